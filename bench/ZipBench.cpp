@@ -1,0 +1,196 @@
+// Our deflate and inflate against zlib on one corpus of text-like and
+// binary data. After the timings it prints the three ratios that matter:
+// compressed size at level 6 (ours / zlib), compression throughput and
+// inflate throughput (ours / zlib, higher is better).
+#include "zip/Deflate.h"
+#include "zip/Inflate.h"
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Payroll-like text: names, departments, amounts, CSV and report lines.
+Bytes TextCorpus(size_t Size) {
+  static const char* words[] = {"张三", "李四", "王五", "财务部", "生产部", "工资", "扣款", "实发", "salary", "tax",
+                                "net", "total", "department", "2024-06", "\r\n", ",", "  ", "。", "应发合计", "个人所得税"};
+  std::mt19937 rng(7);
+  Bytes out;
+  char number[32];
+  while (out.size() < Size) {
+    if (rng() % 3 == 0) {
+      const int n = std::snprintf(number, sizeof number, "%u.%02u ", unsigned(rng() % 20000), unsigned(rng() % 100));
+      out.insert(out.end(), number, number + n);
+    } else {
+      const std::string w = words[rng() % 20];
+      out.insert(out.end(), w.begin(), w.end());
+    }
+  }
+  out.resize(Size);
+  return out;
+}
+
+// Database-like records: small integers, dates, flags and some noise.
+Bytes BinaryCorpus(size_t Size) {
+  std::mt19937 rng(11);
+  Bytes out;
+  uint32_t id = 1000;
+  while (out.size() < Size) {
+    uint8_t record[64] = {};
+    const uint32_t fields[] = {id++, uint32_t(45000 + rng() % 400), uint32_t(rng() % 100000), uint32_t(rng() % 8), 0, uint32_t(rng())};
+    std::memcpy(record, fields, sizeof fields);
+    for (int i = 24; i < 40; ++i) record[i] = uint8_t(rng() % 4 == 0 ? rng() : 0);
+    out.insert(out.end(), record, record + sizeof record);
+  }
+  out.resize(Size);
+  return out;
+}
+
+const Bytes& Corpus() {
+  static const Bytes corpus = [] {
+    Bytes text = TextCorpus(24u << 20);
+    const Bytes binary = BinaryCorpus(12u << 20);
+    text.insert(text.end(), binary.begin(), binary.end());
+    return text;
+  }();
+  return corpus;
+}
+
+class TMemorySource : public TByteSource {
+public:
+  explicit TMemorySource(const Bytes& Data) : FData(Data) {}
+  size_t Read(uint8_t* Buffer, size_t Count) override {
+    const size_t n = std::min(Count, FData.size() - FPos);
+    std::memcpy(Buffer, FData.data() + FPos, n);
+    FPos += n;
+    return n;
+  }
+private:
+  const Bytes& FData;
+  size_t FPos = 0;
+};
+
+class TMemorySink : public TByteSink {
+public:
+  explicit TMemorySink(Bytes& Out) : FOut(Out) { FOut.clear(); }
+  void Write(const uint8_t* Buffer, size_t Count) override { FOut.insert(FOut.end(), Buffer, Buffer + Count); }
+private:
+  Bytes& FOut;
+};
+
+Bytes OurDeflate(const Bytes& In, TDeflater& Deflater) {
+  Bytes out;
+  out.reserve(In.size() / 2);
+  TMemorySource source(In);
+  TMemorySink sink(out);
+  Deflater.Deflate(source, sink, 6);
+  return out;
+}
+
+Bytes ZlibDeflate(const Bytes& In) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  Bytes out(deflateBound(&z, uLong(In.size())));
+  z.next_in = const_cast<uint8_t*>(In.data());
+  z.avail_in = uInt(In.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+void ZlibInflate(const Bytes& In, Bytes& Out) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  z.next_in = const_cast<uint8_t*>(In.data());
+  z.avail_in = uInt(In.size());
+  z.next_out = Out.data();
+  z.avail_out = uInt(Out.size());
+  inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+}
+
+const Bytes& Compressed() {
+  static const Bytes compressed = ZlibDeflate(Corpus());
+  return compressed;
+}
+
+void BM_DeflateOurs(benchmark::State& state) {
+  TDeflater deflater;
+  for (auto _ : state) benchmark::DoNotOptimize(OurDeflate(Corpus(), deflater));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Corpus().size()));
+}
+
+void BM_DeflateZlib(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ZlibDeflate(Corpus()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Corpus().size()));
+}
+
+void BM_InflateOurs(benchmark::State& state) {
+  Bytes out;
+  out.reserve(Corpus().size());
+  for (auto _ : state) {
+    TMemorySource source(Compressed());
+    TMemorySink sink(out);
+    benchmark::DoNotOptimize(Inflate(source, sink));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Corpus().size()));
+}
+
+void BM_InflateZlib(benchmark::State& state) {
+  Bytes out(Corpus().size());
+  for (auto _ : state) {
+    ZlibInflate(Compressed(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Corpus().size()));
+}
+
+BENCHMARK(BM_DeflateOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeflateZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InflateOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Shows the usual table and keeps each benchmark's time per iteration.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& run : Runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Built before the clock starts, so no benchmark pays for it.
+  Corpus();
+  Compressed();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  TDeflater deflater;
+  const double ours = double(OurDeflate(Corpus(), deflater).size());
+  const double zlib = double(Compressed().size());
+  std::printf("\ncorpus %zu bytes; level 6: ours %.0f bytes, zlib %.0f bytes\n", Corpus().size(), ours, zlib);
+  std::printf("compressed size ratio (ours / zlib, must be <= 1.01): %.4f\n", ours / zlib);
+  auto ratio = [&](const char* Ours, const char* Peer) {
+    const auto o = reporter.Times.find(Ours), p = reporter.Times.find(Peer);
+    return o == reporter.Times.end() || p == reporter.Times.end() ? 0.0 : p->second / o->second;
+  };
+  std::printf("compression throughput ratio (ours / zlib, must be >= 0.7): %.3f\n", ratio("BM_DeflateOurs/min_time:2.000", "BM_DeflateZlib/min_time:2.000"));
+  std::printf("inflate throughput ratio (ours / zlib, must be >= 0.7): %.3f\n", ratio("BM_InflateOurs/min_time:2.000", "BM_InflateZlib/min_time:2.000"));
+  return 0;
+}
