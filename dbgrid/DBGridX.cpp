@@ -182,13 +182,13 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
   }
   if (auto* field = dynamic_cast<TField*>(AComponent); field && FColumns) {
     bool affected = false;
-    LockLayout();
+    BeginLayout();
     for (Integer i = 0; i < FColumns->Count(); ++i)
       if (FColumns->Items(i)->CachedField() == field) {
         FColumns->Items(i)->ClearFieldCache();
         affected = true;
       }
-    if (affected && DataSet()) UnlockLayout();
+    if (affected && DataSet()) EndLayout();
     else RequestDeferredLayout();
   }
 }
@@ -251,7 +251,8 @@ TField* TCustomDBGridX::SelectedField() const {
   return column ? column->Field() : nullptr;
 }
 
-void TCustomDBGridX::RebuildSortMarkedColumns() {
+void TCustomDBGridX::RebuildSortMarkedList() {
+  // A column stands at its sort index's place; numbers nobody holds leave their places empty.
   FSortMarkedColumns.Clear();
   Integer highest = 0;
   for (Integer i = 0; i < FColumns->Count(); ++i)
@@ -261,8 +262,6 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
     const Integer index = FColumns->Items(i)->Title()->SortIndex();
     if (index > 0) FSortMarkedColumns.SetItems(index - 1, FColumns->Items(i));
   }
-  for (Integer i = FSortMarkedColumns.Count() - 1; i >= 0; --i)
-    if (!FSortMarkedColumns[i]) FSortMarkedColumns.Remove(nullptr);
 }
 
 THeadTreeNode* TCustomDBGridX::LeafOf(const TColumnX* Column) const {
@@ -324,7 +323,8 @@ void TCustomDBGridX::SetOptionsX(TDBGridXOptions Value) {
   if (FOptionsX.Contains(dghMultiSortMarking) && !Value.Contains(dghMultiSortMarking)) {
     std::vector<TColumnX*> marked = FSortMarkedColumns.List();
     FOptionsX = Value;
-    for (size_t i = 1; i < marked.size(); ++i) marked[i]->Title()->SetSortMarker(smNoneX);
+    for (size_t i = 1; i < marked.size(); ++i)
+      if (marked[i]) marked[i]->Title()->SetSortMarker(smNoneX);
   }
   if (!ComponentState().Contains(csLoading)) {
     if (Value.Contains(dghColumnResize) && Value.Contains(dghColumnMove)) FOptions.Include(dgColumnResize);

@@ -292,7 +292,7 @@ public:
   void SetSelectedIndex(Integer Value);
   TColumnX* SelectedColumn() const;
   TField* SelectedField() const;
-  void RebuildSortMarkedColumns();
+  void RebuildSortMarkedList();
 
   // ---- the shared colour policy and behaviour
   TDBGridXStyle* Style() const { return FStyle; }
@@ -622,12 +622,14 @@ public:
   // ---- layout
   Byte LayoutLock() const { return FLayoutLock; }
   Byte UpdateLock() const { return FUpdateLock; }
+  // A row height was changed with the row-sizing cursor; the next row-height update applies it.
+  bool RowSized() const { return FRowSized; }
   void LockUpdates() { ++FUpdateLock; }
   // The last release of both locks runs a rebuild that was asked for while they were held.
   void UnlockUpdates();
-  void LockLayout();
-  void UnlockLayout();
-  void UnlockLayoutQuietly();
+  void BeginLayout();
+  void EndLayout();
+  void EndLayoutQuietly();
   // A size change that arrived while the layout was locked, applied when the last lock goes.
   bool SizeChangedWhileLocked() const { return FSizeChangedWhileLocked; }
   virtual void HandleSizeChange();
@@ -635,7 +637,7 @@ public:
   void FollowClientSize();
   // The shown editor loads its cell again; an open list stays open.
   void InvalidateEditor();
-  bool TryLockLayout();
+  bool AcquireLayoutLock();
   // Posts one WM_USER+100 and lowers the locks the caller holds without rebuilding.
   void RequestDeferredLayout();
   virtual void RequestLayout();
@@ -715,12 +717,15 @@ public:
   // Background and the font as they are.
   virtual bool PickDataCellColors(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
                                   TGridDrawState State);
-  // The colours of a selected fixed cell: dark grey with white text for indicator, title and
-  // filter cells, the highlight colours (grey without the focus) for footers. False, and
-  // nothing changed, when the cell is not Selected.
   // Whether a cell is drawn raised: fixed cells with dghFixed3D (never a filter cell),
   // footers with dghFooter3D, data cells with dghData3D, frozen columns with dghFrozen3D.
   virtual bool CellHas3DLook(Integer ACol, Integer ARow, TGridDrawState State);
+  // A raised (Pressed: sunken) frame; without DrawLeft or DrawRight that side stays open, as for
+  // a caption that runs on into the neighbouring cell.
+  void DrawFixedCellFrame(TCanvas* ACanvas, TRect Rect, bool DrawRight, bool DrawLeft, bool Pressed);
+  // The colours of a selected fixed cell: dark grey with white text for indicator, title and
+  // filter cells, the highlight colours (grey without the focus) for footers. False, and
+  // nothing changed, when the cell is not Selected.
   virtual bool PickFixedCellColors(Integer ACol, Integer ARow, TCellTypeX CellType, bool Selected, TColor& Background,
                                    TFont* AFont);
   void InvalidateFooter();
@@ -780,6 +785,8 @@ public:
   // ---- incremental search
   bool IncSearching() const { return FIncSearching; }
   const String& IncSearchText() const { return FIncSearchText; }
+  // Set while the search itself moves the record, so that the move does not end the search.
+  bool KeepSearch() const { return FKeepSearch; }
   // Adds Text to the search text and searches: Mode 2 from the first record, 1 from the next
   // record on, 0 from the prior record back. A timeout of -1 keeps the search until it is ended.
   void IncSearchStep(const String& Text, Integer Timeout, Integer Mode);
@@ -865,6 +872,12 @@ public:
   // lets the fields read record Row); always in pairs.
   void SetActiveRow(Integer Row);
   void RestoreActiveRow();
+  // The record made current by SetActiveRow gives way to this one again (-1: none saved).
+  Integer SavedActiveRecord() const { return FSavedActiveRecord; }
+  // The grid row that last showed the record mark.
+  Integer IndicatorRow() const { return FIndicatorRow; }
+  // A mouse action moves the record: the target row is not scrolled into view horizontally.
+  bool InMouseMove() const { return FInMouseMove; }
   // Records shown as data rows: the group tree's rows, the memory table's records, or the
   // data link's buffered records.
   Integer RecordRowCount() const;

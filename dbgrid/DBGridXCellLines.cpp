@@ -7,21 +7,31 @@
 
 String TCustomDBGridX::ShownTextOfRecord(TColumnX* Column, Integer DataRow) {
   TColCellParamsX* params = DBGridXGlobals().SharedCellParams.get();
+  const auto shownText = [&] {
+    Column->FillCellParams(params);
+    Column->FireGetCellParams(false, params);
+    return params->Text;
+  };
+  if (ScrollsByMemTableRows()) {
+    // The record is read where it stands, also while a painter has entered another one.
+    FMemTable->EnterRecord(DataRow);
+    TScopeGuard leave([&] { FMemTable->LeaveRecord(); });
+    return shownText();
+  }
   const Integer active = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(DataRow);
   TScopeGuard back([&] { FDataLink->SetActiveRecord(active); });
-  Column->FillCellParams(params);
-  Column->FireGetCellParams(false, params);
-  return params->Text;
+  return shownText();
 }
 
 bool TCustomDBGridX::HidesDuplicatesOf(TColumnX* Column) const {
-  return Column->HideDuplicates() && FDataLink->Active() && !FDataGrouping->GroupingWorks() && !FRowPanel->Active() &&
-         !ScrollsByMemTableRows();
+  return Column->HideDuplicates() && FDataLink->Active() && !FDataGrouping->IsGroupingWorking() && !FRowPanel->Active();
 }
 
 void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow) {
-  if (!HidesDuplicatesOf(Column) || DataRow <= 0 || DataRow >= FDataLink->RecordCount()) return;
+  // The top row always shows its value; with every record a row, that is the row at TopRow.
+  const Integer firstShown = ScrollsByMemTableRows() ? TopRow() - HeaderRowCount() : 0;
+  if (!HidesDuplicatesOf(Column) || DataRow <= firstShown || DataRow >= RecordRowCount()) return;
   if (ShownTextOfRecord(Column, DataRow - 1) != FCellParams->Text) return;
   FCellParams->Text.clear();
   FCellParams->ImageIndex = -1;
@@ -39,6 +49,6 @@ void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind
   const Integer dataCol = GridColToColumnIndex(ACol), dataRow = ARow - HeaderRowCount();
   if (dataCol < 0 || dataCol >= FColumns->Count() || dataRow < 0 || ARow >= RowCount()) return;
   TColumnX* column = FColumns->Items(dataCol);
-  if (!HidesDuplicatesOf(column) || dataRow + 1 >= FDataLink->RecordCount()) return;
+  if (!HidesDuplicatesOf(column) || dataRow + 1 >= RecordRowCount()) return;
   if (ShownTextOfRecord(column, dataRow) == ShownTextOfRecord(column, dataRow + 1)) Color = column->Color();
 }

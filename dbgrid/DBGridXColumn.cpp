@@ -157,7 +157,7 @@ void TColumnTitleX::SetSortIndex(Integer Value) {
     if (other == FColumn || other->Title()->FSortIndex != Value) continue;
     other->Title()->FSortIndex = FSortIndex;
     FSortIndex = Value;
-    if (TCustomDBGridX* grid = FColumn->Grid()) grid->RebuildSortMarkedColumns();
+    if (TCustomDBGridX* grid = FColumn->Grid()) grid->RebuildSortMarkedList();
     FColumn->Changed(false);
     return;
   }
@@ -193,7 +193,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   } else {
     FSortIndex = 0;
   }
-  grid->RebuildSortMarkedColumns();
+  grid->RebuildSortMarkedList();
   FColumn->Changed(false);
 }
 
@@ -259,7 +259,7 @@ void TColumnTitleX::RestoreDefaults() {
 TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(std::make_unique<TFont>()) {
   auto* columns = dynamic_cast<TDBGridColumnsX*>(Collection);
   TCustomDBGridX* grid = columns ? columns->Grid() : nullptr;
-  if (grid) grid->LockLayout();
+  if (grid) grid->BeginLayout();
   try {
     SetCollection(Collection);
     CopyFontQuietly(FFont.get(), DefaultFont());
@@ -274,10 +274,10 @@ TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(st
     FMRUList = std::make_unique<TMRUListX>(this);
     FSTFilter = MakeSTFilter();
   } catch (...) {
-    if (grid) grid->UnlockLayout();
+    if (grid) grid->EndLayout();
     throw;
   }
-  if (grid) grid->UnlockLayout();
+  if (grid) grid->EndLayout();
 }
 
 TColumnX::~TColumnX() {

@@ -23,17 +23,17 @@ void TDBGridColumnsX::Assign(TPersistent* Source) {
     TCollection::Assign(Source);
     return;
   }
-  FGrid->LockLayout();
+  FGrid->BeginLayout();
   try {
     TCollection::Assign(Source);
     // Copies keep the source's default or stored state.
     if (auto* source = dynamic_cast<TDBGridColumnsX*>(Source))
       for (Integer i = 0; i < Count() && i < source->Count(); ++i) Items(i)->SetStored(source->Items(i)->Stored());
   } catch (...) {
-    FGrid->UnlockLayout();
+    FGrid->EndLayout();
     throw;
   }
-  FGrid->UnlockLayout();
+  FGrid->EndLayout();
 }
 
 void TDBGridColumnsX::ClearFieldCaches() {
@@ -58,7 +58,7 @@ void TDBGridColumnsX::Update(TCollectionItem* Item) {
   auto* column = static_cast<TColumnX*>(Item);
   if (column && !column->Title()) return;  // still being made
   if (!column) {
-    FGrid->RebuildSortMarkedColumns();
+    FGrid->RebuildSortMarkedList();
     FGrid->RequestLayout();
   } else {
     const Integer gridCol = FGrid->ColumnIndexToGridCol(column->Index());

@@ -227,8 +227,8 @@ void TCustomDBGridX::ApplyFilter() {
 }
 
 void TCustomDBGridX::DefaultApplyFilter() {
-  LockLayout();
-  TScopeGuard unlock([this] { UnlockLayout(); });
+  BeginLayout();
+  TScopeGuard unlock([this] { EndLayout(); });
   DBGridXCenter().ApplyFilter(this);
 }
 

@@ -138,7 +138,7 @@ void TDBGridXDataGroupsX::MoveGroupLevel(Integer FromIndex, Integer ToIndex) {
   if (FDBGrid->GridDataLink()->Active()) FDBGrid->FireSortMarkingChanged();
 }
 
-bool TDBGridXDataGroupsX::GroupingWorks() const {
+bool TDBGridXDataGroupsX::IsGroupingWorking() const {
   return Active() && FDBGrid->MemTable() && FDBGrid->GridDataLink()->Active() && ActiveLevelCount() > 0;
 }
 

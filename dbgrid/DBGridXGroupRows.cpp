@@ -34,7 +34,7 @@ void TCustomDBGridX::UpdateMemTable() {
 
 void TCustomDBGridX::MemTableRecordChanged(Integer RecordIndex, TMemTableChangeKindX Kind, Integer) {
   if (!FMemTable || FMemTable->TreeViewActive()) return;
-  if (!FDataGrouping->GroupingWorks()) {
+  if (!FDataGrouping->IsGroupingWorking()) {
     if (ScrollsByMemTableRows()) {
       // Rows are the table's records: a changed record is measured again, any other notice
       // counts and measures the rows anew.
@@ -63,12 +63,12 @@ void TCustomDBGridX::MemTableRecordChanged(Integer RecordIndex, TMemTableChangeK
 void TCustomDBGridX::RebuildGroupTree() {
   if (ComponentState().Contains(csLoading) || FDestroying) return;
   FCurrentGroupNode = nullptr;
-  if (FDataGrouping->GroupingWorks()) FDataGrouping->Tree()->RebuildFromMemTable(FMemTable);
+  if (FDataGrouping->IsGroupingWorking()) FDataGrouping->Tree()->RebuildFromMemTable(FMemTable);
   else if (FDataGrouping->Tree()->GetFirst()) FDataGrouping->Tree()->Clear();
 }
 
 void TCustomDBGridX::UpdateGroupRowCount() {
-  if (FDestroying || !FDataGrouping->GroupingWorks()) return;
+  if (FDestroying || !FDataGrouping->IsGroupingWorking()) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   const Integer header = HeaderRowCount();
   const Integer empty = FMemTable->MemRecordCount() == 0 ? 1 : 0;
@@ -107,7 +107,7 @@ void TCustomDBGridX::SetDataRowHeight(Integer FlatIndex) {
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
-  if (!FDataGrouping->GroupingWorks()) return nullptr;
+  if (!FDataGrouping->IsGroupingWorking()) return nullptr;
   return FDataGrouping->Tree()->FlatNode(Row - HeaderRowCount());
 }
 
@@ -128,7 +128,7 @@ void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node) {
 }
 
 void TCustomDBGridX::SyncDataSetToGroupNode() {
-  if (FSyncingGroupNode || !FDataLink->Active() || !FDataGrouping->GroupingWorks() || !FCurrentGroupNode) return;
+  if (FSyncingGroupNode || !FDataLink->Active() || !FDataGrouping->IsGroupingWorking() || !FCurrentGroupNode) return;
   FSyncingGroupNode = true;
   TScopeGuard done([this] { FSyncingGroupNode = false; });
   TGroupDataTreeNodeX* recordNode = FCurrentGroupNode;
@@ -154,7 +154,7 @@ void TCustomDBGridX::LocateGroupNodeForRecord(Integer RecordIndex, bool Expand) 
 void TCustomDBGridX::InsertRecordInGroup() {
   TDataSet* dataSet = DataSet();
   if (!dataSet) return;
-  if (FDataGrouping->GroupingWorks()) {
+  if (FDataGrouping->IsGroupingWorking()) {
     const Integer current = FMemTable->CurrentRecordIndex();
     if (current >= 0) FDataGrouping->SetPendingKeyValues(FDataGrouping->RecordKeyValues(current));
   }
@@ -186,7 +186,7 @@ Integer TCustomDBGridX::GroupFlatIndexOfCurrentRecord() {
 
 Integer TCustomDBGridX::MoveGroupCursor(Integer Delta) {
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
-  if (!FDataGrouping->GroupingWorks() || tree->FlatCount() == 0) return 0;
+  if (!FDataGrouping->IsGroupingWorking() || tree->FlatCount() == 0) return 0;
   FDataLink->UpdateRecord();
   TDataSet* dataSet = DataSet();
   if (Delta != 0 && dataSet && InEditModes(dataSet->State())) {
@@ -377,7 +377,7 @@ void TCustomDBGridX::PickGroupRowColors(bool CurrentRow, TFont* Font, TColor& Co
 }
 
 bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (!FDataGrouping->GroupingWorks() || Shift.Contains(ssDouble)) return false;
+  if (!FDataGrouping->IsGroupingWorking() || Shift.Contains(ssDouble)) return false;
   const TGridCoord cell = CellAtPoint(X, Y);
   TGroupDataTreeNodeX* node = cell.X >= FIndicatorColCount ? GroupNodeAtRow(cell.Y) : nullptr;
   if (!node || !node->IsGroupNode) return false;

@@ -187,7 +187,7 @@ public:
   virtual void VisualChanged();
   virtual void RebuildActiveLevels();
   virtual void SortLevel(Integer ActiveIndex, TSortOrderX Order);
-  virtual bool GroupingWorks() const { return FActive; }
+  virtual bool IsGroupingWorking() const { return FActive; }
 
   // What the tree asks of the grid that shows it.
   virtual IMemTableX* MemTable() const { return nullptr; }
@@ -280,7 +280,7 @@ public:
   void GroupPanelChanged() override;
   void RebuildActiveLevels() override;
   virtual void MoveGroupLevel(Integer FromIndex, Integer ToIndex);
-  bool GroupingWorks() const override;
+  bool IsGroupingWorking() const override;
 
   IMemTableX* MemTable() const override;
   Integer GroupRowHeight(TGroupDataTreeNodeX* Node) override;

@@ -61,7 +61,7 @@ void TCustomDBGridX::MirrorHorizontalKeys(Word& Key) {
 }
 
 bool TCustomDBGridX::GroupRowTakesKey(Word& Key, TShiftState Shift) {
-  return FDataGrouping->GroupingWorks() && GroupRowKeyDown(Key, Shift);
+  return FDataGrouping->IsGroupingWorking() && GroupRowKeyDown(Key, Shift);
 }
 
 void TCustomDBGridX::SearchAndShortcutKeys(Word& Key, TShiftState Shift) {
@@ -198,6 +198,7 @@ void TCustomDBGridX::PageKey(Word Key, bool MultiShift) {
     return;
   }
   ClearSelectionIfOption();
+  if (Key == VK_NEXT && FMemTable) FMemTable->FetchRecords(rows);
   FDataLink->MoveBy(page);
 }
 

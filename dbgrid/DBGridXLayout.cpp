@@ -46,13 +46,13 @@ void CollectTitleNodes(THeadTreeNode* Node, Integer Depth, std::vector<std::pair
 
 // ---- locks
 
-void TCustomDBGridX::LockLayout() {
+void TCustomDBGridX::BeginLayout() {
   LockUpdates();
   if (FLayoutLock == 0) FColumns->BeginUpdate();
   ++FLayoutLock;
 }
 
-void TCustomDBGridX::UnlockLayout() {
+void TCustomDBGridX::EndLayout() {
   if (FLayoutLock == 0) return;
   if (FLayoutLock == 1) {
     try {
@@ -69,7 +69,7 @@ void TCustomDBGridX::UnlockLayout() {
   UnlockUpdates();
 }
 
-void TCustomDBGridX::UnlockLayoutQuietly() {
+void TCustomDBGridX::EndLayoutQuietly() {
   if (FLayoutLock == 0) return;
   if (FLayoutLock == 1) FColumns->EndUpdate();
   --FLayoutLock;
@@ -83,20 +83,20 @@ void TCustomDBGridX::UnlockUpdates() {
   if (FSizeChangedWhileLocked) HandleSizeChange();
 }
 
-bool TCustomDBGridX::TryLockLayout() {
+bool TCustomDBGridX::AcquireLayoutLock() {
   if (FLayoutLock != 0 || FUpdateLock != 0) return false;
-  LockLayout();
+  BeginLayout();
   return true;
 }
 
 void TCustomDBGridX::RequestDeferredLayout() {
   if (HandleAllocated() && !HasPendingMessage(this, WM_DEFERRED_LAYOUT)) PostMessage(this, WM_DEFERRED_LAYOUT);
   // Only the one layout level the caller holds is given back, never more.
-  UnlockLayoutQuietly();
+  EndLayoutQuietly();
 }
 
 void TCustomDBGridX::RequestLayout() {
-  if (TryLockLayout()) UnlockLayout();
+  if (AcquireLayoutLock()) EndLayout();
 }
 
 void TCustomDBGridX::Dispatch(TMessage& Message) {
@@ -124,7 +124,7 @@ void TCustomDBGridX::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_DEFERRED_LAYOUT) {
     // A refused request is not posted again while the lock is held (that would spin); the
     // last release of the locks does the rebuild.
-    if (TryLockLayout()) UnlockLayout();
+    if (AcquireLayoutLock()) EndLayout();
     else FLayoutPending = true;
     return;
   }
@@ -270,6 +270,12 @@ void TCustomDBGridX::InternalLayout() {
     RebindColumns();
     const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
     FIndicatorColCount = Byte(indicatorOffset);
+    // The row panel's columns take the order of their places before the visible list is made,
+    // so that the list, the tab order and the painting all follow the panel.
+    if (FRowPanel->Active() && HandleAllocated()) {
+      LayoutRowPanel();
+      SortColumnsByPanelPosition();
+    }
 
     FVisibleColumns.Clear();
     Integer hidden = 0;
@@ -564,7 +570,7 @@ void TCustomDBGridX::UpdateRowCount() {
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   if (TopRow() != FixedRows()) SetTopRow(FixedRows());
   FollowActiveRecord();
-  if (FDataGrouping->GroupingWorks()) UpdateGroupRowCount();
+  if (FDataGrouping->IsGroupingWorking()) UpdateGroupRowCount();
   if (RowCount() != oldRows) Invalidate();
 }
 
@@ -572,7 +578,7 @@ void TCustomDBGridX::FollowActiveRecord() {
   if (ScrollsByMemTableRows()) return FollowMemTableRecord(0);
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   Integer row = FDataLink->ActiveRecord() + HeaderRowCount();
-  if (FDataGrouping->GroupingWorks()) {
+  if (FDataGrouping->IsGroupingWorking()) {
     const Integer flatIndex = GroupFlatIndexOfCurrentRecord();
     if (flatIndex < 0) return;
     row = HeaderRowCount() + flatIndex;
@@ -620,7 +626,7 @@ void TCustomDBGridX::DistributeWidthChange(Integer Index, Integer ScreenWidth) {
 
 void TCustomDBGridX::ColWidthsChanged() {
   FSTFilter->BeginUpdate();
-  if ((FDataLink->Active() || FColumns->IsCustomized()) && TryLockLayout()) {
+  if ((FDataLink->Active() || FColumns->IsCustomized()) && AcquireLayoutLock()) {
     try {
       TCustomGridX::ColWidthsChanged();
       for (Integer gridCol = FIndicatorColCount; gridCol < FullColCount(); ++gridCol) {
@@ -664,11 +670,11 @@ void TCustomDBGridX::ColWidthsChanged() {
         }
       }
     } catch (...) {
-      UnlockLayout();
+      EndLayout();
       FSTFilter->EndUpdate();
       throw;
     }
-    UnlockLayout();
+    EndLayout();
   } else {
     TCustomGridX::ColWidthsChanged();
   }
@@ -715,14 +721,14 @@ void TCustomDBGridX::Loaded() {
       for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->SetDesignWidth(FColumns->Items(i)->Width());
       SetScrollBars(ssNone);
     }
-    RebuildSortMarkedColumns();
+    RebuildSortMarkedList();
   }
   if (DataSource()) FSumList->OwnerLoaded();
   // The levels find their columns first, so that the layout below already groups by them.
   FDataGrouping->ResolveColumnNames();
   RequestLayout();
   // Once more when the form around the grid has finished loading too.
-  LockLayout();
+  BeginLayout();
   RequestDeferredLayout();
   if (Designing() && FRowDetailPanel->Active()) PlaceDetailPanel();
 }
@@ -781,7 +787,7 @@ void TCustomDBGridX::HandleDataSetChange() {
     const bool barShown = FVertScrollBar->IsBarShown();
     UpdateVertScrollBar();
     if (barShown != FVertScrollBar->IsBarShown() && FAutoFitColWidths && !Designing()) {
-      LockLayout();
+      BeginLayout();
       RequestDeferredLayout();
     }
     FollowActiveRecord();

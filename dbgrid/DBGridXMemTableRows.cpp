@@ -13,17 +13,17 @@ bool TCustomDBGridX::MemTablePixelScroll() const {
 
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
   return MemTablePixelScroll() && FVertScrollBar->SmoothStep() && FDataLink->Active() &&
-         !FDataGrouping->GroupingWorks() && !FMemTable->TreeViewActive();
+         !FDataGrouping->IsGroupingWorking() && !FMemTable->TreeViewActive();
 }
 
 Integer TCustomDBGridX::RecordRowCount() const {
-  if (FMemTable && FDataGrouping->GroupingWorks()) return FDataGrouping->Tree()->FlatCount();
+  if (FMemTable && FDataGrouping->IsGroupingWorking()) return FDataGrouping->Tree()->FlatCount();
   if (ScrollsByMemTableRows()) return FMemTable->MemRecordCount();
   return FDataLink->RecordCount();
 }
 
 bool TCustomDBGridX::IsActiveRow(Integer Row) const {
-  if (FMemTable && FDataGrouping->GroupingWorks()) {
+  if (FMemTable && FDataGrouping->IsGroupingWorking()) {
     const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
     return node && !node->IsGroupNode && node->RecordIndex == FMemTable->CurrentRecordIndex();
   }
@@ -32,7 +32,7 @@ bool TCustomDBGridX::IsActiveRow(Integer Row) const {
 }
 
 Integer TCustomDBGridX::ActiveDataRow() const {
-  if (FMemTable && FDataGrouping->GroupingWorks()) return Row() - HeaderRowCount();
+  if (FMemTable && FDataGrouping->IsGroupingWorking()) return Row() - HeaderRowCount();
   return ScrollsByMemTableRows() ? FMemTable->CurrentRecordIndex() : FDataLink->ActiveRecord();
 }
 
@@ -178,7 +178,7 @@ void TCustomDBGridX::WriteVertBarInfo(TScrollInfo& Info) {
 
 Integer TCustomDBGridX::DataRowHeight(Integer Row) {
   if (!FDataLink->Active()) return FStdRowHeight;
-  if (FMemTable && FDataGrouping->GroupingWorks()) {
+  if (FMemTable && FDataGrouping->IsGroupingWorking()) {
     TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
     if (node && node->IsGroupNode) return GroupRowHeight(node);
   }

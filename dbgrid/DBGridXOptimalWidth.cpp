@@ -111,9 +111,9 @@ void TCustomDBGridX::OptimizeColumnsWidth(const TColumnsXList& Columns) {
     }
   }
   const bool lock = !FAutoFitColWidths;
-  if (lock) LockLayout();
+  if (lock) BeginLayout();
   TScopeGuard unlock([this, lock] {
-    if (lock) UnlockLayout();
+    if (lock) EndLayout();
   });
   for (Integer i = 0; i < Columns.Count(); ++i) {
     const Integer width = std::max(widths[size_t(i)], FooterWidthOf(Columns[i]));

@@ -68,7 +68,7 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
         break;
       }
       if (FVisibleColumns.Count() > 0 && FColumns->Items(dataCol) == FVisibleColumns[0]) {
-        if (FDataGrouping->GroupingWorks() && FGroupIndentWidth > 0) {
+        if (FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
           PaintGroupIndent(dataRow, R, FDataGrouping->ActiveLevelCount());
           R.Left += FGroupIndentWidth;
         }
@@ -87,7 +87,7 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
 
 bool TCustomDBGridX::EnterPaintedRecord(Integer ARow, Integer DataRow, TPaintedRecordX& Record) {
   if (!FDataLink->Active()) return false;
-  if (FDataGrouping->GroupingWorks()) {
+  if (FDataGrouping->IsGroupingWorking()) {
     TGroupDataTreeNodeX* node = GroupNodeAtRow(ARow);
     if (!node || node->IsGroupNode || !FMemTable) return false;
     Record.Current = ARow == Row();
@@ -438,10 +438,9 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
       const Integer saved = canvas->SaveState();
       canvas->IntersectClipRect(part);
       WriteTitleCaption(span, dx, band->Caption, taCenter, Column->Title()->EndEllipsis());
-      if (FOptionsX.Contains(dghFixed3D)) {
-        TRect frame = span;
-        DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
-      }
+      // The band's frame is closed only on the sides where the band ends in this cell.
+      if (FOptionsX.Contains(dghFixed3D))
+        DrawFixedCellFrame(canvas, part, span.Right <= R.Right + line, span.Left >= R.Left, false);
       canvas->RestoreState(saved);
       canvas->Pen()->SetColor(clBlack);
       if (FOptions.Contains(dgRowLines)) {

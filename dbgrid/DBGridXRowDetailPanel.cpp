@@ -105,7 +105,7 @@ Integer TCustomDBGridX::MoveRecordsBy(Integer Distance) {
     FRowDetailPanel->SetShown(false);
     if (FRowDetailPanel->Shown()) return 0;
   }
-  if (FDataGrouping->GroupingWorks()) return MoveGroupCursor(Distance);
+  if (FDataGrouping->IsGroupingWorking()) return MoveGroupCursor(Distance);
   return FDataLink->LinkMoveBy(Distance);
 }
 
@@ -241,7 +241,7 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
   const Integer firstDataCol = ColumnIndexToGridCol(0);
-  if (FDataGrouping->GroupingWorks() && FVisibleColumns.Count() > 0 &&
+  if (FDataGrouping->IsGroupingWorking() && FVisibleColumns.Count() > 0 &&
       ACol == ColumnIndexToGridCol(FVisibleColumns[0]->Index()))
     R.Left += FGroupIndentWidth;
   if (FRowDetailPanel->Active() && ACol == firstDataCol && R.Width() > DetailButtonWidth) R.Left += DetailButtonWidth;

@@ -102,7 +102,8 @@ void TCustomDBGridX::SortColumnsByPanelPosition() {
   FColumns->BeginUpdate();
   {
     TScopeGuard endUpdate([&] { FColumns->EndUpdate(); });
-    for (Integer i = 0; i < Integer(columns.size()); ++i) columns[size_t(i)]->SetIndex(i);
+    for (Integer i = 0; i < Integer(columns.size()); ++i)
+      if (columns[size_t(i)]->Index() != i) columns[size_t(i)]->SetIndex(i);
   }
   LayoutRowPanel();
 }

@@ -59,7 +59,7 @@ void TCustomDBGridX::PaintRowPanelTitle(Integer ACol, Integer ARow, TRect R, TGr
 
 void TCustomDBGridX::PaintRowPanelData(Integer ACol, Integer ARow, Integer DataRow, TRect R, TGridDrawState State) {
   TCanvas* canvas = Canvas();
-  if (FDataGrouping->GroupingWorks() && FGroupIndentWidth > 0) {
+  if (FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     R.Bottom -= 1;
   }

@@ -234,8 +234,8 @@ void TDBLookupGridColumnX::SetIndex(Integer Value) {
     TColumnX::SetIndex(Value);
     return;
   }
-  grid->LockLayout();
-  TScopeGuard unlock([grid] { grid->UnlockLayout(); });
+  grid->BeginLayout();
+  TScopeGuard unlock([grid] { grid->EndLayout(); });
   Integer listIndex = grid->ListFieldIndex();
   if (listIndex == old) listIndex = Value;
   else if (old < listIndex && Value >= listIndex) --listIndex;

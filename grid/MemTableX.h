@@ -56,6 +56,10 @@ public:
   // answers whether anything moved.
   virtual bool MoveRecords(const std::vector<Integer>& Indexes, Integer Destination, Integer Level) = 0;
 
+  // Asks a data set that loads its records as they are wanted for up to Count more, so that a
+  // grid paging on finds them there; one that holds all its records already does nothing.
+  virtual void FetchRecords(Integer Count) { (void)Count; }
+
   // A grid that starts or stops using the data set.
   virtual void RegisterGrid(IMemTableChangeNotifyX* Grid) = 0;
   virtual void UnregisterGrid(IMemTableChangeNotifyX* Grid) = 0;

@@ -72,6 +72,31 @@ TEST(DBGridXColumns, DefaultColumnsFollowTheVisibleFields) {
   EXPECT_EQ(f.Grid->Columns()->Items(3)->Field(), f.Field("flag"));
 }
 
+TEST(DBGridXColumns, SortMarkedColumnsStandAtTheirSortIndexesKeepingGaps) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* name = f.AddColumn("name", 60);
+  TColumnX* base = f.AddColumn("base", 60);
+  TColumnX* bonus = f.AddColumn("bonus", 60);
+  f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+  // Numbers stored as a form may hold them: 3 and 1, nobody holding 2.
+  f.Grid->Columns()->BeginUpdate();
+  for (TColumnX* column : {name, bonus}) column->Title()->SetSortMarker(smDownX);
+  name->Title()->SetSortIndex(3);
+  bonus->Title()->SetSortIndex(1);
+  f.Grid->Columns()->EndUpdate();
+  const TColumnsXList& marked = *f.Grid->SortMarkedColumns();
+  ASSERT_EQ(marked.Count(), 3);
+  EXPECT_EQ(marked[0], bonus);
+  EXPECT_EQ(marked[1], nullptr) << "the gap stays";
+  EXPECT_EQ(marked[2], name);
+  EXPECT_EQ(base->Title()->SortIndex(), 0);
+
+  f.Grid->SetOptionsX(f.Grid->OptionsX() - TDBGridXOptions{dghMultiSortMarking});
+  EXPECT_EQ(bonus->Title()->SortMarker(), smDownX) << "the first in sort order keeps its marker";
+  EXPECT_EQ(name->Title()->SortMarker(), smNoneX);
+}
+
 TEST(DBGridXColumns, PersistentColumnsReplaceDefaultsAndKeepTheirBinding) {
   TGridForm f;
   f.Bind();

@@ -97,7 +97,7 @@ private:
 TEST_F(Grouping, EqualKeysShareAGroupInTheLevelsSortOrder) {
   EXPECT_EQ(Grid->MemTable(), static_cast<IMemTableX*>(&Query));
   TGridDataGroupLevelX* dept = GroupBy("dept");
-  EXPECT_TRUE(Grid->DataGrouping()->GroupingWorks());
+  EXPECT_TRUE(Grid->DataGrouping()->IsGroupingWorking());
   EXPECT_EQ(Describe(), "Dev[1 4] Ops[3] Sales[0 2]");
 
   dept->SetSortOrder(soDescX);
@@ -112,7 +112,7 @@ TEST_F(Grouping, EqualKeysShareAGroupInTheLevelsSortOrder) {
 
   city->SetColumn(nullptr);
   dept->SetColumn(nullptr);
-  EXPECT_FALSE(Grid->DataGrouping()->GroupingWorks());
+  EXPECT_FALSE(Grid->DataGrouping()->IsGroupingWorking());
   Tree()->RebuildFromMemTable(&Query);
   EXPECT_EQ(Describe(), "0 1 2 3 4") << "without levels the records hang under the root";
 }

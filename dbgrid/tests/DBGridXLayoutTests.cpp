@@ -82,10 +82,10 @@ TEST(DBGridXLayout, RowHeightFitsWholeTextLines) {
     Integer lines;
   };
   for (const Case& c : {Case{border + text + text / 2, 1}, Case{border + text + (2 * text) / 3 + 1, 2}}) {
-    f.Grid->LockLayout();
+    f.Grid->BeginLayout();
     f.Grid->SetRowLines(0);
     f.Grid->SetRowHeight(c.height);
-    f.Grid->UnlockLayout();
+    f.Grid->EndLayout();
     EXPECT_EQ(f.Grid->StdRowHeight(), border + c.lines * text) << c.height;
     EXPECT_EQ(f.Grid->RowLines(), c.lines);
   }
@@ -163,24 +163,24 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
   TDBGridX* g = f.Grid;
   const Integer rebuilds = g->LayoutRebuilds();
   const Integer updates = g->Columns()->BeginUpdateCalls();
-  g->LockLayout();
-  g->LockLayout();
+  g->BeginLayout();
+  g->BeginLayout();
   g->Columns()->Add()->SetFieldName("name");
-  g->UnlockLayout();
+  g->EndLayout();
   EXPECT_EQ(g->LayoutRebuilds(), rebuilds);
-  g->UnlockLayout();
+  g->EndLayout();
   EXPECT_EQ(g->LayoutRebuilds(), rebuilds + 1);
   EXPECT_EQ(g->Columns()->BeginUpdateCalls(), updates + 1);
   EXPECT_EQ(g->LayoutLock(), 0);
   EXPECT_EQ(g->UpdateLock(), 0);
 
   g->LockUpdates();
-  EXPECT_FALSE(g->TryLockLayout()) << "an update lock alone refuses the layout lock";
+  EXPECT_FALSE(g->AcquireLayoutLock()) << "an update lock alone refuses the layout lock";
   g->UnlockUpdates();
 
   // Two deferred requests leave one message; each gives back only the lock its caller held.
   for (int i = 0; i < 2; ++i) {
-    g->LockLayout();
+    g->BeginLayout();
     g->RequestDeferredLayout();
   }
   EXPECT_TRUE(HasPendingMessage(g, TCustomDBGridX::WM_DEFERRED_LAYOUT));
@@ -193,13 +193,13 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
   EXPECT_EQ(g->LayoutRebuilds(), beforeMessage + 1);
 
   // A request arriving while a lock is held keeps the counters and is not posted again.
-  g->LockLayout();
+  g->BeginLayout();
   g->Perform(TCustomDBGridX::WM_DEFERRED_LAYOUT, 0, 0);
   EXPECT_EQ(g->LayoutLock(), 1);
   EXPECT_EQ(g->UpdateLock(), 1);
   EXPECT_FALSE(HasPendingMessage(g, TCustomDBGridX::WM_DEFERRED_LAYOUT));
   const Integer beforeUnlock = g->LayoutRebuilds();
-  g->UnlockLayout();
+  g->EndLayout();
   EXPECT_EQ(g->LayoutRebuilds(), beforeUnlock + 1);
 
   // Under an update lock alone, the last unlock does the rebuild the message asked for.

@@ -1,13 +1,15 @@
 // A memory-table query shown row by row: every record is a grid row, the vertical bar scrolls
-// the rows by record positions without moving the record, and a freed data set leaves the
-// grid safe.
-#include "DBGridXTestSupport.h"
+// the rows by record positions without moving the record, paging on asks the table for more
+// records, repeated values hide below the top row, and a freed data set leaves the grid safe.
+#include "DBGridXPaintTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXCenter.h"
 
 namespace {
 
 using dbgridtest::OpenNewDatabase;
+using dbgridtest::PixelAt;
+using dbgridtest::Rgb;
 using dbgridtest::TMemTableQuery;
 
 class MemTableRows : public ::testing::Test {
@@ -116,6 +118,56 @@ TEST_F(MemTableRows, ATallerGridClampsTheTopRowAndNoticesRecountTheRows) {
   Query->Open();
   Query->Notify(-1, mtcDataResetX);
   EXPECT_EQ(Grid->RowCount(), Header() + 31);
+}
+
+TEST_F(MemTableRows, PagingDownAsksTheTableForAPageOfRecordsFirst) {
+  Query->SetRecNo(2);
+  const Integer page = Grid->VisibleDataRowCount();
+  ASSERT_GT(page, 1);
+  Word key = VK_NEXT;
+  Grid->KeyDown(key, {});
+  ASSERT_EQ(Query->Fetches.size(), 1u);
+  EXPECT_EQ(Query->Fetches[0].Count, page);
+  EXPECT_EQ(Query->Fetches[0].RecNo, 2) << "asked before the move";
+  EXPECT_EQ(Query->RecNo(), 2 + page);
+  key = VK_PRIOR;
+  Grid->KeyDown(key, {});
+  EXPECT_EQ(Query->Fetches.size(), 1u) << "paging back needs no records";
+  EXPECT_EQ(Query->RecNo(), 2);
+}
+
+TEST_F(MemTableRows, RepeatedValuesHideBelowTheTopRowAndShowWhenScrolledToTheTop) {
+  Connection.ExecuteSql("UPDATE t SET name = 'Same' WHERE id <= 10");
+  Query->Close();
+  Query->Open();
+  Query->Notify(-1, mtcDataResetX);
+  TColumnX* name = Grid->Columns()->Add();
+  name->SetFieldName("name");
+  name->SetWidth(80);
+  name->SetHideDuplicates(true);
+  Query->SetRecNo(1);
+  const Integer gridCol = Grid->ColumnIndexToGridCol(name->Index());
+  // Whether the name cell of the record at Index shows any ink.
+  const auto shows = [&](Integer Index) {
+    QApplication::processEvents();
+    const TRect inWindow = Grid->ClientRectInWindow();
+    const QImage image = Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(),
+                                                             inWindow.Height());
+    const TRect cell = Grid->CellRect(gridCol, Header() + Index);
+    for (Integer y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+      for (Integer x = cell.Left + 2; x < cell.Right - 2; ++x)
+        if (PixelAt(image, x, y) != Rgb(clWindow)) return true;
+    return false;
+  };
+  EXPECT_FALSE(shows(1));
+  EXPECT_FALSE(shows(2));
+  VScroll(SB_LINEDOWN);
+  ASSERT_EQ(Grid->TopRow(), Header() + 1);
+  EXPECT_TRUE(shows(1)) << "the new top row shows its value";
+  EXPECT_FALSE(shows(2));
+  VScroll(SB_LINEDOWN);
+  EXPECT_TRUE(shows(2));
+  EXPECT_FALSE(shows(3));
 }
 
 TEST_F(MemTableRows, AFreedDataSetLeavesTheGridSafe) {

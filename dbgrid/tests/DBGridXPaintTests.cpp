@@ -771,6 +771,41 @@ TEST(DBGridXPaint, CellsShowTheirColumnsButtonsWhereTheOptionsAllow) {
   }
 }
 
+TEST(DBGridXPaint, AFixedCellFrameLeavesOpenTheSidesItIsNotGiven) {
+  // Colours at the middle of the top, left, right and bottom sides of a 20 x 20 frame drawn
+  // over button face with a yellow brush: H highlight, S shadow, D dark shadow, F face, Y the
+  // brush.
+  struct Case { bool right, left, pressed, flat, rightToLeft; const char* sides; };
+  for (const Case& c : std::initializer_list<Case>{{true, true, false, false, false, "HHSS"},
+                                                   {true, true, true, false, false, "DD??"},
+                                                   {false, true, false, false, false, "HHFS"},
+                                                   {true, false, false, false, false, "HFSS"},
+                                                   {false, false, false, false, false, "HFFS"},
+                                                   {false, true, false, false, true, "HFSS"},
+                                                   {true, false, false, false, true, "HHFS"},
+                                                   {true, true, false, true, false, "HHYY"},
+                                                   {false, true, false, true, false, "HHFY"},
+                                                   {true, false, false, true, true, "HYFY"}}) {
+    TGridForm f;
+    f.Grid->SetFlat(c.flat);
+    if (c.rightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
+    TBitmap cell(20, 20);
+    TCanvas* canvas = cell.Canvas();
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->FillRect(TRect(0, 0, 20, 20));
+    canvas->Brush()->SetColor(clYellow);
+    f.Grid->DrawFixedCellFrame(canvas, TRect(0, 0, 20, 20), c.right, c.left, c.pressed);
+    const std::map<char, TColor> colours{{'H', Rgb(clBtnHighlight)}, {'S', Rgb(clBtnShadow)},
+                                         {'D', Rgb(cl3DDkShadow)}, {'F', Rgb(clBtnFace)}, {'Y', Rgb(clYellow)}};
+    const TPoint at[] = {{10, 0}, {0, 10}, {19, 10}, {10, 19}};
+    for (Integer side = 0; side < 4; ++side) {
+      if (c.sides[side] == '?') continue;
+      EXPECT_EQ(PixelAt(cell.Image(), at[side].X, at[side].Y), colours.at(c.sides[side]))
+          << "side " << side << " of " << c.sides << (c.flat ? " flat" : "") << (c.rightToLeft ? " right-to-left" : "");
+    }
+  }
+}
+
 TEST(DBGridXPaint, HiddenDuplicatesLeaveOneTextAndNoLineBetween) {
   TGridForm f;
   f.Connection.ExecuteSql("UPDATE pay SET name = 'Same' WHERE id < 3");

@@ -87,11 +87,12 @@ TEST(RowPanel, AutoFittedWidthsScaleThePanelToTheRoomBesideTheIndicator) {
   f.Grid->RowPanel()->SetActive(true);
   f.Grid->SetAutoFitColWidths(true);
   auto room = [&] { return f.Grid->ClientWidth() - f.Grid->IndicatorWidth() - 1; };
+  const Integer base = columns[1]->Index();
   auto expectFitted = [&](const char* When) {
     // Each edge is rounded on its own, so the panel may end a pixel or two off the room.
     EXPECT_NEAR(f.Grid->RowPanelWidth(), room(), 2) << When;
     EXPECT_EQ(f.Grid->ColWidths(f.Grid->ColumnIndexToGridCol(0)), f.Grid->RowPanelWidth()) << When;
-    EXPECT_NEAR(double(f.Grid->RowPanelRect(1).Left) / f.Grid->RowPanelWidth(), 51.0 / 99, 0.02) << When;
+    EXPECT_NEAR(double(f.Grid->RowPanelRect(base).Left) / f.Grid->RowPanelWidth(), 51.0 / 99, 0.02) << When;
     EXPECT_NEAR(double(columns[0]->Width()) / columns[2]->Width(), 50.0 / 99, 0.02) << When;
   };
   expectFitted("on");
@@ -106,7 +107,7 @@ TEST(RowPanel, TurningItOnMovesToTheFirstDataColumnAndOrdersColumnsByPlace) {
   f.Grid->SetCol(f.Grid->ColumnIndexToGridCol(2));
   f.Grid->RowPanel()->SetActive(true);
   EXPECT_EQ(f.Grid->Col(), f.Grid->ColumnIndexToGridCol(0));
-  f.Grid->SortColumnsByPanelPosition();
+  // The layout rebuild puts the columns in the order of their places: by left edge, then by line.
   EXPECT_EQ(columns[1]->Index(), 0) << "hidden first at the same place";
   EXPECT_EQ(columns[2]->Index(), 1);
   EXPECT_EQ(columns[0]->Index(), 2);
@@ -116,19 +117,27 @@ TEST(RowPanel, ADroppedTitleGoesAfterItsTarget) {
   TGridForm f;
   std::vector<TColumnX*> columns =
       Place(f, {{"id", 0, 1, 50, true}, {"name", 0, 1, 60, true}, {"base", 0, 1, 40, true}, {"bonus", 1, 1, 30, true}});
+  TColumnX *id = columns[0], *name = columns[1], *base = columns[2], *bonus = columns[3];
   f.Grid->RowPanel()->SetActive(true);
-  f.Grid->DropPanelColumn(columns[1], 1, 0);
-  EXPECT_EQ(columns[1]->Index(), 1) << "dropped on itself";
-  f.Grid->DropPanelColumn(columns[0], 3, 1);
-  EXPECT_EQ(columns[0]->Index(), 3) << "after the last it becomes the last";
-  EXPECT_EQ(columns[0]->InRowLinePos(), 1);
-  f.Grid->DropPanelColumn(columns[3], -1, 0);
-  EXPECT_EQ(columns[3]->Index(), 0);
-  EXPECT_EQ(columns[3]->InRowLinePos(), 0);
+  ASSERT_EQ(bonus->Index(), 1) << "first below id";
+  const Integer line = f.Grid->GridLineWidth();
+  const auto left = [&](TColumnX* Column) { return f.Grid->RowPanelRect(Column->Index()).Left; };
+
+  f.Grid->DropPanelColumn(name, name->Index(), 0);
+  EXPECT_EQ(name->Index(), 2) << "dropped on itself";
+  f.Grid->DropPanelColumn(id, base->Index(), 1);
+  EXPECT_EQ(id->InRowLinePos(), 1);
+  EXPECT_EQ(left(id), left(bonus) + bonus->Width() + line) << "after the last column it ends the second line";
+  EXPECT_EQ(left(name), 0) << "the first line now starts with name";
+  f.Grid->DropPanelColumn(bonus, -1, 0);
+  EXPECT_EQ(bonus->Index(), 0);
+  EXPECT_EQ(bonus->InRowLinePos(), 0);
+  EXPECT_EQ(left(name), bonus->Width() + line);
 }
 
 // Two panel lines over the pay table: qty and name on the first, base and bonus on the second,
-// added in the order qty, base, name, bonus.
+// added in the order qty, base, name, bonus; the panel orders them by place as qty, base,
+// bonus, name.
 struct TTwoLinePanel : TGridForm {
   TTwoLinePanel() : TGridForm(400, 240) {
     for (const Placement& p : std::vector<Placement>{{"qty", 0, 1, 50, true}, {"base", 1, 1, 40, true},
@@ -188,9 +197,9 @@ TEST(RowPanel, ArrowsAndTabMoveFromCellToCell) {
        {{VK_RIGHT, none, "name@1"}, {VK_RIGHT, none, "name@1"}, {VK_DOWN, none, "bonus@1"},
         {VK_DOWN, none, "name@2"}, {VK_LEFT, none, "qty@2"}, {VK_UP, none, "base@1"}, {VK_UP, none, "qty@1"},
         {VK_UP, none, "qty@1"}}},
-      {"tab in collection order", rpntUpToDownPriorityX,
-       {{VK_TAB, none, "base@1"}, {VK_TAB, none, "name@1"}, {VK_TAB, none, "bonus@1"}, {VK_TAB, none, "qty@2"},
-        {VK_TAB, shift, "bonus@1"}}},
+      {"tab down the cells, then right", rpntUpToDownPriorityX,
+       {{VK_TAB, none, "base@1"}, {VK_TAB, none, "bonus@1"}, {VK_TAB, none, "name@1"}, {VK_TAB, none, "qty@2"},
+        {VK_TAB, shift, "name@1"}}},
       {"tab along the lines", rpntLeftToRightPriorityX,
        {{VK_TAB, none, "name@1"}, {VK_TAB, none, "base@1"}, {VK_TAB, none, "bonus@1"}, {VK_TAB, none, "qty@2"},
         {VK_TAB, shift, "bonus@1"}, {VK_TAB, shift, "base@1"}}},
@@ -285,10 +294,10 @@ TEST(RowPanel, PressesOnPanelCellsMakeTheirColumnCurrentAndTitlesClickAndSort) {
 TEST(RowPanel, TitleDragsMoveColumnsAlongThePanelLines) {
   struct Case { const char* name; const char* dragged; const char* target; bool rightOfTarget; const char* order; };
   const std::vector<Case> cases = {
-      {"after the last column on the second line", "qty", "bonus", true, "base:1 name:0 bonus:1 qty:1"},
-      {"after a column on the first line", "bonus", "qty", true, "qty:0 bonus:0 base:1 name:0"},
-      {"first on a line", "name", "base", false, "name:1 qty:0 base:1 bonus:1"},
-      {"onto itself", "name", "name", true, "qty:0 base:1 name:0 bonus:1"},
+      {"after the last column on the second line", "qty", "bonus", true, "name:0 base:1 bonus:1 qty:1"},
+      {"after a column on the first line", "bonus", "qty", true, "qty:0 base:1 bonus:0 name:0"},
+      {"first on a line", "name", "base", false, "qty:0 name:1 base:1 bonus:1"},
+      {"onto itself", "name", "name", true, "qty:0 base:1 bonus:1 name:0"},
   };
   for (const Case& c : cases) {
     TTwoLinePanel f;
@@ -322,7 +331,7 @@ TEST(RowPanel, EscapeAbandonsATitleDrag) {
   f.Grid->KeyDown(key, TShiftState());
   EXPECT_FALSE(f.Grid->PanelTitleDragging());
   f.Send(WM_LBUTTONUP, press);
-  EXPECT_EQ(f.Order(), "qty:0 base:1 name:0 bonus:1");
+  EXPECT_EQ(f.Order(), "qty:0 base:1 bonus:1 name:0");
 }
 
 TEST(RowPanel, ATitleDraggedPastTheVisiblePartScrollsTheGridAndKeepsScrollingOnTheTimer) {

@@ -62,6 +62,11 @@ public:
 
   bool MoveRecords(const std::vector<Integer>&, Integer, Integer) override { return false; }
 
+  // Each request for more records: how many, and the record current when asked.
+  struct TFetch { Integer Count, RecNo; };
+  std::vector<TFetch> Fetches;
+  void FetchRecords(Integer Count) override { Fetches.push_back({Count, RecNo()}); }
+
   void RegisterGrid(IMemTableChangeNotifyX* Grid) override { Grids.push_back(Grid); }
   void UnregisterGrid(IMemTableChangeNotifyX* Grid) override {
     Grids.erase(std::remove(Grids.begin(), Grids.end(), Grid), Grids.end());
