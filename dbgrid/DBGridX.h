@@ -1333,6 +1333,10 @@ private:
   TScrollBarVisibleModeX FLastVertBarMode = sbAutoShowX;
   bool FInMouseMove = false;  // a mouse action moves the record: no horizontal scrolling to it
   void UpdateMemTableRowCount();
+  // Asks the memory table for the records that would fill the room under the last row, or for
+  // one more when the last row is the last one visible.
+  void FillMemTableView();
+  bool FFillingMemTableView = false;
   // The current row follows the memory table's current record (Distance: records scrolled).
   void FollowMemTableRecord(Integer Distance);
   Integer LastTopRow();

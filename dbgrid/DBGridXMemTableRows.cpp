@@ -55,7 +55,25 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   UpdateDataRowHeights();
   ClampTopRow();
   FollowMemTableRecord(0);
+  FillMemTableView();
   Invalidate();
+}
+
+void TCustomDBGridX::FillMemTableView() {
+  // A table that loads records in answer tells the grid, which counts its rows again and comes
+  // back here.
+  if (!FMemTable || !HandleAllocated() || FFillingMemTableView) return;
+  FFillingMemTableView = true;
+  TScopeGuard done([this] { FFillingMemTableView = false; });
+  TGridDrawInfoX di;
+  FillDrawInfo(di);
+  const Integer rowHeight = FStdRowHeight + di.Vert.LineWidth;
+  if (di.Vert.DataEnd < di.Vert.DataLimit) {
+    FMemTable->FetchRecords((di.Vert.DataLimit - di.Vert.DataEnd) / std::max<Integer>(rowHeight, 1) + 1);
+    return;
+  }
+  const Integer lastVisible = di.Vert.DataEnd > di.Vert.LastFullCellEnd ? di.Vert.LastFullCell + 1 : di.Vert.LastFullCell;
+  if (lastVisible >= RowCount() - 1) FMemTable->FetchRecords(1);
 }
 
 void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {

@@ -136,6 +136,23 @@ TEST_F(MemTableRows, PagingDownAsksTheTableForAPageOfRecordsFirst) {
   EXPECT_EQ(Query->RecNo(), 2);
 }
 
+TEST_F(MemTableRows, RoomUnderTheLastRowAsksTheTableForRecordsToFillIt) {
+  EXPECT_TRUE(Query->Fetches.empty()) << "thirty records fill the view";
+  VScroll(SB_BOTTOM);
+  Query->Notify(-1, mtcDataResetX);
+  ASSERT_EQ(Query->Fetches.size(), 1u);
+  EXPECT_EQ(Query->Fetches[0].Count, 1) << "the last row is the last one visible";
+
+  Connection.ExecuteSql("DELETE FROM t WHERE id > 3");
+  Query->Close();
+  Query->Open();
+  Query->Notify(-1, mtcDataResetX);
+  const Integer pitch = Grid->CellRect(0, Header() + 1).Top - Grid->CellRect(0, Header()).Top;
+  const Integer room = Grid->ClientHeight() - (Grid->CellRect(0, Header() + 2).Top + pitch);
+  ASSERT_GT(room, 2 * pitch);
+  EXPECT_EQ(Query->Fetches.back().Count, room / pitch + 1);
+}
+
 TEST_F(MemTableRows, RepeatedValuesHideBelowTheTopRowAndShowWhenScrolledToTheTop) {
   Connection.ExecuteSql("UPDATE t SET name = 'Same' WHERE id <= 10");
   Query->Close();
