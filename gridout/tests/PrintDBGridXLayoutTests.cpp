@@ -164,17 +164,22 @@ TEST(GridPrintingLayouts, TreeRecordsPrintIndentedByLevelWithTheirLinesUnlessThe
 
 TEST(GridPrintingLayouts, TheRowPanelPrintsOnlyTheSelectedCellsInTheirPanelPlaces) {
   TGridPrintForm f(20);
-  f.SetColumns({{"name", "姓名", 80}, {"dept", "部门", 80}, {"base", "基本工资", 80}, {"bonus", "奖金", 70}});
-  f.Grid->Columns()->Items(2)->SetInRowLinePos(1);
-  f.Grid->Columns()->Items(3)->SetInRowLinePos(1);
+  // A wide name puts the department right of both second-line cells, so that the panel's order
+  // (by place) holds the two second-line cells next to each other.
+  f.SetColumns({{"name", "姓名", 200}, {"dept", "部门", 80}, {"base", "基本工资", 80}, {"bonus", "奖金", 70}});
+  TColumnX* base = f.Grid->Columns()->Items(2);
+  TColumnX* bonus = f.Grid->Columns()->Items(3);
+  base->SetInRowLinePos(1);
+  bonus->SetInRowLinePos(1);
   f.Grid->RowPanel()->SetActive(true);
   QApplication::processEvents();
+  ASSERT_EQ(bonus->Index(), base->Index() + 1);
   const auto bookmarkOf = [&](Integer Id) {
     EXPECT_TRUE(f.Query.Locate(QStringLiteral("id"), Variant(Id), {}));
     return f.Query.Bookmark();
   };
-  f.Grid->Selection()->Rect()->SelectCell(2, bookmarkOf(5), false);
-  f.Grid->Selection()->Rect()->SelectCell(3, bookmarkOf(7), true);
+  f.Grid->Selection()->Rect()->SelectCell(base->Index(), bookmarkOf(5), false);
+  f.Grid->Selection()->Rect()->SelectCell(bonus->Index(), bookmarkOf(7), true);
   ASSERT_EQ(f.Grid->Selection()->SelectionKind(), gstRectangle);
   f.Record();
   const QStringList texts = f.PdfPages();

@@ -706,6 +706,8 @@ private:
   void UpdateState();
   void AddDataLink(TDataLink* Link);
   void RemoveDataLink(TDataLink* Link);
+  // Passes the event to every link still attached when its turn comes.
+  void NotifyLinks(TDataEvent Event, intptr_t Info);
 
   TDataSet* FDataSet = nullptr;
   bool FEnabled = true;

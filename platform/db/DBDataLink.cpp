@@ -43,7 +43,7 @@ void TDataSource::UpdateState() {
   if (state == FState) return;
   const TDataSetState prior = FState;
   FState = state;
-  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks)) link->DataEvent(deUpdateState, 0);
+  NotifyLinks(deUpdateState, 0);
   if (ComponentState().Contains(csDestroying)) return;
   if (OnStateChange) OnStateChange(this);
   if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
@@ -55,7 +55,7 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
     return;
   }
   if (FState == dsInactive) return;
-  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks)) link->DataEvent(Event, Info);
+  NotifyLinks(Event, Info);
   switch (Event) {
     case deFieldChange:
     case deRecordChange:
@@ -70,6 +70,13 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
     default:
       break;
   }
+}
+
+void TDataSource::NotifyLinks(TDataEvent Event, intptr_t Info) {
+  // A link's handler may free other links of this source (a control dropping a helper list
+  // when its data set closes); those are passed over, never called after being freed.
+  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks))
+    if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end()) link->DataEvent(Event, Info);
 }
 
 void TDataSource::AddDataLink(TDataLink* Link) {

@@ -456,7 +456,10 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
       break;
   }
   if (!notify) return;
-  for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) source->DataEvent(Event, Info);
+  // A handler may free data sources of this data set; those are passed over.
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+      source->DataEvent(Event, Info);
 }
 
 void TDataSet::DisableControls() {

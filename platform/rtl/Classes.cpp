@@ -31,19 +31,23 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
-  // Tell everyone who asked, then drop our own subscriptions to others.
-  while (!FFreeNotifies.empty()) {
-    TComponent* other = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
-    other->RemoveNotification(this);
-    other->Notification(this, opRemove);
-  }
+  SendFreeNotifications();
   while (!FComponents.empty()) {
     TComponent* child = FComponents.back();
     Remove(child);
     delete child;
   }
   if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SendFreeNotifications() {
+  // Tell everyone who asked, dropping our subscriptions to them.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    other->RemoveNotification(this);
+    other->Notification(this, opRemove);
+  }
 }
 
 TComponent* TComponent::Components(Integer Index) const {

@@ -67,6 +67,9 @@ public:
 protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   virtual void Loaded();
+  // Tells the components that asked for it that this one goes. The destructor does it last;
+  // a class whose members they use in answer does it first, while it is still whole.
+  void SendFreeNotifications();
   void IncludeState(TComponentStateValue v) { FComponentState.Include(v); }
   void ExcludeState(TComponentStateValue v) { FComponentState.Exclude(v); }
 private:

@@ -4,6 +4,10 @@
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TCustomImageList::~TCustomImageList() {
+  // Controls that hear of the list going let go of it through UnRegisterChanges, which needs
+  // the list of links still there.
+  Destroying();
+  SendFreeNotifications();
   for (TChangeLink* link : FChangeLinks) link->FSender = nullptr;
 }
 

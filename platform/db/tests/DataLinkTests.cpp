@@ -209,6 +209,39 @@ TEST_F(HundredRows, LinksFollowOpenCloseAndEditing) {
   EXPECT_EQ(Data->State(), dsBrowse);
 }
 
+// A link that counts the events it is handed after leaving its source.
+class StrayEventsLink : public TDataLink {
+public:
+  int Stray = 0;
+protected:
+  void DataEvent(TDataEvent Event, intptr_t Info) override {
+    if (!DataSource()) ++Stray;
+    TDataLink::DataEvent(Event, Info);
+  }
+};
+
+// A link that takes another off the source when the data set closes, as a control drops a
+// helper list then.
+class DetachingLink : public TDataLink {
+public:
+  TDataLink* Other = nullptr;
+protected:
+  void ActiveChanged() override {
+    if (!Active() && Other) Other->SetDataSource(nullptr);
+  }
+};
+
+TEST_F(HundredRows, ALinkTakenOffTheSourceByAnotherLinksHandlerHearsNoMoreOfTheEvent) {
+  DetachingLink detaching;
+  StrayEventsLink listener;
+  detaching.SetDataSource(&Source);
+  listener.SetDataSource(&Source);
+  detaching.Other = &listener;
+  Data->Close();
+  EXPECT_EQ(listener.DataSource(), nullptr);
+  EXPECT_EQ(listener.Stray, 0);
+}
+
 TEST_F(HundredRows, PostCollectsPendingControlValuesAndFocusesMissingOnes) {
   Data->Edit();
   Link.PendingField = QStringLiteral("Name");

@@ -462,3 +462,33 @@ TEST(ImageLists, MaskedImagesDrawNormallyBlendedAndDisabled) {
   EXPECT_EQ(paper.At(1, 11), RGB(127, 127, 255));
   EXPECT_THROW(list.Delete(5), EInvalidOperation);
 }
+
+// A control that watches a list through a change link and lets go of it when told the list
+// goes, as grids and columns do with their image lists.
+class TImageListWatcher : public TComponent {
+public:
+  explicit TImageListWatcher(TCustomImageList* List) : TComponent(nullptr), FList(List) {
+    List->RegisterChanges(&Link);
+    List->FreeNotification(this);
+  }
+  TChangeLink Link;
+  bool LinkedWhenTold = false;
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent != FList) return;
+    LinkedWhenTold = Link.Sender() == FList;
+    FList->UnRegisterChanges(&Link);
+    FList = nullptr;
+  }
+private:
+  TCustomImageList* FList;
+};
+
+TEST(ImageLists, WatchersHearOfTheListGoingWhileItStillKnowsThem) {
+  auto* list = new TImageList(nullptr);
+  TImageListWatcher watcher(list);
+  delete list;
+  EXPECT_TRUE(watcher.LinkedWhenTold);
+  EXPECT_EQ(watcher.Link.Sender(), nullptr);
+}
