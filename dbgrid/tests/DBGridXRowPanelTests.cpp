@@ -494,3 +494,18 @@ TEST(RowPanel, ThePanelCellUnderThePointerIsHot) {
 }
 
 }  // namespace
+
+TEST(RowPanel, DefaultColumnsAndTheirFieldsTakeThePanelOrder) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->Columns()->Items(0)->SetInRowLinePos(1);
+  f.Grid->RowPanel()->SetActive(true);
+  QApplication::processEvents();
+  std::string columns, fields;
+  for (Integer i = 0; i < 3; ++i) {
+    columns += f.Grid->Columns()->Items(i)->FieldName().toStdString() + " ";
+    fields += f.Query.Fields()->Fields(i)->FieldName().toStdString() + " ";
+  }
+  EXPECT_EQ(columns, "name id base ") << "id moved below name";
+  EXPECT_EQ(fields, columns) << "a default column moves its field";
+}
