@@ -622,8 +622,6 @@ public:
   // ---- layout
   Byte LayoutLock() const { return FLayoutLock; }
   Byte UpdateLock() const { return FUpdateLock; }
-  // A row height was changed with the row-sizing cursor; the next row-height update applies it.
-  bool RowSized() const { return FRowSized; }
   void LockUpdates() { ++FUpdateLock; }
   // The last release of both locks runs a rebuild that was asked for while they were held.
   void UnlockUpdates();
@@ -785,8 +783,6 @@ public:
   // ---- incremental search
   bool IncSearching() const { return FIncSearching; }
   const String& IncSearchText() const { return FIncSearchText; }
-  // Set while the search itself moves the record, so that the move does not end the search.
-  bool KeepSearch() const { return FKeepSearch; }
   // Adds Text to the search text and searches: Mode 2 from the first record, 1 from the next
   // record on, 0 from the prior record back. A timeout of -1 keeps the search until it is ended.
   void IncSearchStep(const String& Text, Integer Timeout, Integer Mode);
@@ -872,12 +868,6 @@ public:
   // lets the fields read record Row); always in pairs.
   void SetActiveRow(Integer Row);
   void RestoreActiveRow();
-  // The record made current by SetActiveRow gives way to this one again (-1: none saved).
-  Integer SavedActiveRecord() const { return FSavedActiveRecord; }
-  // The grid row that last showed the record mark.
-  Integer IndicatorRow() const { return FIndicatorRow; }
-  // A mouse action moves the record: the target row is not scrolled into view horizontally.
-  bool InMouseMove() const { return FInMouseMove; }
   // Records shown as data rows: the group tree's rows, the memory table's records, or the
   // data link's buffered records.
   Integer RecordRowCount() const;
