@@ -138,6 +138,8 @@ void TCustomDBGridX::CloseGapUnderLastRow() {
 // or rebuilds its layout.
 void TCustomDBGridX::ScrollPositionChanged() {
   TCustomGridX::ScrollPositionChanged();
+  // A memory table that loads as it is read learns what the rows now in view need.
+  FillMemTableView();
   FollowFilterEditor();
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
 }

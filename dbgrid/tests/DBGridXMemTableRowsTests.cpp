@@ -139,9 +139,11 @@ TEST_F(MemTableRows, PagingDownAsksTheTableForAPageOfRecordsFirst) {
 TEST_F(MemTableRows, RoomUnderTheLastRowAsksTheTableForRecordsToFillIt) {
   EXPECT_TRUE(Query->Fetches.empty()) << "thirty records fill the view";
   VScroll(SB_BOTTOM);
-  Query->Notify(-1, mtcDataResetX);
-  ASSERT_EQ(Query->Fetches.size(), 1u);
+  ASSERT_EQ(Query->Fetches.size(), 1u) << "scrolled to the last row";
   EXPECT_EQ(Query->Fetches[0].Count, 1) << "the last row is the last one visible";
+  Query->Notify(-1, mtcDataResetX);
+  ASSERT_EQ(Query->Fetches.size(), 2u);
+  EXPECT_EQ(Query->Fetches[1].Count, 1);
 
   Connection.ExecuteSql("DELETE FROM t WHERE id > 3");
   Query->Close();
