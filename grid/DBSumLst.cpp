@@ -258,6 +258,7 @@ void TDBSumListProducer::RestoreDataSetEvents() {
 }
 
 void TDBSumListProducer::ResetSumValues() {
+  FSumsCurrent = false;
   for (Integer I = 0; I < FSumCollection->Count(); ++I) {
     TDBSum* Sum = FSumCollection->Items(I);
     Sum->AggregateValue = Sum->PreEditValue = Sum->AvgTotal = 0;
@@ -344,6 +345,8 @@ void TDBSumListProducer::RecalcAll() {
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
     }
   }
+  FSumsCurrent = true;
+  FSumsGeneration = FDataSet->Generation();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
 }
 
@@ -458,7 +461,8 @@ void TDBSumListProducer::HandleBeforeDelete(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterOpen(TDataSet* DataSet) {
-  RecalcAll();
+  // A grid showing the new rows may have walked them already, before AfterOpen came.
+  if (!FSumsCurrent || FSumsGeneration != DataSet->Generation()) RecalcAll();
   CallSaved(FSaved.AfterOpen, DataSet);
 }
 
@@ -469,6 +473,7 @@ void TDBSumListProducer::HandleAfterScroll(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterClose(TDataSet* DataSet) {
+  FSumsCurrent = false;
   ForgetSumFields();
   ResetSumValues();
   FRecalculating = false;

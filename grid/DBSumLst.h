@@ -139,6 +139,10 @@ private:
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;
+  // The sums were walked from the rows of the open of generation FSumsGeneration and
+  // kept up since; an AfterOpen of that same open need not walk them again.
+  bool FSumsCurrent = false;
+  Word FSumsGeneration = 0;
   bool FActive = true;
   bool FPendingInsert = false;
   TDataSet* FDataSet = nullptr;

@@ -205,8 +205,8 @@ TEST_F(MainWindowTest, ListsShowTheNewestMonthAndFiltersNarrowItsRecords) {
   EXPECT_EQ(Window->cmbName->Items()->Text(), U("旧人\r\n"));
 
   // Back to the newest month: its names reach the list's window at once when it drops down,
-  // and the footers' sums walk the records once for the new layout and once for the opened
-  // list, not once a footer.
+  // and the footers' sums walk the records once, not once a footer nor again for the
+  // opened list.
   auto* NameBox = qobject_cast<QComboBox*>(Window->cmbName->Handle());
   ASSERT_NE(NameBox, nullptr);
   QList<int> Inserts;
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, ListsShowTheNewestMonthAndFiltersNarrowItsRecords) {
   Window->cmbName->SetDroppedDown(false);
   EXPECT_EQ(NameBox->count(), 3);
   EXPECT_EQ(Inserts, QList<int>{3});
-  EXPECT_LE(Recalcs, 2);
+  EXPECT_EQ(Recalcs, 1);
   EXPECT_EQ(Window->DBGridEh2->FooterValueText(0, 57), QStringLiteral("12000.00"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
