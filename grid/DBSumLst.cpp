@@ -43,8 +43,9 @@ Int64 RealToFixed(double Value) {
 bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
 }  // namespace
 
-Int64 FieldValueToFixed(const TField* Field) {
-  const Variant V = Field->Value();
+Int64 FieldValueToFixed(const TField* Field) { return ValueToFixed(Field->Value()); }
+
+Int64 ValueToFixed(const Variant& V) {
   switch (V.VarType()) {
     case varEmpty:
     case varNull: return 0;
@@ -323,13 +324,16 @@ void TDBSumListProducer::RecalcAll() {
           TDBSum* Sum = FSumCollection->Items(I);
           const TField* Field = Fields[size_t(I)];
           switch (Sum->GroupOperation()) {
+            // Each value is read once: a null adds nothing to a sum.
             case goSum:
-              if (Field && !Field->IsNull()) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FieldValueToFixed(Field));
+              if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FieldValueToFixed(Field));
               break;
             case goAvg:
-              if (Field && !Field->IsNull()) {
+              if (Field) {
+                const Variant Value = Field->Value();
+                if (VarIsClear(Value)) break;
                 ++Sum->NonNullCount;
-                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, FieldValueToFixed(Field));
+                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, ValueToFixed(Value));
               }
               break;
             case goCount:

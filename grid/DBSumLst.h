@@ -163,5 +163,6 @@ private:
 };
 
 // A field value in the fixed-point form of the sums; raises EOverflow when it does not fit.
-// A text that is no number counts 0.
+// A text that is no number counts 0, and so does a null.
 Int64 FieldValueToFixed(const TField* Field);
+Int64 ValueToFixed(const Variant& Value);
