@@ -24,7 +24,8 @@ public:
 
   // ---- start-up and lists
   // Program folder, vendor information, caption, skin, default pay items,
-  // settings, the month list and the filter lists, in that order.
+  // settings, the month list, the filter lists and the outcome of the data
+  // module's check of the database file, in that order.
   void FormCreate();
   // The first activation: login, first-start tutorial or the backup-folder timer.
   void FormActivate(TObject* Sender);
