@@ -49,11 +49,13 @@ const char* const SettingsRow =
     "JJUnit, Paragraph, StepTitleGrid, PageWidth, GSLimit, ClientVer, LogPass) "
     "VALUES ('', 296.78, 0, 1, 1, 0, 0, 2, ' ', 5, 2, 210, 5000, '1.0', '729')";
 
-// The lists of names and departments, over all months and of one month.
+// The lists of names and departments, over all months and of one month, and a
+// month's records in the order the main window lists them, read without a sort.
 const char* const ListIndexes[] = {
     "CREATE INDEX IF NOT EXISTS TGZ_EmpName ON TGZ (EmpName)",
     "CREATE INDEX IF NOT EXISTS TGZ_DepartName ON TGZ (DepartName)",
     "CREATE INDEX IF NOT EXISTS TGZ_GZMonth_EmpName ON TGZ (GZMonth, EmpName)",
+    "CREATE INDEX IF NOT EXISTS TGZ_GZMonth_DepartName_EmpName ON TGZ (GZMonth, DepartName, EmpName)",
 };
 
 // Today's monthly income-tax table above a threshold of 5000; the last bound
@@ -123,11 +125,13 @@ void CreatePayrollDatabase(const String& FileName) {
   }
 }
 
-void CheckPayrollDatabase(TADOConnection& Connection) {
+void CheckPayrollDatabase(TADOConnection& Connection) { CheckPayrollDatabase(Connection.Database()); }
+
+void CheckPayrollDatabase(SqliteDatabase& Database) {
   QStringList Faults;
   {
     // A handful of findings tell enough; the check stops there.
-    SqliteStatement Check(Connection.Database(), "PRAGMA quick_check(5)");
+    SqliteStatement Check(Database, "PRAGMA quick_check(5)");
     while (Check.Step()) {
       const String Finding = String::fromUtf8(Check.ColumnText(0));
       if (Finding != QStringLiteral("ok")) Faults << Finding;
@@ -136,7 +140,7 @@ void CheckPayrollDatabase(TADOConnection& Connection) {
   if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
   QStringList Missing;
   for (const char* Table : PayrollTables) {
-    SqliteStatement Find(Connection.Database(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    SqliteStatement Find(Database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
     Find.BindText(1, Table);
     if (!Find.Step()) Missing << QLatin1String(Table);
   }

@@ -2,6 +2,7 @@
 // The payroll database file: where it lives and how a new one is made.
 #include "platform/rtl/Types.h"
 
+class SqliteDatabase;
 class TADOConnection;
 
 // "db/VIRE.dat" under the program folder AppPath.
@@ -13,12 +14,14 @@ String DatabaseFileOfFolder(const String& DataFolder);
 // EFCreateError when it cannot be made.
 void CreatePayrollDatabase(const String& FileName);
 // Adds the indexes the lists read by to a database made without them; the
-// name and department lists and a month's names then come without a sort.
+// name and department lists, a month's names and a month's records in the
+// main window's order then come without a sort.
 void EnsurePayrollIndexes(TADOConnection& Connection);
 // Raises EDatabaseError saying what is wrong when the open database of
 // Connection is damaged (SQLite's quick check finds faults) or lacks the
 // payroll tables (an empty file opens as an empty database).
 void CheckPayrollDatabase(TADOConnection& Connection);
+void CheckPayrollDatabase(SqliteDatabase& Database);
 // True when changes to the open database of Connection cannot be saved:
 // SQLite opened the file read-only, or the folder holding it takes no new
 // files (SQLite writes its journal there).

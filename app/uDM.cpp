@@ -51,12 +51,30 @@ void TDM::DataModuleCreate() {
     ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, E.Message()));
     return;
   }
+  // Checking every page of the file takes about as long as the rest of the
+  // start, so it runs meanwhile on a connection of its own; reading cannot
+  // spoil a damaged file, writing could.
+  FShownDatabaseName = ShownName;
+  FDatabaseCheck = std::async(std::launch::async, [FileName] {
+    SqliteDatabase Checked;
+    Checked.Open(FileName);
+    CheckPayrollDatabase(Checked);
+  });
+  ADOLocal->OnFirstWrite = [this](TObject*) { WaitForDatabaseCheck(); };
+}
+
+void TDM::WaitForDatabaseCheck() {
+  if (!FDatabaseCheck.valid()) return;
+  ADOLocal->OnFirstWrite = nullptr;
+  const String& ShownName = FShownDatabaseName;
   try {
-    CheckPayrollDatabase(*ADOLocal);
+    FDatabaseCheck.get();
   } catch (const Exception& E) {
     // Working on a damaged file could spoil what is left of it; the program
-    // goes on without a connection, as for a missing one.
+    // goes on without a connection, as for a missing one, and no later
+    // statement opens the file again.
     ADOLocal->Close();
+    ADOLocal->SetConnectionString(String());
     ShowAppMessage(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
                                   "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
                        .arg(ShownName, E.Message()));

@@ -4,6 +4,7 @@
 // query helpers.
 #include "app/uPub.h"
 #include "platform/db/ADODB.h"
+#include <future>
 
 class TDM : public TComponent {
 public:
@@ -13,7 +14,14 @@ public:
   // Sets the program folder and connects to "db/VIRE.dat" under it, creating
   // the file with its tables first when it is missing. A failure is shown with
   // the file and the reason, and the program goes on without a connection.
+  // The file is checked for damage on a connection of its own while the
+  // program goes on starting and reading it; see WaitForDatabaseCheck.
   void DataModuleCreate();
+  // The outcome of the check of the file, once: a damaged file is shown and
+  // closed for good, a read-only one is shown, and the list indexes are added.
+  // The connection's first statement that may change the file waits for it,
+  // and so must whatever shows what was read.
+  void WaitForDatabaseCheck();
 
   // First field of the first row as text; empty when there is no row or the
   // statement fails.
@@ -31,6 +39,10 @@ public:
   TADODataSet* dsPara;
   // The program's settings; a data module starts with the empty ones.
   TPubSettings Settings;
+
+private:
+  std::future<void> FDatabaseCheck;
+  String FShownDatabaseName;
 };
 
 extern TDM* DM;

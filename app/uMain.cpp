@@ -54,6 +54,13 @@ void AddSortIdxField(TDataSet* DataSet) {
   Field->SetDataSet(DataSet);
 }
 
+// The box offers the first column of Sql's rows, read when the clerk first needs them.
+void OfferOnDemand(TComboBox* Box, const String& Sql) {
+  Box->SetItemsOnDemand([Sql](TStrings* Items) { DM->GetDataBySQLToItems(Sql, Items, true); });
+}
+
+const char* const AllDepartmentsSql = "Select Distinct DepartName from TGZ order by DepartName";
+
 String FilterTerm(const char* Column, const String& Text) {
   if (Text.isEmpty()) return String();
   return QStringLiteral(" and %1 like ").arg(QLatin1String(Column)) + SqlLikeContains(Text);
@@ -325,6 +332,18 @@ void TfrmMainGZT::CreateRecordGrid() {
   DBGridEh2->SetFooterRowCount(1);
   DBGridEh2->SumList()->SetActive(true);
   DBGridEh2->SetPopupMenu(pmDetail);
+  // A multi-title grid lays itself out anew for every change of a column: once for all of them.
+  DBGridEh2->Columns()->BeginUpdate();
+  TScopeGuard OneLayout([this] { DBGridEh2->Columns()->EndUpdate(); });
+  CreateRecordColumns();
+  DBGridEh2->OnTitleClick = [this](TColumnX* Column) { DBGridEh2TitleClick(Column); };
+  DBGridEh2->OnDblClick = [this](TObject* Sender) { Button5Click(Sender); };
+  DBGridEh2->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState) {
+    if (Key == VK_RETURN) Button5Click(Sender);
+  };
+}
+
+void TfrmMainGZT::CreateRecordColumns() {
   const std::vector<TRecordColumn>& Layout = RecordColumns();
   for (size_t i = 0; i < Layout.size(); ++i) {
     TColumnX* Column = DBGridEh2->Columns()->Add();
@@ -347,11 +366,6 @@ void TfrmMainGZT::CreateRecordGrid() {
   for (Integer i = FirstAmountColumn; i <= LastAmountColumn; ++i) WidenTo(Col(i), AmountColumnWidth(Col(i)));
   WidenTo(Col(2), MonthColumnWidth(Col(2)));
   Col(62)->SetDisplayFormat(QStringLiteral("yy-MM-dd hh:nn"));
-  DBGridEh2->OnTitleClick = [this](TColumnX* Column) { DBGridEh2TitleClick(Column); };
-  DBGridEh2->OnDblClick = [this](TObject* Sender) { Button5Click(Sender); };
-  DBGridEh2->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState) {
-    if (Key == VK_RETURN) Button5Click(Sender);
-  };
 }
 
 void TfrmMainGZT::FormCreate() {
@@ -362,17 +376,21 @@ void TfrmMainGZT::FormCreate() {
   SetCaption(S.GBrand + QStringLiteral("工资条制作打印软件"));
   Application->SetTitle(Caption());
   S.GLogPass.clear();
-  StructUpdate();
-  if (LoadRegPara()) SetFloatFormat();
-  ReadyMonth();
+  // The skin needs no database: it is put on while the data module's check of the
+  // file may still be running.
   try {
     SkinData1->SetSkinFile(ResolvePath(S.GAppPath, QStringLiteral("RPT/Skin.Skn")));
     SkinData1->SetActive(false);
     SkinData1->SetActive(true);
   } catch (const Exception&) {
   }
+  StructUpdate();
+  if (LoadRegPara()) SetFloatFormat();
+  ReadyMonth();
   FFirstActivation = true;
   FillFilterLists();
+  // Nothing read from a damaged file is shown: its records go with its connection.
+  DM->WaitForDatabaseCheck();
 }
 
 void TfrmMainGZT::ParaSetClick(TObject*) {
@@ -384,10 +402,8 @@ void TfrmMainGZT::ParaSetClick(TObject*) {
 void TfrmMainGZT::SkinMenuClick(Integer Number) { ChooseSkin(Number, SkinData1); }
 
 void TfrmMainGZT::FillFilterLists() {
-  DM->GetDataBySQLToItems(QStringLiteral("Select Distinct DepartName from TGZ order by DepartName"),
-                          cmbDepart->Items(), true);
-  DM->GetDataBySQLToItems(QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"), cmbName->Items(),
-                          true);
+  OfferOnDemand(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
+  OfferOnDemand(cmbName, QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"));
   cmbDepart->SetText(String());
   cmbName->SetText(String());
 }
@@ -413,15 +429,15 @@ String TfrmMainGZT::CurrentMonth() const {
 void TfrmMainGZT::dsGZMonthAfterScroll(TDataSet*) {
   const String Month = CurrentMonth();
   ReadyGZList(Month);
-  DM->GetDataBySQLToItems(
-      QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) + QStringLiteral(" order by EmpName"),
-      cmbName->Items(), true);
+  OfferMonthNames(Month);
   // Every change of the records comes through here, so a department entered since the start
   // is offered at once; the text typed in the box stays.
-  const String Department = cmbDepart->Text();
-  DM->GetDataBySQLToItems(QStringLiteral("Select Distinct DepartName from TGZ order by DepartName"),
-                          cmbDepart->Items(), true);
-  if (cmbDepart->Text() != Department) cmbDepart->SetText(Department);
+  OfferOnDemand(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
+}
+
+void TfrmMainGZT::OfferMonthNames(const String& Month) {
+  OfferOnDemand(cmbName, QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
+                             QStringLiteral(" order by EmpName"));
 }
 
 String TfrmMainGZT::DetailFilter() const {
@@ -436,9 +452,11 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
     dsGZDetail->SetCommandText(QStringLiteral("Select * from TGZ where GZMonth=") + QuotedStr(Month) + DetailFilter() +
                                QStringLiteral(" order by DepartName,EmpName"));
     // Rows already unmarked are left alone: rewriting every row of the month on each visit
-    // would cost a written transaction each time the month is shown.
-    DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set SelectStu=0 where GZMonth=") + QuotedStr(Month) +
-                             QStringLiteral(" and SelectStu is not 0"));
+    // would cost a written transaction each time the month is shown. A month without
+    // marks is only read, so showing it need not wait for the check of the file.
+    const String Marked = QStringLiteral(" where GZMonth=") + QuotedStr(Month) + QStringLiteral(" and SelectStu is not 0");
+    if (!DM->GetDataBySQL(QStringLiteral("Select 1 from TGZ") + Marked + QStringLiteral(" limit 1")).isEmpty())
+      DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set SelectStu=0") + Marked);
     dsGZDetail->Open();
   } catch (const Exception&) {
     return false;
@@ -520,8 +538,20 @@ void TfrmMainGZT::DBGridEh2TitleClick(TColumnX* Column) {
 
 void TfrmMainGZT::SetFloatFormat() {
   const String Format = AmountFormat();
+  TDBGridColumnsX* Columns = DBGridEh2->Columns();
+  const auto Formatted = [&Format](TColumnX* Column) {
+    return Column->DisplayFormat() == Format &&
+           (Column->Footer()->ValueType() != fvtSum || Column->Footer()->DisplayFormat() == Format);
+  };
+  bool Reformatted = false;
+  for (Integer i = FirstAmountColumn; i <= LastAmountColumn; ++i) Reformatted = Reformatted || !Formatted(Columns->Items(i));
+  // Each changed column would lay the grid out anew: once for all of them.
+  if (Reformatted) Columns->BeginUpdate();
+  TScopeGuard OneLayout([Columns, Reformatted] {
+    if (Reformatted) Columns->EndUpdate();
+  });
   for (Integer i = FirstAmountColumn; i <= LastAmountColumn; ++i) {
-    TColumnX* Column = DBGridEh2->Columns()->Items(i);
+    TColumnX* Column = Columns->Items(i);
     Column->SetDisplayFormat(Format);
     if (Column->Footer()->ValueType() == fvtSum) Column->Footer()->SetDisplayFormat(Format);
   }

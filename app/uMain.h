@@ -23,15 +23,19 @@ public:
   String ClassName() const override { return QStringLiteral("TfrmMainGZT"); }
 
   // ---- start-up and lists
-  // Program folder, vendor information, caption, default pay items, settings,
-  // the month list, the skin and the filter lists, in that order.
+  // Program folder, vendor information, caption, skin, default pay items,
+  // settings, the month list, the filter lists and the outcome of the data
+  // module's check of the database file, in that order.
   void FormCreate();
   // The first activation: login, first-start tutorial or the backup-folder timer.
   void FormActivate(TObject* Sender);
   // Reopens the months, newest first; failures are ignored.
   void ReadyMonth();
-  // Reloads the current month's records and its name filter list.
+  // Reloads the current month's records; the name filter list offers the month's
+  // names and the department list every department, both read when first needed.
   void dsGZMonthAfterScroll(TDataSet* DataSet);
+  // The name filter list offers Month's names, read when first needed.
+  void OfferMonthNames(const String& Month);
   // Titles and shows the record columns of Month, then opens its records
   // under the filters; false when the records cannot be opened.
   bool ReadyGZList(const String& Month);
@@ -182,6 +186,8 @@ private:
   void CreateMonthPanel();
   void CreateDetailPanel();
   void CreateRecordGrid();
+  // The record columns with their titles, widths, formats and footers.
+  void CreateRecordColumns();
   // Puts the titles and visibility of ReadyGrid on the record grid's columns.
   void ApplyColumnLayout();
   void CreateMenus();

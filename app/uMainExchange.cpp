@@ -60,8 +60,6 @@ void TfrmMainGZT::ToolButton7Click(TObject*) {
   const String Month = CurrentMonth();
   ShowExcelLoadIn(Month, ImportFields(DBGridEh2));
   ReadyGZList(Month);
-  DM->GetDataBySQLToItems(QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
-                              QStringLiteral(" order by EmpName"),
-                          cmbName->Items(), true);
+  OfferMonthNames(Month);
   ReCalcAll();
 }

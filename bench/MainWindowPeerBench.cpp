@@ -297,6 +297,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && qstrcmp(argv[1], kStartOurs) == 0) return StartOurs(QString::fromLocal8Bit(argv[2]));
   if (argc == 3 && qstrcmp(argv[1], kStartPeer) == 0) return StartPeer(QString::fromLocal8Bit(argv[2]));
 
+  // Without Qt's SQLite driver the peer would time an empty window.
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+    std::fprintf(stderr, "Qt's SQLite driver is missing (Debian package libqt6sql6-sqlite)\n");
+    return 1;
+  }
   QTemporaryDir Folder;
   const QString Program = Folder.path() + u'/';
   SetProgramFolder(Program);

@@ -43,8 +43,9 @@ Int64 RealToFixed(double Value) {
 bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
 }  // namespace
 
-Int64 FieldValueToFixed(const TField* Field) {
-  const Variant V = Field->Value();
+Int64 FieldValueToFixed(const TField* Field) { return ValueToFixed(Field->Value()); }
+
+Int64 ValueToFixed(const Variant& V) {
   switch (V.VarType()) {
     case varEmpty:
     case varNull: return 0;
@@ -258,6 +259,7 @@ void TDBSumListProducer::RestoreDataSetEvents() {
 }
 
 void TDBSumListProducer::ResetSumValues() {
+  FSumsCurrent = false;
   for (Integer I = 0; I < FSumCollection->Count(); ++I) {
     TDBSum* Sum = FSumCollection->Items(I);
     Sum->AggregateValue = Sum->PreEditValue = Sum->AvgTotal = 0;
@@ -322,13 +324,16 @@ void TDBSumListProducer::RecalcAll() {
           TDBSum* Sum = FSumCollection->Items(I);
           const TField* Field = Fields[size_t(I)];
           switch (Sum->GroupOperation()) {
+            // Each value is read once: a null adds nothing to a sum.
             case goSum:
-              if (Field && !Field->IsNull()) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FieldValueToFixed(Field));
+              if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FieldValueToFixed(Field));
               break;
             case goAvg:
-              if (Field && !Field->IsNull()) {
+              if (Field) {
+                const Variant Value = Field->Value();
+                if (VarIsClear(Value)) break;
                 ++Sum->NonNullCount;
-                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, FieldValueToFixed(Field));
+                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, ValueToFixed(Value));
               }
               break;
             case goCount:
@@ -344,6 +349,8 @@ void TDBSumListProducer::RecalcAll() {
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
     }
   }
+  FSumsCurrent = true;
+  FSumsGeneration = FDataSet->Generation();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
 }
 
@@ -458,7 +465,8 @@ void TDBSumListProducer::HandleBeforeDelete(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterOpen(TDataSet* DataSet) {
-  RecalcAll();
+  // A grid showing the new rows may have walked them already, before AfterOpen came.
+  if (!FSumsCurrent || FSumsGeneration != DataSet->Generation()) RecalcAll();
   CallSaved(FSaved.AfterOpen, DataSet);
 }
 
@@ -469,6 +477,7 @@ void TDBSumListProducer::HandleAfterScroll(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterClose(TDataSet* DataSet) {
+  FSumsCurrent = false;
   ForgetSumFields();
   ResetSumValues();
   FRecalculating = false;

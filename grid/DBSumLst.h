@@ -139,6 +139,10 @@ private:
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;
+  // The sums were walked from the rows of the open of generation FSumsGeneration and
+  // kept up since; an AfterOpen of that same open need not walk them again.
+  bool FSumsCurrent = false;
+  Word FSumsGeneration = 0;
   bool FActive = true;
   bool FPendingInsert = false;
   TDataSet* FDataSet = nullptr;
@@ -159,5 +163,6 @@ private:
 };
 
 // A field value in the fixed-point form of the sums; raises EOverflow when it does not fit.
-// A text that is no number counts 0.
+// A text that is no number counts 0, and so does a null.
 Int64 FieldValueToFixed(const TField* Field);
+Int64 ValueToFixed(const Variant& Value);

@@ -99,9 +99,13 @@ void TSkinControl::AfterMessage(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
+    case CM_ENABLEDCHANGED: RefreshControl(); break;
+    // A new text shows with the next paint: drawn at once, it would draw every child window
+    // again too (a group box's new caption redrew the whole record grid inside it).
     case WM_SETTEXT:
-    case CM_ENABLEDCHANGED:
-    case CM_TEXTCHANGED: RefreshControl(); break;
+    case CM_TEXTCHANGED:
+      if (FControl) FControl->Invalidate();
+      break;
     case WM_PAINT: PaintFrame(reinterpret_cast<TCanvas*>(Message.WParam)); break;
     default: break;
   }

@@ -116,13 +116,15 @@ TEST_F(DataModuleTest, LoadRegParaStopsAtTheFirstUnreadableColumn) {
 
 TEST_F(DataModuleTest, TheListIndexesAreAddedToADatabaseMadeWithoutThem) {
   const String Indexes = QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                                        "('TGZ_EmpName', 'TGZ_DepartName', 'TGZ_GZMonth_EmpName')");
-  EXPECT_EQ(Query(Indexes), QStringLiteral("3"));
-  for (const char* Name : {"TGZ_EmpName", "TGZ_DepartName", "TGZ_GZMonth_EmpName"})
+                                        "('TGZ_EmpName', 'TGZ_DepartName', 'TGZ_GZMonth_EmpName', "
+                                        "'TGZ_GZMonth_DepartName_EmpName')");
+  EXPECT_EQ(Query(Indexes), QStringLiteral("4"));
+  for (const char* Name : {"TGZ_EmpName", "TGZ_DepartName", "TGZ_GZMonth_EmpName", "TGZ_GZMonth_DepartName_EmpName"})
     Exec(QStringLiteral("drop index %1").arg(QLatin1String(Name)));
   ASSERT_EQ(Query(Indexes), QStringLiteral("0"));
   TDM Restarted;
-  EXPECT_EQ(Restarted.GetDataBySQL(Indexes), QStringLiteral("3"));
+  Restarted.WaitForDatabaseCheck();
+  EXPECT_EQ(Restarted.GetDataBySQL(Indexes), QStringLiteral("4"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
@@ -241,6 +243,8 @@ TEST(DataModule, AnUnusableDatabaseIsReportedAndQueriesComeBackEmpty) {
   SetProgramFolder(String());
 }
 
+// The check of the file goes on while the program starts; the first write waits for it, and
+// so does the main window before it shows anything.
 TEST_F(DataModuleTest, ADamagedOrEmptyDatabaseIsReportedWithTheWayOutAndKeptAsItIs) {
   Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                       "insert into TGZ (GZMonth, EmpName, QM) select '202401', 'e' || i, hex(randomblob(40)) from n"));
@@ -253,19 +257,30 @@ TEST_F(DataModuleTest, ADamagedOrEmptyDatabaseIsReportedWithTheWayOutAndKeptAsIt
   QRandomGenerator Noise(39);
   for (qsizetype i = Damaged.size() / 2; i < Damaged.size() / 2 + 8192; ++i) Damaged[i] = char(Noise.bounded(256));
 
-  for (const QByteArray& Content : {Damaged, QByteArray()}) {
+  struct Case { QByteArray Content; bool ByWriting; };
+  for (const Case& c : {Case{Damaged, true}, Case{QByteArray(), false}}) {
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Content);
+    File.write(c.Content);
     File.close();
     Messages.Clear();
     TDM Again;
-    ASSERT_EQ(Messages.Messages().size(), 1) << Content.size();
+    if (c.ByWriting)
+      EXPECT_THROW(Again.ADOLocal->ExecuteSql(QStringLiteral("create table Later (A)")), EDatabaseError);
+    else
+      Again.WaitForDatabaseCheck();
+    ASSERT_EQ(Messages.Messages().size(), 1) << c.Content.size();
     const String Message = Messages.Messages().front();
     EXPECT_TRUE(Message.startsWith(U("工资数据库文件已损坏或为空"))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(U("数据库还原"))) << Message.toStdString();
     EXPECT_FALSE(Again.ADOLocal->Connected());
+    // Nor does a later statement open the file again.
+    EXPECT_EQ(Again.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QString());
+    EXPECT_THROW(Again.ADOLocal->ExecuteSql(QStringLiteral("create table Later (A)")), EDatabaseError);
+    EXPECT_FALSE(Again.ADOLocal->Connected());
+    Again.WaitForDatabaseCheck();
+    EXPECT_EQ(Messages.Messages().size(), 1) << "the outcome is shown once";
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    EXPECT_EQ(File.readAll(), Content);  // neither replaced nor written to
+    EXPECT_EQ(File.readAll(), c.Content);  // neither replaced nor written to
     File.close();
   }
 }
@@ -280,9 +295,10 @@ TEST_F(DataModuleTest, AReadOnlyDatabaseIsReportedAtStart) {
     {
       const TWithoutFileAccessOverride NoOverride;
       TDM Again;
+      EXPECT_EQ(Again.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QStringLiteral("1"));
+      Again.WaitForDatabaseCheck();
       ASSERT_EQ(Messages.Messages().size(), 1) << c.path.toStdString();
       EXPECT_TRUE(Messages.Messages().front().startsWith(U("工资数据库文件是只读的"))) << c.path.toStdString();
-      EXPECT_EQ(Again.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QStringLiteral("1"));
     }
     ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.writable), 0);
   }

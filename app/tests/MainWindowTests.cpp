@@ -27,7 +27,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QRegion>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -202,8 +204,9 @@ TEST_F(MainWindowTest, ListsShowTheNewestMonthAndFiltersNarrowItsRecords) {
   EXPECT_EQ(ListedNames(*Window), U("旧人"));
   EXPECT_EQ(Window->cmbName->Items()->Text(), U("旧人\r\n"));
 
-  // Back to the newest month: its names reach the list's window at once, and the footers'
-  // sums walk the records once for the new layout and once for the opened list, not once a footer.
+  // Back to the newest month: its names reach the list's window at once when it drops down,
+  // and the footers' sums walk the records once, not once a footer nor again for the
+  // opened list.
   auto* NameBox = qobject_cast<QComboBox*>(Window->cmbName->Handle());
   ASSERT_NE(NameBox, nullptr);
   QList<int> Inserts;
@@ -212,9 +215,11 @@ TEST_F(MainWindowTest, ListsShowTheNewestMonthAndFiltersNarrowItsRecords) {
   Integer Recalcs = 0;
   Window->DBGridEh2->OnSumListRecalcAll = [&](TObject*) { ++Recalcs; };
   Window->dsGZMonth->Prior();
+  Window->cmbName->SetDroppedDown(true);
+  Window->cmbName->SetDroppedDown(false);
   EXPECT_EQ(NameBox->count(), 3);
   EXPECT_EQ(Inserts, QList<int>{3});
-  EXPECT_LE(Recalcs, 2);
+  EXPECT_EQ(Recalcs, 1);
   EXPECT_EQ(Window->DBGridEh2->FooterValueText(0, 57), QStringLiteral("12000.00"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
@@ -775,6 +780,42 @@ TEST_F(MainWindowTest, AmountsAndMonthsShowWholeAtTheProgramsColumnWidths) {
     EXPECT_TRUE(HoldsWhole(Grid->Columns()->Items(i), QStringLiteral("99999999.99"))) << i;
   EXPECT_TRUE(HoldsWhole(Grid->Columns()->Items(2), U("2026年12月")));
   EXPECT_TRUE(HoldsWhole(Window->DBGridEh1->Columns()->Items(1), U("2026年12月")));
+}
+
+// The filter lists are read when the clerk first needs them; what the box then shows is
+// what it offered when it was last told.
+TEST_F(MainWindowTest, TheFilterListsHoldWhatTheyOfferTheMomentTheClerkUsesThem) {
+  AddMonth(QStringLiteral("202312"));
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202312"), "销售部", "旧人", 100);
+  AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000);
+  AddRecord(QStringLiteral("202401"), "生产部", "李四", 4000);
+  auto Window = OpenWindow();
+  auto* NameBox = qobject_cast<QComboBox*>(Window->cmbName->Handle());
+  auto* DepartBox = qobject_cast<QComboBox*>(Window->cmbDepart->Handle());
+  ASSERT_TRUE(NameBox && DepartBox);
+  const auto Shown = [](QComboBox* Box) {
+    QStringList Texts;
+    for (int i = 0; i < Box->count(); ++i) Texts << Box->itemText(i);
+    return Texts.join(u'/');
+  };
+  // At the start the name list offers the names of every month.
+  Window->cmbName->SetDroppedDown(true);
+  Window->cmbName->SetDroppedDown(false);
+  EXPECT_EQ(Shown(NameBox), U("张三/旧人/李四"));
+  QFocusEvent Focus(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(DepartBox, &Focus);
+  EXPECT_EQ(Shown(DepartBox), U("生产部/销售部"));
+
+  // Another month: its names as soon as a name is typed into the box, which keeps the typing.
+  AddRecord(QStringLiteral("202312"), "财务部", "赵六", 100);
+  Window->dsGZMonth->Next();
+  QKeyEvent Typed(QEvent::KeyPress, 0, Qt::NoModifier, U("赵"));
+  QApplication::sendEvent(NameBox, &Typed);
+  EXPECT_EQ(Shown(NameBox), U("旧人/赵六"));
+  EXPECT_EQ(Window->cmbName->Text(), U("赵"));
+  EXPECT_EQ(Window->cmbDepart->Items()->Text(), U("生产部\r\n财务部\r\n销售部\r\n"));
+  EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
 TEST_F(MainWindowTest, TheDepartmentListOffersADepartmentEnteredSinceTheStart) {

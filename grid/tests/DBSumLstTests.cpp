@@ -122,6 +122,48 @@ TEST(DBSumList, SumsChangedInAnUpdateWalkTheRecordsOnceAtItsEnd) {
   EXPECT_EQ(Recalcs, 1) << "an update that changed no sum walks nothing";
 }
 
+// A grid shown on the data set walks the rows of a new open before AfterOpen comes.
+class TWalkingLink : public TDataLink {
+public:
+  explicit TWalkingLink(TDBSumListProducer& Producer) : FProducer(Producer) {}
+  bool Walks = true;
+protected:
+  void ActiveChanged() override {
+    if (Active() && Walks) FProducer.RecalcAll();
+  }
+private:
+  TDBSumListProducer& FProducer;
+};
+
+TEST(DBSumList, AnOpenIsWalkedOnceWhenItsRowsWereWalkedBeforeAfterOpen) {
+  auto D = Values({{1, 1.0, 1, 1}, {2, 2.0, 2, 2}});
+  TDBSumListProducer P(nullptr);
+  TDBSum* Pay = AddSum(P, goSum, "Pay");
+  P.SetDataSet(D.get());
+  TDataSource Source;
+  Source.SetDataSet(D.get());
+  TWalkingLink Link(P);
+  Link.SetDataSource(&Source);
+  int Recalcs = 0;
+  P.OnRecalcAll = [&](TObject*) { ++Recalcs; };
+  D->Close();
+  D->Open();
+  EXPECT_EQ(Recalcs, 1);
+  EXPECT_EQ(Pay->SumValue(), 30000);
+  SetDays(D.get(), 1, 5);  // kept up without a walk
+  D->SetRecNo(2);
+  D->Edit();
+  D->FieldByName("Pay")->SetAsFloat(4.0);
+  D->Post();
+  EXPECT_EQ(Pay->SumValue(), 50000);
+  EXPECT_EQ(Recalcs, 1);
+  Link.Walks = false;
+  D->Close();
+  D->Open();  // nobody walked this open before AfterOpen
+  EXPECT_EQ(Recalcs, 2);
+  EXPECT_EQ(Pay->SumValue(), 30000);  // the test data set reopens with its rows as made
+}
+
 TEST(DBSumList, FailedWalkRestoresPositionAndControls) {
   auto D = Values({{1, 1.0, 1, 1}, {2, 2.0, 2, 2}, {3, 3.0, 3, 3}});
   TDBSumListProducer P(nullptr);

@@ -130,7 +130,7 @@ void TCustomADODataSet::InternalPost(TRowId Row, bool Inserted) {
     }
     return;
   }
-  TWriter writer(*this, CheckConnection()->Database());
+  TWriter writer(*this, CheckConnection()->DatabaseForWriting());
   const int keyCol = KeyColumn();
   if (Inserted) {
     const Int64 id = writer.Insert(Row);
@@ -147,7 +147,7 @@ void TCustomADODataSet::InternalDelete(TRowId Row) {
     Store().SetState(Row, Store().State(Row) == TRowState::Inserted ? TRowState::Unchanged : TRowState::Deleted);
     return;
   }
-  TWriter writer(*this, CheckConnection()->Database());
+  TWriter writer(*this, CheckConnection()->DatabaseForWriting());
   writer.Delete(Row);
 }
 
@@ -180,7 +180,7 @@ void TCustomADODataSet::WriteBatch(TAffectRecords AffectRecords) {
   }
   if (pending.empty()) return;
 
-  SqliteDatabase& db = CheckConnection()->Database();
+  SqliteDatabase& db = CheckConnection()->DatabaseForWriting();
   std::vector<std::pair<TRowId, Int64>> newIds;
   {
     SqliteSavepoint savepoint(db);

@@ -34,13 +34,23 @@ SqliteDatabase& TADOConnection::Database() {
   return FDb;
 }
 
-void TADOConnection::BeginTrans() { Database().Exec("BEGIN"); }
-void TADOConnection::CommitTrans() { Database().Exec("COMMIT"); }
-void TADOConnection::RollbackTrans() { Database().Exec("ROLLBACK"); }
+SqliteDatabase& TADOConnection::DatabaseForWriting() {
+  Open();
+  if (OnFirstWrite) {
+    const TNotifyEvent FirstWrite = std::move(OnFirstWrite);
+    OnFirstWrite = nullptr;
+    FirstWrite(this);
+  }
+  return FDb;
+}
+
+void TADOConnection::BeginTrans() { DatabaseForWriting().Exec("BEGIN"); }
+void TADOConnection::CommitTrans() { DatabaseForWriting().Exec("COMMIT"); }
+void TADOConnection::RollbackTrans() { DatabaseForWriting().Exec("ROLLBACK"); }
 bool TADOConnection::InTransaction() const { return FDb.IsOpen() && sqlite3_get_autocommit(FDb.Handle()) == 0; }
 
 Integer TADOConnection::ExecuteSql(const String& Sql) {
-  SqliteDatabase& db = Database();
+  SqliteDatabase& db = DatabaseForWriting();
   db.Exec(Sql.toUtf8());
   return db.Changes();
 }

@@ -35,9 +35,19 @@ public:
   void RollbackTrans();
   bool InTransaction() const;
 
+  // The open database, to read; opens it first.
   SqliteDatabase& Database();
-  // Runs every statement of Sql; returns the rows the last one changed.
+  // The open database, for statements that may change it: runs OnFirstWrite first.
+  SqliteDatabase& DatabaseForWriting();
+  // Runs every statement of Sql (as statements that may change the database); returns
+  // the rows the last one changed.
   Integer ExecuteSql(const String& Sql);
+
+  // Runs once, before the first statement that may change the database (a command, a
+  // transaction, rows written back); it is cleared first, and reads do not wait for it.
+  // So a check of the file made on a connection of its own can go on while the file is
+  // read. When it closes the connection, that statement fails as on a closed connection.
+  TNotifyEvent OnFirstWrite;
 
 private:
   friend class TCustomADODataSet;

@@ -449,6 +449,8 @@ public:
   bool Active() const { return FState != dsInactive; }
   void SetActive(bool Value);
   TDataSetState State() const { return FState; }
+  // Changes with every open: what was worked out from one open's rows is stale after the next.
+  Word Generation() const { return FGeneration; }
 
   void First();
   void Last();

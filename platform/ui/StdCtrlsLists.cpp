@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -261,13 +262,31 @@ void TCustomListBox::Dispatch(TMessage& Message) {
 
 namespace {
 
-// Tells the control when the list opens and closes.
+// Tells the control when the list opens and closes, and has items on demand filled in
+// before the clerk can see or use them.
 class TComboWidget : public QComboBox {
 public:
   using QComboBox::QComboBox;
   void showPopup() override {
     if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_DROPDOWN);
+    FillItems();
     QComboBox::showPopup();
+  }
+  bool event(QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::KeyPress:
+      case QEvent::InputMethod:
+      case QEvent::Wheel:
+      case QEvent::MouseButtonPress: FillItems(); break;
+      default: break;
+    }
+    return QComboBox::event(Event);
+  }
+
+private:
+  void FillItems() {
+    if (auto* control = WrappingControl<TCustomComboBox>(this)) control->FillItemsOnDemand();
   }
   void hidePopup() override {
     QComboBox::hidePopup();
@@ -321,6 +340,12 @@ void TCustomComboBox::Rebuild() {
       });
     }
   }
+  // The clerk's caret and selection survive new items under the same text.
+  QLineEdit* oldEdit = combo->lineEdit();
+  const String shownText = oldEdit ? oldEdit->text() : String();
+  const int caret = oldEdit ? oldEdit->cursorPosition() : 0;
+  const int selectionStart = oldEdit ? oldEdit->selectionStart() : -1;
+  const int selectionLength = oldEdit ? oldEdit->selectionLength() : 0;
   combo->clear();
   QStringList texts;
   texts.reserve(FItems->Count());
@@ -331,6 +356,10 @@ void TCustomComboBox::Rebuild() {
   if (QLineEdit* edit = combo->lineEdit()) {
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     edit->setText(Text());
+    if (edit == oldEdit && edit->text() == shownText) {
+      if (selectionStart >= 0) edit->setSelection(selectionStart, selectionLength);
+      else edit->setCursorPosition(caret);
+    }
   }
   FSyncing = false;
 }
@@ -353,7 +382,22 @@ void TCustomComboBox::WidgetTextEdited(const String& Value) {
   SendCommandNotification(this, CBN_EDITCHANGE);
 }
 
-TStrings* TCustomComboBox::Items() const { return FItems.get(); }
+TStrings* TCustomComboBox::Items() const {
+  const_cast<TCustomComboBox*>(this)->FillItemsOnDemand();
+  return FItems.get();
+}
+
+void TCustomComboBox::SetItemsOnDemand(std::function<void(TStrings* Items)> Fill) { FItemsOnDemand = std::move(Fill); }
+
+void TCustomComboBox::FillItemsOnDemand() {
+  if (!FItemsOnDemand) return;
+  const std::function<void(TStrings*)> Fill = std::move(FItemsOnDemand);
+  FItemsOnDemand = nullptr;
+  const TUpdateLock<TStrings> Bulk(FItems.get());
+  Fill(FItems.get());
+  FItemIndex = FItems->IndexOf(Text());
+  if (FItemIndex < 0 && FStyle == csDropDownList) TWinControl::SetText(String());
+}
 
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 

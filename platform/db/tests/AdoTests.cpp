@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -351,6 +353,38 @@ TEST(AdoConnection, FailedOpenRaisesWithAClearMessage) {
     }
     EXPECT_FALSE(connection.Connected());
   }
+}
+
+TEST(AdoConnection, TheFirstWriteRunsOnceBeforeItsStatementAndMayCloseTheConnection) {
+  ScratchDatabase db;
+  db.Exec(QStringLiteral("CREATE TABLE A (V INTEGER)"));
+  std::vector<std::string> runs;
+  db.Connection.OnFirstWrite = [&](TObject*) {
+    runs.push_back("first write");
+    db.Exec(QStringLiteral("INSERT INTO A VALUES (1)"));  // statements inside it run without it
+  };
+  EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from A")), QStringLiteral("0"));  // reads do not wait
+  EXPECT_TRUE(runs.empty());
+  auto rows = db.Query(QStringLiteral("select V from A"), ltBatchOptimistic);
+  rows->Append();
+  rows->FieldByName(QStringLiteral("V"))->SetAsInteger(5);
+  rows->Post();
+  rows->UpdateBatch();
+  db.Exec(QStringLiteral("INSERT INTO A VALUES (2)"));
+  EXPECT_EQ(runs, std::vector<std::string>{"first write"});
+  EXPECT_EQ(db.Scalar(QStringLiteral("select group_concat(V) from (select V from A order by V)")), QStringLiteral("1,2,5"));
+
+  for (const auto& write : std::initializer_list<std::function<void()>>{
+           [&] { db.Exec(QStringLiteral("INSERT INTO A VALUES (3)")); }, [&] { db.Connection.BeginTrans(); }}) {
+    db.Connection.OnFirstWrite = [&](TObject* Sender) {
+      runs.push_back("closing");
+      static_cast<TADOConnection*>(Sender)->Close();
+    };
+    EXPECT_THROW(write(), EDatabaseError);
+    EXPECT_FALSE(db.Connection.InTransaction());
+  }
+  EXPECT_EQ(runs.size(), 3u);
+  EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from A")), QStringLiteral("3"));  // opened again, unchanged
 }
 
 TEST(AdoConnection, BadStatementsRaiseAndTransactionsRollBack) {

@@ -3,8 +3,12 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WrappedWidget.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -275,6 +279,49 @@ TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
   EXPECT_EQ(inserts, QList<int>{500});
   ASSERT_EQ(widget->count(), 500);
   EXPECT_EQ(widget->itemText(499), "职员499");
+}
+
+TEST(ComboBox, ItemsOnDemandAreReadOnceWhenFirstReadOrUsedAndTheTypedTextStays) {
+  TShownForm f;
+  auto* combo = new TComboBox(f.Form);
+  combo->SetParent(f.Form);
+  auto* widget = qobject_cast<QComboBox*>(combo->Handle());
+  ASSERT_NE(widget, nullptr);
+  combo->Items()->SetCommaText("旧");
+  int fills = 0;
+  const auto Offer = [&](const char* Items) {
+    combo->SetItemsOnDemand([&fills, Items](TStrings* Target) {
+      ++fills;
+      Target->SetCommaText(QString::fromUtf8(Items));
+    });
+  };
+  Offer("甲,乙");
+  Offer("丙,丁");  // replaces the offer not yet read
+  EXPECT_EQ(widget->count(), 1);
+  EXPECT_EQ(combo->Items()->CommaText(), "丙,丁");
+  EXPECT_EQ(combo->Items()->CommaText(), "丙,丁");
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(widget->itemText(1), "丁");
+
+  struct Case { const char* use; std::function<void()> act; };
+  for (const Case& c : std::initializer_list<Case>{
+           {"focus", [&] { QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason); QApplication::sendEvent(widget, &in); }},
+           {"key", [&] { QKeyEvent key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier); QApplication::sendEvent(widget, &key); }},
+           {"typing", [&] { QInputMethodEvent typing; QApplication::sendEvent(widget, &typing); }},
+           {"drop-down", [&] { combo->SetDroppedDown(true); combo->SetDroppedDown(false); }}}) {
+    combo->SetText("丁戊");
+    widget->lineEdit()->setCursorPosition(1);
+    Offer("丁戊,己");
+    EXPECT_TRUE(combo->ItemsPending()) << c.use;
+    c.act();
+    EXPECT_FALSE(combo->ItemsPending()) << c.use;
+    ASSERT_EQ(widget->count(), 2) << c.use;
+    EXPECT_EQ(widget->itemText(1), "己") << c.use;
+    EXPECT_EQ(combo->Text(), "丁戊") << c.use;
+    EXPECT_EQ(widget->lineEdit()->text(), "丁戊") << c.use;
+    EXPECT_EQ(widget->lineEdit()->cursorPosition(), 1) << c.use;
+    EXPECT_EQ(combo->ItemIndex(), 0) << c.use;
+  }
 }
 
 TEST(ScrollBar, UserScrollingArrivesAsOnScrollThenOnChange) {
