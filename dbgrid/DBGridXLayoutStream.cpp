@@ -287,6 +287,15 @@ void WriteFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix
   WriteProperties(Out, Footer, FooterProperties(), Prefix);
 }
 
+// The reader allows a column's footers only in proportion to the stream's size, so each one
+// stores its value type even when it has none: a footer left as it was made takes no bytes
+// otherwise, and enough of them would make a layout that cannot be read back.
+void WriteColumnFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix) {
+  for (const TLayoutProperty<TColumnFooterX>& property : FooterProperties())
+    if (property.Stored(Footer) || qstrcmp(property.Name, "ValueType") == 0)
+      Out << Prefix + QString::fromLatin1(property.Name) << property.Get(Footer);
+}
+
 void WriteColumn(QDataStream& Out, TColumnX* Column) {
   const TPropertyTable<TColumnX>& columnTable = ColumnProperties();
   // Declaration order: the owned parts sit among the column's own properties by name.
@@ -296,7 +305,7 @@ void WriteColumn(QDataStream& Out, TColumnX* Column) {
       WriteFooter(Out, Column->Footer(), QStringLiteral("Footer."));
       Out << QStringLiteral("Footers") << QVariant(Column->Footers()->Count());
       for (Integer i = 0; i < Column->Footers()->Count(); ++i)
-        WriteFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
+        WriteColumnFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
     }
     if (name == QLatin1String("ToolTips")) WriteProperties(Out, Column->Title(), TitleProperties(), QStringLiteral("Title."));
     if (property.Stored(Column)) Out << name << property.Get(Column);

@@ -291,6 +291,29 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+// The reader allows footers only in proportion to the stream's size; footers left as they
+// were made must still take enough of it for the saved layout to load again.
+TEST(DBGridXLayoutStream, ColumnsWithManyPlainFootersLoadAgain) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* column = f.Grid->Columns()->Add();
+  column->SetFieldName("name");
+  for (int i = 0; i < 40; ++i) column->Footers()->Add();
+  column->Footers()->Items(39)->SetValueType(fvtCount);
+  TMemoryStream stream;
+  f.Grid->Columns()->SaveToStream(&stream);
+
+  TGridForm g;
+  g.Bind();
+  stream.SetPosition(0);
+  g.Grid->Columns()->LoadFromStream(&stream);
+  ASSERT_EQ(g.Grid->Columns()->Count(), 1);
+  TColumnX* loaded = g.Grid->Columns()->Items(0);
+  ASSERT_EQ(loaded->Footers()->Count(), 40);
+  EXPECT_EQ(loaded->Footers()->Items(0)->ValueType(), fvtNon);
+  EXPECT_EQ(loaded->Footers()->Items(39)->ValueType(), fvtCount);
+}
+
 TEST(DBGridXLayoutStream, DamagedStreamsRaiseAndLeaveTheColumns) {
   TGridForm f;
   f.Bind();
