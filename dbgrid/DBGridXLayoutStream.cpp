@@ -103,8 +103,12 @@ QVariant FontToVariant(TFont* Font) {
 void VariantToFont(const QVariant& Value, TFont* Font) {
   const QVariantList list = Value.toList();
   if (list.size() != 6) LayoutError(QStringLiteral("font"));
+  // Heights are pixels, negative for the em height; no grid shows a font anywhere near this.
+  constexpr int maxHeight = 1000;
+  const int height = list[1].toInt();
+  if (height < -maxHeight || height > maxHeight) LayoutError(QStringLiteral("font height %1").arg(height));
   Font->SetName(list[0].toString());
-  Font->SetHeight(list[1].toInt());
+  Font->SetHeight(height);
   Font->SetStyle(BitsToSet<TFontStyle>(list[2].toUInt(), 4));
   Font->SetColor(TColor(list[3].toLongLong()));
   Font->SetCharset(TFontCharset(list[4].toInt()));

@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <climits>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -391,6 +392,10 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
       {"a footer kind no footer has", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Footer.ValueType") << QVariant(17920) << QString();
        }), "value 17920 out of range"},
+      {"a font of absurd height", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("Font")
+             << QVariant(QVariantList{QStringLiteral("Sans"), INT_MIN, 0u, qint64(0), 1, 0}) << QString();
+       }), "font height -2147483648"},
       {"a repeated key", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(10) << QStringLiteral("Width") << QVariant(20) << QString();
        }), "Width given twice"},
