@@ -115,6 +115,15 @@ void VariantToFont(const QVariant& Value, TFont* Font) {
   Font->SetPitch(EnumOf(list[5], fpFixed));
 }
 
+// A width in pixels from the stream: no column or list comes near the bound, and values near
+// the integer limits overflow the grid's arithmetic on widths.
+int WidthOf(const QVariant& Value) {
+  constexpr int maxWidth = 10000;
+  const int width = Value.toInt();
+  if (width < -maxWidth || width > maxWidth) LayoutError(QStringLiteral("width %1").arg(width));
+  return width;
+}
+
 // One stored property of an object of type T.
 template <typename T>
 struct TLayoutProperty {
@@ -227,7 +236,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       MOLI_ASSIGNED_BOOL(DropDownShowTitles, cvDropDownShowTitles),
       MOLI_ASSIGNED_BOOL(DropDownSizing, cvDropDownSizing),
       {"DropDownWidth", [](C* c) { return c->DropDownWidth() != 0; }, [](C* c) { return QVariant(c->DropDownWidth()); },
-       [](C* c, const QVariant& v) { c->SetDropDownWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetDropDownWidth(WidthOf(v)); }},
       {"EditMask", [](C* c) { return !c->EditMask().isEmpty(); }, [](C* c) { return QVariant(c->EditMask()); },
        [](C* c, const QVariant& v) { c->SetEditMask(v.toString()); }},
       MOLI_ASSIGNED_BOOL(EndEllipsis, cvEndEllipsis),
@@ -249,9 +258,9 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
        [](C* c) { return QVariant(c->LookupDisplayFields()); },
        [](C* c, const QVariant& v) { c->SetLookupDisplayFields(v.toString()); }},
       {"MaxWidth", [](C* c) { return c->MaxWidth() != 0; }, [](C* c) { return QVariant(c->MaxWidth()); },
-       [](C* c, const QVariant& v) { c->SetMaxWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetMaxWidth(WidthOf(v)); }},
       {"MinWidth", [](C* c) { return c->MinWidth() != 0; }, [](C* c) { return QVariant(c->MinWidth()); },
-       [](C* c, const QVariant& v) { c->SetMinWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetMinWidth(WidthOf(v)); }},
       {"NotInKeyListIndex", [](C* c) { return c->NotInKeyListIndex() != -1; },
        [](C* c) { return QVariant(c->NotInKeyListIndex()); },
        [](C* c, const QVariant& v) { c->SetNotInKeyListIndex(v.toInt()); }},
@@ -268,7 +277,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"Visible", [](C* c) { return !c->Visible(); }, [](C* c) { return QVariant(c->Visible()); },
        [](C* c, const QVariant& v) { c->SetVisible(v.toBool()); }},
       {"Width", [](C* c) { return c->IsWidthStored(); }, [](C* c) { return QVariant(c->Width()); },
-       [](C* c, const QVariant& v) { c->SetWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetWidth(WidthOf(v)); }},
       {"WordWrap", [](C* c) { return c->IsWordWrapStored(); }, [](C* c) { return QVariant(c->WordWrap()); },
        [](C* c, const QVariant& v) { c->SetWordWrap(v.toBool()); }},
       {"InRowLinePos", [](C* c) { return c->InRowLinePos() != 0; }, [](C* c) { return QVariant(c->InRowLinePos()); },

@@ -396,6 +396,9 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
          out << QStringLiteral("Font")
              << QVariant(QVariantList{QStringLiteral("Sans"), INT_MIN, 0u, qint64(0), 1, 0}) << QString();
        }), "font height -2147483648"},
+      {"a column of absurd width", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("Width") << QVariant(INT_MIN + 77) << QString();
+       }), "width -2147483571"},
       {"a repeated key", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(10) << QStringLiteral("Width") << QVariant(20) << QString();
        }), "Width given twice"},
