@@ -103,12 +103,25 @@ QVariant FontToVariant(TFont* Font) {
 void VariantToFont(const QVariant& Value, TFont* Font) {
   const QVariantList list = Value.toList();
   if (list.size() != 6) LayoutError(QStringLiteral("font"));
+  // Heights are pixels, negative for the em height; no grid shows a font anywhere near this.
+  constexpr int maxHeight = 1000;
+  const int height = list[1].toInt();
+  if (height < -maxHeight || height > maxHeight) LayoutError(QStringLiteral("font height %1").arg(height));
   Font->SetName(list[0].toString());
-  Font->SetHeight(list[1].toInt());
+  Font->SetHeight(height);
   Font->SetStyle(BitsToSet<TFontStyle>(list[2].toUInt(), 4));
   Font->SetColor(TColor(list[3].toLongLong()));
   Font->SetCharset(TFontCharset(list[4].toInt()));
   Font->SetPitch(EnumOf(list[5], fpFixed));
+}
+
+// A width in pixels from the stream: no column or list comes near the bound, and values near
+// the integer limits overflow the grid's arithmetic on widths.
+int WidthOf(const QVariant& Value) {
+  constexpr int maxWidth = 10000;
+  const int width = Value.toInt();
+  if (width < -maxWidth || width > maxWidth) LayoutError(QStringLiteral("width %1").arg(width));
+  return width;
 }
 
 // One stored property of an object of type T.
@@ -223,7 +236,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       MOLI_ASSIGNED_BOOL(DropDownShowTitles, cvDropDownShowTitles),
       MOLI_ASSIGNED_BOOL(DropDownSizing, cvDropDownSizing),
       {"DropDownWidth", [](C* c) { return c->DropDownWidth() != 0; }, [](C* c) { return QVariant(c->DropDownWidth()); },
-       [](C* c, const QVariant& v) { c->SetDropDownWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetDropDownWidth(WidthOf(v)); }},
       {"EditMask", [](C* c) { return !c->EditMask().isEmpty(); }, [](C* c) { return QVariant(c->EditMask()); },
        [](C* c, const QVariant& v) { c->SetEditMask(v.toString()); }},
       MOLI_ASSIGNED_BOOL(EndEllipsis, cvEndEllipsis),
@@ -245,9 +258,9 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
        [](C* c) { return QVariant(c->LookupDisplayFields()); },
        [](C* c, const QVariant& v) { c->SetLookupDisplayFields(v.toString()); }},
       {"MaxWidth", [](C* c) { return c->MaxWidth() != 0; }, [](C* c) { return QVariant(c->MaxWidth()); },
-       [](C* c, const QVariant& v) { c->SetMaxWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetMaxWidth(WidthOf(v)); }},
       {"MinWidth", [](C* c) { return c->MinWidth() != 0; }, [](C* c) { return QVariant(c->MinWidth()); },
-       [](C* c, const QVariant& v) { c->SetMinWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetMinWidth(WidthOf(v)); }},
       {"NotInKeyListIndex", [](C* c) { return c->NotInKeyListIndex() != -1; },
        [](C* c) { return QVariant(c->NotInKeyListIndex()); },
        [](C* c, const QVariant& v) { c->SetNotInKeyListIndex(v.toInt()); }},
@@ -264,7 +277,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"Visible", [](C* c) { return !c->Visible(); }, [](C* c) { return QVariant(c->Visible()); },
        [](C* c, const QVariant& v) { c->SetVisible(v.toBool()); }},
       {"Width", [](C* c) { return c->IsWidthStored(); }, [](C* c) { return QVariant(c->Width()); },
-       [](C* c, const QVariant& v) { c->SetWidth(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetWidth(WidthOf(v)); }},
       {"WordWrap", [](C* c) { return c->IsWordWrapStored(); }, [](C* c) { return QVariant(c->WordWrap()); },
        [](C* c, const QVariant& v) { c->SetWordWrap(v.toBool()); }},
       {"InRowLinePos", [](C* c) { return c->InRowLinePos() != 0; }, [](C* c) { return QVariant(c->InRowLinePos()); },
@@ -287,6 +300,15 @@ void WriteFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix
   WriteProperties(Out, Footer, FooterProperties(), Prefix);
 }
 
+// The reader allows a column's footers only in proportion to the stream's size, so each one
+// stores its value type even when it has none: a footer left as it was made takes no bytes
+// otherwise, and enough of them would make a layout that cannot be read back.
+void WriteColumnFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix) {
+  for (const TLayoutProperty<TColumnFooterX>& property : FooterProperties())
+    if (property.Stored(Footer) || qstrcmp(property.Name, "ValueType") == 0)
+      Out << Prefix + QString::fromLatin1(property.Name) << property.Get(Footer);
+}
+
 void WriteColumn(QDataStream& Out, TColumnX* Column) {
   const TPropertyTable<TColumnX>& columnTable = ColumnProperties();
   // Declaration order: the owned parts sit among the column's own properties by name.
@@ -296,7 +318,7 @@ void WriteColumn(QDataStream& Out, TColumnX* Column) {
       WriteFooter(Out, Column->Footer(), QStringLiteral("Footer."));
       Out << QStringLiteral("Footers") << QVariant(Column->Footers()->Count());
       for (Integer i = 0; i < Column->Footers()->Count(); ++i)
-        WriteFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
+        WriteColumnFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
     }
     if (name == QLatin1String("ToolTips")) WriteProperties(Out, Column->Title(), TitleProperties(), QStringLiteral("Title."));
     if (property.Stored(Column)) Out << name << property.Get(Column);

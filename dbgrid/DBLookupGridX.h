@@ -155,7 +155,7 @@ public:
   void ChooseCurrentRecord();
   void ChooseSpecRow();
   void ChooseAt(Integer X, Integer Y);
-  void AutoScrollTick();
+  void AutoScrollTick() override;
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void KeyDown(Word& Key, TShiftState Shift) override;

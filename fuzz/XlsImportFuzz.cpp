@@ -3,10 +3,23 @@
 // (built beside this target) under its limits; its output and the formula results are
 // read here, under the sanitizers.
 #include "platform/office/SheetDataSet.h"
+#include "platform/office/XlsReaderProcess.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Without the reader every input would end in the same error and the run would look clean.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!QFileInfo(XlsReaderProgram()).isExecutable()) {
+    std::fprintf(stderr, "XlsImportFuzz: no reader program at %s\n", qPrintable(XlsReaderProgram()));
+    std::abort();
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <climits>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -316,6 +317,29 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+// The reader allows footers only in proportion to the stream's size; footers left as they
+// were made must still take enough of it for the saved layout to load again.
+TEST(DBGridXLayoutStream, ColumnsWithManyPlainFootersLoadAgain) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* column = f.Grid->Columns()->Add();
+  column->SetFieldName("name");
+  for (int i = 0; i < 40; ++i) column->Footers()->Add();
+  column->Footers()->Items(39)->SetValueType(fvtCount);
+  TMemoryStream stream;
+  f.Grid->Columns()->SaveToStream(&stream);
+
+  TGridForm g;
+  g.Bind();
+  stream.SetPosition(0);
+  g.Grid->Columns()->LoadFromStream(&stream);
+  ASSERT_EQ(g.Grid->Columns()->Count(), 1);
+  TColumnX* loaded = g.Grid->Columns()->Items(0);
+  ASSERT_EQ(loaded->Footers()->Count(), 40);
+  EXPECT_EQ(loaded->Footers()->Items(0)->ValueType(), fvtNon);
+  EXPECT_EQ(loaded->Footers()->Items(39)->ValueType(), fvtCount);
+}
+
 TEST(DBGridXLayoutStream, DamagedStreamsRaiseAndLeaveTheColumns) {
   TGridForm f;
   f.Bind();
@@ -393,6 +417,13 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
       {"a footer kind no footer has", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Footer.ValueType") << QVariant(17920) << QString();
        }), "value 17920 out of range"},
+      {"a font of absurd height", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("Font")
+             << QVariant(QVariantList{QStringLiteral("Sans"), INT_MIN, 0u, qint64(0), 1, 0}) << QString();
+       }), "font height -2147483648"},
+      {"a column of absurd width", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("Width") << QVariant(INT_MIN + 77) << QString();
+       }), "width -2147483571"},
       {"a repeated key", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(10) << QStringLiteral("Width") << QVariant(20) << QString();
        }), "Width given twice"},

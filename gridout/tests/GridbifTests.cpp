@@ -114,6 +114,28 @@ TEST(Gridbif, MalformedStreamsAreTheFormatErrorAndReadNothingBeyondThem) {
   }
 }
 
+// A float far outside the calendar, pasted into a date field, is a conversion error at the
+// write and never reaches the database; the stored date stays.
+TEST(Gridbif, ADateBeyondTheCalendarIsAConversionErrorAndTheStoredDateStays) {
+  for (const double when : {1e300, -1e300}) {
+    SCOPED_TRACE(when);
+    TGridOutputForm f;
+    f.SetColumns({{"hired", "日期"}});
+    f.Bind();
+    f.Grid->SetSelectedIndex(0);
+    const QByteArray bytes = QByteArray("GRIDBIF\x01", 8) + Le32(1) + Hex("01 00") + '\x04' +
+                             QByteArray(reinterpret_cast<const char*>(&when), 8) + '\0';
+    try {
+      f.Import<TDBGridXImportAsGRIDBIF>(bytes);
+      ADD_FAILURE() << "the date was written";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("outside 0001-01-01 to 9999-12-31"))) << e.Message().toStdString();
+    }
+    f.Query.Cancel();
+    EXPECT_EQ(f.Values("hired").front().toStdString(), "2024-01-15");
+  }
+}
+
 TEST(Gridbif, NullsClearUnassignedCellsKeepAndDatesComeBackAsTheSameDay) {
   TGridOutputForm f;
   f.SetColumns({{"hired", "日期"}, {"qty", "数量"}, {"note", "备注"}});

@@ -3,6 +3,7 @@
 #include "platform/testing/TestPaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 QString U(const char* Text) { return QString::fromUtf8(Text); }
@@ -20,6 +21,13 @@ QString FakeReader(const moli::testing::ScratchDir& Dir, const char* Body) {
   Script.close();
   Script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return Path;
+}
+
+// The most memory this process has held so far, in kilobytes.
+long PeakResidentKilobytes() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_maxrss;
 }
 }  // namespace
 
@@ -74,10 +82,13 @@ TEST(XlsWorkbook, HostileWorkbooksAreDamagedWorkbooksAndNeverCrashTheProgram) {
   // The root entry's name declared 65535 bytes long makes the reading library
   // read far past its buffer; each sheet of a 5 KB file declaring 65535 × 256
   // cells makes it allocate 256 MB, beyond the reader's limit for that size.
+  const long PeakBefore = PeakResidentKilobytes();
   for (const char* Name : {"dir-name-overread.xls", "huge-dimensions.xls"}) {
     SCOPED_TRACE(Name);
     EXPECT_THROW(TXlsWorkbook Book(FixtureNamed(Name)), EWorkbookError);
   }
+  // Whatever the library allocates stays in the reader: read here, the huge sheets take 512 MB.
+  EXPECT_LT(PeakResidentKilobytes() - PeakBefore, 128 * 1024);
   // A reader that crashes on the file is a damaged workbook, never an empty one.
   moli::testing::ScratchDir Dir;
   try {

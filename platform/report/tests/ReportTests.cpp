@@ -156,20 +156,22 @@ TEST(RaveTemplate, RefusesWhatIsNotATemplateNamingFileAndLine) {
 }
 
 // The duplicate-name check looks each name up once, so a large template reads in time in
-// proportion to its size.
+// proportion to its size: 100 000 components take well under a second, where looking each
+// new name up among the components before it takes close to a minute.
 TEST(RaveTemplate, ManyComponentsReadInLinearTime) {
+  constexpr int count = 100000;
   String text = QStringLiteral("Report R\n  Page P PageWidth=1000 PageHeight=0.001\n");
-  for (int i = 0; i < 40000; ++i) text += QStringLiteral("    Text T%1 Left=999.5\n").arg(i);
+  for (int i = 0; i < count; ++i) text += QStringLiteral("    Text T%1 Left=999.5\n").arg(i);
   QElapsedTimer timer;
   timer.start();
   const auto reports = ParseRaveTemplate(text, QStringLiteral("Big.RAV"));
   EXPECT_LT(timer.elapsed(), 5000);
-  EXPECT_EQ(reports.front()->FindDescendant(QStringLiteral("P"))->Children().size(), 40000u);
+  EXPECT_EQ(reports.front()->FindDescendant(QStringLiteral("P"))->Children().size(), size_t(count));
   try {
-    ParseRaveTemplate(text + QStringLiteral("    Text t39999\n"), QStringLiteral("Big.RAV"));
+    ParseRaveTemplate(text + QStringLiteral("    Text t%1\n").arg(count - 1), QStringLiteral("Big.RAV"));
     ADD_FAILURE();
   } catch (const ERaveError& e) {
-    EXPECT_EQ(e.Message(), U("报表模板“Big.RAV”第 40003 行有误：部件名称“t39999”重复"));
+    EXPECT_EQ(e.Message(), U("报表模板“Big.RAV”第 %1 行有误：部件名称“t%2”重复").arg(count + 3).arg(count - 1));
   }
 }
 
