@@ -124,6 +124,15 @@ int WidthOf(const QVariant& Value) {
   return width;
 }
 
+// A count of lines or rows from the stream: no grid shows a thousand, and values near the
+// integer limits overflow the heights made from them.
+int LineCountOf(const QVariant& Value, const char* Name) {
+  constexpr int maxLines = 1000;
+  const int lines = Value.toInt();
+  if (lines < 0 || lines > maxLines) LayoutError(QStringLiteral("%1 %2").arg(QLatin1String(Name)).arg(lines));
+  return lines;
+}
+
 // One stored property of an object of type T.
 template <typename T>
 struct TLayoutProperty {
@@ -232,7 +241,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"DisplayFormat", [](C* c) { return !c->DisplayFormat().isEmpty(); }, [](C* c) { return QVariant(c->DisplayFormat()); },
        [](C* c, const QVariant& v) { c->SetDisplayFormat(v.toString()); }},
       {"DropDownRows", [](C* c) { return c->DropDownRows() != 7; }, [](C* c) { return QVariant(c->DropDownRows()); },
-       [](C* c, const QVariant& v) { c->SetDropDownRows(v.toUInt()); }},
+       [](C* c, const QVariant& v) { c->SetDropDownRows(LineCountOf(v, "DropDownRows")); }},
       MOLI_ASSIGNED_BOOL(DropDownShowTitles, cvDropDownShowTitles),
       MOLI_ASSIGNED_BOOL(DropDownSizing, cvDropDownSizing),
       {"DropDownWidth", [](C* c) { return c->DropDownWidth() != 0; }, [](C* c) { return QVariant(c->DropDownWidth()); },
@@ -281,10 +290,10 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"WordWrap", [](C* c) { return c->IsWordWrapStored(); }, [](C* c) { return QVariant(c->WordWrap()); },
        [](C* c, const QVariant& v) { c->SetWordWrap(v.toBool()); }},
       {"InRowLinePos", [](C* c) { return c->InRowLinePos() != 0; }, [](C* c) { return QVariant(c->InRowLinePos()); },
-       [](C* c, const QVariant& v) { c->SetInRowLinePos(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetInRowLinePos(LineCountOf(v, "InRowLinePos")); }},
       {"InRowLineHeight", [](C* c) { return c->InRowLineHeight() != 1; },
        [](C* c) { return QVariant(c->InRowLineHeight()); },
-       [](C* c, const QVariant& v) { c->SetInRowLineHeight(v.toInt()); }},
+       [](C* c, const QVariant& v) { c->SetInRowLineHeight(LineCountOf(v, "InRowLineHeight")); }},
   };
   return table;
 }
@@ -390,7 +399,9 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   quint32 count = 0;
   in >> version >> count;
   if (version != LayoutVersion) LayoutError(QStringLiteral("version %1").arg(version));
-  if (qint64(count) * ColumnEndSize > BytesLeft(in)) LayoutError(QStringLiteral("column count"));
+  // Widths of this many columns at their largest still add up within the grid's integers.
+  constexpr quint32 maxColumns = 10000;
+  if (count > maxColumns || qint64(count) * ColumnEndSize > BytesLeft(in)) LayoutError(QStringLiteral("column count"));
   qint64 footerBudget = body.size() / StreamBytesPerFooter;
   // Read into a scratch collection first so a failure leaves these columns as they are.
   TDBGridColumnsX loaded(nullptr, ItemClass());

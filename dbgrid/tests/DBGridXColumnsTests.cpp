@@ -424,6 +424,18 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
       {"a column of absurd width", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(INT_MIN + 77) << QString();
        }), "width -2147483571"},
+      {"a row panel line far below the grid", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("InRowLinePos") << QVariant(INT_MAX) << QString();
+       }), "InRowLinePos 2147483647"},
+      {"a column as tall as the integers go", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("InRowLineHeight") << QVariant(INT_MAX - 5) << QString();
+       }), "InRowLineHeight 2147483642"},
+      {"a drop-down of more rows than any screen", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("DropDownRows") << QVariant(INT_MAX) << QString();
+       }), "DropDownRows 2147483647"},
+      {"more columns than widths can add up to", SignedLayout(10001, [](QDataStream& out) {
+         for (int i = 0; i < 10001; ++i) out << QStringLiteral("Width") << QVariant(10000) << QString();
+       }), "column count"},
       {"a repeated key", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(10) << QStringLiteral("Width") << QVariant(20) << QString();
        }), "Width given twice"},
