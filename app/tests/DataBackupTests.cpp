@@ -201,9 +201,12 @@ TEST_F(DataBackupTest, ARestoreCutAtAnyStepLeavesOldOrRestoredDataWholeAfterTheN
                 ::testing::ExitedWithCode(7), "")
         << c.step;
 
-    // The next start.
+    // The next start, as the main window makes it: the check of the file ends before the window
+    // shows, and so before the next case forks (a child forked while the check holds SQLite's
+    // locks would wait on them for ever).
     DM->ADOLocal->Close();
     DM->DataModuleCreate();
+    DM->WaitForDatabaseCheck();
     EXPECT_EQ(Messages.Messages(), QStringList()) << c.step;
     EXPECT_EQ(Months(), QString::fromLatin1(c.months)) << c.step;
     EXPECT_EQ(ReadFile(Contract), QByteArray(c.contract)) << c.step;
@@ -224,6 +227,7 @@ TEST_F(DataBackupTest, OldDataBesideADataFolderNotProvedRestoredIsKeptAndReporte
   CreatePayrollDatabase(DatabaseFileName(AppPath()));
 
   DM->DataModuleCreate();
+  DM->WaitForDatabaseCheck();
   EXPECT_EQ(ReadFile(AppPath() + QStringLiteral("db-previous/VIRE.dat")), Records);
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].contains(QDir::toNativeSeparators(AppPath() + QStringLiteral("db-previous"))))
@@ -241,6 +245,7 @@ TEST_F(DataBackupTest, StartUpNeverMakesAnEmptyDatabaseInPlaceOfDataMovedAside) 
   EXPECT_THROW(RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive), EDataBackupError);
   EXPECT_TRUE(QFile::exists(AppPath() + QStringLiteral("db-previous/VIRE.dat")));
   DM->DataModuleCreate();
+  DM->WaitForDatabaseCheck();
   EXPECT_EQ(Months(), QStringLiteral("202401,202402"));
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }

@@ -12,6 +12,9 @@ public:
   TTestDataModule() : FPrevious(DM), FPreviousFolder(ProgramFolder()) {
     SetProgramFolder(FFolder.Path() + u'/');
     FModule = std::make_unique<TDM>();
+    // As the main window does before it shows: no test starts with the check of the file
+    // still running (a child forked meanwhile would wait on SQLite's locks for ever).
+    FModule->WaitForDatabaseCheck();
     DM = FModule.get();
   }
   ~TTestDataModule() {
