@@ -212,7 +212,7 @@ TCellTypeX TCustomDBGridX::GetCellType(Integer ACol, Integer ARow, Integer& Data
 
 // ---- the rebuild
 
-void TCustomDBGridX::RebindColumns() {
+void TCustomDBGridX::DropDefaultColumnsBeforeStored() {
   // Mixed columns: a persistent column met after a default one drops every default column.
   bool metDefault = false;
   for (Integer i = 0; i < FColumns->Count(); ++i) {
@@ -224,6 +224,10 @@ void TCustomDBGridX::RebindColumns() {
       break;
     }
   }
+}
+
+void TCustomDBGridX::RebindColumns() {
+  DropDefaultColumnsBeforeStored();
   FDataLink->ClearMapping();
   if (FDataLink->Active()) MapDataFields();
   if (FColumns->IsCustomized()) {

@@ -222,6 +222,7 @@ TEST(DBGridXLayout, ColumnsMadeInABatchLayOutOnceAsIfOneByOne) {
     std::vector<String> Footers;
     Integer TitleHeight = 0;
     Integer Rebuilds = 0;
+    Integer CountInBatch = 0;
   };
   const auto make = [](bool Batched, bool OpenWhileMade) {
     TGridForm f(600, 200);
@@ -251,8 +252,13 @@ TEST(DBGridXLayout, ColumnsMadeInABatchLayOutOnceAsIfOneByOne) {
       column->SetDisplayFormat("0.00");
       column->Footer()->SetDisplayFormat("0.0");
     }
+    // The default columns the grid made for the fields are gone once a stored column comes:
+    // columns are found by their indexes within the batch as without it.
+    const Integer countInBatch = g->Columns()->Count();
+    g->Columns()->Items(3)->Title()->SetCaption("Pay|Extra");
     if (Batched) g->Columns()->EndUpdate();
     Made made;
+    made.CountInBatch = countInBatch;
     made.Rebuilds = g->LayoutRebuilds() - before;
     if (!OpenWhileMade) f.Query.Open();
     made.Painted = f.Grab();
@@ -265,6 +271,8 @@ TEST(DBGridXLayout, ColumnsMadeInABatchLayOutOnceAsIfOneByOne) {
     const Made oneByOne = make(false, open);
     const Made batched = make(true, open);
     EXPECT_EQ(batched.Rebuilds, 1) << open;
+    EXPECT_EQ(batched.CountInBatch, 4) << open;
+    EXPECT_EQ(oneByOne.CountInBatch, 4) << open;
     EXPECT_GT(oneByOne.Rebuilds, 4) << open;
     EXPECT_EQ(batched.Widths, oneByOne.Widths) << open;
     EXPECT_EQ(batched.Footers, oneByOne.Footers) << open;
