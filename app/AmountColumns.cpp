@@ -1,5 +1,6 @@
 #include "app/AmountColumns.h"
 #include "dbgrid/DBGridX.h"
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -13,10 +14,17 @@ Integer WidestDigit(TCanvas& Measure) {
   return Widest;
 }
 
+// Every amount column of the record list is measured in the same fonts, and measuring
+// text is costly: widths are kept for the process, by font and text.
 Integer TextWidthIn(TFont* Font, Integer Digits, const String& Rest) {
+  static QHash<QString, Integer> Measured;
+  const QString Key = Font->ToQFont().key() + u'\n' + QString::number(Digits) + u'\n' + Rest;
+  if (const auto Known = Measured.constFind(Key); Known != Measured.constEnd()) return *Known;
   TCanvas Measure;
   Measure.SetFont(Font);
-  return Digits * WidestDigit(Measure) + Measure.TextWidth(Rest);
+  const Integer Width = Digits * WidestDigit(Measure) + Measure.TextWidth(Rest);
+  Measured.insert(Key, Width);
+  return Width;
 }
 
 Integer WidthFor(TColumnX* Column, Integer Digits, const String& Rest) {

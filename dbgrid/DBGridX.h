@@ -1292,6 +1292,7 @@ private:
   void UpdateLineColors();
   void ComputeTitleHeight();
   void RebindColumns();
+  void DropDefaultColumnsBeforeStored();
   // Gives every footer its sum item; the records are walked once for all of them.
   void SyncFooterSumItems();
   Integer ClientWidthForFit() const;

@@ -55,13 +55,19 @@ void TCustomDBGridX::BeginLayout() {
 void TCustomDBGridX::EndLayout() {
   if (FLayoutLock == 0) return;
   if (FLayoutLock == 1) {
-    try {
-      RebuildLayout();
-    } catch (...) {
-      FColumns->EndUpdate();
-      --FLayoutLock;
-      UnlockUpdates();
-      throw;
+    // Inside a batch of column changes (the columns held in update by a caller) the end of
+    // the batch reports the change of all columns and lays the grid out once for all.
+    if (FColumns->UpdateCount() > 1) {
+      FLayoutPending = true;
+    } else {
+      try {
+        RebuildLayout();
+      } catch (...) {
+        FColumns->EndUpdate();
+        --FLayoutLock;
+        UnlockUpdates();
+        throw;
+      }
     }
     FColumns->EndUpdate();
   }
@@ -79,7 +85,7 @@ void TCustomDBGridX::EndLayoutQuietly() {
 void TCustomDBGridX::UnlockUpdates() {
   if (FUpdateLock > 0) --FUpdateLock;
   if (FUpdateLock != 0 || FLayoutLock != 0) return;
-  if (FLayoutPending) RequestLayout();
+  if (FLayoutPending && FColumns->UpdateCount() == 0) RequestLayout();
   if (FSizeChangedWhileLocked) HandleSizeChange();
 }
 
@@ -206,7 +212,7 @@ TCellTypeX TCustomDBGridX::GetCellType(Integer ACol, Integer ARow, Integer& Data
 
 // ---- the rebuild
 
-void TCustomDBGridX::RebindColumns() {
+void TCustomDBGridX::DropDefaultColumnsBeforeStored() {
   // Mixed columns: a persistent column met after a default one drops every default column.
   bool metDefault = false;
   for (Integer i = 0; i < FColumns->Count(); ++i) {
@@ -218,6 +224,10 @@ void TCustomDBGridX::RebindColumns() {
       break;
     }
   }
+}
+
+void TCustomDBGridX::RebindColumns() {
+  DropDefaultColumnsBeforeStored();
   FDataLink->ClearMapping();
   if (FDataLink->Active()) MapDataFields();
   if (FColumns->IsCustomized()) {

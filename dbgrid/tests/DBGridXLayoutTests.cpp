@@ -213,6 +213,75 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
   EXPECT_EQ(g->LayoutRebuilds(), beforeUnlock + 2) << "nothing pending, nothing rebuilt";
 }
 
+// Columns made in one batch of the column collection are laid out once, when the batch
+// ends, and look as if each had been laid out as it was made: titles, widths, footers.
+TEST(DBGridXLayout, ColumnsMadeInABatchLayOutOnceAsIfOneByOne) {
+  struct Made {
+    QImage Painted;
+    std::vector<Integer> Widths;
+    std::vector<String> Footers;
+    Integer TitleHeight = 0;
+    Integer Rebuilds = 0;
+    Integer CountInBatch = 0;
+  };
+  const auto make = [](bool Batched, bool OpenWhileMade) {
+    TGridForm f(600, 200);
+    if (!OpenWhileMade) f.Query.Close();
+    f.Bind();
+    TDBGridX* g = f.Grid;
+    g->SetUseMultiTitle(true);
+    g->SetFooterRowCount(1);
+    g->SumList()->SetActive(true);
+    const Integer before = g->LayoutRebuilds();
+    if (Batched) g->Columns()->BeginUpdate();
+    struct Spec {
+      const char* Field;
+      const char* Title;
+      Integer Width;
+      bool Visible;
+      TFooterValueType Footer;
+    };
+    for (const Spec& s : {Spec{"name", "Name", 70, true, fvtCount}, Spec{"base", "Pay|Base", 80, true, fvtSum},
+                          Spec{"qty", "Pay|Hidden", 40, false, fvtSum}, Spec{"bonus", "Pay|Bonus", 60, true, fvtSum}}) {
+      TColumnX* column = g->Columns()->Add();
+      column->SetFieldName(s.Field);
+      column->Title()->SetCaption(s.Title);
+      column->SetVisible(s.Visible);
+      column->SetWidth(s.Width);
+      column->Footer()->SetValueType(s.Footer);
+      column->SetDisplayFormat("0.00");
+      column->Footer()->SetDisplayFormat("0.0");
+    }
+    // The default columns the grid made for the fields are gone once a stored column comes:
+    // columns are found by their indexes within the batch as without it.
+    const Integer countInBatch = g->Columns()->Count();
+    g->Columns()->Items(3)->Title()->SetCaption("Pay|Extra");
+    if (Batched) g->Columns()->EndUpdate();
+    Made made;
+    made.CountInBatch = countInBatch;
+    made.Rebuilds = g->LayoutRebuilds() - before;
+    if (!OpenWhileMade) f.Query.Open();
+    made.Painted = f.Grab();
+    for (Integer i = 0; i < g->ColCount(); ++i) made.Widths.push_back(g->ColWidths(i));
+    for (Integer i = 0; i < g->Columns()->Count(); ++i) made.Footers.push_back(g->FooterValueText(0, i));
+    made.TitleHeight = g->TitleRowHeight();
+    return made;
+  };
+  for (const bool open : {true, false}) {
+    const Made oneByOne = make(false, open);
+    const Made batched = make(true, open);
+    EXPECT_EQ(batched.Rebuilds, 1) << open;
+    EXPECT_EQ(batched.CountInBatch, 4) << open;
+    EXPECT_EQ(oneByOne.CountInBatch, 4) << open;
+    EXPECT_GT(oneByOne.Rebuilds, 4) << open;
+    EXPECT_EQ(batched.Widths, oneByOne.Widths) << open;
+    EXPECT_EQ(batched.Footers, oneByOne.Footers) << open;
+    EXPECT_EQ(batched.Footers, (std::vector<String>{"3.0", "6000.5", "10.0", "40.0"})) << open;
+    EXPECT_EQ(batched.TitleHeight, oneByOne.TitleHeight) << open;
+    EXPECT_TRUE(batched.Painted == oneByOne.Painted) << open;
+  }
+}
+
 namespace {
 // "Caption(children) ..." of the tree under Node.
 QString Describe(const THeadTreeNode* Node) {
