@@ -292,6 +292,14 @@ std::vector<QString> Describe(TColumnX* c) {
           c->Footers()->Count() > 0 ? c->Footers()->Items(0)->Value() : QString(),
           c->Footers()->Count() > 0 ? QString::number(c->Footers()->Items(0)->WordWrap()) : QString()};
 }
+// Saves the columns of From and loads them into Into, bound to its data first.
+void LoadSavedColumns(TGridForm& From, TGridForm& Into) {
+  TMemoryStream stream;
+  From.Grid->Columns()->SaveToStream(&stream);
+  Into.Bind();
+  stream.SetPosition(0);
+  Into.Grid->Columns()->LoadFromStream(&stream);
+}
 }  // namespace
 
 TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
@@ -302,13 +310,8 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   plain->SetFieldName("name");
   const std::vector<QString> expected0 = Describe(f.Grid->Columns()->Items(0));
   const std::vector<QString> expected1 = Describe(plain);
-  TMemoryStream stream;
-  f.Grid->Columns()->SaveToStream(&stream);
-
   TGridForm g;
-  g.Bind();
-  stream.SetPosition(0);
-  g.Grid->Columns()->LoadFromStream(&stream);
+  LoadSavedColumns(f, g);
   ASSERT_EQ(g.Grid->Columns()->Count(), 2);
   EXPECT_TRUE(g.Grid->Columns()->IsCustomized());
   EXPECT_EQ(Describe(g.Grid->Columns()->Items(0)), expected0);
@@ -326,13 +329,8 @@ TEST(DBGridXLayoutStream, ColumnsWithManyPlainFootersLoadAgain) {
   column->SetFieldName("name");
   for (int i = 0; i < 40; ++i) column->Footers()->Add();
   column->Footers()->Items(39)->SetValueType(fvtCount);
-  TMemoryStream stream;
-  f.Grid->Columns()->SaveToStream(&stream);
-
   TGridForm g;
-  g.Bind();
-  stream.SetPosition(0);
-  g.Grid->Columns()->LoadFromStream(&stream);
+  LoadSavedColumns(f, g);
   ASSERT_EQ(g.Grid->Columns()->Count(), 1);
   TColumnX* loaded = g.Grid->Columns()->Items(0);
   ASSERT_EQ(loaded->Footers()->Count(), 40);
