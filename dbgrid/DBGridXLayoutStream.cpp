@@ -299,10 +299,14 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
 }
 #undef MOLI_ASSIGNED_BOOL
 
+// Writes the properties that differ from their defaults, and the one named Always whatever
+// its value.
 template <typename T>
-void WriteProperties(QDataStream& Out, T* Object, const TPropertyTable<T>& Table, const QString& Prefix) {
+void WriteProperties(QDataStream& Out, T* Object, const TPropertyTable<T>& Table, const QString& Prefix,
+                     const char* Always = nullptr) {
   for (const TLayoutProperty<T>& property : Table)
-    if (property.Stored(Object)) Out << Prefix + QString::fromLatin1(property.Name) << property.Get(Object);
+    if (property.Stored(Object) || (Always && qstrcmp(property.Name, Always) == 0))
+      Out << Prefix + QString::fromLatin1(property.Name) << property.Get(Object);
 }
 
 void WriteFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix) {
@@ -313,9 +317,7 @@ void WriteFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix
 // stores its value type even when it has none: a footer left as it was made takes no bytes
 // otherwise, and enough of them would make a layout that cannot be read back.
 void WriteColumnFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& Prefix) {
-  for (const TLayoutProperty<TColumnFooterX>& property : FooterProperties())
-    if (property.Stored(Footer) || qstrcmp(property.Name, "ValueType") == 0)
-      Out << Prefix + QString::fromLatin1(property.Name) << property.Get(Footer);
+  WriteProperties(Out, Footer, FooterProperties(), Prefix, "ValueType");
 }
 
 void WriteColumn(QDataStream& Out, TColumnX* Column) {
