@@ -1,6 +1,7 @@
 // Data sources pass the data set's events to their links; links keep their own window
 // of rows inside the data set's buffer window.
 #include "platform/db/DB.h"
+#include "platform/db/StillListed.h"
 #include <algorithm>
 
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
@@ -74,9 +75,8 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
 
 void TDataSource::NotifyLinks(TDataEvent Event, intptr_t Info) {
   // A link's handler may free other links of this source (a control dropping a helper list
-  // when its data set closes); those are passed over, never called after being freed.
-  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks))
-    if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end()) link->DataEvent(Event, Info);
+  // when its data set closes).
+  ForEachStillListed(FDataLinks, [&](TDataLink* Link) { Link->DataEvent(Event, Info); });
 }
 
 void TDataSource::AddDataLink(TDataLink* Link) {

@@ -1,6 +1,7 @@
 // Data set life cycle, fields and their values, state and notifications.
 #include "platform/db/DB.h"
 #include "platform/db/DBFilter.h"
+#include "platform/db/StillListed.h"
 #include <algorithm>
 #include <limits>
 
@@ -456,10 +457,8 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
       break;
   }
   if (!notify) return;
-  // A handler may free data sources of this data set; those are passed over.
-  for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
-      source->DataEvent(Event, Info);
+  // A handler may free data sources of this data set.
+  ForEachStillListed(FDataSources, [&](TDataSource* Source) { Source->DataEvent(Event, Info); });
 }
 
 void TDataSet::DisableControls() {
