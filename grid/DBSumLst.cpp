@@ -259,7 +259,7 @@ void TDBSumListProducer::RestoreDataSetEvents() {
 }
 
 void TDBSumListProducer::ResetSumValues() {
-  FSumsCurrent = false;
+  FWalkedGeneration.reset();
   for (Integer I = 0; I < FSumCollection->Count(); ++I) {
     TDBSum* Sum = FSumCollection->Items(I);
     Sum->AggregateValue = Sum->PreEditValue = Sum->AvgTotal = 0;
@@ -349,8 +349,7 @@ void TDBSumListProducer::RecalcAll() {
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
     }
   }
-  FSumsCurrent = true;
-  FSumsGeneration = FDataSet->Generation();
+  FWalkedGeneration = FDataSet->Generation();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
 }
 
@@ -466,7 +465,7 @@ void TDBSumListProducer::HandleBeforeDelete(TDataSet* DataSet) {
 
 void TDBSumListProducer::HandleAfterOpen(TDataSet* DataSet) {
   // A grid showing the new rows may have walked them already, before AfterOpen came.
-  if (!FSumsCurrent || FSumsGeneration != DataSet->Generation()) RecalcAll();
+  if (FWalkedGeneration != DataSet->Generation()) RecalcAll();
   CallSaved(FSaved.AfterOpen, DataSet);
 }
 
@@ -477,7 +476,6 @@ void TDBSumListProducer::HandleAfterScroll(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterClose(TDataSet* DataSet) {
-  FSumsCurrent = false;
   ForgetSumFields();
   ResetSumValues();
   FRecalculating = false;

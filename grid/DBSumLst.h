@@ -5,6 +5,7 @@
 // Values are fixed point: a 64-bit integer holding the value times 10 000.
 #include "grid/BMListX.h"
 #include <memory>
+#include <optional>
 
 enum TGroupOperation { goSum, goAvg, goCount };
 
@@ -139,10 +140,9 @@ private:
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;
-  // The sums were walked from the rows of the open of generation FSumsGeneration and
-  // kept up since; an AfterOpen of that same open need not walk them again.
-  bool FSumsCurrent = false;
-  Word FSumsGeneration = 0;
+  // The generation of the open whose rows the sums were walked from and kept up with since,
+  // if they are; an AfterOpen of that same open need not walk them again.
+  std::optional<Word> FWalkedGeneration;
   bool FActive = true;
   bool FPendingInsert = false;
   TDataSet* FDataSet = nullptr;
