@@ -43,7 +43,35 @@ Int64 RealToFixed(double Value) {
 bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
 }  // namespace
 
-Int64 FieldValueToFixed(const TField* Field) { return ValueToFixed(Field->Value()); }
+Int64 FieldValueToFixed(const TField* Field) {
+  TStoredRow Row;
+  const bool Stored = Field->StoreColumn() >= 0 && Field->DataSet() && Field->DataSet()->ReadStoredRow(Row);
+  return StoredValueToFixed(Stored ? &Row : nullptr, Field);
+}
+
+Int64 StoredValueToFixed(const TStoredRow* Row, const TField* Field) {
+  // Numbers are read from the data set's store, without making a value: the footers
+  // read every sum's field of every record, and again on every edit.
+  const int Column = Field->StoreColumn();
+  if (Row && Column >= 0) {
+    if (Row->Store->IsNull(Row->Row, Column)) return 0;
+    switch (Row->Store->Kind(Column)) {
+      case TStoreKind::Float: {
+        const double Real = Row->Store->GetFloat(Row->Row, Column);
+        return IsCurrencyType(Field->DataType()) ? Currency::FromDouble(Real).Scaled() : RealToFixed(Real);
+      }
+      case TStoreKind::Integer:
+        if (Field->DataType() != ftBoolean) {
+          Int64 R = 0;
+          if (__builtin_mul_overflow(Row->Store->GetInt(Row->Row, Column), FixedOne, &R)) FixedOverflow();
+          return R;
+        }
+        break;
+      case TStoreKind::Bytes: break;
+    }
+  }
+  return ValueToFixed(Field->Value());
+}
 
 Int64 ValueToFixed(const Variant& V) {
   switch (V.VarType()) {
@@ -320,20 +348,20 @@ void TDBSumListProducer::RecalcAll() {
         else FDataSet->First();
       });
       for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
+        TStoredRow StoredRow;
+        const TStoredRow* Row = FDataSet->ReadStoredRow(StoredRow) ? &StoredRow : nullptr;
         for (Integer I = 0; I < Count; ++I) {
           TDBSum* Sum = FSumCollection->Items(I);
           const TField* Field = Fields[size_t(I)];
           switch (Sum->GroupOperation()) {
             // Each value is read once: a null adds nothing to a sum.
             case goSum:
-              if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FieldValueToFixed(Field));
+              if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, StoredValueToFixed(Row, Field));
               break;
             case goAvg:
-              if (Field) {
-                const Variant Value = Field->Value();
-                if (VarIsClear(Value)) break;
+              if (Field && !Field->IsNull()) {
                 ++Sum->NonNullCount;
-                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, ValueToFixed(Value));
+                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, StoredValueToFixed(Row, Field));
               }
               break;
             case goCount:

@@ -165,4 +165,7 @@ private:
 // A field value in the fixed-point form of the sums; raises EOverflow when it does not fit.
 // A text that is no number counts 0, and so does a null.
 Int64 FieldValueToFixed(const TField* Field);
+// The same from Row, the current record's cells as the field's data set stores them (read
+// once for the many fields of a record); without a Row, through the field's value.
+Int64 StoredValueToFixed(const TStoredRow* Row, const TField* Field);
 Int64 ValueToFixed(const Variant& Value);

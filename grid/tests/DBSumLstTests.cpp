@@ -214,6 +214,24 @@ TEST(DBSumList, TextFieldsSumTheirNumbersAndCountOtherTextAsZero) {
   EXPECT_EQ(Sum->SumValue(), 195000);
 }
 
+TEST(DBSumList, StoredValuesCountAsTheirFieldValuesDo) {
+  // Halves of the fourth place round one way as currency and another as reals.
+  const std::vector<TTestDataSetX::TColumn> Columns{{"Real", ftFloat},    {"Money", ftCurrency}, {"Bcd", ftBCD},
+                                                    {"Int", ftInteger},   {"Big", ftLargeint},   {"Flag", ftBoolean},
+                                                    {"Day", ftDateTime},  {"Text", ftString}};
+  std::vector<std::vector<Variant>> Rows;
+  for (const double Real : {0.00005, 0.00015, -0.00025, 123.45678, 1e10 + 0.00005})
+    Rows.push_back({Real, Real, Real, int(Real), Variant(Int64(Real * 1000)), Real > 0, 45000.00005, QString::number(Real)});
+  Rows.push_back(std::vector<Variant>(Columns.size(), Variant::Null()));
+  TTestDataSetX D(Columns, Rows);
+  D.Open();
+  for (D.First(); !D.Eof(); D.Next())
+    for (Integer I = 0; I < D.FieldCount(); ++I) {
+      const TField* Field = D.Fields()->Fields(I);
+      EXPECT_EQ(FieldValueToFixed(Field), ValueToFixed(Field->Value())) << qPrintable(Field->FieldName()) << " of record " << D.RecNo();
+    }
+}
+
 // Every aggregate must equal what a fresh walk of the visible records gives, whatever
 // mix of inserts, edits, deletes, cancels and filter changes came before.
 TEST(DBSumList, RandomOperationsMatchAFreshRecomputation) {

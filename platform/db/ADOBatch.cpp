@@ -12,7 +12,15 @@ public:
     std::vector<int> bound;
     for (int col = 0; col < int(FDs.FColumns.size()); ++col)
       if (!FDs.Store().IsNull(Row, col)) bound.push_back(col);  // a null is left to the column's default
-    SqliteStatement& stmt = InsertStatement(bound);
+    SqliteStatement& stmt = StatementFor(FInserts, bound, [&]() -> QByteArray {
+      if (bound.empty()) return "INSERT INTO " + QuoteIdentifier(FDs.FTable) + " DEFAULT VALUES";
+      QByteArray columns, marks;
+      for (const int col : bound) {
+        columns += (columns.isEmpty() ? "" : ",") + QuoteIdentifier(FDs.FColumns[size_t(col)].Name);
+        marks += marks.isEmpty() ? "?" : ",?";
+      }
+      return "INSERT INTO " + QuoteIdentifier(FDs.FTable) + " (" + columns + ") VALUES (" + marks + ")";
+    });
     for (size_t i = 0; i < bound.size(); ++i) Bind(stmt, int(i) + 1, Row, bound[i]);
     stmt.Execute();
     return FDb.LastInsertRowId();
@@ -21,17 +29,20 @@ public:
   // Writes the columns that differ from Original; returns the new rowid when the key
   // itself changed, else 0.
   Int64 Update(TRowId Row, TRowId Original) {
-    QByteArray assignments;
     std::vector<int> bound;
     Int64 newRowId = 0;
     for (int col = 0; col < int(FDs.FColumns.size()); ++col) {
       if (FDs.Store().SameValue(Row, Original, col)) continue;
-      assignments += (bound.empty() ? "" : ",") + QuoteIdentifier(FDs.FColumns[size_t(col)].Name) + "=?";
       bound.push_back(col);
       if (FDs.FColumns[size_t(col)].RowIdAlias && !FDs.Store().IsNull(Row, col)) newRowId = FDs.Store().GetInt(Row, col);
     }
     if (bound.empty()) return 0;
-    SqliteStatement& stmt = Prepare("UPDATE " + QuoteIdentifier(FDs.FTable) + " SET " + assignments + " WHERE _rowid_=?");
+    SqliteStatement& stmt = StatementFor(FUpdates, bound, [&]() -> QByteArray {
+      QByteArray assignments;
+      for (const int col : bound)
+        assignments += (assignments.isEmpty() ? "" : ",") + QuoteIdentifier(FDs.FColumns[size_t(col)].Name) + "=?";
+      return "UPDATE " + QuoteIdentifier(FDs.FTable) + " SET " + assignments + " WHERE _rowid_=?";
+    });
     for (size_t i = 0; i < bound.size(); ++i) Bind(stmt, int(i) + 1, Row, bound[i]);
     stmt.BindInt64(int(bound.size()) + 1, FDs.RowIdOf(Row));
     stmt.Execute();
@@ -60,22 +71,18 @@ private:
     return *it->second;
   }
 
-  // The insert of the Bound columns, its text made once per set of columns:
-  // the rows of a large batch mostly fill the same columns.
-  SqliteStatement& InsertStatement(const std::vector<int>& Bound) {
-    if (const auto it = FInserts.find(Bound); it != FInserts.end()) {
+  using TStatementsByColumns = std::map<std::vector<int>, SqliteStatement*>;
+
+  // The statement of a set of columns, its text made once per set: the rows of a large
+  // batch mostly fill, or change, the same columns.
+  template <typename MakeSql>
+  SqliteStatement& StatementFor(TStatementsByColumns& Made, const std::vector<int>& Bound, MakeSql Sql) {
+    if (const auto it = Made.find(Bound); it != Made.end()) {
       it->second->Reset();
       return *it->second;
     }
-    QByteArray columns, marks;
-    for (const int col : Bound) {
-      columns += (columns.isEmpty() ? "" : ",") + QuoteIdentifier(FDs.FColumns[size_t(col)].Name);
-      marks += marks.isEmpty() ? "?" : ",?";
-    }
-    SqliteStatement& stmt =
-        Prepare(Bound.empty() ? "INSERT INTO " + QuoteIdentifier(FDs.FTable) + " DEFAULT VALUES"
-                              : "INSERT INTO " + QuoteIdentifier(FDs.FTable) + " (" + columns + ") VALUES (" + marks + ")");
-    FInserts.emplace(Bound, &stmt);
+    SqliteStatement& stmt = Prepare(Sql());
+    Made.emplace(Bound, &stmt);
     return stmt;
   }
 
@@ -108,7 +115,8 @@ private:
   TCustomADODataSet& FDs;
   SqliteDatabase& FDb;
   std::map<QByteArray, std::unique_ptr<SqliteStatement>> FCache;
-  std::map<std::vector<int>, SqliteStatement*> FInserts;
+  TStatementsByColumns FInserts;
+  TStatementsByColumns FUpdates;
 };
 
 int TCustomADODataSet::KeyColumn() const {

@@ -27,6 +27,11 @@ enum TFieldType {
   ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
 };
 
+// Field types whose values are currency: four decimal places.
+constexpr bool IsCurrencyType(TFieldType DataType) {
+  return DataType == ftCurrency || DataType == ftBCD || DataType == ftFMTBcd;
+}
+
 enum class TFilterOperandKind;
 // The kind of value a data-set filter compares a field of DataType as.
 TFilterOperandKind FilterOperandKindOf(TFieldType DataType);

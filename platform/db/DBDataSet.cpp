@@ -268,14 +268,12 @@ Variant TDataSet::StoreValue(TRowId Row, const TField* Field) const {
     }
     case TStoreKind::Float: {
       const double v = FStore.GetFloat(Row, col);
+      if (IsCurrencyType(Field->DataType())) return Variant::FromCurrency(Currency::FromDouble(v));
       switch (Field->DataType()) {
         case ftDate:
         case ftTime:
         case ftDateTime:
         case ftTimeStamp: return Variant::FromDate(v);
-        case ftCurrency:
-        case ftBCD:
-        case ftFMTBcd: return Variant::FromCurrency(Currency::FromDouble(v));
         default: return Variant(v);
       }
     }

@@ -100,7 +100,13 @@ void TField::SetValue(const Variant& V) {
   FDataSet->SetFieldValue(this, VarIsClear(V) ? Variant::Null() : Coerce(V));
 }
 
-bool TField::IsNull() const { return VarIsClear(Value()); }
+bool TField::IsNull() const {
+  // A stored field answers from its cell, without making the value: totals and
+  // counts ask this of every record.
+  TStoredRow Row;
+  if (FStoreColumn >= 0 && FDataSet && FDataSet->ReadStoredRow(Row)) return Row.Store->IsNull(Row.Row, FStoreColumn);
+  return VarIsClear(Value());
+}
 
 void TField::ConvertError(const String& Text, const char* Kind) const {
   throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
@@ -129,6 +135,12 @@ Integer TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
+  // A stored real reads as it is kept, except in currency fields, whose values round
+  // to four places on the way through the value.
+  TStoredRow Row;
+  if (FStoreColumn >= 0 && FDataSet && FDataSet->ReadStoredRow(Row) &&
+      Row.Store->Kind(FStoreColumn) == TStoreKind::Float && !IsCurrencyType(FDataType))
+    return Row.Store->IsNull(Row.Row, FStoreColumn) ? 0.0 : Row.Store->GetFloat(Row.Row, FStoreColumn);
   return ReadAs(this, Value(), [](const Variant& v) { return v.AsDouble(); }, 0.0);
 }
 

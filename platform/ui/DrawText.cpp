@@ -1,4 +1,5 @@
 #include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/TextAdvance.h"
 #include <QFontMetrics>
 
 namespace {
@@ -28,15 +29,15 @@ TTextLine StripPrefix(const String& Text, bool KeepPrefix) {
 
 class TTextLayout {
 public:
-  TTextLayout(const QFontMetrics& Fm, Cardinal Format, Integer TabChars)
-      : FFm(Fm), FFormat(Format), FTabWidth(std::max(1, Fm.averageCharWidth() * (TabChars > 0 ? TabChars : 8))) {}
+  TTextLayout(const QFont& Font, const QFontMetrics& Fm, Cardinal Format, Integer TabChars)
+      : FFont(Font), FFormat(Format), FTabWidth(std::max(1, Fm.averageCharWidth() * (TabChars > 0 ? TabChars : 8))) {}
 
   Integer Width(const String& Text) const {
-    if (!(FFormat & DT_EXPANDTABS) || !Text.contains(u'\t')) return FFm.horizontalAdvance(Text);
+    if (!(FFormat & DT_EXPANDTABS) || !Text.contains(u'\t')) return TextAdvance(FFont, Text);
     Integer x = 0;
     const QStringList parts = Text.split(u'\t');
     for (qsizetype i = 0; i < parts.size(); ++i) {
-      x += FFm.horizontalAdvance(parts[i]);
+      x += TextAdvance(FFont, parts[i]);
       if (i + 1 < parts.size()) x = (x / FTabWidth + 1) * FTabWidth;
     }
     return x;
@@ -50,7 +51,7 @@ public:
     const QStringList parts = Text.split(u'\t');
     for (qsizetype i = 0; i < parts.size(); ++i) {
       out.emplace_back(x, parts[i]);
-      x += FFm.horizontalAdvance(parts[i]);
+      x += TextAdvance(FFont, parts[i]);
       if (i + 1 < parts.size()) x = (x / FTabWidth + 1) * FTabWidth;
     }
     return out;
@@ -99,7 +100,7 @@ private:
     while (n > 0 && s[n - 1] == u' ') --n;
     return s.left(n);
   }
-  const QFontMetrics& FFm;
+  const QFont& FFont;
   Cardinal FFormat;
   Integer FTabWidth;
 };
@@ -107,18 +108,18 @@ private:
 }  // namespace
 
 String EllipsizeText(TCanvas* Canvas, const String& Text, Integer Width) {
-  const QFontMetrics fm(Canvas->Font()->ToQFont());
-  if (fm.horizontalAdvance(Text) <= Width) return Text;
+  const QFont font = Canvas->Font()->ToQFont();
+  if (TextAdvance(font, Text) <= Width) return Text;
   const String dots = QStringLiteral("...");
   String head = Text;
-  while (!head.isEmpty() && fm.horizontalAdvance(head + dots) > Width) head.chop(1);
+  while (!head.isEmpty() && TextAdvance(font, head + dots) > Width) head.chop(1);
   return head + dots;
 }
 
 Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Format, TDrawTextParams* Params) {
   const QFont font = Canvas->Font()->ToQFont();
   const QFontMetrics fm(font);
-  const TTextLayout layout(fm, Format, Params ? Params->iTabLength : 0);
+  const TTextLayout layout(font, fm, Format, Params ? Params->iTabLength : 0);
   const Integer leftMargin = Params ? Params->iLeftMargin : 0;
   const Integer rightMargin = Params ? Params->iRightMargin : 0;
   TRect box(R.Left + leftMargin, R.Top, R.Right - rightMargin, R.Bottom);

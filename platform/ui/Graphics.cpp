@@ -1,4 +1,5 @@
 #include "platform/ui/Graphics.h"
+#include "platform/ui/TextAdvance.h"
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -600,13 +601,13 @@ bool TCanvas::TextStaysInside(const TRect& R, Integer X, Integer Y, const String
   return true;
 }
 
-Integer TCanvas::TextWidth(const String& Text) const { return QFontMetrics(FFont->ToQFont()).horizontalAdvance(Text); }
+Integer TCanvas::TextWidth(const String& Text) const { return TextAdvance(FFont->ToQFont(), Text); }
 
 Integer TCanvas::TextHeight(const String& Text) const { return TextExtent(Text).cy; }
 
 TSize TCanvas::TextExtent(const String& Text) const {
-  const QFontMetrics fm(FFont->ToQFont());
-  return {fm.horizontalAdvance(Text), fm.height()};
+  const QFont font = FFont->ToQFont();
+  return {TextAdvance(font, Text), QFontMetrics(font).height()};
 }
 
 TTextMetric TCanvas::TextMetrics() const {
