@@ -18,9 +18,10 @@
 
 namespace {
 
-// SQLite's companions of a database file; they are never archived.
+// SQLite's companions of a database file, and the note of its check; they are never
+// archived.
 bool IsDatabaseCompanion(const String& FileName, const String& Database) {
-  for (const char* Suffix : {"-journal", "-wal", "-shm", ".new"})
+  for (const char* Suffix : {"-journal", "-wal", "-shm", ".new", "-checked"})
     if (FileName == Database + QLatin1String(Suffix)) return true;
   return false;
 }

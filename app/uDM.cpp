@@ -1,6 +1,7 @@
 #include "app/uDM.h"
 #include "app/AppMessages.h"
 #include "app/DataBackup.h"
+#include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
 #include "app/uPub.h"
 #include "platform/rtl/Files.h"
@@ -36,6 +37,7 @@ void TDM::DataModuleCreate() {
                                 QStringLiteral(";Persist Security Info=False") +
                                 QStringLiteral(";Jet OLEDB:Database Password=qzvm27153906"));
   const String ShownName = QDir::toNativeSeparators(FileName);
+  bool Unchanged = false;
   try {
     // A restore cut short is finished or undone first, so that its data is
     // found where it belongs and no empty database is made in its place.
@@ -45,22 +47,48 @@ void TDM::DataModuleCreate() {
                                     "文件夹：%1\n请检查其中的数据，需要时可从该文件夹恢复数据；"
                                     "该文件夹移走之前无法进行数据库还原。")
                          .arg(QDir::toNativeSeparators(KeptAside)));
+    // Asked of the file the restore left, before this program opens it.
+    Unchanged = DatabaseUnchangedSinceChecked(FileName);
+    if (!Unchanged) ForgetDatabaseChecked(FileName);
     if (!FileExists(FileName)) CreatePayrollDatabase(FileName);
     ADOLocal->Open();
   } catch (const Exception& E) {
     ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, E.Message()));
     return;
   }
-  // Checking every page of the file takes about as long as the rest of the
-  // start, so it runs meanwhile on a connection of its own; reading cannot
-  // spoil a damaged file, writing could.
   FShownDatabaseName = ShownName;
-  FDatabaseCheck = std::async(std::launch::async, [FileName] {
-    SqliteDatabase Checked;
-    Checked.Open(FileName);
-    CheckPayrollDatabase(Checked);
-  });
+  FDatabaseFile = FileName;
+  if (Unchanged) {
+    // As this program left it after a check: nothing to check again.
+    std::promise<void> Sound;
+    Sound.set_value();
+    FDatabaseCheck = Sound.get_future();
+  } else {
+    // Checking every page of the file takes about as long as the rest of the
+    // start, so it runs meanwhile on a connection of its own; reading cannot
+    // spoil a damaged file, writing could.
+    FDatabaseCheck = std::async(std::launch::async, [FileName] {
+      SqliteDatabase Checked;
+      Checked.Open(FileName);
+      CheckPayrollDatabase(Checked);
+    });
+  }
   ADOLocal->OnFirstWrite = [this](TObject*) { WaitForDatabaseCheck(); };
+}
+
+TDM::~TDM() {
+  // The outcome of a check nobody asked for is still wanted here.
+  if (FDatabaseCheck.valid()) {
+    try {
+      FDatabaseCheck.get();
+      FDatabaseSound = true;
+    } catch (const Exception&) {
+      FDatabaseSound = false;
+    }
+  }
+  if (!FDatabaseSound || !ADOLocal->Connected() || ADOLocal->Database().SawDamage()) return;
+  ADOLocal->Close();
+  NoteDatabaseChecked(FDatabaseFile);
 }
 
 void TDM::WaitForDatabaseCheck() {
@@ -69,6 +97,7 @@ void TDM::WaitForDatabaseCheck() {
   const String& ShownName = FShownDatabaseName;
   try {
     FDatabaseCheck.get();
+    FDatabaseSound = true;
   } catch (const Exception& E) {
     // Working on a damaged file could spoil what is left of it; the program
     // goes on without a connection, as for a missing one, and no later

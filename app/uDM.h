@@ -10,12 +10,16 @@ class TDM : public TComponent {
 public:
   // Sets the program folder and connects (DataModuleCreate).
   explicit TDM(TComponent* AOwner = nullptr);
+  // Closes the connection; a file that was found sound, and read without a fault
+  // since, is noted as checked for the next start.
+  ~TDM() override;
 
   // Sets the program folder and connects to "db/VIRE.dat" under it, creating
   // the file with its tables first when it is missing. A failure is shown with
   // the file and the reason, and the program goes on without a connection.
   // The file is checked for damage on a connection of its own while the
-  // program goes on starting and reading it; see WaitForDatabaseCheck.
+  // program goes on starting and reading it (see WaitForDatabaseCheck),
+  // unless it is as this program left it after a check.
   void DataModuleCreate();
   // The outcome of the check of the file, once: a damaged file is shown and
   // closed for good, a read-only one is shown, and the list indexes are added.
@@ -42,7 +46,10 @@ public:
 
 private:
   std::future<void> FDatabaseCheck;
+  // The check found the file sound (or it was as this program left it).
+  bool FDatabaseSound = false;
   String FShownDatabaseName;
+  String FDatabaseFile;
 };
 
 extern TDM* DM;

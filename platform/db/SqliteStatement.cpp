@@ -2,6 +2,7 @@
 
 void SqliteDatabase::Open(const String& FileName) {
   Close();
+  FSawDamage = false;
   const QByteArray path = FileName.toUtf8();
   sqlite3* handle = nullptr;
   // A connection is used by one thread only, so SQLite need not lock around every call.
@@ -36,6 +37,12 @@ void SqliteDatabase::Exec(const QByteArray& Sql) {
 }
 
 void SqliteDatabase::RaiseLastError(const QByteArray& Context) const {
+  switch (sqlite3_errcode(FHandle) & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR: FSawDamage = true; break;
+    default: break;
+  }
   throw EDatabaseError(QStringLiteral("%1 [%2]").arg(String::fromUtf8(sqlite3_errmsg(FHandle)),
                                                       String::fromUtf8(Context)));
 }

@@ -24,8 +24,12 @@ public:
   Int64 LastInsertRowId() const { return sqlite3_last_insert_rowid(FHandle); }
   Integer Changes() const { return sqlite3_changes(FHandle); }
   [[noreturn]] void RaiseLastError(const QByteArray& Context) const;
+  // Whether a statement since Open failed because the file is damaged or could not be
+  // read: what the connection read may be incomplete.
+  bool SawDamage() const { return FSawDamage; }
 private:
   sqlite3* FHandle = nullptr;
+  mutable bool FSawDamage = false;
 };
 
 class SqliteStatement {

@@ -410,3 +410,24 @@ TEST(AdoConnection, BadStatementsRaiseAndTransactionsRollBack) {
 }
 
 }  // namespace
+
+TEST(AdoConnection, AStatementFailedByADamagedFileIsRemembered) {
+  ScratchDatabase Db;
+  Db.Exec(QStringLiteral("CREATE TABLE T (A TEXT)"));
+  Db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                         "INSERT INTO T SELECT hex(randomblob(100)) FROM n"));
+  EXPECT_THROW(Db.Exec(QStringLiteral("INSERT INTO Missing VALUES (1)")), EDatabaseError);
+  EXPECT_FALSE(Db.Connection.Database().SawDamage()) << "a statement at fault is no damage";
+  Db.Connection.Close();
+  QFile File(Db.Path());
+  ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+  File.seek(File.size() / 2);
+  File.write(QByteArray(8192, '\xA5'));
+  File.close();
+  Db.Connection.Open();
+  EXPECT_THROW(Db.Scalar(QStringLiteral("SELECT count(A), max(A) FROM T")), EDatabaseError);
+  EXPECT_TRUE(Db.Connection.Database().SawDamage());
+  Db.Connection.Close();
+  Db.Connection.Open();
+  EXPECT_FALSE(Db.Connection.Database().SawDamage()) << "each opening starts afresh";
+}

@@ -1,0 +1,61 @@
+#include "app/DatabaseCheckMark.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/SysUtils.h"
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const MarkHeader = "checked";
+
+// A file's time stamps come from a clock that moves in steps of a few milliseconds;
+// a file changed within this much before the note could change again unseen.
+constexpr double SettledMilliseconds = 50;
+
+Int64 Nanoseconds(const timespec& Time) { return Int64(Time.tv_sec) * 1'000'000'000 + Time.tv_nsec; }
+
+// What identifies the content of a file without reading it; empty when it cannot be read.
+QByteArray Identity(const String& File, Int64* LastChange = nullptr) {
+  struct stat Info {};
+  if (::stat(QFile::encodeName(File).constData(), &Info) != 0 || !S_ISREG(Info.st_mode)) return QByteArray();
+  const Int64 Modified = Nanoseconds(Info.st_mtim);
+  const Int64 Changed = Nanoseconds(Info.st_ctim);
+  if (LastChange) *LastChange = std::max(Modified, Changed);
+  return QByteArray(MarkHeader) + ' ' + QByteArray::number(quint64(Info.st_dev)) + ' ' +
+         QByteArray::number(quint64(Info.st_ino)) + ' ' + QByteArray::number(qint64(Info.st_size)) + ' ' +
+         QByteArray::number(Modified) + ' ' + QByteArray::number(Changed) + '\n';
+}
+
+bool JournalBeside(const String& DatabaseFile) {
+  return QFile::exists(DatabaseFile + QStringLiteral("-journal")) || QFile::exists(DatabaseFile + QStringLiteral("-wal"));
+}
+
+}  // namespace
+
+String DatabaseCheckMarkFile(const String& DatabaseFile) { return DatabaseFile + QStringLiteral("-checked"); }
+
+bool DatabaseUnchangedSinceChecked(const String& DatabaseFile) {
+  QFile Mark(DatabaseCheckMarkFile(DatabaseFile));
+  if (!Mark.open(QIODevice::ReadOnly)) return false;
+  const QByteArray Noted = Mark.read(256);
+  const QByteArray Now = Identity(DatabaseFile);
+  return !Now.isEmpty() && Noted == Now && !JournalBeside(DatabaseFile);
+}
+
+void NoteDatabaseChecked(const String& DatabaseFile) {
+  Int64 LastChange = 0;
+  const QByteArray Now = Identity(DatabaseFile, &LastChange);
+  const TDateTime Changed = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(LastChange / 1'000'000));
+  const double SinceChange = (TClock::Current().Now() - Changed) * 86400000.0;
+  if (Now.isEmpty() || JournalBeside(DatabaseFile) || SinceChange < SettledMilliseconds) {
+    ForgetDatabaseChecked(DatabaseFile);
+    return;
+  }
+  QSaveFile Mark(DatabaseCheckMarkFile(DatabaseFile));
+  if (!Mark.open(QIODevice::WriteOnly) || Mark.write(Now) != Now.size() || !Mark.commit())
+    ForgetDatabaseChecked(DatabaseFile);
+}
+
+void ForgetDatabaseChecked(const String& DatabaseFile) { QFile::remove(DatabaseCheckMarkFile(DatabaseFile)); }

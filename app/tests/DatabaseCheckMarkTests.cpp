@@ -1,0 +1,112 @@
+#include "app/DatabaseCheckMark.h"
+#include "app/PayrollDatabase.h"
+#include "app/tests/MessageRecorder.h"
+#include "app/uDM.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/testing/TestPaths.h"
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The clock a second after now, so that a file written just before counts as settled.
+struct TSettledClock : TManualClock {
+  TSettledClock() : TManualClock(TSystemClock().Now() + 1.0 / 86400) { TClock::SetCurrent(this); }
+  ~TSettledClock() override { TClock::SetCurrent(nullptr); }
+};
+
+void WriteFile(const String& Name, const QByteArray& Content) {
+  QFile File(Name);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  File.write(Content);
+}
+
+}  // namespace
+
+TEST(DatabaseCheckMark, HoldsOnlyForTheFileAsItWasNoted) {
+  const moli::testing::ScratchDir Folder;
+  const String Database = Folder.File(QStringLiteral("VIRE.dat"));
+  const String Other = Folder.File(QStringLiteral("other.dat"));
+  struct Case {
+    const char* Change;
+    std::function<void()> Make;
+  };
+  const std::vector<Case> Cases{
+      {"nothing", [] {}},
+      {"a byte appended",
+       [&] {
+         QFile File(Database);
+         ASSERT_TRUE(File.open(QIODevice::Append));
+         File.write("x");
+       }},
+      {"another file put in its place",
+       [&] {
+         WriteFile(Other, QByteArray(4096, 'd'));
+         ASSERT_TRUE(QFile::remove(Database));
+         ASSERT_TRUE(QFile::rename(Other, Database));
+       }},
+      {"a journal left beside it", [&] { WriteFile(Database + QStringLiteral("-journal"), "j"); }},
+      {"the note garbled", [&] { WriteFile(DatabaseCheckMarkFile(Database), "checked 1 2 3"); }},
+      {"the note taken away", [&] { ForgetDatabaseChecked(Database); }},
+      {"the file gone", [&] { ASSERT_TRUE(QFile::remove(Database)); }},
+  };
+  for (const Case& c : Cases) {
+    QFile::remove(Database + QStringLiteral("-journal"));
+    WriteFile(Database, QByteArray(4096, 'd'));
+    {
+      const TSettledClock Clock;
+      NoteDatabaseChecked(Database);
+    }
+    ASSERT_TRUE(DatabaseUnchangedSinceChecked(Database));
+    c.Make();
+    EXPECT_EQ(DatabaseUnchangedSinceChecked(Database), std::string(c.Change) == "nothing") << c.Change;
+  }
+}
+
+TEST(DatabaseCheckMark, AFileChangedJustNowIsNotNoted) {
+  // Its time stamps could not tell a change made within the same tick of their clock.
+  const moli::testing::ScratchDir Folder;
+  const String Database = Folder.File(QStringLiteral("VIRE.dat"));
+  WriteFile(Database, "data");
+  TManualClock Clock(TSystemClock().Now());
+  TClock::SetCurrent(&Clock);
+  NoteDatabaseChecked(Database);
+  TClock::SetCurrent(nullptr);
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+  EXPECT_FALSE(DatabaseUnchangedSinceChecked(Database));
+}
+
+TEST(DatabaseCheckMark, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) {
+  TMessageRecorder Messages;
+  const moli::testing::ScratchDir Folder;
+  const String PreviousFolder = ProgramFolder();
+  SetProgramFolder(Folder.Path() + u'/');
+  const String Database = DatabaseFileName(Folder.Path() + u'/');
+  for (int Start = 1; Start <= 2; ++Start) {
+    // The first start makes and checks the file; the second finds it as the first left it.
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QStringLiteral("1"));
+  }
+  EXPECT_TRUE(DatabaseUnchangedSinceChecked(Database));
+  EXPECT_TRUE(Messages.Messages().isEmpty());
+
+  // Cut short behind the program's back: checked again, and reported.
+  QFile File(Database);
+  ASSERT_TRUE(File.resize(File.size() / 2));
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_FALSE(Module.ADOLocal->Connected());
+  }
+  // Too short to open, as it happens: said so, and left alone.
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages().front().contains(QStringLiteral("malformed"))) << Messages.Messages().front().toStdString();
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database))) << "a changed file loses its note";
+  SetProgramFolder(PreviousFolder);
+}
