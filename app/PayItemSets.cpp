@@ -2,6 +2,7 @@
 #include "app/AppMessages.h"
 #include "app/uDM.h"
 #include "platform/rtl/ScopeGuards.h"
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -10,6 +11,13 @@ const String BaseMonth = QStringLiteral("BASE");
 
 // Month names match without case, as the database compares them.
 bool SameMonth(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+
+// A month's name as the database tells months apart: without the case of ASCII letters.
+String MonthKey(String Month) {
+  for (QChar& Ch : Month)
+    if (Ch >= u'a' && Ch <= u'z') Ch = QChar(Ch.unicode() - (u'a' - u'A'));
+  return Month;
+}
 
 String ItemsOfMonth(const String& Month) {
   return QStringLiteral("Select * from TGZSet where GZMonth=") + QuotedStr(Month);
@@ -55,8 +63,28 @@ void CompleteItemSet(const String& Month) {
 }  // namespace
 
 void StructUpdate() {
+  // One read of every month's items tells which months lack any; only those are
+  // opened to be completed.
+  QHash<String, QSet<String>> Present;
   try {
-    CompleteItemSet(BaseMonth);
+    TADODataSet Items;
+    PrepareBatch(Items, QStringLiteral("Select GZMonth, GZField1 from TGZSet"));
+    for (Items.First(); !Items.Eof(); Items.Next())
+      Present[MonthKey(Items.FieldByName(QStringLiteral("GZMonth"))->AsString())].insert(
+          Items.FieldByName(QStringLiteral("GZField1"))->AsString().toUpper());
+  } catch (const Exception&) {
+    Present.clear();
+  }
+  const auto NeedsItems = [&Present](const String& Month) {
+    const auto Found = Present.constFind(MonthKey(Month));
+    if (Found == Present.constEnd()) return SameMonth(Month, BaseMonth);  // the others use "BASE"
+    for (const auto& [Prefix, Count] : {std::pair{"GZ", 30}, std::pair{"KK", 15}})
+      for (int n = 1; n <= Count; ++n)
+        if (!Found->contains(QLatin1String(Prefix) + QString::number(n))) return true;
+    return false;
+  };
+  try {
+    if (NeedsItems(BaseMonth)) CompleteItemSet(BaseMonth);
   } catch (const Exception&) {
   }
   TADODataSet Months;
@@ -67,7 +95,8 @@ void StructUpdate() {
   }
   for (Months.First(); !Months.Eof(); Months.Next()) {
     try {
-      CompleteItemSet(Months.FieldByName(QStringLiteral("GZMonth"))->AsString());
+      const String Month = Months.FieldByName(QStringLiteral("GZMonth"))->AsString();
+      if (NeedsItems(Month)) CompleteItemSet(Month);
     } catch (const Exception&) {
     }
   }

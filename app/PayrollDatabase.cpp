@@ -50,12 +50,14 @@ const char* const SettingsRow =
     "VALUES ('', 296.78, 0, 1, 1, 0, 0, 2, ' ', 5, 2, 210, 5000, '1.0', '729')";
 
 // The lists of names and departments, over all months and of one month, and a
-// month's records in the order the main window lists them, read without a sort.
+// month's records in the order the main window lists them, read without a sort;
+// and a month's records marked for printing, which showing a month clears.
 const char* const ListIndexes[] = {
     "CREATE INDEX IF NOT EXISTS TGZ_EmpName ON TGZ (EmpName)",
     "CREATE INDEX IF NOT EXISTS TGZ_DepartName ON TGZ (DepartName)",
     "CREATE INDEX IF NOT EXISTS TGZ_GZMonth_EmpName ON TGZ (GZMonth, EmpName)",
     "CREATE INDEX IF NOT EXISTS TGZ_GZMonth_DepartName_EmpName ON TGZ (GZMonth, DepartName, EmpName)",
+    "CREATE INDEX IF NOT EXISTS TGZ_GZMonth_Marked ON TGZ (GZMonth) WHERE SelectStu IS NOT 0",
 };
 
 // Today's monthly income-tax table above a threshold of 5000; the last bound

@@ -183,24 +183,37 @@ int StartPeer(const QString& Folder) {
   return peer.RowCount() > 0 ? 0 : 2;
 }
 
-// Milliseconds from starting this program in Mode until it ends; the median of Runs.
-double MedianStartMs(const QString& Mode, const QString& Folder, int Runs) {
-  std::vector<double> times;
-  for (int i = 0; i < Runs; ++i) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QCoreApplication::applicationFilePath(), {Mode, Folder});
-    process.waitForFinished(120000);
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-      std::fprintf(stderr, "%s failed with code %d\n", qPrintable(Mode), process.exitCode());
-      return 0;
-    }
+// Milliseconds from starting this program in Mode until it ends; 0 when it failed.
+double StartMs(const QString& Mode, const QString& Folder) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer timer;
+  timer.start();
+  process.start(QCoreApplication::applicationFilePath(), {Mode, Folder});
+  process.waitForFinished(120000);
+  const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed with code %d\n", qPrintable(Mode), process.exitCode());
+    return 0;
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return elapsed;
+}
+
+double Median(std::vector<double> Times) {
+  std::sort(Times.begin(), Times.end());
+  return Times[Times.size() / 2];
+}
+
+// The median start of ours and of the peer over Runs each, started in turn so that both
+// meet the same moods of a shared machine.
+std::pair<double, double> MedianStartsMs(const QString& Folder, int Runs) {
+  std::vector<double> ours, peer;
+  for (int i = 0; i < Runs; ++i) {
+    ours.push_back(StartMs(QString::fromLatin1(kStartOurs), Folder));
+    peer.push_back(StartMs(QString::fromLatin1(kStartPeer), Folder));
+    if (ours.back() == 0 || peer.back() == 0) return {0, 0};
+  }
+  return {Median(ours), Median(peer)};
 }
 
 // ---- switching, recalculating and sorting, in this process
@@ -282,12 +295,16 @@ void BM_SortPeer(benchmark::State& State) {
   for (auto _ : State) Windows->Peer.ClickTitle(section);
 }
 
-BENCHMARK(BM_SwitchMonth)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_SwitchMonthPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_Recalc)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_RecalcPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_SortPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+// Each figure is the median of five runs of ten, so that a moment when the shared
+// machine is busy elsewhere moves neither side's figure.
+#define MOLI_WINDOW_BENCHMARK(Function) \
+  BENCHMARK(Function)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
+MOLI_WINDOW_BENCHMARK(BM_SwitchMonth);
+MOLI_WINDOW_BENCHMARK(BM_SwitchMonthPeer);
+MOLI_WINDOW_BENCHMARK(BM_Recalc);
+MOLI_WINDOW_BENCHMARK(BM_RecalcPeer);
+MOLI_WINDOW_BENCHMARK(BM_Sort);
+MOLI_WINDOW_BENCHMARK(BM_SortPeer);
 
 }  // namespace
 
@@ -318,8 +335,7 @@ int main(int argc, char** argv) {
   FillPayrollDatabase(*Module->ADOLocal, kEmployees);
   QFile::copy(DatabaseFileName(Program), PeerDatabaseFile(Program));
 
-  const double StartOursMs = MedianStartMs(QString::fromLatin1(kStartOurs), Program, 5);
-  const double StartPeerMs = MedianStartMs(QString::fromLatin1(kStartPeer), Program, 5);
+  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 7);
 
   benchmark::Initialize(&argc, argv);
   TRatioReporter Reporter;
@@ -332,7 +348,7 @@ int main(int argc, char** argv) {
     std::printf("%s_ms=%.1f peer_%s_ms=%.1f %s_ratio=%.2f\n", Name, Ours, Name, Peer, Name, Peer > 0 ? Ours / Peer : 0.0);
   };
   const auto Time = [&](const char* Benchmark) {
-    return Reporter.Times[std::string(Benchmark) + "/iterations:10/real_time"];
+    return Reporter.Times[std::string(Benchmark) + "/iterations:10/repeats:5/real_time_median"];
   };
   Figure("start", StartOursMs, StartPeerMs);
   Figure("switch", Time("BM_SwitchMonth"), Time("BM_SwitchMonthPeer"));

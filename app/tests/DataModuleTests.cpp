@@ -149,10 +149,11 @@ TEST_F(DataModuleTest, QueryHelpersFollowTheirEdgeCases) {
 
 TEST_F(DataModuleTest, StructUpdateCompletesBaseAndMonthsWithItemsOnly) {
   AddItem(QStringLiteral("BASE"), "GZ1", "基本工资", 1, 0, "");
-  Exec(QStringLiteral("insert into TGZMonth (GZMonth) values ('202401'), ('202402'), ('O''Brien月')"));
+  Exec(QStringLiteral("insert into TGZMonth (GZMonth) values ('202401'), ('202402'), ('O''Brien月'), ('a2403')"));
   AddItem(QStringLiteral("202401"), "gz2", "岗位工资", 2, 0, "[基本工资]*0.5");
   AddItem(QStringLiteral("202401"), "KK3", "社保", 3, 0, nullptr);
   AddItem(U("O'Brien月"), "GZ1", "基本工资", 1, 0, "");
+  AddItem(QStringLiteral("A2403"), "GZ1", "基本工资", 1, 0, "");  // the month's items under another case
 
   StructUpdate();
   EXPECT_EQ(Count(QStringLiteral("GZMonth='BASE'")), 45);
@@ -165,9 +166,10 @@ TEST_F(DataModuleTest, StructUpdateCompletesBaseAndMonthsWithItemsOnly) {
   EXPECT_EQ(Count(QStringLiteral("GZMonth='202401' and upper(GZField1)='GZ2'")), 1);
   EXPECT_EQ(Count(QStringLiteral("GZMonth='202402'")), 0);   // a month without items keeps using BASE
   EXPECT_EQ(Count(QStringLiteral("GZMonth='O''Brien月'")), 45);
+  EXPECT_EQ(Count(QStringLiteral("GZMonth='a2403'")), 45);
 
   StructUpdate();
-  EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZSet")), QStringLiteral("135"));
+  EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZSet")), QStringLiteral("180"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
