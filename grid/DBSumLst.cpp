@@ -39,6 +39,11 @@ Int64 RealToFixed(double Value) {
   return Int64(Scaled);
 }
 
+// A stored real in fixed point; in a currency field, rounded to its four places first.
+Int64 StoredRealToFixed(double Real, bool InCurrency) {
+  return InCurrency ? Currency::FromDouble(Real).Scaled() : RealToFixed(Real);
+}
+
 // A count without a field counts records; with one, records whose field has a value.
 bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
 }  // namespace
@@ -56,10 +61,8 @@ Int64 StoredValueToFixed(const TStoredRow* Row, const TField* Field) {
   if (Row && Column >= 0) {
     if (Row->Store->IsNull(Row->Row, Column)) return 0;
     switch (Row->Store->Kind(Column)) {
-      case TStoreKind::Float: {
-        const double Real = Row->Store->GetFloat(Row->Row, Column);
-        return IsCurrencyType(Field->DataType()) ? Currency::FromDouble(Real).Scaled() : RealToFixed(Real);
-      }
+      case TStoreKind::Float:
+        return StoredRealToFixed(Row->Store->GetFloat(Row->Row, Column), IsCurrencyType(Field->DataType()));
       case TStoreKind::Integer:
         if (Field->DataType() != ftBoolean) {
           Int64 R = 0;
@@ -347,12 +350,34 @@ void TDBSumListProducer::RecalcAll() {
         if (!Saved.isEmpty() && FDataSet->BookmarkValid(Saved)) FDataSet->SetBookmark(Saved);
         else FDataSet->First();
       });
+      // Sums of stored reals, the footers' usual kind, take each value straight from its
+      // cell; the others read as FieldValueToFixed does.
+      struct TStep {
+        TDBSum* Sum;
+        const TField* Field;
+        int RealColumn;
+        bool InCurrency;
+      };
+      std::vector<TStep> Steps;
+      for (Integer I = 0; I < Count; ++I) {
+        TDBSum* Sum = FSumCollection->Items(I);
+        const TField* Field = Fields[size_t(I)];
+        const bool Real = Sum->GroupOperation() == goSum && Field && Field->StoreColumn() >= 0 &&
+                          FDataSet->StoredKind(Field) == TStoreKind::Float;
+        Steps.push_back({Sum, Field, Real ? Field->StoreColumn() : -1, Field && IsCurrencyType(Field->DataType())});
+      }
       for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
         TStoredRow StoredRow;
         const TStoredRow* Row = FDataSet->ReadStoredRow(StoredRow) ? &StoredRow : nullptr;
-        for (Integer I = 0; I < Count; ++I) {
-          TDBSum* Sum = FSumCollection->Items(I);
-          const TField* Field = Fields[size_t(I)];
+        for (const TStep& Step : Steps) {
+          TDBSum* Sum = Step.Sum;
+          const TField* Field = Step.Field;
+          if (Row && Step.RealColumn >= 0) {
+            if (Row->Store->IsNull(Row->Row, Step.RealColumn)) continue;
+            Sum->AggregateValue = CheckedAdd(
+                Sum->AggregateValue, StoredRealToFixed(Row->Store->GetFloat(Row->Row, Step.RealColumn), Step.InCurrency));
+            continue;
+          }
           switch (Sum->GroupOperation()) {
             // Each value is read once: a null adds nothing to a sum.
             case goSum:

@@ -225,11 +225,19 @@ TEST(DBSumList, StoredValuesCountAsTheirFieldValuesDo) {
   Rows.push_back(std::vector<Variant>(Columns.size(), Variant::Null()));
   TTestDataSetX D(Columns, Rows);
   D.Open();
+  std::vector<Int64> Totals(Columns.size(), 0);
   for (D.First(); !D.Eof(); D.Next())
     for (Integer I = 0; I < D.FieldCount(); ++I) {
       const TField* Field = D.Fields()->Fields(I);
       EXPECT_EQ(FieldValueToFixed(Field), ValueToFixed(Field->Value())) << qPrintable(Field->FieldName()) << " of record " << D.RecNo();
+      Totals[size_t(I)] += ValueToFixed(Field->Value());
     }
+  // And so do the totals of a walk.
+  TDBSumListProducer P(nullptr);
+  for (const auto& Column : Columns) AddSum(P, goSum, qPrintable(Column.Name));
+  P.SetDataSet(&D);
+  for (Integer I = 0; I < D.FieldCount(); ++I)
+    EXPECT_EQ(P.SumCollection()->Items(I)->SumValue(), Totals[size_t(I)]) << qPrintable(Columns[size_t(I)].Name);
 }
 
 // Every aggregate must equal what a fresh walk of the visible records gives, whatever

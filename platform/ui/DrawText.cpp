@@ -178,10 +178,10 @@ Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Forma
       if (Format & DT_CENTER) x = box.Left + (box.Width() - w) / 2;
       else if (Format & DT_RIGHT) x = box.Right - w;
       if (opaque) p->fillRect(QRect(x, y, w, lineHeight), Canvas->Brush()->ToQBrush());
+      // Each segment fits the box its width was measured for, so it is drawn from its
+      // baseline: laying it out in a box would shape it once more.
       for (const auto& [offset, segment] : layout.Segments(line.Text))
-        p->drawText(QRect(x + offset, y, w - offset, lineHeight),
-                    int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight)),
-                    segment);
+        p->drawText(QPointF(x + offset, y + fm.ascent()), segment);
       if (line.MnemonicIndex >= 0 && !(Format & DT_HIDEPREFIX)) {
         const Integer ux = x + layout.Width(line.Text.left(line.MnemonicIndex));
         const Integer uw = fm.horizontalAdvance(line.Text.mid(line.MnemonicIndex, 1));
