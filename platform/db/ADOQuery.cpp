@@ -221,14 +221,17 @@ void TCustomADODataSet::LoadRows(SqliteStatement& Stmt, int FirstColumn) {
     if (FirstColumn) RowIdOf(row) = Stmt.ColumnInt64(0);
     for (size_t i = 0; i < loads.size(); ++i) {
       const TLoad& load = loads[i];
-      const int type = Stmt.ColumnType(load.Column);
-      if (type == SQLITE_NULL) continue;
+      // A number is read first, and its type asked only when it reads as zero, as a null
+      // does: most cells of a pay record hold a number or nothing.
       switch (load.Kind) {
-        case TStoreKind::Integer:
-          store.SetInt(row, int(i), Stmt.ColumnInt64(load.Column));
+        case TStoreKind::Integer: {
+          const Int64 value = Stmt.ColumnInt64(load.Column);
+          if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetInt(row, int(i), value);
           break;
-        case TStoreKind::Float:
-          if (load.Date && type == SQLITE_TEXT) {
+        }
+        case TStoreKind::Float: {
+          const int type = load.Date ? Stmt.ColumnType(load.Column) : SQLITE_FLOAT;
+          if (type == SQLITE_TEXT) {
             const char* text = Stmt.ColumnText(load.Column);
             const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
             TDateTime value = 0;
@@ -236,11 +239,15 @@ void TCustomADODataSet::LoadRows(SqliteStatement& Stmt, int FirstColumn) {
               Error(QStringLiteral("'%1' is not a valid date and time in field '%2'")
                         .arg(String::fromUtf8(text), FieldDefs()->Items(Integer(i))->Name()));
             store.SetFloat(row, int(i), value);
-          } else {
-            store.SetFloat(row, int(i), Stmt.ColumnDouble(load.Column));
+          } else if (type != SQLITE_NULL) {
+            const double value = Stmt.ColumnDouble(load.Column);
+            if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
           }
           break;
+        }
         case TStoreKind::Bytes: {
+          const int type = Stmt.ColumnType(load.Column);
+          if (type == SQLITE_NULL) break;
           const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(load.Column) : Stmt.ColumnText(load.Column);
           store.SetBytes(row, int(i), std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(load.Column))));
           break;

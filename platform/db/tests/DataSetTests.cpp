@@ -314,12 +314,14 @@ TEST(StoredFields, ReadTheirNullsAndRealsAsTheirValuesDo) {
   ScratchDatabase Db;
   Db.Exec(QStringLiteral("CREATE TABLE T (Real FLOAT, Money MONEY, Whole INTEGER, Day DATETIME, Note VARCHAR(20))"));
   Db.Exec(QStringLiteral("INSERT INTO T VALUES (0.00005, 0.00005, 7, '2024-01-05 08:00:00', '1.5'), "
-                         "(-2.00015, -2.00015, -3, NULL, 'x'), (NULL, NULL, NULL, NULL, NULL)"));
+                         "(-2.00015, -2.00015, -3, NULL, 'x'), (NULL, NULL, NULL, NULL, NULL), (0, 0, 0, 0, '')"));
   const auto Data = Db.Query(QStringLiteral("select * from T"));
   for (Data->First(); !Data->Eof(); Data->Next())
     for (Integer I = 0; I < Data->FieldCount(); ++I) {
       const TField* Field = Data->Fields()->Fields(I);
       const Variant Value = Field->Value();
+      EXPECT_EQ(Field->IsNull(), Data->RecNo() == 3 || (Data->RecNo() == 2 && Field->FieldName() == "Day"))
+          << qPrintable(Field->FieldName()) << " of record " << Data->RecNo() << ": a zero is no null";
       EXPECT_EQ(Field->IsNull(), VarIsClear(Value)) << qPrintable(Field->FieldName()) << " of record " << Data->RecNo();
       if (Data->StoredKind(Field) != TStoreKind::Bytes) {
         EXPECT_EQ(Field->AsFloat(), VarIsClear(Value) ? 0.0 : Value.AsDouble())
