@@ -86,7 +86,12 @@ TDM::~TDM() {
       FDatabaseSound = false;
     }
   }
-  if (!FDatabaseSound || !ADOLocal->Connected() || ADOLocal->Database().SawDamage()) return;
+  if (FDatabaseFile.isEmpty()) return;
+  if (!FDatabaseSound || !ADOLocal->Connected() || ADOLocal->Database().SawDamage()) {
+    // The next start checks the file again.
+    ForgetDatabaseChecked(FDatabaseFile);
+    return;
+  }
   ADOLocal->Close();
   NoteDatabaseChecked(FDatabaseFile);
 }

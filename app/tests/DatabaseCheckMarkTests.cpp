@@ -110,3 +110,33 @@ TEST(DatabaseCheckMark, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) 
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database))) << "a changed file loses its note";
   SetProgramFolder(PreviousFolder);
 }
+
+TEST(DatabaseCheckMark, ASessionThatMetDamageLeavesTheFileToBeChecked) {
+  TMessageRecorder Messages;
+  const moli::testing::ScratchDir Folder;
+  const String PreviousFolder = ProgramFolder();
+  SetProgramFolder(Folder.Path() + u'/');
+  const String Database = DatabaseFileName(Folder.Path() + u'/');
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    Module.ADOLocal->ExecuteSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                       "insert into TGZ (GZMonth, EmpName, QM) select '202401', 'e' || i, hex(randomblob(40)) from n"));
+  }
+  ASSERT_TRUE(DatabaseUnchangedSinceChecked(Database));
+  {
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    // Spoiled behind the program's back while it runs, where it has not read yet.
+    QFile File(Database);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    File.seek(File.size() / 2);
+    File.write(QByteArray(8192, '\xA5'));
+    File.close();
+    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(QM), max(QM) from TGZ")), QString());
+  }
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+  SetProgramFolder(PreviousFolder);
+}
