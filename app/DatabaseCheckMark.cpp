@@ -3,7 +3,8 @@
 #include "platform/rtl/SysUtils.h"
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -53,9 +54,18 @@ void NoteDatabaseChecked(const String& DatabaseFile) {
     ForgetDatabaseChecked(DatabaseFile);
     return;
   }
-  QSaveFile Mark(DatabaseCheckMarkFile(DatabaseFile));
-  if (!Mark.open(QIODevice::WriteOnly) || Mark.write(Now) != Now.size() || !Mark.commit())
+  const String MarkFile = DatabaseCheckMarkFile(DatabaseFile);
+  QFile Noted(MarkFile);
+  if (Noted.open(QIODevice::ReadOnly) && Noted.read(256) == Now) return;
+  // Replaced whole, but not forced to the disk: a note lost in a crash only means a check.
+  QTemporaryFile Mark(MarkFile + QStringLiteral(".XXXXXX"));
+  Mark.setAutoRemove(true);
+  if (!Mark.open() || Mark.write(Now) != Now.size() || !Mark.flush() ||
+      ::rename(QFile::encodeName(Mark.fileName()).constData(), QFile::encodeName(MarkFile).constData()) != 0) {
     ForgetDatabaseChecked(DatabaseFile);
+    return;
+  }
+  Mark.setAutoRemove(false);
 }
 
 void ForgetDatabaseChecked(const String& DatabaseFile) { QFile::remove(DatabaseCheckMarkFile(DatabaseFile)); }

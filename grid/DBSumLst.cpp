@@ -413,7 +413,8 @@ void TDBSumListProducer::HandleAfterEdit(TDataSet* DataSet) {
         Sum->PreEditValue = CountsRecord(Field) ? FixedOne : 0;
       } else if (Field) {
         Sum->PreEditValue = FieldValueToFixed(Field);
-        Sum->PreEditVariant = Field->Value();
+        // Only an average counts its values, and so needs to know whether there was one.
+        if (Sum->GroupOperation() == goAvg) Sum->PreEditVariant = Field->Value();
       }
     });
   CallSaved(FSaved.AfterEdit, DataSet);
