@@ -18,6 +18,18 @@ struct TSettledClock : TManualClock {
   ~TSettledClock() override { TClock::SetCurrent(nullptr); }
 };
 
+// Starts of the program in a folder of its own.
+class ProgramStarts : public ::testing::Test {
+protected:
+  ProgramStarts() : PreviousFolder(ProgramFolder()) { SetProgramFolder(Folder.Path() + u'/'); }
+  ~ProgramStarts() override { SetProgramFolder(PreviousFolder); }
+
+  TMessageRecorder Messages;
+  const moli::testing::ScratchDir Folder;
+  const String PreviousFolder;
+  const String Database = DatabaseFileName(Folder.Path() + u'/');
+};
+
 void WriteFile(const String& Name, const QByteArray& Content) {
   QFile File(Name);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -79,12 +91,7 @@ TEST(DatabaseCheckMark, AFileChangedJustNowIsNotNoted) {
   EXPECT_FALSE(DatabaseUnchangedSinceChecked(Database));
 }
 
-TEST(DatabaseCheckMark, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) {
-  TMessageRecorder Messages;
-  const moli::testing::ScratchDir Folder;
-  const String PreviousFolder = ProgramFolder();
-  SetProgramFolder(Folder.Path() + u'/');
-  const String Database = DatabaseFileName(Folder.Path() + u'/');
+TEST_F(ProgramStarts, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) {
   for (int Start = 1; Start <= 2; ++Start) {
     // The first start makes and checks the file; the second finds it as the first left it.
     const TSettledClock Clock;
@@ -108,15 +115,9 @@ TEST(DatabaseCheckMark, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) 
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages().front().contains(QStringLiteral("malformed"))) << Messages.Messages().front().toStdString();
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database))) << "a changed file loses its note";
-  SetProgramFolder(PreviousFolder);
 }
 
-TEST(DatabaseCheckMark, ASessionThatMetDamageLeavesTheFileToBeChecked) {
-  TMessageRecorder Messages;
-  const moli::testing::ScratchDir Folder;
-  const String PreviousFolder = ProgramFolder();
-  SetProgramFolder(Folder.Path() + u'/');
-  const String Database = DatabaseFileName(Folder.Path() + u'/');
+TEST_F(ProgramStarts, ASessionThatMetDamageLeavesTheFileToBeChecked) {
   {
     const TSettledClock Clock;
     TDM Module;
@@ -138,5 +139,4 @@ TEST(DatabaseCheckMark, ASessionThatMetDamageLeavesTheFileToBeChecked) {
     EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(QM), max(QM) from TGZ")), QString());
   }
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
-  SetProgramFolder(PreviousFolder);
 }
