@@ -5,9 +5,11 @@
 #include "bench/RatioReporter.h"
 #include "platform/db/ADODB.h"
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <malloc.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -133,16 +135,40 @@ void BM_StepSqlite(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
 }
 
+// Opens the data set on every row and steps it, reading a number of each row.
+void StepDataSet(TOpenQuery& Q, double& Checksum) {
+  Q.Query.Open();
+  const TField* total = Q.Query.FieldByName(QStringLiteral("GZTotal"));
+  for (; !Q.Query.Eof(); Q.Query.Next()) Checksum += total->AsFloat();
+  Q.Query.Close();
+}
+
 void BM_StepDataSet(benchmark::State& state) {
   TOpenQuery q(ltBatchOptimistic, QStringLiteral("select * from TGZ"));
   double sum = 0;
-  for (auto _ : state) {
-    q.Query.Open();
-    const TField* total = q.Query.FieldByName(QStringLiteral("GZTotal"));
-    for (; !q.Query.Eof(); q.Query.Next()) sum += total->AsFloat();
-    q.Query.Close();
+  for (auto _ : state) StepDataSet(q, sum);
+  benchmark::DoNotOptimize(sum);
+}
+
+// The stepping ratio from runs of both sides in turn, the median of each: the shared
+// machine's busy moments then fall on both sides alike.
+double SteppingRatio(int Runs) {
+  TOpenQuery q(ltBatchOptimistic, QStringLiteral("select * from TGZ"));
+  std::vector<double> bare, dataSet;
+  double sum = 0;
+  for (int i = 0; i < Runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    StepBare(sum);
+    bare.push_back(double(timer.nsecsElapsed()));
+    timer.restart();
+    StepDataSet(q, sum);
+    dataSet.push_back(double(timer.nsecsElapsed()));
   }
   benchmark::DoNotOptimize(sum);
+  std::sort(bare.begin(), bare.end());
+  std::sort(dataSet.begin(), dataSet.end());
+  return dataSet[dataSet.size() / 2] / bare[bare.size() / 2];
 }
 
 void BM_LocalSortOnText(benchmark::State& state) {
@@ -176,8 +202,8 @@ void BM_UpdateBatch10000(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_StepSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StepDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StepSqlite)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StepDataSet)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_LocalSortOnText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_UpdateBatch10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -185,6 +211,8 @@ BENCHMARK(BM_UpdateBatch10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   Database();
+  // Measured first, on a heap that no other benchmark has worked yet.
+  const double Stepping = SteppingRatio(9);
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -199,9 +227,8 @@ int main(int argc, char** argv) {
     q.Query.Open();
     held = HeapInUse() - before;
   }
-  const double speed = reporter.SpeedRatio("BM_StepDataSet/min_time:2.000", "BM_StepSqlite/min_time:2.000");
-  if (speed > 0)
-    std::printf("\nstepping ratio (data set / bare SQLite, must be <= 1.15): %.2f\n", 1.0 / speed);
+  std::printf("\nstepping ratio (data set / bare SQLite, must be <= 1.15; medians of 9 runs in turn): %.2f\n",
+              Stepping);
   std::printf("memory: raw values %zu bytes, data set %zu bytes; ratio (must be <= 3): %.2f\n", raw, held,
               double(held) / double(raw));
   return 0;
