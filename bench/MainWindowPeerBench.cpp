@@ -10,7 +10,6 @@
 #include "app/uDM.h"
 #include "app/uMain.h"
 #include "bench/PayrollFixture.h"
-#include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
@@ -232,79 +231,112 @@ struct TWindows {
 
 TWindows* Windows = nullptr;
 
-void BM_SwitchMonth(benchmark::State& State) {
-  TDBGridX* months = Windows->Ours.DBGridEh1;
-  bool down = true;
-  for (auto _ : State) {
-    Word key = down ? VK_DOWN : VK_UP;
-    months->KeyDown(key, TShiftState());
-    Windows->Ours.Handle()->repaint();
-    down = !down;
-  }
-  if (Windows->Ours.dsGZDetail->RecordCount() != kEmployees) State.SkipWithError("the month's records are missing");
+// ---- the steps timed, each side's with what must come before it untimed
+
+bool OursDown = true, PeerDown = true;
+
+void SwitchOurs() {
+  Word key = OursDown ? VK_DOWN : VK_UP;
+  Windows->Ours.DBGridEh1->KeyDown(key, TShiftState());
+  Windows->Ours.Handle()->repaint();
+  OursDown = !OursDown;
 }
 
-void BM_SwitchMonthPeer(benchmark::State& State) {
-  const QStringList months = Windows->Peer.Months();
-  bool down = true;
-  for (auto _ : State) {
-    Windows->Peer.SwitchTo(months.value(down ? 1 : 0));
-    down = !down;
-  }
+void SwitchPeer() {
+  static const QStringList months = Windows->Peer.Months();
+  Windows->Peer.SwitchTo(months.value(PeerDown ? 1 : 0));
+  PeerDown = !PeerDown;
 }
 
 // Stored totals that are out of date, so that both sides write every record.
 const char* const ClearTotalsSql = "update TGZ set YFTotal=0, KKTotal=0, GZTotal=0 where GZMonth='%1'";
 
-void BM_Recalc(benchmark::State& State) {
+void ClearOurTotals() {
   TfrmMainGZT& ours = Windows->Ours;
-  for (auto _ : State) {
-    State.PauseTiming();
-    DM->ADOLocal->ExecuteSql(QString::fromLatin1(ClearTotalsSql).arg(ours.CurrentMonth()));
-    ours.dsGZMonthAfterScroll(ours.dsGZMonth);
-    State.ResumeTiming();
-    ours.ReCalcAll();
-    ours.Handle()->repaint();
-  }
+  DM->ADOLocal->ExecuteSql(QString::fromLatin1(ClearTotalsSql).arg(ours.CurrentMonth()));
+  ours.dsGZMonthAfterScroll(ours.dsGZMonth);
 }
 
-void BM_RecalcPeer(benchmark::State& State) {
-  for (auto _ : State) {
-    State.PauseTiming();
-    Windows->Peer.Execute(QString::fromLatin1(ClearTotalsSql).arg(Windows->Peer.Month()));
-    State.ResumeTiming();
-    Windows->Peer.Recalc();
-  }
+void RecalcOurs() {
+  Windows->Ours.ReCalcAll();
+  Windows->Ours.Handle()->repaint();
 }
 
-void BM_Sort(benchmark::State& State) {
+void ClearPeerTotals() { Windows->Peer.Execute(QString::fromLatin1(ClearTotalsSql).arg(Windows->Peer.Month())); }
+
+void RecalcPeer() { Windows->Peer.Recalc(); }
+
+void SortOurs() {
   TDBGridX* grid = Windows->Ours.DBGridEh2;
-  const Integer column = Windows->Ours.GetCol(QStringLiteral("EmpName"));
+  static const Integer column = Windows->Ours.GetCol(QStringLiteral("EmpName"));
+  const TRect title = grid->CellRect(grid->IndicatorColCount() + column, 0);
+  const LPARAM at = PointToLParam({(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2});
+  grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  grid->Perform(WM_LBUTTONUP, 0, at);
+  Windows->Ours.Handle()->repaint();
+}
+
+void SortPeer() {
+  static const int section = Windows->Peer.SectionOf(QStringLiteral("EmpName"));
+  Windows->Peer.ClickTitle(section);
+}
+
+using TStep = void (*)();
+
+void TimeSteps(benchmark::State& State, TStep Prepare, TStep Step) {
   for (auto _ : State) {
-    const TRect title = grid->CellRect(grid->IndicatorColCount() + column, 0);
-    const LPARAM at = PointToLParam({(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2});
-    grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    grid->Perform(WM_LBUTTONUP, 0, at);
-    Windows->Ours.Handle()->repaint();
+    if (Prepare) {
+      State.PauseTiming();
+      Prepare();
+      State.ResumeTiming();
+    }
+    Step();
   }
+}
+
+void BM_SwitchMonth(benchmark::State& State) {
+  TimeSteps(State, nullptr, SwitchOurs);
+  if (Windows->Ours.dsGZDetail->RecordCount() != kEmployees) State.SkipWithError("the month's records are missing");
+}
+void BM_SwitchMonthPeer(benchmark::State& State) { TimeSteps(State, nullptr, SwitchPeer); }
+void BM_Recalc(benchmark::State& State) { TimeSteps(State, ClearOurTotals, RecalcOurs); }
+void BM_RecalcPeer(benchmark::State& State) { TimeSteps(State, ClearPeerTotals, RecalcPeer); }
+void BM_Sort(benchmark::State& State) {
+  TimeSteps(State, nullptr, SortOurs);
   if (Windows->Ours.dsGZDetail->Sort().isEmpty()) State.SkipWithError("the title click did not sort");
 }
+void BM_SortPeer(benchmark::State& State) { TimeSteps(State, nullptr, SortPeer); }
 
-void BM_SortPeer(benchmark::State& State) {
-  const int section = Windows->Peer.SectionOf(QStringLiteral("EmpName"));
-  for (auto _ : State) Windows->Peer.ClickTitle(section);
+BENCHMARK(BM_SwitchMonth)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_SwitchMonthPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_Recalc)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_RecalcPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_SortPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Milliseconds a step of ours and of the peer take, for the printed figures: the medians
+// of nine rounds of ten steps, the two sides taking turns round by round, so that a
+// busy moment of the shared machine falls on both alike.
+std::pair<double, double> InTurn(TStep PrepareOurs, TStep Ours, TStep PreparePeer, TStep Peer) {
+  constexpr int Rounds = 9, Steps = 10;
+  std::vector<double> ours, peer;
+  const auto Round = [](TStep Prepare, TStep Step) {
+    Int64 elapsed = 0;
+    for (int i = 0; i < Steps; ++i) {
+      if (Prepare) Prepare();
+      QElapsedTimer timer;
+      timer.start();
+      Step();
+      elapsed += timer.nsecsElapsed();
+    }
+    return double(elapsed) / Steps / 1e6;
+  };
+  for (int r = 0; r < Rounds; ++r) {
+    ours.push_back(Round(PrepareOurs, Ours));
+    peer.push_back(Round(PreparePeer, Peer));
+  }
+  return {Median(ours), Median(peer)};
 }
-
-// Each figure is the median of five runs of ten, so that a moment when the shared
-// machine is busy elsewhere moves neither side's figure.
-#define MOLI_WINDOW_BENCHMARK(Function) \
-  BENCHMARK(Function)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
-MOLI_WINDOW_BENCHMARK(BM_SwitchMonth);
-MOLI_WINDOW_BENCHMARK(BM_SwitchMonthPeer);
-MOLI_WINDOW_BENCHMARK(BM_Recalc);
-MOLI_WINDOW_BENCHMARK(BM_RecalcPeer);
-MOLI_WINDOW_BENCHMARK(BM_Sort);
-MOLI_WINDOW_BENCHMARK(BM_SortPeer);
 
 }  // namespace
 
@@ -335,25 +367,24 @@ int main(int argc, char** argv) {
   FillPayrollDatabase(*Module->ADOLocal, kEmployees);
   QFile::copy(DatabaseFileName(Program), PeerDatabaseFile(Program));
 
-  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 7);
+  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 9);
 
   benchmark::Initialize(&argc, argv);
-  TRatioReporter Reporter;
   Windows = new TWindows;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  delete Windows;
-  Windows = nullptr;
+  benchmark::RunSpecifiedBenchmarks();
 
   const auto Figure = [&](const char* Name, double Ours, double Peer) {
     std::printf("%s_ms=%.1f peer_%s_ms=%.1f %s_ratio=%.2f\n", Name, Ours, Name, Peer, Name, Peer > 0 ? Ours / Peer : 0.0);
   };
-  const auto Time = [&](const char* Benchmark) {
-    return Reporter.Times[std::string(Benchmark) + "/iterations:10/repeats:5/real_time_median"];
-  };
   Figure("start", StartOursMs, StartPeerMs);
-  Figure("switch", Time("BM_SwitchMonth"), Time("BM_SwitchMonthPeer"));
-  Figure("recalc", Time("BM_Recalc"), Time("BM_RecalcPeer"));
-  Figure("sort", Time("BM_Sort"), Time("BM_SortPeer"));
+  const auto [SwitchOursMs, SwitchPeerMs] = InTurn(nullptr, SwitchOurs, nullptr, SwitchPeer);
+  Figure("switch", SwitchOursMs, SwitchPeerMs);
+  const auto [RecalcOursMs, RecalcPeerMs] = InTurn(ClearOurTotals, RecalcOurs, ClearPeerTotals, RecalcPeer);
+  Figure("recalc", RecalcOursMs, RecalcPeerMs);
+  const auto [SortOursMs, SortPeerMs] = InTurn(nullptr, SortOurs, nullptr, SortPeer);
+  Figure("sort", SortOursMs, SortPeerMs);
+  delete Windows;
+  Windows = nullptr;
   std::printf("bars: switch_ratio <= 2, start_ratio <= 1.5, recalc_ratio <= 1.2%s\n",
               Skinned ? "" : " (started without the skin: build the program's resources first)");
   benchmark::Shutdown();

@@ -30,7 +30,7 @@ TTextLine StripPrefix(const String& Text, bool KeepPrefix) {
 class TTextLayout {
 public:
   TTextLayout(const QFont& Font, const QFontMetrics& Fm, Cardinal Format, Integer TabChars)
-      : FFont(Font), FFormat(Format), FTabWidth(std::max(1, Fm.averageCharWidth() * (TabChars > 0 ? TabChars : 8))) {}
+      : FFont(Font), FFm(Fm), FFormat(Format), FTabChars(TabChars > 0 ? TabChars : 8) {}
 
   Integer Width(const String& Text) const {
     if (!(FFormat & DT_EXPANDTABS) || !Text.contains(u'\t')) return TextAdvance(FFont, Text);
@@ -38,13 +38,14 @@ public:
     const QStringList parts = Text.split(u'\t');
     for (qsizetype i = 0; i < parts.size(); ++i) {
       x += TextAdvance(FFont, parts[i]);
-      if (i + 1 < parts.size()) x = (x / FTabWidth + 1) * FTabWidth;
+      if (i + 1 < parts.size()) x = (x / TabWidth() + 1) * TabWidth();
     }
     return x;
   }
 
   // Segments of a line with their x offsets, tabs expanded.
   std::vector<std::pair<Integer, String>> Segments(const String& Text) const {
+    if (!Text.contains(u'\t')) return {{0, Text}};
     if (!(FFormat & DT_EXPANDTABS)) return {{0, String(Text).replace(u'\t', u' ')}};
     std::vector<std::pair<Integer, String>> out;
     Integer x = 0;
@@ -52,7 +53,7 @@ public:
     for (qsizetype i = 0; i < parts.size(); ++i) {
       out.emplace_back(x, parts[i]);
       x += TextAdvance(FFont, parts[i]);
-      if (i + 1 < parts.size()) x = (x / FTabWidth + 1) * FTabWidth;
+      if (i + 1 < parts.size()) x = (x / TabWidth() + 1) * TabWidth();
     }
     return out;
   }
@@ -100,9 +101,14 @@ private:
     while (n > 0 && s[n - 1] == u' ') --n;
     return s.left(n);
   }
+  // Measured only for a text with tabs to expand: most texts have none, and reading a
+  // font's average width can load more of the font than drawing needs.
+  Integer TabWidth() const { return std::max(1, FFm.averageCharWidth() * FTabChars); }
+
   const QFont& FFont;
+  const QFontMetrics& FFm;
   Cardinal FFormat;
-  Integer FTabWidth;
+  Integer FTabChars;
 };
 
 }  // namespace
