@@ -367,7 +367,7 @@ int main(int argc, char** argv) {
   FillPayrollDatabase(*Module->ADOLocal, kEmployees);
   QFile::copy(DatabaseFileName(Program), PeerDatabaseFile(Program));
 
-  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 9);
+  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 15);
 
   benchmark::Initialize(&argc, argv);
   Windows = new TWindows;
