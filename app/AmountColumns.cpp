@@ -1,6 +1,5 @@
 #include "app/AmountColumns.h"
 #include "dbgrid/DBGridX.h"
-#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -14,17 +13,10 @@ Integer WidestDigit(TCanvas& Measure) {
   return Widest;
 }
 
-// Every amount column of the record list is measured in the same fonts, and measuring
-// text is costly: widths are kept for the process, by font and text.
 Integer TextWidthIn(TFont* Font, Integer Digits, const String& Rest) {
-  static QHash<QString, Integer> Measured;
-  const QString Key = Font->ToQFont().key() + u'\n' + QString::number(Digits) + u'\n' + Rest;
-  if (const auto Known = Measured.constFind(Key); Known != Measured.constEnd()) return *Known;
   TCanvas Measure;
   Measure.SetFont(Font);
-  const Integer Width = Digits * WidestDigit(Measure) + Measure.TextWidth(Rest);
-  Measured.insert(Key, Width);
-  return Width;
+  return Digits * WidestDigit(Measure) + Measure.TextWidth(Rest);
 }
 
 Integer WidthFor(TColumnX* Column, Integer Digits, const String& Rest) {
