@@ -50,8 +50,7 @@ bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
 
 Int64 FieldValueToFixed(const TField* Field) {
   TStoredRow Row;
-  const bool Stored = Field->StoreColumn() >= 0 && Field->DataSet() && Field->DataSet()->ReadStoredRow(Row);
-  return StoredValueToFixed(Stored ? &Row : nullptr, Field);
+  return StoredValueToFixed(Field->ReadStoredCell(Row) ? &Row : nullptr, Field);
 }
 
 Int64 StoredValueToFixed(const TStoredRow* Row, const TField* Field) {

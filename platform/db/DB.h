@@ -16,6 +16,7 @@ class TDataSet;
 class TDataSource;
 class TDataLink;
 class TField;
+struct TStoredRow;
 class TFilterExpression;
 
 
@@ -98,6 +99,10 @@ public:
   // The field's column in its data set's record store; -1 for fields the store does not
   // hold (calculated and lookup fields), which only Value reads.
   int StoreColumn() const { return FStoreColumn; }
+  // Row, the current record's cells as the data set stores them, for reading this field's
+  // cell (StoreColumn) without making its value; false when the store does not hold the
+  // field or there is no current record.
+  bool ReadStoredCell(TStoredRow& Row) const;
   virtual bool IsBlob() const { return false; }
 
   String DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }

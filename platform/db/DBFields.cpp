@@ -100,11 +100,15 @@ void TField::SetValue(const Variant& V) {
   FDataSet->SetFieldValue(this, VarIsClear(V) ? Variant::Null() : Coerce(V));
 }
 
+bool TField::ReadStoredCell(TStoredRow& Row) const {
+  return FStoreColumn >= 0 && FDataSet && FDataSet->ReadStoredRow(Row);
+}
+
 bool TField::IsNull() const {
   // A stored field answers from its cell, without making the value: totals and
   // counts ask this of every record.
   TStoredRow Row;
-  if (FStoreColumn >= 0 && FDataSet && FDataSet->ReadStoredRow(Row)) return Row.Store->IsNull(Row.Row, FStoreColumn);
+  if (ReadStoredCell(Row)) return Row.Store->IsNull(Row.Row, FStoreColumn);
   return VarIsClear(Value());
 }
 
@@ -138,8 +142,7 @@ double TField::AsFloat() const {
   // A stored real reads as it is kept, except in currency fields, whose values round
   // to four places on the way through the value.
   TStoredRow Row;
-  if (FStoreColumn >= 0 && FDataSet && FDataSet->ReadStoredRow(Row) &&
-      Row.Store->Kind(FStoreColumn) == TStoreKind::Float && !IsCurrencyType(FDataType))
+  if (ReadStoredCell(Row) && Row.Store->Kind(FStoreColumn) == TStoreKind::Float && !IsCurrencyType(FDataType))
     return Row.Store->IsNull(Row.Row, FStoreColumn) ? 0.0 : Row.Store->GetFloat(Row.Row, FStoreColumn);
   return ReadAs(this, Value(), [](const Variant& v) { return v.AsDouble(); }, 0.0);
 }
