@@ -29,6 +29,12 @@ QByteArray Identity(const String& File, Int64* LastChange = nullptr) {
          QByteArray::number(Modified) + ' ' + QByteArray::number(Changed) + '\n';
 }
 
+// What the note beside DatabaseFile says; empty without one.
+QByteArray Noted(const String& DatabaseFile) {
+  QFile Mark(DatabaseCheckMarkFile(DatabaseFile));
+  return Mark.open(QIODevice::ReadOnly) ? Mark.read(256) : QByteArray();
+}
+
 bool JournalBeside(const String& DatabaseFile) {
   return QFile::exists(DatabaseFile + QStringLiteral("-journal")) || QFile::exists(DatabaseFile + QStringLiteral("-wal"));
 }
@@ -38,11 +44,8 @@ bool JournalBeside(const String& DatabaseFile) {
 String DatabaseCheckMarkFile(const String& DatabaseFile) { return DatabaseFile + QStringLiteral("-checked"); }
 
 bool DatabaseUnchangedSinceChecked(const String& DatabaseFile) {
-  QFile Mark(DatabaseCheckMarkFile(DatabaseFile));
-  if (!Mark.open(QIODevice::ReadOnly)) return false;
-  const QByteArray Noted = Mark.read(256);
   const QByteArray Now = Identity(DatabaseFile);
-  return !Now.isEmpty() && Noted == Now && !JournalBeside(DatabaseFile);
+  return !Now.isEmpty() && Noted(DatabaseFile) == Now && !JournalBeside(DatabaseFile);
 }
 
 void NoteDatabaseChecked(const String& DatabaseFile) {
@@ -54,9 +57,8 @@ void NoteDatabaseChecked(const String& DatabaseFile) {
     ForgetDatabaseChecked(DatabaseFile);
     return;
   }
+  if (Noted(DatabaseFile) == Now) return;
   const String MarkFile = DatabaseCheckMarkFile(DatabaseFile);
-  QFile Noted(MarkFile);
-  if (Noted.open(QIODevice::ReadOnly) && Noted.read(256) == Now) return;
   // Replaced whole, but not forced to the disk: a note lost in a crash only means a check.
   QTemporaryFile Mark(MarkFile + QStringLiteral(".XXXXXX"));
   Mark.setAutoRemove(true);

@@ -9,15 +9,15 @@ namespace {
 
 const String BaseMonth = QStringLiteral("BASE");
 
-// Month names match without case, as the database compares them.
-bool SameMonth(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
-
 // A month's name as the database tells months apart: without the case of ASCII letters.
 String MonthKey(String Month) {
   for (QChar& Ch : Month)
     if (Ch >= u'a' && Ch <= u'z') Ch = QChar(Ch.unicode() - (u'a' - u'A'));
   return Month;
 }
+
+// Month names match as the database compares them.
+bool SameMonth(const String& A, const String& B) { return MonthKey(A) == MonthKey(B); }
 
 String ItemsOfMonth(const String& Month) {
   return QStringLiteral("Select * from TGZSet where GZMonth=") + QuotedStr(Month);
