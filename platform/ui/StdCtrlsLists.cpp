@@ -283,14 +283,14 @@ public:
     }
     return QComboBox::event(Event);
   }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
+  }
 
 private:
   void FillItems() {
     if (auto* control = WrappingControl<TCustomComboBox>(this)) control->FillItemsOnDemand();
-  }
-  void hidePopup() override {
-    QComboBox::hidePopup();
-    if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
   }
 };
 

@@ -37,6 +37,17 @@ struct CommandLog {
   }
 };
 
+// A combo box on a shown form, with the Qt box that shows it.
+struct ShownComboBox {
+  ShownComboBox() : Combo(new TComboBox(Shown.Form)) {
+    Combo->SetParent(Shown.Form);
+    Widget = qobject_cast<QComboBox*>(Combo->Handle());
+  }
+  TShownForm Shown;
+  TComboBox* Combo;
+  QComboBox* Widget = nullptr;
+};
+
 }  // namespace
 
 TEST(Edit, PropertiesReachTheWidgetAndTypingRaisesOnChangeAndNotifiesTheParent) {
@@ -264,10 +275,9 @@ TEST(ComboBox, SelectingAndTypingRaiseTheirEvents) {
 }
 
 TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
-  TShownForm f;
-  auto* combo = new TComboBox(f.Form);
-  combo->SetParent(f.Form);
-  auto* widget = qobject_cast<QComboBox*>(combo->Handle());
+  ShownComboBox shown;
+  TComboBox* combo = shown.Combo;
+  QComboBox* widget = shown.Widget;
   ASSERT_NE(widget, nullptr);
   QList<int> inserts;
   QObject::connect(widget->model(), &QAbstractItemModel::rowsInserted,
@@ -282,10 +292,9 @@ TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
 }
 
 TEST(ComboBox, ItemsOnDemandAreReadOnceWhenFirstReadOrUsedAndTheTypedTextStays) {
-  TShownForm f;
-  auto* combo = new TComboBox(f.Form);
-  combo->SetParent(f.Form);
-  auto* widget = qobject_cast<QComboBox*>(combo->Handle());
+  ShownComboBox shown;
+  TComboBox* combo = shown.Combo;
+  QComboBox* widget = shown.Widget;
   ASSERT_NE(widget, nullptr);
   combo->Items()->SetCommaText("旧");
   int fills = 0;
