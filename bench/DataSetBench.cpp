@@ -2,7 +2,6 @@
 // 63 columns. Prints the stepping time ratio (data set / SQLite, must be <= 1.15) and the
 // memory ratio (rows held by the data set / their raw values, must be <= 3); also times
 // a local sort on a text column and an UpdateBatch of 10 000 edited rows.
-#include "bench/RatioReporter.h"
 #include "platform/db/ADODB.h"
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -129,11 +128,6 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-void BM_StepSqlite(benchmark::State& state) {
-  double sum = 0;
-  for (auto _ : state) StepBare(sum);
-  benchmark::DoNotOptimize(sum);
-}
 
 // Opens the data set on every row and steps it, reading a number of each row.
 void StepDataSet(TOpenQuery& Q, double& Checksum) {
@@ -143,12 +137,6 @@ void StepDataSet(TOpenQuery& Q, double& Checksum) {
   Q.Query.Close();
 }
 
-void BM_StepDataSet(benchmark::State& state) {
-  TOpenQuery q(ltBatchOptimistic, QStringLiteral("select * from TGZ"));
-  double sum = 0;
-  for (auto _ : state) StepDataSet(q, sum);
-  benchmark::DoNotOptimize(sum);
-}
 
 // The stepping ratio from runs of both sides in turn, the median of each: the shared
 // machine's busy moments then fall on both sides alike.
@@ -202,8 +190,6 @@ void BM_UpdateBatch10000(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_StepSqlite)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_StepDataSet)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_LocalSortOnText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_UpdateBatch10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -214,8 +200,7 @@ int main(int argc, char** argv) {
   // Measured first, on a heap that no other benchmark has worked yet.
   const double Stepping = SteppingRatio(9);
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   double sum = 0;

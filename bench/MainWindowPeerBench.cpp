@@ -30,7 +30,6 @@
 #include <QToolBar>
 #include <QVariant>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -283,38 +282,7 @@ void SortPeer() {
 
 using TStep = void (*)();
 
-void TimeSteps(benchmark::State& State, TStep Prepare, TStep Step) {
-  for (auto _ : State) {
-    if (Prepare) {
-      State.PauseTiming();
-      Prepare();
-      State.ResumeTiming();
-    }
-    Step();
-  }
-}
-
-void BM_SwitchMonth(benchmark::State& State) {
-  TimeSteps(State, nullptr, SwitchOurs);
-  if (Windows->Ours.dsGZDetail->RecordCount() != kEmployees) State.SkipWithError("the month's records are missing");
-}
-void BM_SwitchMonthPeer(benchmark::State& State) { TimeSteps(State, nullptr, SwitchPeer); }
-void BM_Recalc(benchmark::State& State) { TimeSteps(State, ClearOurTotals, RecalcOurs); }
-void BM_RecalcPeer(benchmark::State& State) { TimeSteps(State, ClearPeerTotals, RecalcPeer); }
-void BM_Sort(benchmark::State& State) {
-  TimeSteps(State, nullptr, SortOurs);
-  if (Windows->Ours.dsGZDetail->Sort().isEmpty()) State.SkipWithError("the title click did not sort");
-}
-void BM_SortPeer(benchmark::State& State) { TimeSteps(State, nullptr, SortPeer); }
-
-BENCHMARK(BM_SwitchMonth)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_SwitchMonthPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_Recalc)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_RecalcPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_SortPeer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-
-// Milliseconds a step of ours and of the peer take, for the printed figures: the medians
+// Milliseconds a step of ours and of the peer take: the medians
 // of nine rounds of ten steps, the two sides taking turns round by round, so that a
 // busy moment of the shared machine falls on both alike.
 std::pair<double, double> InTurn(TStep PrepareOurs, TStep Ours, TStep PreparePeer, TStep Peer) {
@@ -369,25 +337,24 @@ int main(int argc, char** argv) {
 
   const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 15);
 
-  benchmark::Initialize(&argc, argv);
   Windows = new TWindows;
-  benchmark::RunSpecifiedBenchmarks();
 
   const auto Figure = [&](const char* Name, double Ours, double Peer) {
     std::printf("%s_ms=%.1f peer_%s_ms=%.1f %s_ratio=%.2f\n", Name, Ours, Name, Peer, Name, Peer > 0 ? Ours / Peer : 0.0);
   };
   Figure("start", StartOursMs, StartPeerMs);
   const auto [SwitchOursMs, SwitchPeerMs] = InTurn(nullptr, SwitchOurs, nullptr, SwitchPeer);
+  if (Windows->Ours.dsGZDetail->RecordCount() != kEmployees) std::fprintf(stderr, "the month's records are missing\n");
   Figure("switch", SwitchOursMs, SwitchPeerMs);
   const auto [RecalcOursMs, RecalcPeerMs] = InTurn(ClearOurTotals, RecalcOurs, ClearPeerTotals, RecalcPeer);
   Figure("recalc", RecalcOursMs, RecalcPeerMs);
   const auto [SortOursMs, SortPeerMs] = InTurn(nullptr, SortOurs, nullptr, SortPeer);
+  if (Windows->Ours.dsGZDetail->Sort().isEmpty()) std::fprintf(stderr, "the title click did not sort\n");
   Figure("sort", SortOursMs, SortPeerMs);
   delete Windows;
   Windows = nullptr;
   std::printf("bars: switch_ratio <= 2, start_ratio <= 1.5, recalc_ratio <= 1.2%s\n",
               Skinned ? "" : " (started without the skin: build the program's resources first)");
-  benchmark::Shutdown();
   DM = nullptr;
   delete Module;
   return 0;
