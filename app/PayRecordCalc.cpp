@@ -50,18 +50,34 @@ constexpr qsizetype MaxParenthesesForVariables = 200;
 
 // ---- TPaySlot
 
+const String& TPaySlot::Text() const {
+  if (FSpellPending) {
+    FText = FTwoDecimalText = ScaledToFixedText(FScaled, 2, false);
+    FSpellPending = false;
+  }
+  return FText;
+}
+
+void TPaySlot::SetText(const String& Value) {
+  // The same text again keeps what was read from it.
+  if (!FSpellPending && FText == Value) return;
+  FText = Value;
+  FSpellPending = false;
+  FRead = false;
+  FTwoDecimalText.clear();
+  FHasTwoDecimalValue = false;
+}
+
 Extended TPaySlot::Value() const {
-  if (!FRead || FReadText != Text) {
-    FValue = BoxValue(Text);
-    FTwoDecimalText.clear();
-    FHasTwoDecimalValue = false;
-    FReadText = Text;
+  if (!FRead) {
+    FValue = BoxValue(FText);
     FRead = true;
   }
   return FValue;
 }
 
 const String& TPaySlot::TwoDecimalText() const {
+  if (FSpellPending) return Text();
   const Extended Number = Value();
   if (FTwoDecimalText.isEmpty()) FTwoDecimalText = FormatFloat(TwoDecimals, Number);
   return FTwoDecimalText;
@@ -87,16 +103,16 @@ void TPaySlot::SetAmount(Extended Amount) {
   if (!std::isfinite(Amount)) throw EOverflow(QStringLiteral("Floating point overflow"));
   Int64 Scaled = 0;
   if (!ScaledFromDouble(Amount, 2, Scaled)) {
-    Text = FormatFloat(TwoDecimals, Amount);
+    SetText(FormatFloat(TwoDecimals, Amount));
     return;
   }
-  // The text and the number it reads back as, so the next reader need not parse it.
-  Text = ScaledToFixedText(Scaled, 2, false);
-  FReadText = Text;
+  // The number the text will read back as, so that no reader need parse it.
+  FScaled = Scaled;
+  FSpellPending = true;
+  FTwoDecimalText.clear();
   FRead = true;
   FValue = FTwoDecimalValue = Extended(Scaled) / 100;
   FHasTwoDecimalValue = true;
-  FTwoDecimalText = Text;
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -115,7 +131,7 @@ void TPayRecordCalc::SetItems(TSlotGroup Group, std::vector<TPayItem> Items) {
     TPaySlot& S = Slot(Group, k);
     S.Visible = size_t(k) < Stored.size();
     S.Caption = S.Visible ? Stored[size_t(k)].GZName : String();
-    S.Text.clear();
+    S.SetText(String());
   }
   FLayout.clear();
 }
@@ -279,7 +295,7 @@ void TPayRecordCalc::CalcGroup(TSlotGroup Group) {
   for (const TFormulaItem& F : FFormulaItems[Group]) {
     if (!F.Formula) {
       // The previous tax must not reduce its own base.
-      if (Group == sgDeductions) F.Slot->Text = QStringLiteral("0");
+      if (Group == sgDeductions) F.Slot->SetText(QStringLiteral("0"));
       F.Slot->SetAmount(GetGS());
       continue;
     }

@@ -23,9 +23,12 @@ struct TPayItem {
 // One labelled amount box of the editor. Slots without an item are hidden and empty.
 struct TPaySlot {
   String Caption;
-  String Text;
   bool Visible = false;
 
+  // What the box shows. An amount the calculation wrote is spelled only when asked for:
+  // a month's recalculation reads the numbers, and only the editor shows the texts.
+  const String& Text() const;
+  void SetText(const String& Value);
   // The number the box holds (blanks ignored, empty is 0); raises
   // EConvertError for a text that is not a number.
   Extended Value() const;
@@ -40,9 +43,12 @@ private:
   // not read back; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
 
-  // What was last read from Text: a record's calculation reads each box many
-  // times, and the conversions are its main cost.
-  mutable String FReadText;
+  mutable String FText;
+  // FText is still to be spelled from FScaled, the amount in cents.
+  mutable bool FSpellPending = false;
+  Int64 FScaled = 0;
+  // What was read from the text: a record's calculation reads each box many times, and
+  // the conversions are its main cost.
   mutable bool FRead = false;
   mutable Extended FValue = 0;
   mutable String FTwoDecimalText;

@@ -150,7 +150,7 @@ void TfrmGZDetailEdit::LoadSlots(TSlotGroup Group) {
     TPaySlot& Slot = FCalc.Slot(Group, k);
     if (Slot.Visible) {
       const String Shown = FormatFloat(AmountFormat(), dsGZ->FieldByName(Items[size_t(k)].GZField1)->AsFloat());
-      Slot.Text = Shown == QLatin1String("0") ? String() : Shown;
+      Slot.SetText(Shown == QLatin1String("0") ? String() : Shown);
     }
     SlotLabel(Group, k)->SetCaption(Slot.Caption);
     SlotLabel(Group, k)->SetVisible(Slot.Visible);
@@ -179,7 +179,7 @@ bool TfrmGZDetailEdit::ReadyData() {
 void TfrmGZDetailEdit::ShowCalcResults() {
   FShowingResults = true;
   for (TSlotGroup Group : {sgEarnings, sgDeductions})
-    for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) SlotBox(Group, k)->SetText(FCalc.Slot(Group, k).Text);
+    for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) SlotBox(Group, k)->SetText(FCalc.Slot(Group, k).Text());
   EditYFTotal->SetText(FCalc.YFTotalText);
   EditKKTotal->SetText(FCalc.KKTotalText);
   EditGZTotal->SetText(FCalc.GZTotalText);
@@ -202,7 +202,7 @@ void TfrmGZDetailEdit::Calculate(const std::function<void()>& Calculation) {
 
 void TfrmGZDetailEdit::SlotChanged(TSlotGroup Group, Integer Index) {
   if (FShowingResults) return;
-  FCalc.Slot(Group, Index).Text = SlotBox(Group, Index)->Text();
+  FCalc.Slot(Group, Index).SetText(SlotBox(Group, Index)->Text());
   Calculate([this] { FCalc.AutoCalc(); });
 }
 

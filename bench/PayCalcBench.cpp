@@ -61,9 +61,9 @@ std::vector<QStringList> RecordTexts() {
 }
 
 void LoadRecord(TPayRecordCalc& Calc, const QStringList& Texts) {
-  for (int k = 0; k < TPayRecordCalc::EarningsSlotCount; ++k) Calc.Slot(sgEarnings, k).Text = Texts[k];
+  for (int k = 0; k < TPayRecordCalc::EarningsSlotCount; ++k) Calc.Slot(sgEarnings, k).SetText(Texts[k]);
   for (int k = 0; k < TPayRecordCalc::DeductionSlotCount; ++k)
-    Calc.Slot(sgDeductions, k).Text = Texts[TPayRecordCalc::EarningsSlotCount + k];
+    Calc.Slot(sgDeductions, k).SetText(Texts[TPayRecordCalc::EarningsSlotCount + k]);
 }
 
 void BM_RecalcWithFormulas(benchmark::State& State) {

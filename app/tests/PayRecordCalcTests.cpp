@@ -27,10 +27,10 @@ protected:
     Settings().GPrintDays = 1;
     Calc.TaxBrackets = MonthlyBrackets();
   }
-  String& Box(const char* Caption) {
+  TPaySlot& Box(const char* Caption) {
     TPaySlot* S = Calc.FindEditCtrlByName(U(Caption));
     EXPECT_NE(S, nullptr) << Caption;
-    return S->Text;
+    return *S;
   }
   TTestDataModule Module;
   TPayRecordCalc Calc;
@@ -65,11 +65,11 @@ TEST_F(PayRecordCalcTest, FormulasReadSlotsWithTwoDecimalsAndUnknownCaptionsAsZe
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("岗位工资", "GZ2"), Item("工资项目", "GZ3"),
                              Item("工资项目", "GZ4")});
   Calc.SetItems(sgDeductions, {Item("基本工资", "KK1"), Item("扣款", "KK2")});
-  Box("基本工资") = QStringLiteral("3.456");
-  Calc.Slot(sgDeductions, 0).Text = QStringLiteral("999");
-  Calc.Slot(sgEarnings, 2).Text = QStringLiteral("10");
-  Calc.Slot(sgEarnings, 3).Text = QStringLiteral("20");
-  Box("扣款") = QStringLiteral("-5");
+  Box("基本工资").SetText(QStringLiteral("3.456"));
+  Calc.Slot(sgDeductions, 0).SetText(QStringLiteral("999"));
+  Calc.Slot(sgEarnings, 2).SetText(QStringLiteral("10"));
+  Calc.Slot(sgEarnings, 3).SetText(QStringLiteral("20"));
+  Box("扣款").SetText(QStringLiteral("-5"));
   struct Case { const char* formula; long double expected; };
   for (const Case& c : std::initializer_list<Case>{
          {"[基本工资]*100", 346},           // enters as 3.46; earnings win over a deduction of the same caption
@@ -83,7 +83,7 @@ TEST_F(PayRecordCalcTest, FormulasReadSlotsWithTwoDecimalsAndUnknownCaptionsAsZe
   }
   EXPECT_TRUE(Messages.Messages().isEmpty());
 
-  Box("岗位工资") = QStringLiteral("abc");
+  Box("岗位工资").SetText(QStringLiteral("abc"));
   EXPECT_THROW(Calc.GetCalcValue(U("[岗位工资]*2")), EConvertError);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PayRecordCalcTest, FormulasEvaluateAsTheirTextWithTheValuesPastedIn) {
   const QStringList Records[] = {{"3", "2", "1.5"}, {"-3", "0.5", "-1"}, {"1.005", "-2.675", " 12 "},
                                  {"0", "0", ""}, {"-0.001", "100000000000000000000", "7."}};
   for (const QStringList& Texts : Records) {
-    for (int i = 0; i < 3; ++i) Calc.Slot(sgEarnings, i).Text = Texts[i];
+    for (int i = 0; i < 3; ++i) Calc.Slot(sgEarnings, i).SetText(Texts[i]);
     for (const char* Formula : Formulas) {
       const String Text = Pasted(Formula, Texts);
       Messages.Clear();
@@ -133,7 +133,7 @@ TEST_F(PayRecordCalcTest, FormulasEvaluateAsTheirTextWithTheValuesPastedIn) {
 
 TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1")});
-  Box("基本工资") = QStringLiteral("100");
+  Box("基本工资").SetText(QStringLiteral("100"));
   EXPECT_EQ(Calc.GetCalcValue(U("[基本工资]*(2")), 0);
   ASSERT_EQ(Messages.Messages().size(), 2);
   EXPECT_EQ(Messages.Messages()[0], QStringLiteral("Error in formula."));
@@ -150,41 +150,41 @@ TEST_F(PayRecordCalcTest, ReCalcAllEvaluatesOnceInOrderAndTaxesWithoutTheOldTax)
   Calc.SetItems(sgEarnings, {Item("绩效", "GZ1", "[基本工资]*0.1"), Item("基本工资", "GZ2"),
                              Item("补贴", "GZ3", "[基本工资]*0.05"), Item("工资项目", "GZ4", "[缺席]")});
   Calc.SetItems(sgDeductions, {Item("个税", "KK1", "[&个税]"), Item("社保", "KK2", "[基本工资]*0.08")});
-  Box("绩效") = QStringLiteral("1");
-  Box("基本工资") = QStringLiteral("10000");
-  Box("个税") = QStringLiteral("5000");
-  Box("社保") = QStringLiteral("1");
+  Box("绩效").SetText(QStringLiteral("1"));
+  Box("基本工资").SetText(QStringLiteral("10000"));
+  Box("个税").SetText(QStringLiteral("5000"));
+  Box("社保").SetText(QStringLiteral("1"));
   Calc.ReCalcAll();
-  EXPECT_EQ(Box("绩效"), QStringLiteral("1000.00"));
-  EXPECT_EQ(Box("补贴"), QStringLiteral("500.00"));
-  EXPECT_EQ(Box("工资项目"), QStringLiteral("0.00"));
+  EXPECT_EQ(Box("绩效").Text(), QStringLiteral("1000.00"));
+  EXPECT_EQ(Box("补贴").Text(), QStringLiteral("500.00"));
+  EXPECT_EQ(Box("工资项目").Text(), QStringLiteral("0.00"));
   // Tax is computed before social security is recomputed: it sees the old 1.00.
   // Base 11500 - 1 = 11499, excess 6499 -> 10% - 210.
-  EXPECT_EQ(Box("个税"), QStringLiteral("439.90"));
-  EXPECT_EQ(Box("社保"), QStringLiteral("800.00"));
+  EXPECT_EQ(Box("个税").Text(), QStringLiteral("439.90"));
+  EXPECT_EQ(Box("社保").Text(), QStringLiteral("800.00"));
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("11500.00"));
   EXPECT_EQ(Calc.KKTotalText, QStringLiteral("1239.90"));
   EXPECT_EQ(Calc.GZTotalText, QStringLiteral("10260.10"));
 
   // A second run reaches the fixed point: base 11500 - 800, the old tax zeroed first.
   Calc.ReCalcAll();
-  EXPECT_EQ(Box("个税"), QStringLiteral("360.00"));
+  EXPECT_EQ(Box("个税").Text(), QStringLiteral("360.00"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
 TEST_F(PayRecordCalcTest, DuplicateCaptionsWriteFormulaResultsToTheFirstSlot) {
   Calc.SetItems(sgEarnings, {Item("工资项目", "GZ1"), Item("工资项目", "GZ2", "7*2")});
   Calc.ReCalcAll();
-  EXPECT_EQ(Calc.Slot(sgEarnings, 0).Text, QStringLiteral("14.00"));
-  EXPECT_EQ(Calc.Slot(sgEarnings, 1).Text, QString());
+  EXPECT_EQ(Calc.Slot(sgEarnings, 0).Text(), QStringLiteral("14.00"));
+  EXPECT_EQ(Calc.Slot(sgEarnings, 1).Text(), QString());
 }
 
 TEST_F(PayRecordCalcTest, TotalsUseTheAmountFormatAndTheNetFollowsTheShownTotals) {
   Calc.SetItems(sgEarnings, {Item("甲", "GZ1"), Item("乙", "GZ2")});
   Calc.SetItems(sgDeductions, {Item("丙", "KK1")});
-  Box("甲") = QStringLiteral("100.5");
-  Box("乙") = QStringLiteral("200.25");
-  Box("丙") = QStringLiteral("10.4");
+  Box("甲").SetText(QStringLiteral("100.5"));
+  Box("乙").SetText(QStringLiteral("200.25"));
+  Box("丙").SetText(QStringLiteral("10.4"));
   Settings().GShowFloat = 0;
   Calc.AutoCalc();
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("301"));
@@ -195,7 +195,7 @@ TEST_F(PayRecordCalcTest, TotalsUseTheAmountFormatAndTheNetFollowsTheShownTotals
   EXPECT_EQ(Calc.GZTotalText, QStringLiteral("290.35"));
 
   // A box that is not a number leaves the totals as they were, silently.
-  Box("乙") = QStringLiteral("1..2");
+  Box("乙").SetText(QStringLiteral("1..2"));
   Calc.AutoCalc();
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("300.75"));
   EXPECT_TRUE(Messages.Messages().isEmpty());
@@ -204,27 +204,27 @@ TEST_F(PayRecordCalcTest, TotalsUseTheAmountFormatAndTheNetFollowsTheShownTotals
 TEST_F(PayRecordCalcTest, ProrationScalesVisibleEarningsOnly) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("绩效", "GZ2", "[基本工资]*0.1")});
   Calc.SetItems(sgDeductions, {Item("社保", "KK1")});
-  Box("基本工资") = QStringLiteral("3001");
-  Box("绩效") = QStringLiteral("300.10");
-  Box("社保") = QStringLiteral("100");
+  Box("基本工资").SetText(QStringLiteral("3001"));
+  Box("绩效").SetText(QStringLiteral("300.10"));
+  Box("社保").SetText(QStringLiteral("100"));
   Calc.DaysText = QStringLiteral("11");
   Calc.Prorate(22, 11);
-  EXPECT_EQ(Box("基本工资"), QStringLiteral("1500.50"));
-  EXPECT_EQ(Box("绩效"), QStringLiteral("150.05"));
-  EXPECT_EQ(Box("社保"), QStringLiteral("100"));
+  EXPECT_EQ(Box("基本工资").Text(), QStringLiteral("1500.50"));
+  EXPECT_EQ(Box("绩效").Text(), QStringLiteral("150.05"));
+  EXPECT_EQ(Box("社保").Text(), QStringLiteral("100"));
   EXPECT_EQ(Calc.DaysText, QStringLiteral("11"));
-  EXPECT_EQ(Calc.Slot(sgEarnings, 2).Text, QString());
+  EXPECT_EQ(Calc.Slot(sgEarnings, 2).Text(), QString());
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("1650.55"));
   EXPECT_THROW(Calc.Prorate(0, 11), EInvalidOperation);
-  EXPECT_EQ(Box("基本工资"), QStringLiteral("1500.50"));
+  EXPECT_EQ(Box("基本工资").Text(), QStringLiteral("1500.50"));
 }
 
 TEST_F(PayRecordCalcTest, AmountsBeyondTheExtendedRangeAreOverflowsAndNoBoxShowsINF) {
   Calc.SetItems(sgEarnings, {Item("甲", "GZ1", "1e5000"), Item("乙", "GZ2", "[甲]+1")});
   Calc.SetItems(sgDeductions, {Item("个税", "KK1", "[&个税]")});
   Calc.ReCalcAll();
-  EXPECT_EQ(Box("甲"), QStringLiteral("0.00"));
-  EXPECT_EQ(Box("乙"), QStringLiteral("1.00"));
+  EXPECT_EQ(Box("甲").Text(), QStringLiteral("0.00"));
+  EXPECT_EQ(Box("乙").Text(), QStringLiteral("1.00"));
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：Floating point overflow"))) << Messages.Messages()[0].toStdString();
 
@@ -232,15 +232,15 @@ TEST_F(PayRecordCalcTest, AmountsBeyondTheExtendedRangeAreOverflowsAndNoBoxShows
   Calc.SetItems(sgEarnings, {Item("甲", "GZ1"), Item("乙", "GZ2")});
   Calc.SetItems(sgDeductions, {Item("个税", "KK1", "[&个税]")});
   Calc.AutoCalc();
-  Box("甲") = QStringLiteral("1e4932");
-  Box("乙") = QStringLiteral("1e4932");
+  Box("甲").SetText(QStringLiteral("1e4932"));
+  Box("乙").SetText(QStringLiteral("1e4932"));
   EXPECT_THROW(Calc.GetGS(), EOverflow);
   EXPECT_THROW(Calc.ReCalcAll(), EOverflow);
   EXPECT_THROW(Calc.AutoCalc(), EOverflow);
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("0.00"));
-  Box("乙") = QStringLiteral("1");
+  Box("乙").SetText(QStringLiteral("1"));
   EXPECT_THROW(Calc.Prorate(1e-4000L, 31), EOverflow);
-  EXPECT_EQ(Box("甲"), QStringLiteral("1e4932"));
+  EXPECT_EQ(Box("甲").Text(), QStringLiteral("1e4932"));
 }
 
 TEST(ProrationParams, RejectsZeroAndMoreThanAMonth) {
@@ -259,14 +259,14 @@ TEST_F(PayRecordCalcTest, AttendanceProductFillsTheFirstEarningsBoxByMode) {
                                       std::tuple{3, "4300.00", "2150.00"}}) {
     Settings().GPrintDays = Mode;
     Calc.AttendanceProduct();
-    EXPECT_EQ(Box("计时工资"), QString::fromLatin1(Expected)) << Mode;
-    EXPECT_EQ(Box("加班"), QString::fromLatin1(Half)) << Mode;
+    EXPECT_EQ(Box("计时工资").Text(), QString::fromLatin1(Expected)) << Mode;
+    EXPECT_EQ(Box("加班").Text(), QString::fromLatin1(Half)) << Mode;
   }
 
   // Without earnings items nothing lands in the hidden first box.
   Calc.SetItems(sgEarnings, {});
   Calc.AttendanceProduct();
-  EXPECT_EQ(Calc.Slot(sgEarnings, 0).Text, QString());
+  EXPECT_EQ(Calc.Slot(sgEarnings, 0).Text(), QString());
   EXPECT_EQ(Calc.YFTotalText, QStringLiteral("0.00"));
 }
 

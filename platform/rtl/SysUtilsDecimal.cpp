@@ -151,6 +151,20 @@ bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
     return true;
   }
   if (magnitude * Powers[decimals] >= 1e12L) return false;
+  // Rounding to fifteen significant digits first moves the value by at most half a unit of
+  // its fifteenth digit, under 5e-15 of it: a value farther than twice that from a half at
+  // `decimals` places rounds there as its own digits do. Most amounts lie so. Worked in
+  // doubles, whose error here is below 3e-16 of the value: x87 rounding to a whole number
+  // switches the rounding mode, which stalls the pipeline.
+  static constexpr double DoublePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  const double units = double(magnitude) * DoublePowers[decimals];
+  const Int64 unitsWhole = Int64(units);
+  const double unitsFraction = units - double(unitsWhole);
+  if (std::fabs(unitsFraction - 0.5) > units * 1e-14) {
+    const Int64 rounded = unitsWhole + (unitsFraction > 0.5 ? 1 : 0);
+    scaled = value < 0 ? -rounded : rounded;
+    return true;
+  }
   // The exponent of the leading digit, guessed, then set by the digits it gives: the
   // product below has fifteen digits before the point.
   constexpr int LargestExponent = 11;
@@ -166,10 +180,9 @@ bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
   }
   // The product is exact to 2^-14 of a unit, so it rounds as the decimal digits do
   // unless it lies that near a half.
-  const Extended whole = std::floor(digits);
-  const Extended fraction = digits - whole;
-  if (std::fabs(fraction - 0.5L) < 1e-3L) return false;
-  const UInt64 significant = UInt64(whole) + (fraction > 0.5L ? 1 : 0);
+  const long long nearest = std::llrint(digits);
+  if (std::fabs(std::fabs(digits - Extended(nearest)) - 0.5L) < 1e-3L) return false;
+  const UInt64 significant = UInt64(nearest);
   // Those digits rounded to `decimals` places, halves away from zero.
   const int dropped = Significant - 1 - exponent - decimals;
   UInt64 rounded = 0;

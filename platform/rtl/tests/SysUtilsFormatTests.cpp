@@ -64,6 +64,13 @@ TEST(FormatFloat, FixedFormatsAgreeWithTheExactDigits) {
     for (Extended Rate : {0.05L, 0.08L, 0.12L, 0.005L, 0.015L}) Values.push_back(Base * Rate + 10);
     Values.push_back((Base + 100 + k % 30) * 0.05L + 10);
   }
+  // A few parts in 10^14 off a half at two places, where the shortcut must leave the choice
+  // to the fifteen digits, over magnitudes from cents to millions.
+  for (int k = 0; k < 1500; ++k) {
+    const Extended Half = (Extended(k) * Extended(k) * 4567 + 0.5L) / 100;
+    for (Extended Offset : {-4e-14L, -1.2e-14L, -6e-15L, -2e-15L, 2e-15L, 6e-15L, 1.2e-14L, 4e-14L})
+      Values.push_back(Half * (1 + Offset));
+  }
   // A sixteenth digit that decides the fifteenth, and the edges of the digit count.
   for (Extended V : {0.1234567890123455L, 1234567.890123455L, 9999999.999999995L, 99999.99499999999L,
                      0.000001L, 0.0000009999999999L, 0.0000049999999999L, 0.00005L, 0.000049999999999999L,
