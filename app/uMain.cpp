@@ -66,9 +66,16 @@ String FilterTerm(const char* Column, const String& Text) {
   return QStringLiteral(" and %1 like ").arg(QLatin1String(Column)) + SqlLikeContains(Text);
 }
 
+// The month's records as the list shows them, narrowed by Filter (FilterTerm's).
+String DetailSql(const String& Month, const String& Filter) {
+  return QStringLiteral("Select * from TGZ where GZMonth=") + QuotedStr(Month) + Filter +
+         QStringLiteral(" order by DepartName,EmpName");
+}
+
 }  // namespace
 
 TfrmMainGZT::TfrmMainGZT(TComponent* AOwner) : TForm(AOwner) {
+  ReadNewestMonthAhead();
   SetName(QStringLiteral("frmMainGZT"));
   SetBounds(0, 0, 1024, 700);
   SetWindowState(wsMaximized);
@@ -93,6 +100,18 @@ TfrmMainGZT::TfrmMainGZT(TComponent* AOwner) : TForm(AOwner) {
   OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
   EndProcess = [] { Application->Terminate(); };
   FormCreate();
+}
+
+void TfrmMainGZT::ReadNewestMonthAhead() {
+  // The newest month is shown first, without a filter: its records are read while the
+  // window is built.
+  const String Month = DM->GetDataBySQL(QStringLiteral("select GZMonth from TGZMonth order by ID desc limit 1"));
+  if (Month.isEmpty()) return;
+  try {
+    DM->ADOLocal->ReadAhead(DetailSql(Month, String()));
+  } catch (const Exception&) {
+    // The list reads them itself.
+  }
 }
 
 void TfrmMainGZT::CreateDataSets() {
@@ -449,8 +468,7 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
   ReadyGrid(Month);
   try {
     dsGZDetail->Close();
-    dsGZDetail->SetCommandText(QStringLiteral("Select * from TGZ where GZMonth=") + QuotedStr(Month) + DetailFilter() +
-                               QStringLiteral(" order by DepartName,EmpName"));
+    dsGZDetail->SetCommandText(DetailSql(Month, DetailFilter()));
     // Rows already unmarked are left alone: rewriting every row of the month on each visit
     // would cost a written transaction each time the month is shown. A month without
     // marks is only read, so showing it need not wait for the check of the file.

@@ -207,6 +207,7 @@ private:
   void SortIdxCalcFields(TDataSet* DataSet);
   void FillFilterLists();
   String DetailFilter() const;
+  void ReadNewestMonthAhead();
 
   bool FFirstActivation = true;
   std::array<String, 63> FColumnTitle;

@@ -4,7 +4,10 @@
 
 TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
-TADOConnection::~TADOConnection() { FDb.Close(); }
+TADOConnection::~TADOConnection() {
+  DropReadAhead();
+  FDb.Close();
+}
 
 void TADOConnection::SetConnectionString(const String& Value) {
   if (Connected()) Close();
@@ -26,6 +29,7 @@ void TADOConnection::Open() {
 
 void TADOConnection::Close() {
   for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(FDataSets)) ds->Close();
+  DropReadAhead();
   FDb.Close();
 }
 
@@ -36,6 +40,7 @@ SqliteDatabase& TADOConnection::Database() {
 
 SqliteDatabase& TADOConnection::DatabaseForWriting() {
   Open();
+  FinishReadAhead();
   if (OnFirstWrite) {
     const TNotifyEvent FirstWrite = std::move(OnFirstWrite);
     OnFirstWrite = nullptr;

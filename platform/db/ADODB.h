@@ -3,8 +3,12 @@
 // over SQLite. A data set on a single table is updatable: rows are written back by
 // SQLite's rowid (for tables with an INTEGER PRIMARY KEY that is the key itself).
 #include "platform/db/DB.h"
+#include "platform/db/QueryResult.h"
 #include "platform/db/SqliteStatement.h"
+#include <future>
 #include <map>
+#include <memory>
+#include <optional>
 
 class TCustomADODataSet;
 
@@ -49,12 +53,35 @@ public:
   // read. When it closes the connection, that statement fails as on a closed connection.
   TNotifyEvent OnFirstWrite;
 
+  // Starts reading the rows of Sql on a connection of its own, on another thread, for the
+  // next data set of this connection that opens on the same text: the program can go on
+  // building while the rows are read. A data set takes the rows only when nothing was
+  // written to the database since they were read; else it reads them itself. A later
+  // call replaces an earlier one. The connection must be open.
+  void ReadAhead(const String& Sql);
+  // Waits until the rows being read ahead are read. Statements that may change the
+  // database wait so first, rather than for the reading connection's lock to go.
+  void FinishReadAhead();
+
 private:
   friend class TCustomADODataSet;
+  struct TReadAhead {
+    QByteArray Sql;
+    // The connection the rows are read on; asked again when they are taken.
+    std::shared_ptr<SqliteDatabase> Reader;
+    // The rows, with the data version they were read at.
+    std::future<std::pair<TQueryResult, Int64>> Rows;
+  };
+  // The rows ReadAhead read of Sql, waited for, when they still hold; the read-ahead is
+  // used up either way when it was for Sql.
+  std::optional<TQueryResult> TakeReadAhead(const QByteArray& Sql);
+  void DropReadAhead();
+
   String FConnectionString;
   bool FLoginPrompt = false;
   SqliteDatabase FDb;
   std::vector<TCustomADODataSet*> FDataSets;
+  std::unique_ptr<TReadAhead> FReadAhead;
 };
 
 class TCustomADODataSet : public TDataSet {
@@ -102,14 +129,9 @@ protected:
   TADOConnection* CheckConnection();
 
 private:
-  struct TColumnInfo {
-    QByteArray Name;      // column in the base table
-    bool RowIdAlias = false;
-  };
   class TWriter;
 
   void DetachConnection();
-  void LoadRows(SqliteStatement& Stmt, int FirstColumn);
   // The result column that is the table's INTEGER PRIMARY KEY, -1 when none is shown.
   int KeyColumn() const;
   Int64& RowIdOf(TRowId Row);
@@ -121,7 +143,7 @@ private:
   TCursorLocation FCursorLocation = clUseClient;
 
   QByteArray FTable;  // empty when the result is not updatable
-  std::vector<TColumnInfo> FColumns;
+  std::vector<TResultColumn> FColumns;
   std::vector<Int64> FRowIds;
   std::map<TRowId, TRowId> FOriginals;  // changed row -> hidden copy of its values as read
   // Rows the last WriteBatch wrote, and the rowids SQLite gave them, until AcceptBatch.

@@ -1,12 +1,8 @@
 // Opening ADO data sets: the statement's columns become field definitions and its rows
 // are read into memory.
 #include "platform/db/ADODB.h"
-#include "platform/db/SqlText.h"
-#include <QRegularExpression>
-#include <QSet>
+#include "platform/db/QueryResult.h"
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
@@ -61,200 +57,18 @@ Int64& TCustomADODataSet::RowIdOf(TRowId Row) {
   return FRowIds[Row];
 }
 
-namespace {
-
-// A plain single-table SELECT keeps its row count when the rowid is added to it. Quoted
-// text is left out, so that a value such as 'Union' is not taken for a keyword.
-bool IsPlainSelect(const QByteArray& Sql) {
-  static const QRegularExpression quoted(QStringLiteral("'(?:[^']++|'')*+'|\"(?:[^\"]++|\"\")*+\"|\\[[^\\]]*+\\]"));
-  const String text = String::fromUtf8(Sql).replace(quoted, QStringLiteral("''")).simplified().toUpper();
-  if (!text.startsWith(QLatin1String("SELECT "))) return false;
-  if (text.startsWith(QLatin1String("SELECT DISTINCT "))) return false;
-  static const QRegularExpression grouping(QStringLiteral("\\b(GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT)\\b"));
-  return !grouping.match(text).hasMatch();
-}
-
-QByteArray WithRowId(const QByteArray& Sql) {
-  qsizetype pos = 0;
-  while (pos < Sql.size() && std::isspace(static_cast<unsigned char>(Sql[pos]))) ++pos;
-  pos += 6;  // past SELECT
-  return Sql.left(pos) + " _rowid_," + Sql.mid(pos);
-}
-
-Integer DeclaredSize(const QByteArray& Decl) {
-  const qsizetype open = Decl.indexOf('(');
-  if (open < 0) return 0;
-  bool ok = false;
-  const Integer size = Decl.mid(open + 1, Decl.indexOf(')', open) - open - 1).split(',').value(0).trimmed().toInt(&ok);
-  return ok ? size : 0;
-}
-
-// Field type for a column: by its declared type, or for expressions by its first value.
-TFieldType TypeOfColumn(const QByteArray& Decl, int FirstType, Int64 FirstInt, Integer& Size) {
-  const QByteArray t = Decl.toUpper();
-  Size = 0;
-  auto has = [&](const char* word) { return t.contains(word); };
-  if (!t.isEmpty()) {
-    if (has("BOOL") || has("BIT") || has("YESNO")) return ftBoolean;
-    if (has("SMALLINT") || has("TINYINT")) return ftSmallint;
-    if (has("BIGINT") || has("INT8") || has("LARGEINT")) return ftLargeint;
-    if (has("INT")) return ftInteger;
-    if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
-    if (has("DATE")) return ftDate;
-    if (has("TIME")) return ftTime;
-    if (has("CURRENCY") || has("MONEY")) return ftCurrency;
-    if (has("DECIMAL") || has("NUMERIC")) return ftBCD;
-    if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
-    if (has("MEMO") || has("CLOB") || has("LONGTEXT") || has("NTEXT")) return ftMemo;
-    if (has("CHAR") || has("TEXT") || has("STRING") || has("GUID")) {
-      Size = DeclaredSize(Decl);
-      if (Size <= 0) Size = 255;
-      return ftWideString;
-    }
-    if (has("BLOB") || has("BINARY") || has("IMAGE") || has("OLE")) return ftBlob;
-  }
-  switch (FirstType) {
-    case SQLITE_INTEGER:
-      return FirstInt >= std::numeric_limits<Integer>::min() && FirstInt <= std::numeric_limits<Integer>::max()
-                 ? ftInteger
-                 : ftLargeint;
-    case SQLITE_FLOAT: return ftFloat;
-    case SQLITE_BLOB: return ftBlob;
-    default:
-      Size = 255;
-      return ftWideString;
-  }
-}
-
-bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp; }
-
-}  // namespace
 
 void TCustomADODataSet::InternalOpen() {
-  SqliteDatabase& db = CheckConnection()->Database();
+  TADOConnection* connection = CheckConnection();
   const QByteArray sql = FCommandText.trimmed().toUtf8();
-  if (sql.isEmpty()) Error(QStringLiteral("CommandText does not return a result set"));
-  SqliteStatement plain(db, sql);
-  const int columns = plain.ColumnCount();
-  if (columns == 0) Error(QStringLiteral("CommandText does not return a result set"));
-
-  QByteArray table;
-  bool single = true;
-  for (int c = 0; c < columns && single; ++c) {
-    const QByteArray t = plain.ColumnTableName(c);
-    if (t.isEmpty() || plain.ColumnOriginName(c).isEmpty() || (!table.isEmpty() && t != table)) single = false;
-    else table = t;
-  }
-  std::unique_ptr<SqliteStatement> withRowId;
-  if (single && IsPlainSelect(sql)) {
-    try {
-      withRowId = std::make_unique<SqliteStatement>(db, WithRowId(sql));
-      if (withRowId->ColumnCount() != columns + 1) withRowId.reset();
-    } catch (const EDatabaseError&) {
-      withRowId.reset();  // no rowid to write back by (a view, a join): the result stays read-only
-    }
-  }
-  SqliteStatement& stmt = withRowId ? *withRowId : plain;
-  const int first = withRowId ? 1 : 0;
-  FTable = withRowId ? table : QByteArray();
-
-  struct TTableColumn {
-    QByteArray Type;
-    bool NotNull = false, HasDefault = false;
-    int Pk = 0;
-  };
-  std::map<QByteArray, TTableColumn> tableColumns;
-  int pkCount = 0;
-  if (!FTable.isEmpty()) {
-    SqliteStatement pragma(db, "PRAGMA table_info(" + QuoteIdentifier(FTable) + ")");
-    while (pragma.Step()) {
-      TTableColumn info;
-      info.Type = QByteArray(pragma.ColumnText(2)).toUpper();
-      info.NotNull = pragma.ColumnInt64(3) != 0;
-      info.HasDefault = pragma.ColumnType(4) != SQLITE_NULL;
-      info.Pk = int(pragma.ColumnInt64(5));
-      if (info.Pk > 0) ++pkCount;
-      tableColumns[QByteArray(pragma.ColumnText(1)).toLower()] = info;
-    }
-  }
-
-  const bool hasRow = stmt.Step();
-  FColumns.clear();
-  QSet<String> names;
-  for (int i = 0; i < columns; ++i) {
-    const int c = first + i;
-    String name = String::fromUtf8(stmt.ColumnName(c));
-    for (int n = 1; names.contains(name.toLower()); ++n) name = String::fromUtf8(stmt.ColumnName(c)) + QStringLiteral("_%1").arg(n);
-    names.insert(name.toLower());
-    TColumnInfo column;
-    column.Name = stmt.ColumnOriginName(c);
-    const auto info = tableColumns.find(column.Name.toLower());
-    const TTableColumn* tc = info == tableColumns.end() ? nullptr : &info->second;
-    column.RowIdAlias = tc && tc->Pk == 1 && pkCount == 1 && tc->Type == "INTEGER";
-    Integer size = 0;
-    TFieldType type = TypeOfColumn(stmt.ColumnDeclType(c), hasRow ? stmt.ColumnType(c) : SQLITE_NULL,
-                                   hasRow ? stmt.ColumnInt64(c) : 0, size);
-    if (column.RowIdAlias) type = ftAutoInc;
-    FieldDefs()->Add(name, type, size, tc && tc->NotNull && !tc->HasDefault && !column.RowIdAlias);
-    FColumns.push_back(column);
-  }
-  InitStore();
-  FRowIds.clear();
+  std::optional<TQueryResult> result = connection->TakeReadAhead(sql);
+  if (!result) result = ReadQueryResult(connection->Database(), sql, IsPlainSelect(sql), this);
+  for (const TResultField& field : result->Fields) FieldDefs()->Add(field.Name, field.Type, field.Size, field.Required);
+  FColumns = std::move(result->Columns);
+  FTable = std::move(result->Table);
+  FRowIds = std::move(result->RowIds);
   FOriginals.clear();
-  if (hasRow) LoadRows(stmt, first);
-}
-
-void TCustomADODataSet::LoadRows(SqliteStatement& Stmt, int FirstColumn) {
-  struct TLoad {
-    int Column;
-    TStoreKind Kind;
-    bool Date;
-  };
-  std::vector<TLoad> loads;
-  for (Integer i = 0; i < FieldDefs()->Count(); ++i) {
-    const TFieldType type = FieldDefs()->Items(i)->DataType();
-    loads.push_back({FirstColumn + i, StoreKindOf(type), IsDateType(type)});
-  }
-  RecordStore& store = Store();
-  do {
-    const TRowId row = AddStoreRow();
-    if (FirstColumn) RowIdOf(row) = Stmt.ColumnInt64(0);
-    for (size_t i = 0; i < loads.size(); ++i) {
-      const TLoad& load = loads[i];
-      // A number is read first, and its type asked only when it reads as zero, as a null
-      // does: most cells of a pay record hold a number or nothing.
-      switch (load.Kind) {
-        case TStoreKind::Integer: {
-          const Int64 value = Stmt.ColumnInt64(load.Column);
-          if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetInt(row, int(i), value);
-          break;
-        }
-        case TStoreKind::Float: {
-          const int type = load.Date ? Stmt.ColumnType(load.Column) : SQLITE_FLOAT;
-          if (type == SQLITE_TEXT) {
-            const char* text = Stmt.ColumnText(load.Column);
-            const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
-            TDateTime value = 0;
-            if (!TryReadSqlDateTime(view, value))
-              Error(QStringLiteral("'%1' is not a valid date and time in field '%2'")
-                        .arg(String::fromUtf8(text), FieldDefs()->Items(Integer(i))->Name()));
-            store.SetFloat(row, int(i), value);
-          } else if (type != SQLITE_NULL) {
-            const double value = Stmt.ColumnDouble(load.Column);
-            if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
-          }
-          break;
-        }
-        case TStoreKind::Bytes: {
-          const int type = Stmt.ColumnType(load.Column);
-          if (type == SQLITE_NULL) break;
-          const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(load.Column) : Stmt.ColumnText(load.Column);
-          store.SetBytes(row, int(i), std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(load.Column))));
-          break;
-        }
-      }
-    }
-  } while (Stmt.Step());
+  AdoptStore(std::move(result->Rows));
 }
 
 void TCustomADODataSet::InternalClose() {

@@ -543,6 +543,9 @@ public:
   // Sends Event to the data sources (and so to the data links).
   void DataEvent(TDataEvent Event, intptr_t Info);
 
+  // How the store holds a value of Type.
+  static TStoreKind StoreKindOf(TFieldType Type);
+
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
       AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
       AfterScroll, OnNewRecord, OnCalcFields;
@@ -562,9 +565,10 @@ protected:
 
   RecordStore& Store() { return FStore; }
   const RecordStore& Store() const { return FStore; }
-  static TStoreKind StoreKindOf(TFieldType Type);
   void InitStore();
   TRowId AddStoreRow();
+  // Takes rows read elsewhere as the store, in place of InitStore and AddStoreRow.
+  void AdoptStore(RecordStore&& Rows);
   // Hidden rows (deleted rows, saved originals) exist in the store but never in the view.
   void SetHidden(TRowId Row, bool Value) { FHidden[Row] = Value; }
   bool IsHidden(TRowId Row) const { return FHidden[Row]; }

@@ -65,6 +65,11 @@ void TDataSet::InitStore() {
   FHidden.clear();
 }
 
+void TDataSet::AdoptStore(RecordStore&& Rows) {
+  FStore = std::move(Rows);
+  FHidden.assign(FStore.RowSlots(), false);
+}
+
 TRowId TDataSet::AddStoreRow() {
   const TRowId row = FStore.AddRow();
   FHidden.push_back(false);

@@ -1,0 +1,59 @@
+// Reading a statement's rows ahead, on a connection and a thread of their own, for a data
+// set that opens on them later.
+#include "platform/db/ADODB.h"
+#include "platform/db/ConnectionString.h"
+#include <utility>
+
+namespace {
+
+// A number SQLite changes on a connection whenever another connection commits.
+Int64 DataVersion(const SqliteDatabase& Db) {
+  SqliteStatement stmt(Db, "PRAGMA data_version");
+  return stmt.Step() ? stmt.ColumnInt64(0) : -1;
+}
+
+}  // namespace
+
+void TADOConnection::ReadAhead(const String& Sql) {
+  DropReadAhead();
+  Open();
+  const String file = ConnectionStringValue(FConnectionString, QStringLiteral("Data Source"));
+  auto ahead = std::make_unique<TReadAhead>();
+  ahead->Sql = Sql.trimmed().toUtf8();
+  ahead->Reader = std::make_shared<SqliteDatabase>();
+  ahead->Rows = std::async(std::launch::async, [reader = ahead->Reader, file, sql = ahead->Sql,
+                                                plain = IsPlainSelect(ahead->Sql)] {
+    reader->Open(file);
+    // One read transaction, so that the version asked at its end is that of the rows.
+    reader->Exec("BEGIN");
+    TQueryResult rows = ReadQueryResult(*reader, sql, plain, nullptr);
+    const Int64 version = DataVersion(*reader);
+    reader->Exec("COMMIT");
+    return std::make_pair(std::move(rows), version);
+  });
+  FReadAhead = std::move(ahead);
+}
+
+std::optional<TQueryResult> TADOConnection::TakeReadAhead(const QByteArray& Sql) {
+  if (!FReadAhead || FReadAhead->Sql != Sql) return std::nullopt;
+  const std::unique_ptr<TReadAhead> ahead = std::move(FReadAhead);
+  try {
+    auto [rows, version] = ahead->Rows.get();
+    // Rows that a commit since has changed, or that lack what this connection has not
+    // committed yet, are read again.
+    if (InTransaction() || DataVersion(*ahead->Reader) != version) return std::nullopt;
+    return std::move(rows);
+  } catch (...) {
+    // Read again by the data set itself, which reports what fails.
+    return std::nullopt;
+  }
+}
+
+void TADOConnection::FinishReadAhead() {
+  if (FReadAhead) FReadAhead->Rows.wait();
+}
+
+void TADOConnection::DropReadAhead() {
+  // Waits for the reading thread: its connection goes with it.
+  FReadAhead.reset();
+}

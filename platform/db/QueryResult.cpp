@@ -1,0 +1,207 @@
+#include "platform/db/QueryResult.h"
+#include "platform/db/SqlText.h"
+#include <QRegularExpression>
+#include <QSet>
+#include <cctype>
+#include <limits>
+#include <map>
+
+namespace {
+
+QByteArray WithRowId(const QByteArray& Sql) {
+  qsizetype pos = 0;
+  while (pos < Sql.size() && std::isspace(static_cast<unsigned char>(Sql[pos]))) ++pos;
+  pos += 6;  // past SELECT
+  return Sql.left(pos) + " _rowid_," + Sql.mid(pos);
+}
+
+Integer DeclaredSize(const QByteArray& Decl) {
+  const qsizetype open = Decl.indexOf('(');
+  if (open < 0) return 0;
+  bool ok = false;
+  const Integer size = Decl.mid(open + 1, Decl.indexOf(')', open) - open - 1).split(',').value(0).trimmed().toInt(&ok);
+  return ok ? size : 0;
+}
+
+// Field type for a column: by its declared type, or for expressions by its first value.
+TFieldType TypeOfColumn(const QByteArray& Decl, int FirstType, Int64 FirstInt, Integer& Size) {
+  const QByteArray t = Decl.toUpper();
+  Size = 0;
+  auto has = [&](const char* word) { return t.contains(word); };
+  if (!t.isEmpty()) {
+    if (has("BOOL") || has("BIT") || has("YESNO")) return ftBoolean;
+    if (has("SMALLINT") || has("TINYINT")) return ftSmallint;
+    if (has("BIGINT") || has("INT8") || has("LARGEINT")) return ftLargeint;
+    if (has("INT")) return ftInteger;
+    if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
+    if (has("DATE")) return ftDate;
+    if (has("TIME")) return ftTime;
+    if (has("CURRENCY") || has("MONEY")) return ftCurrency;
+    if (has("DECIMAL") || has("NUMERIC")) return ftBCD;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
+    if (has("MEMO") || has("CLOB") || has("LONGTEXT") || has("NTEXT")) return ftMemo;
+    if (has("CHAR") || has("TEXT") || has("STRING") || has("GUID")) {
+      Size = DeclaredSize(Decl);
+      if (Size <= 0) Size = 255;
+      return ftWideString;
+    }
+    if (has("BLOB") || has("BINARY") || has("IMAGE") || has("OLE")) return ftBlob;
+  }
+  switch (FirstType) {
+    case SQLITE_INTEGER:
+      return FirstInt >= std::numeric_limits<Integer>::min() && FirstInt <= std::numeric_limits<Integer>::max()
+                 ? ftInteger
+                 : ftLargeint;
+    case SQLITE_FLOAT: return ftFloat;
+    case SQLITE_BLOB: return ftBlob;
+    default:
+      Size = 255;
+      return ftWideString;
+  }
+}
+
+bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp; }
+
+}  // namespace
+
+// Quoted text is left out, so that a value such as 'Union' is not taken for a keyword.
+bool IsPlainSelect(const QByteArray& Sql) {
+  static const QRegularExpression quoted(QStringLiteral("'(?:[^']++|'')*+'|\"(?:[^\"]++|\"\")*+\"|\\[[^\\]]*+\\]"));
+  const String text = String::fromUtf8(Sql).replace(quoted, QStringLiteral("''")).simplified().toUpper();
+  if (!text.startsWith(QLatin1String("SELECT "))) return false;
+  if (text.startsWith(QLatin1String("SELECT DISTINCT "))) return false;
+  static const QRegularExpression grouping(QStringLiteral("\\b(GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT)\\b"));
+  return !grouping.match(text).hasMatch();
+}
+
+
+namespace {
+
+void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result, TComponent* Reader) {
+  struct TLoad {
+    int Column;
+    TStoreKind Kind;
+    bool Date;
+  };
+  std::vector<TLoad> loads;
+  for (size_t i = 0; i < Result.Fields.size(); ++i) {
+    const TFieldType type = Result.Fields[i].Type;
+    loads.push_back({FirstColumn + int(i), TDataSet::StoreKindOf(type), IsDateType(type)});
+  }
+  RecordStore& store = Result.Rows;
+  do {
+    const TRowId row = store.AddRow();
+    if (FirstColumn) Result.RowIds.push_back(Stmt.ColumnInt64(0));
+    for (size_t i = 0; i < loads.size(); ++i) {
+      const TLoad& load = loads[i];
+      // A number is read first, and its type asked only when it reads as zero, as a null
+      // does: most cells of a pay record hold a number or nothing.
+      switch (load.Kind) {
+        case TStoreKind::Integer: {
+          const Int64 value = Stmt.ColumnInt64(load.Column);
+          if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetInt(row, int(i), value);
+          break;
+        }
+        case TStoreKind::Float: {
+          const int type = load.Date ? Stmt.ColumnType(load.Column) : SQLITE_FLOAT;
+          if (type == SQLITE_TEXT) {
+            const char* text = Stmt.ColumnText(load.Column);
+            const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
+            TDateTime value = 0;
+            if (!TryReadSqlDateTime(view, value))
+              DatabaseError(QStringLiteral("'%1' is not a valid date and time in field '%2'")
+                                .arg(String::fromUtf8(text), Result.Fields[i].Name),
+                            Reader);
+            store.SetFloat(row, int(i), value);
+          } else if (type != SQLITE_NULL) {
+            const double value = Stmt.ColumnDouble(load.Column);
+            if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
+          }
+          break;
+        }
+        case TStoreKind::Bytes: {
+          const int type = Stmt.ColumnType(load.Column);
+          if (type == SQLITE_NULL) break;
+          const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(load.Column) : Stmt.ColumnText(load.Column);
+          store.SetBytes(row, int(i), std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(load.Column))));
+          break;
+        }
+      }
+    }
+  } while (Stmt.Step());
+}
+
+}  // namespace
+
+TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader) {
+  if (Sql.isEmpty()) DatabaseError(QStringLiteral("CommandText does not return a result set"), Reader);
+  SqliteStatement plain(Db, Sql);
+  const int columns = plain.ColumnCount();
+  if (columns == 0) DatabaseError(QStringLiteral("CommandText does not return a result set"), Reader);
+
+  QByteArray table;
+  bool single = true;
+  for (int c = 0; c < columns && single; ++c) {
+    const QByteArray t = plain.ColumnTableName(c);
+    if (t.isEmpty() || plain.ColumnOriginName(c).isEmpty() || (!table.isEmpty() && t != table)) single = false;
+    else table = t;
+  }
+  std::unique_ptr<SqliteStatement> withRowId;
+  if (single && PlainSelect) {
+    try {
+      withRowId = std::make_unique<SqliteStatement>(Db, WithRowId(Sql));
+      if (withRowId->ColumnCount() != columns + 1) withRowId.reset();
+    } catch (const EDatabaseError&) {
+      withRowId.reset();  // no rowid to write back by (a view, a join): the result stays read-only
+    }
+  }
+  SqliteStatement& stmt = withRowId ? *withRowId : plain;
+  const int first = withRowId ? 1 : 0;
+  TQueryResult result;
+  result.Table = withRowId ? table : QByteArray();
+
+  struct TTableColumn {
+    QByteArray Type;
+    bool NotNull = false, HasDefault = false;
+    int Pk = 0;
+  };
+  std::map<QByteArray, TTableColumn> tableColumns;
+  int pkCount = 0;
+  if (!result.Table.isEmpty()) {
+    SqliteStatement pragma(Db, "PRAGMA table_info(" + QuoteIdentifier(result.Table) + ")");
+    while (pragma.Step()) {
+      TTableColumn info;
+      info.Type = QByteArray(pragma.ColumnText(2)).toUpper();
+      info.NotNull = pragma.ColumnInt64(3) != 0;
+      info.HasDefault = pragma.ColumnType(4) != SQLITE_NULL;
+      info.Pk = int(pragma.ColumnInt64(5));
+      if (info.Pk > 0) ++pkCount;
+      tableColumns[QByteArray(pragma.ColumnText(1)).toLower()] = info;
+    }
+  }
+
+  const bool hasRow = stmt.Step();
+  QSet<String> names;
+  std::vector<TStoreKind> kinds;
+  for (int i = 0; i < columns; ++i) {
+    const int c = first + i;
+    String name = String::fromUtf8(stmt.ColumnName(c));
+    for (int n = 1; names.contains(name.toLower()); ++n) name = String::fromUtf8(stmt.ColumnName(c)) + QStringLiteral("_%1").arg(n);
+    names.insert(name.toLower());
+    TResultColumn column;
+    column.Name = stmt.ColumnOriginName(c);
+    const auto info = tableColumns.find(column.Name.toLower());
+    const TTableColumn* tc = info == tableColumns.end() ? nullptr : &info->second;
+    column.RowIdAlias = tc && tc->Pk == 1 && pkCount == 1 && tc->Type == "INTEGER";
+    Integer size = 0;
+    TFieldType type = TypeOfColumn(stmt.ColumnDeclType(c), hasRow ? stmt.ColumnType(c) : SQLITE_NULL,
+                                   hasRow ? stmt.ColumnInt64(c) : 0, size);
+    if (column.RowIdAlias) type = ftAutoInc;
+    result.Fields.push_back({name, type, size, tc && tc->NotNull && !tc->HasDefault && !column.RowIdAlias});
+    result.Columns.push_back(column);
+    kinds.push_back(TDataSet::StoreKindOf(type));
+  }
+  result.Rows.Reset(kinds);
+  if (hasRow) LoadRows(stmt, first, result, Reader);
+  return result;
+}

@@ -1,0 +1,122 @@
+#include "platform/db/tests/DbTestSupport.h"
+#include <functional>
+
+namespace {
+
+struct ReadAheadTest : ::testing::Test {
+  void SetUp() override {
+    Db.Exec(QStringLiteral("CREATE TABLE Pay (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(20), Amount FLOAT, "
+                           "Paid DATETIME)"));
+    Db.Exec(QStringLiteral("INSERT INTO Pay (Name, Amount, Paid) VALUES ('甲', 100.5, '2024-06-01 09:30:00'), "
+                           "('乙', NULL, NULL), ('丙', -3, '2024-06-02')"));
+  }
+  // Every field definition and value of the query's rows, as text.
+  static QStringList Contents(TADOQuery& Query) {
+    QStringList lines;
+    for (Integer i = 0; i < Query.FieldDefs()->Count(); ++i) {
+      const TFieldDef* def = Query.FieldDefs()->Items(i);
+      lines << QStringLiteral("%1 %2 %3 %4").arg(def->Name()).arg(def->DataType()).arg(def->Size()).arg(def->Required());
+    }
+    for (Query.First(); !Query.Eof(); Query.Next()) {
+      QStringList row;
+      for (Integer i = 0; i < Query.FieldCount(); ++i)
+        row << (Query.Fields()->Fields(i)->IsNull() ? QStringLiteral("null") : Query.Fields()->Fields(i)->AsString());
+      lines << row.join(u'|');
+    }
+    return lines;
+  }
+  ScratchDatabase Db;
+  const String Sql = QStringLiteral("select * from Pay order by ID");
+};
+
+// Whatever happened between reading ahead and opening, the data set shows the rows as
+// the database holds them for its connection, and can write them back.
+TEST_F(ReadAheadTest, TheDataSetShowsTheRowsAsTheyAreWhenItOpens) {
+  struct Case {
+    const char* name;
+    std::function<void(ScratchDatabase&)> meanwhile;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](ScratchDatabase&) {}},
+      {"a change committed here", [](ScratchDatabase& D) { D.Exec(QStringLiteral("UPDATE Pay SET Amount=7 WHERE ID=1")); }},
+      {"a row added by another connection",
+       [](ScratchDatabase& D) {
+         D.Connection.FinishReadAhead();
+         TADOConnection other;
+         other.SetConnectionString(D.Connection.ConnectionString());
+         other.ExecuteSql(QStringLiteral("INSERT INTO Pay (Name) VALUES ('丁')"));
+       }},
+      {"a change not committed yet",
+       [](ScratchDatabase& D) {
+         D.Connection.BeginTrans();
+         D.Exec(QStringLiteral("DELETE FROM Pay WHERE ID=2"));
+       }},
+      {"the table changed", [](ScratchDatabase& D) { D.Exec(QStringLiteral("ALTER TABLE Pay ADD COLUMN Note TEXT")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Db.Connection.ReadAhead(Sql);
+    c.meanwhile(Db);
+    // Another text is read directly.
+    const QStringList expected = Contents(*Db.Query(Sql + QStringLiteral(" asc")));
+    const auto taken = Db.Query(Sql);
+    EXPECT_EQ(Contents(*taken), expected);
+    // Written back by the rowids it read.
+    taken->First();
+    taken->Edit();
+    taken->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("改"));
+    taken->Post();
+    EXPECT_EQ(Db.Scalar(QStringLiteral("select Name from Pay where ID=%1").arg(taken->FieldByName("ID")->AsInteger())),
+              QStringLiteral("改"));
+    if (Db.Connection.InTransaction()) Db.Connection.RollbackTrans();
+  }
+}
+
+// The connection's own temporary table hides the file's table of that name from it, not
+// from the connection that reads ahead: what is opened shows which of them was read.
+TEST_F(ReadAheadTest, RowsReadAheadAreTakenWhenNothingWasCommittedSince) {
+  Db.Connection.ReadAhead(Sql);
+  Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 0);  // used once: this open read the temporary table
+}
+
+TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
+  const String bad = QStringLiteral("select * from Missing");
+  Db.Connection.ReadAhead(bad);
+  TADOQuery query;
+  query.SetName(QStringLiteral("qryPay"));
+  query.SetConnection(&Db.Connection);
+  query.SQL()->SetText(bad);
+  try {
+    query.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("no such table: Missing"))) << E.Message().toStdString();
+  }
+  // A date the data set cannot read is named with the data set, read ahead or not.
+  Db.Exec(QStringLiteral("UPDATE Pay SET Paid='someday' WHERE ID=3"));
+  Db.Connection.ReadAhead(Sql);
+  query.SQL()->SetText(Sql);
+  EXPECT_THROW(
+      {
+        try {
+          query.Open();
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(E.Message().startsWith(QStringLiteral("qryPay: 'someday' is not a valid date"))) << E.Message().toStdString();
+          throw;
+        }
+      },
+      EDatabaseError);
+  EXPECT_FALSE(query.Active());
+}
+
+TEST_F(ReadAheadTest, ClosingTheConnectionDropsWhatWasReadAhead) {
+  Db.Connection.ReadAhead(Sql);
+  Db.Connection.Close();
+  Db.Connection.Open();
+  Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 0);
+}
+
+}  // namespace
