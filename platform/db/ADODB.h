@@ -57,7 +57,8 @@ public:
   // next data set of this connection that opens on the same text: the program can go on
   // building while the rows are read. A data set takes the rows only when nothing was
   // written to the database since they were read; else it reads them itself. A later
-  // call replaces an earlier one. The connection must be open.
+  // call replaces an earlier one; the connection is opened first. The other connection
+  // sees only the file: Sql must not read this connection's temporary tables.
   void ReadAhead(const String& Sql);
   // Waits until the rows being read ahead are read. Statements that may change the
   // database wait so first, rather than for the reading connection's lock to go.

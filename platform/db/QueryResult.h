@@ -30,7 +30,7 @@ struct TQueryResult {
 // rowid is added to it.
 bool IsPlainSelect(const QByteArray& Sql);
 
-// Reads every row of Sql from Db. PlainSelect is IsPlainSelect(Sql), asked by the caller
-// (it is not safe to ask on two threads at once). Failures are raised as DatabaseError
-// with Reader's name; Reader is only named, so it may be null.
+// Reads every row of Sql from Db, on any thread. PlainSelect is IsPlainSelect(Sql), asked
+// by the caller on its own thread: its patterns are shared. Failures are raised as
+// DatabaseError with Reader's name; Reader is only named, so it may be null.
 TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader);
