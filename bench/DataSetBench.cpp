@@ -128,7 +128,6 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-
 // Opens the data set on every row and steps it, reading a number of each row.
 void StepDataSet(TOpenQuery& Q, double& Checksum) {
   Q.Query.Open();
@@ -136,7 +135,6 @@ void StepDataSet(TOpenQuery& Q, double& Checksum) {
   for (; !Q.Query.Eof(); Q.Query.Next()) Checksum += total->AsFloat();
   Q.Query.Close();
 }
-
 
 // The stepping ratio from runs of both sides in turn, the median of each: the shared
 // machine's busy moments then fall on both sides alike.

@@ -409,8 +409,6 @@ TEST(AdoConnection, BadStatementsRaiseAndTransactionsRollBack) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("V"))->AsInteger(), 20);
 }
 
-}  // namespace
-
 TEST(AdoConnection, AStatementFailedByADamagedFileIsRemembered) {
   ScratchDatabase Db;
   Db.Exec(QStringLiteral("CREATE TABLE T (A TEXT)"));
@@ -431,3 +429,5 @@ TEST(AdoConnection, AStatementFailedByADamagedFileIsRemembered) {
   Db.Connection.Open();
   EXPECT_FALSE(Db.Connection.Database().SawDamage()) << "each opening starts afresh";
 }
+
+}  // namespace

@@ -307,8 +307,6 @@ TEST_F(Staff, EventsRunInOrder) {
             "AfterScroll BeforeCancel BeforeScroll AfterCancel AfterScroll BeforeClose AfterClose ");
 }
 
-}  // namespace
-
 TEST(StoredFields, ReadTheirNullsAndRealsAsTheirValuesDo) {
   // Halves of the fourth place round away in currency columns and stay in real ones.
   ScratchDatabase Db;
@@ -329,3 +327,5 @@ TEST(StoredFields, ReadTheirNullsAndRealsAsTheirValuesDo) {
       }
     }
 }
+
+}  // namespace

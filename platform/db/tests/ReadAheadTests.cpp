@@ -82,32 +82,26 @@ TEST_F(ReadAheadTest, RowsReadAheadAreTakenWhenNothingWasCommittedSince) {
 }
 
 TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
-  const String bad = QStringLiteral("select * from Missing");
-  Db.Connection.ReadAhead(bad);
   TADOQuery query;
   query.SetName(QStringLiteral("qryPay"));
   query.SetConnection(&Db.Connection);
-  query.SQL()->SetText(bad);
-  try {
-    query.Open();
-    ADD_FAILURE() << "opened";
-  } catch (const EDatabaseError& E) {
-    EXPECT_TRUE(E.Message().contains(QStringLiteral("no such table: Missing"))) << E.Message().toStdString();
-  }
+  // The message the query's open raises on Sql, read ahead first.
+  const auto OpenFailure = [&](const String& Sql) {
+    Db.Connection.ReadAhead(Sql);
+    query.SQL()->SetText(Sql);
+    try {
+      query.Open();
+    } catch (const EDatabaseError& E) {
+      return E.Message();
+    }
+    return QStringLiteral("opened");
+  };
+  const String missing = OpenFailure(QStringLiteral("select * from Missing"));
+  EXPECT_TRUE(missing.contains(QStringLiteral("no such table: Missing"))) << missing.toStdString();
   // A date the data set cannot read is named with the data set, read ahead or not.
   Db.Exec(QStringLiteral("UPDATE Pay SET Paid='someday' WHERE ID=3"));
-  Db.Connection.ReadAhead(Sql);
-  query.SQL()->SetText(Sql);
-  EXPECT_THROW(
-      {
-        try {
-          query.Open();
-        } catch (const EDatabaseError& E) {
-          EXPECT_TRUE(E.Message().startsWith(QStringLiteral("qryPay: 'someday' is not a valid date"))) << E.Message().toStdString();
-          throw;
-        }
-      },
-      EDatabaseError);
+  const String badDate = OpenFailure(Sql);
+  EXPECT_TRUE(badDate.startsWith(QStringLiteral("qryPay: 'someday' is not a valid date"))) << badDate.toStdString();
   EXPECT_FALSE(query.Active());
 }
 
