@@ -16,3 +16,6 @@ MOLI_DECLARE_EXCEPTION(EBadZipEntry, Exception)
 MOLI_DECLARE_EXCEPTION(EUnsafeZipEntry, Exception)
 // A file or archive beyond the format's 32-bit sizes and 16-bit entry count.
 MOLI_DECLARE_EXCEPTION(EZipTooLarge, Exception)
+// A container stream names a class the registry does not know.
+MOLI_DECLARE_EXCEPTION(EClassNotFound, Exception)
+

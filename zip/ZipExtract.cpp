@@ -1,4 +1,5 @@
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/UserQuestions.h"
 #include "zip/CrcStream.h"
 #include "zip/Inflate.h"
 #include "zip/OldMethods.h"
@@ -210,9 +211,13 @@ bool TZipReader::MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String
   DosDateTimeToDateTime(FileDosDateTime(FName), fileDate);
   switch (FOverwriteMode) {
     case TUZOverwriteMode::Prompt: {
-      // Without a handler there is nobody to ask, and nothing is replaced unasked.
       bool overwrite = false;
-      if (OnPromptForOverwrite) OnPromptForOverwrite(this, overwrite, Index, FName);
+      if (OnPromptForOverwrite)
+        OnPromptForOverwrite(this, overwrite, Index, FName);
+      else
+        overwrite = TUserQuestions::Current().Ask(QStringLiteral("Replace existing file %1?").arg(Entry.FileName()),
+                                                  QStringLiteral("File Exists Alert"),
+                                                  TQuestionButtons::YesNo) == TQuestionAnswer::Yes;
       return overwrite;
     }
     case TUZOverwriteMode::Never: return false;

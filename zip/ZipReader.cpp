@@ -1,8 +1,11 @@
 #include "zip/ZipReader.h"
 #include "platform/rtl/Encodings.h"
+#include "platform/rtl/UserQuestions.h"
+#include "zip/RemovableMedia.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -20,7 +23,42 @@ TZipReader::TZipReader(TComponent* AOwner) : TComponent(AOwner), FFilesList(std:
 
 TZipReader::~TZipReader() { ResetArchive(); }
 
-void TZipReader::SetZipName(const String& Value) {
+namespace {
+
+// The archive the user picks for a name ending in '?', looked for first in that name's folder.
+String AskForArchive(const String& Value) {
+  const String folder = QFileInfo(Value.chopped(1) + u'x').path();
+  const bool named = Value.contains(u'/') || Value.contains(u'\\');
+  String chosen;
+  if (!TUserQuestions::Current().ChooseFileToOpen(
+          QStringLiteral("Open a Zip File"),
+          QStringLiteral("Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|Jar Files (*.JAR)|*.jar|All Files (*.*)|*.*"),
+          named && QDir(folder).exists() ? folder : QDir::rootPath(), chosen))
+    throw EUserCanceled(QStringLiteral("User canceled setting zip file name."));
+  return chosen;
+}
+
+// The folder the user picks for a DestDir of "?", starting at Current when it exists. A folder
+// that does not exist yet is created once the user agrees; declining asks for a folder again.
+String AskForFolder(const String& Current) {
+  String folder = !Current.isEmpty() && QDir(Current).exists() ? Current : QDir::currentPath();
+  for (;;) {
+    if (!TUserQuestions::Current().ChooseFolder(QStringLiteral("Select Directory"), folder))
+      throw EUserCanceled(QStringLiteral("User canceled Set Desination Directory"));
+    if (QDir(folder).exists()) return folder;
+    if (TUserQuestions::Current().Ask(QStringLiteral("The folder \"%1\" does not exist. Create it?").arg(folder),
+                                      QStringLiteral("Confirm"), TQuestionButtons::YesNo) == TQuestionAnswer::Yes) {
+      if (!QDir().mkpath(folder))
+        throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(folder, SystemErrorText()));
+      return folder;
+    }
+  }
+}
+
+}  // namespace
+
+void TZipReader::SetZipName(const String& AValue) {
+  const String Value = AValue.endsWith(u'?') ? AskForArchive(AValue) : AValue;
   if (Value == FZipName) return;
   FZipName = Value;
   FSorted.reset();
@@ -31,7 +69,7 @@ void TZipReader::SetZipName(const String& Value) {
 }
 
 void TZipReader::SetDestDir(const String& Value) {
-  FDestDir = Value;
+  FDestDir = Value == QStringLiteral("?") ? AskForFolder(FDestDir) : Value;
   while (FDestDir.size() > 1 && EndsWithSeparator(FDestDir)) FDestDir.chop(1);
 }
 
@@ -140,6 +178,7 @@ void TZipReader::CloseArchive(bool Force) {
 }
 
 void TZipReader::ReadZip() {
+  const TBusyCursor busy;
   try {
     OpenArchive();
   } catch (const EIncompleteZip&) {
@@ -161,6 +200,7 @@ void TZipReader::ResetArchive() {
   FEndCentral.SetDefaults();
   FStamp = TArchiveStamp{};
   FMultiMode = mmNone;
+  FCurrentDisk = 0;
   FZipName.clear();
 }
 
@@ -209,8 +249,10 @@ void TZipReader::LoadDirectory() {
         return;
     }
   }
-  // No removable disks here: a split set is a set of block files.
-  FMultiMode = FEndCentral.ThisDiskNumber == 0 ? mmNone : mmBlocks;
+  FCurrentDisk = FEndCentral.ThisDiskNumber;
+  FMultiMode = FEndCentral.ThisDiskNumber == 0                            ? mmNone
+               : TRemovableMedia::Current().IsRemovable(FZipName) ? mmSpan
+                                                                           : mmBlocks;
   if (FMultiMode != mmNone) SwitchToSpannedSet();
   Int64 offset = ArchiveOffset(FEndCentral.CentralDirDisk, FEndCentral.CentralDirOffset);
   Int64 entries = FEndCentral.TotalEntries;
@@ -221,6 +263,11 @@ void TZipReader::LoadDirectory() {
       throw EBadZipFile(kNotAZip);
     }
     MergeCentralHeaders(offset, entries);
+  }
+  // Comments of a split set are read while the disks holding them are at hand.
+  if (FMultiMode != mmNone) {
+    for (Integer i = 0; i < FDirectory->Count(); ++i) LoadEntryComment(*FDirectory->Entry(i));
+    LoadZipComment();
   }
   Sort(FSortMode);
 }

@@ -24,6 +24,8 @@ using TSkippingFileEvent =
 using TBadCRCEvent = std::function<void(TObject* Sender, uint32_t CalcCRC, uint32_t StoredCRC, Integer FileIndex)>;
 using TInCompleteZipEvent = std::function<void(TObject* Sender, TIncompleteZipMode& IncompleteMode)>;
 using TUnZipCompleteEvent = std::function<void(TObject* Sender, Integer FileCount)>;
+using TGetNextBufferEvent =
+    std::function<void(TObject* Sender, QByteArray& Buffer, const String& FName, Integer AmountUsed, Integer BufferNum, bool& Quit)>;
 
 class TZipReader : public TComponent {
 public:
@@ -33,9 +35,13 @@ public:
   const String& ZipName() const { return FZipName; }
   // A name that differs from the current one (in letter case too: file
   // names are case-sensitive here) drops the loaded directory and closes
-  // the archive.
+  // the archive. A name ending in '?' asks the user for the archive to open,
+  // starting in that name's folder; cancelling raises EUserCanceled and
+  // keeps the current name.
   virtual void SetZipName(const String& Value);
-  // Kept without a trailing separator.
+  // Kept without a trailing separator. "?" asks the user for the folder
+  // (a new one is created once the user agrees); cancelling raises
+  // EUserCanceled and keeps the current folder.
   const String& DestDir() const { return FDestDir; }
   void SetDestDir(const String& Value);
   // Empty, or kept with a trailing separator.
@@ -67,7 +73,20 @@ public:
   Integer ThisVersion() const { return 223; }
   const String& Password() const { return FPassword; }
   void SetPassword(const String& Value) { FPassword = Value; }
+  // A split set on removable disks (mmSpan) or in block files (mmBlocks), as loaded.
   TMultiMode MultiMode() const { return FMultiMode; }
+  // Whether a disk of a spanned set is accepted only when its label (where its file
+  // system carries one) ends in the disk's number. The writer keeps it in its MultiZipInfo.
+  virtual bool CheckDiskLabels() const { return FCheckDiskLabels; }
+  virtual void SetCheckDiskLabels(bool Value) { FCheckDiskLabels = Value; }
+  // Disks of the loaded set (1 when none is loaded or it is a single file).
+  Integer DiskCount() const { return FEndCentral.ThisDiskNumber + 1; }
+
+  // Makes part Disk (1-based) of the loaded set the one in use: asks OnGetNextDisk for it
+  // (the components' own handler asks the user to insert a removable disk) until an
+  // existing file on an acceptable disk is named, and makes that file ZipName. An empty
+  // answer raises EUserCanceled "User canceled loading new disk.".
+  void SwitchToDisk(Integer Disk);
 
   // Entries in the presented (SortMode) order.
   Integer Count() const;
@@ -110,9 +129,12 @@ public:
   TUnZipCompleteEvent OnUnZipComplete;
   TBadPasswordEvent OnBadPassword;
   TCryptEvent OnDecrypt;
-  // Asked for the other parts of a split set; without a handler they are
-  // looked for beside the archive by number.
+  // Asked for the other parts of a split set; without a handler block files
+  // are looked for beside the archive by number and removable disks are
+  // asked of the user.
   TGetNextDiskEvent OnGetNextDisk;
+  // Declared for callers that assign it; reading never raises it.
+  TGetNextBufferEvent OnGetNextBuffer;
 
 protected:
   // Opens the archive stream when closed and (re)loads the directory when
@@ -128,6 +150,11 @@ protected:
   void LoadZipComment();
   // Remembers the archive file's state so the next open does not reload.
   void StampArchive();
+  // After a write: the set just written is the one loaded, its part Disk (0-based) in use.
+  void SetLoadedSet(TMultiMode Mode, Integer Disk) {
+    FMultiMode = Mode;
+    FCurrentDisk = Disk;
+  }
   // Where an offset on a part of a split set lies in the archive stream.
   Int64 ArchiveOffset(Integer Disk, Int64 Offset) const;
 
@@ -178,8 +205,15 @@ private:
   bool AskNewPassword(Integer Index);
   std::unique_ptr<TByteSource> DecryptedSource(TByteSource& Raw, const TZipHeaderInfo& Entry);
 
-  // Split sets (ZipSpanComponents.cpp): the archive stream joins all parts.
+  // Split sets (ZipSpanComponents.cpp): the archive stream joins all parts;
+  // on removable disks it holds the part of the disk in the drive and asks
+  // for another through SwitchToDisk.
   std::unique_ptr<TS_BufferStream> OpenSpannedSet();
+  // The answer to OnGetNextDisk, from the handler or the components' own.
+  String AskForDisk(Integer Disk, const String& Current);
+  // SwitchToDisk without closing the archive stream: the spanned stream
+  // calls it once it has closed its own part.
+  void InsertDisk(Integer Disk);
   void SwitchToSpannedSet();
   // The directory from the ".zfc" copy when the archive has no end record.
   bool LoadFromConfigCopy();
@@ -200,5 +234,8 @@ private:
   bool FFlushFilesOnClose = false;
   String FPassword;
   TMultiMode FMultiMode = mmNone;
+  bool FCheckDiskLabels = true;
+  // The part of a split set in use, 0-based.
+  Integer FCurrentDisk = 0;
   TArchiveStamp FStamp;
 };

@@ -1,10 +1,12 @@
 #include "zip/ZipSpan.h"
+#include "platform/rtl/UserQuestions.h"
+#include "zip/RemovableMedia.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,8 +36,14 @@ String ZipPartName(const String& ZipName, Integer Disk) {
 String ZipConfigName(const String& ZipName) { return WithExtension(ZipName, QStringLiteral(".zfc")); }
 
 void DefaultGetNextDisk(TMultiMode Mode, Integer NextDisk, String& FName) {
-  if (Mode == mmSpan) NoRoom(QStringLiteral("disk %1 of a spanned set cannot be asked for on this system").arg(NextDisk));
-  FName = ZipPartName(FName, NextDisk);
+  if (Mode != mmSpan) {
+    FName = ZipPartName(FName, NextDisk);
+    return;
+  }
+  const TNormalCursorWhileAsking normalCursor;
+  if (TUserQuestions::Current().Ask(QStringLiteral("Please insert disk %1 of the multi-disk set.").arg(NextDisk),
+                                    String(), TQuestionButtons::OkCancel) != TQuestionAnswer::Ok)
+    FName.clear();
 }
 
 String AskForPart(Integer Disk, const String& Current, const TGetNextDiskEvent& Ask, TObject* Sender) {
@@ -54,6 +62,14 @@ String AskForPart(Integer Disk, const String& Current, const TGetNextDiskEvent& 
 // ---------------------------------------------------------------- reading
 
 class TZipSpanReadStream::TParts : public TStream {
+public:
+  virtual Int64 Offset(Integer Disk, Int64 OffsetOnDisk) const = 0;
+  virtual Integer DiskCount() const = 0;
+  Integer Write(const void*, Integer) override { return 0; }
+};
+
+// Block files, all present: the parts follow each other in one run of positions.
+class TZipSpanReadStream::TJoinedParts : public TParts {
 public:
   QStringList Names;
   std::vector<Int64> Starts;  // one more than Names: the total at the end
@@ -74,13 +90,17 @@ public:
     return done;
   }
 
-  Integer Write(const void*, Integer) override { return 0; }
-
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
     const Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : Starts.back();
     FPos = std::max<Int64>(0, base + Offset);
     return FPos;
   }
+
+  Int64 Offset(Integer Disk, Int64 OffsetOnDisk) const override {
+    if (Disk < 0 || Disk >= DiskCount()) throw EBadZipFile(QStringLiteral("Not a valid zip file!"));
+    return Starts[size_t(Disk)] + OffsetOnDisk;
+  }
+  Integer DiskCount() const override { return Integer(Names.size()); }
 
 private:
   void Open(size_t Part) {
@@ -95,28 +115,92 @@ private:
   std::unique_ptr<TFileStream> FFile;
 };
 
+// A set spanned over removable disks: only the part on the disk in the drive can be read, so
+// each part has 4 GiB of positions of its own (part n starts at n << 32) and a read that
+// reaches another part has that disk inserted first. A read past a part's end goes on at the
+// start of the next one.
+class TZipSpanReadStream::TSwappedParts : public TParts {
+public:
+  TSwappedParts(Integer DiskCount, Integer CurrentDisk, const String& CurrentName, TInsertDisk Insert)
+      : FDiskCount(DiskCount), FDisk(CurrentDisk), FName(CurrentName), FInsert(std::move(Insert)) {}
+
+  Integer Read(void* Buffer, Integer Count) override {
+    auto* out = static_cast<char*>(Buffer);
+    Integer done = 0;
+    while (done < Count && DiskAt(FPos) < FDiskCount) {
+      const Integer disk = DiskAt(FPos);
+      Open(disk);
+      FFile->Seek(FPos & kPartMask, soBeginning);
+      const Integer n = FFile->Read(out + done, Count - done);
+      if (n <= 0) {
+        // One read never joins two parts: a buffer over this stream counts back from the
+        // position it reached, which must lie in the part its bytes came from.
+        if (done > 0) break;
+        FPos = Int64(disk + 1) << kPartBits;
+        continue;
+      }
+      done += n;
+      FPos += n;
+    }
+    return done;
+  }
+
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    const Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : Int64(FDiskCount) << kPartBits;
+    FPos = std::max<Int64>(0, base + Offset);
+    return FPos;
+  }
+
+  Int64 Offset(Integer Disk, Int64 OffsetOnDisk) const override { return (Int64(Disk) << kPartBits) + OffsetOnDisk; }
+  Integer DiskCount() const override { return FDiskCount; }
+
+private:
+  static constexpr int kPartBits = 32;
+  static constexpr Int64 kPartMask = (Int64(1) << kPartBits) - 1;
+  static Integer DiskAt(Int64 Position) { return Integer(Position >> kPartBits); }
+
+  void Open(Integer Disk) {
+    if (FFile && FDisk == Disk) return;
+    FFile.reset();
+    if (FDisk != Disk) {
+      FName = FInsert(Disk);
+      FDisk = Disk;
+    }
+    FFile = std::make_unique<TFileStream>(FName, fmOpenRead | fmShareDenyWrite);
+  }
+
+  Integer FDiskCount;
+  Integer FDisk;
+  String FName;
+  TInsertDisk FInsert;
+  Int64 FPos = 0;
+  std::unique_ptr<TFileStream> FFile;
+};
+
 TZipSpanReadStream::TZipSpanReadStream(std::unique_ptr<TParts> Parts)
     : TS_BufferStream(Parts.get(), 8192), FParts(std::move(Parts)) {}
 
+TZipSpanReadStream::TZipSpanReadStream(Integer DiskCount, Integer CurrentDisk, const String& CurrentName,
+                                       TInsertDisk Insert)
+    : TZipSpanReadStream(std::make_unique<TSwappedParts>(DiskCount, CurrentDisk, CurrentName, std::move(Insert))) {}
+
 TZipSpanReadStream::TZipSpanReadStream(const String& ZipName, bool ZipNameIsLast, Integer DiskCount,
                                        const TGetNextDiskEvent& Ask, TObject* Sender)
-    : TZipSpanReadStream(std::make_unique<TParts>()) {
-  FParts->Starts.push_back(0);
+    : TZipSpanReadStream(std::make_unique<TJoinedParts>()) {
+  auto& parts = static_cast<TJoinedParts&>(*FParts);
+  parts.Starts.push_back(0);
   for (Integer disk = 0; disk < DiskCount; ++disk) {
     const String name = disk == DiskCount - 1 && ZipNameIsLast ? ZipName : AskForPart(disk + 1, ZipName, Ask, Sender);
-    FParts->Names.append(name);
-    FParts->Starts.push_back(FParts->Starts.back() + QFileInfo(name).size());
+    parts.Names.append(name);
+    parts.Starts.push_back(parts.Starts.back() + QFileInfo(name).size());
   }
 }
 
 TZipSpanReadStream::~TZipSpanReadStream() = default;
 
-Int64 TZipSpanReadStream::Offset(Integer Disk, Int64 OffsetOnDisk) const {
-  if (Disk < 0 || Disk >= DiskCount()) throw EBadZipFile(QStringLiteral("Not a valid zip file!"));
-  return FParts->Starts[size_t(Disk)] + OffsetOnDisk;
-}
+Int64 TZipSpanReadStream::Offset(Integer Disk, Int64 OffsetOnDisk) const { return FParts->Offset(Disk, OffsetOnDisk); }
 
-Integer TZipSpanReadStream::DiskCount() const { return Integer(FParts->Names.size()); }
+Integer TZipSpanReadStream::DiskCount() const { return FParts->DiskCount(); }
 
 // ---------------------------------------------------------------- writing
 
@@ -167,6 +251,8 @@ public:
       const Int64 here = FFile->Position();
       put(*FFile);
       FFile->Seek(here, soBeginning);
+    } else if (FInfo.MultiMode == mmSpan) {
+      NoRoom(QStringLiteral("disk %1 is no longer in the drive").arg(Disk + 1));
     } else {
       TFileStream earlier(FParts.at(Disk), fmOpenReadWrite);
       put(earlier);
@@ -177,16 +263,22 @@ public:
 
   String Finish() {
     Close();
-    if (FParts.first() != FZipName && (FInfo.MultiMode == mmSpan || FParts.size() == 1)) {
+    if (FInfo.MultiMode == mmSpan) {
+      NameDiskPart();
+    } else if (FParts.first() != FZipName && FParts.size() == 1) {
       MoveOrCopyFile(FParts.first(), FZipName);
       FParts.first() = FZipName;
     }
     return FParts.last();
   }
 
+  // Deletes what this write made and can still reach: every block; of a spanned set the
+  // part being written (the disks before it are no longer in the drive).
   void Discard() {
     Close();
-    for (const String& part : FParts) QFile::remove(part);
+    FPending.reset();
+    if (FInfo.MultiMode != mmSpan)
+      for (const String& part : FParts) QFile::remove(part);
     FParts.clear();
   }
 
@@ -196,35 +288,69 @@ public:
   }
 
 private:
+  struct TFileIdentity {
+    dev_t Device;
+    ino_t Inode;
+    bool operator==(const TFileIdentity&) const = default;
+  };
+  static bool IdentityOf(const String& Name, TFileIdentity& Identity) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(Name).constData(), &st) != 0) return false;
+    Identity = {st.st_dev, st.st_ino};
+    return true;
+  }
+
   void StartPart() {
     const Integer number = Integer(FParts.size()) + 1;
     if (number > 999) NoRoom(QStringLiteral("a split set holds at most 999 parts"));
     FFile.reset();
-    String name = FZipName;
-    Int64 room = number == 1 ? FFirstRoom : FInfo.BlockSize;
-    if (FInfo.MultiMode == mmBlocks) {
-      if (room <= 0) NoRoom(QStringLiteral("blocks of %1 bytes hold nothing").arg(room));
-      name = ZipPartName(FZipName, number);
-    } else if (number == 1) {
-      // The first disk's file takes the archive's name only when the set is
-      // complete, so a failed write leaves an older archive of that name whole.
-      name = TempFileName(QFileInfo(FZipName).absolutePath());
-    } else {
-      if (FAsk)
-        FAsk(FSender, number, name);
-      else
-        DefaultGetNextDisk(mmSpan, number, name);
-      if (name.isEmpty()) throw EUserCanceled(QStringLiteral("User canceled Zip operation"));
-      // Answering with a part already written, or the first one's final name, would overwrite it.
-      if (FParts.contains(name) || name == FZipName)
-        NoRoom(QStringLiteral("disk %1 names a part already written: %2").arg(number).arg(name));
-      QFile::remove(name);
-      if (FPrepare) FPrepare(FSender, number);
-      room = QStorageInfo(QFileInfo(name).absolutePath()).bytesAvailable();
+    if (FInfo.MultiMode == mmSpan) {
+      StartDisk(number);
+      return;
     }
+    const Int64 room = number == 1 ? FFirstRoom : FInfo.BlockSize;
+    if (room <= 0) NoRoom(QStringLiteral("blocks of %1 bytes hold nothing").arg(room));
+    const String name = ZipPartName(FZipName, number);
     FFile = std::make_unique<TFileStream>(name, fmCreate);
     FParts.append(name);
     FRoom = room;
+  }
+
+  // The part on the disk in the drive grows unnamed and takes its name once it is complete,
+  // before the next disk is asked for: the disk may be taken out then, so nothing of it may
+  // stay open or pending. A failed write thus leaves an older file of that name whole until
+  // its disk is complete.
+  void StartDisk(Integer Number) {
+    String name = FZipName;
+    Int64 room = FFirstRoom;
+    if (Number > 1) {
+      NameDiskPart();
+      if (FAsk)
+        FAsk(FSender, Number, name);
+      else
+        DefaultGetNextDisk(mmSpan, Number, name);
+      if (name.isEmpty()) throw EUserCanceled(QStringLiteral("User canceled Zip operation"));
+      // The same disk still in the drive (or another part's own file) would be overwritten.
+      TFileIdentity identity;
+      if (IdentityOf(name, identity) && std::find(FNamed.begin(), FNamed.end(), identity) != FNamed.end())
+        NoRoom(QStringLiteral("disk %1 names a part already written: %2").arg(Number).arg(name));
+      QFile::remove(name);
+      if (FPrepare) FPrepare(FSender, Number);
+      room = TRemovableMedia::Current().FreeSpace(name);
+    }
+    FPending = std::make_unique<TPendingFile>(QFileInfo(name).absolutePath());
+    FFile = std::make_unique<TFileStream>(FPending->Path(), fmCreate);
+    FParts.append(name);
+    FRoom = room;
+  }
+
+  void NameDiskPart() {
+    if (!FPending) return;
+    FFile.reset();
+    FPending->Commit(FParts.last());
+    FPending.reset();
+    TFileIdentity identity;
+    if (IdentityOf(FParts.last(), identity)) FNamed.push_back(identity);
   }
 
   const TMultiZipInfo& FInfo;
@@ -234,6 +360,9 @@ private:
   TObject* FSender;
   QStringList FParts;
   std::unique_ptr<TFileStream> FFile;
+  // The spanned part being written, and the parts already named on their disks.
+  std::unique_ptr<TPendingFile> FPending;
+  std::vector<TFileIdentity> FNamed;
   Int64 FRoom = 0;
   Int64 FFirstRoom;
   bool FClosed = false;
@@ -280,7 +409,7 @@ void TZipSpanWriteStream::Discard() {
 Int64 FirstPartRoom(TMultiZipInfo& Info, const String& ZipName, Integer Files, bool StorePaths, Integer CommentLength) {
   if (Info.MultiMode == mmBlocks) return Info.FirstBlockSize;
   if (Info.SaveZipInfoOnFirstDisk) Info.SaveOnFirstDisk += Files * (StorePaths ? 83 : 58) + CommentLength + 2070;
-  return QStorageInfo(QFileInfo(ZipName).absolutePath()).bytesAvailable() - Info.SaveOnFirstDisk;
+  return TRemovableMedia::Current().FreeSpace(ZipName) - Info.SaveOnFirstDisk;
 }
 
 void PlaceLocalHeader(TS_BufferStream& Output, TZipHeaderInfo& Entry) {
@@ -346,13 +475,21 @@ bool WriteSplitDirectory(TS_BufferStream& Output, TSortedZip& Directory, TEndCen
 
 bool WriteZipConfigFile(const String& ZipName, TSortedZip& Directory, const TEndCentral& End) {
   const String name = ZipConfigName(ZipName);
+  std::unique_ptr<TLFNFileStream> copy;
   try {
-    TLFNFileStream copy(name, 65536, true, fmCreate);
-    for (Integer i = 0; i < Directory.Count(); ++i) Directory.Entry(i)->WriteCentral(&copy);
-    End.Write(&copy);
-    if (copy.FlushBuffer()) return true;
+    copy = std::make_unique<TLFNFileStream>(name, 65536, true, fmCreate);
+  } catch (const Exception&) {
+    TUserQuestions::Current().Inform(QStringLiteral("Unable to create Zip Configuration File to disk"), String());
+    return false;
+  }
+  try {
+    for (Integer i = 0; i < Directory.Count(); ++i) Directory.Entry(i)->WriteCentral(copy.get());
+    End.Write(copy.get());
+    if (copy->FlushBuffer()) return true;
   } catch (const Exception&) {
   }
+  copy.reset();
   QFile::remove(name);
+  TUserQuestions::Current().Inform(QStringLiteral("Unable to save Zip Configuration File to disk"), String());
   return false;
 }

@@ -4,10 +4,12 @@
 // the archive count from the start of the part that holds them; parts are
 // numbered from 0 inside the archive and from 1 in names and events.
 //
-// On this system there are no removable disks to swap and no volume
-// labels: a block set is read with all its parts present, and a spanned
-// write that runs out of room fails instead of asking for another disk
-// (unless the application answers with a file of its own).
+// A block set is read with all its parts present. A spanned set lies on
+// removable disks swapped in one drive, every part under the archive's
+// name: the user is asked to insert each disk (or the application answers
+// OnGetNextDisk), and only the disk in the drive is ever open. Disk labels
+// are checked where a disk's file system carries one; they are not written
+// (that takes tools outside this library).
 #include "platform/rtl/Classes.h"
 #include "zip/ZipBufferStream.h"
 #include "zip/ZipReader.h"
@@ -35,8 +37,8 @@ String ZipPartName(const String& ZipName, Integer Disk);
 String ZipConfigName(const String& ZipName);
 
 // The components' own answer to OnGetNextDisk: a block is looked for beside
-// the archive by its number; a removable disk cannot be asked for here, so
-// a spanned set raises ENotEnoughRoom.
+// the archive by its number; a removable disk is asked of the user ("Please
+// insert disk N of the multi-disk set.", OK or Cancel), and Cancel empties FName.
 void DefaultGetNextDisk(TMultiMode Mode, Integer NextDisk, String& FName);
 
 // Asks Ask for part Disk (1-based) until it names a file that exists. An
@@ -56,12 +58,19 @@ public:
   // starting from ZipName.
   TZipSpanReadStream(const String& ZipName, bool ZipNameIsLast, Integer DiskCount, const TGetNextDiskEvent& Ask,
                      TObject* Sender);
+  // Answers the name of part Disk (0-based) once its disk is in the drive.
+  using TInsertDisk = std::function<String(Integer Disk)>;
+  // A set on removable disks: CurrentName is part CurrentDisk (0-based), in the drive now;
+  // every other part is asked for through Insert when a read reaches it.
+  TZipSpanReadStream(Integer DiskCount, Integer CurrentDisk, const String& CurrentName, TInsertDisk Insert);
   ~TZipSpanReadStream() override;
   Int64 Offset(Integer Disk, Int64 OffsetOnDisk) const;
   Integer DiskCount() const;
 
 private:
   class TParts;
+  class TJoinedParts;
+  class TSwappedParts;
   explicit TZipSpanReadStream(std::unique_ptr<TParts> Parts);
   std::unique_ptr<TParts> FParts;
 };
@@ -108,7 +117,7 @@ Int64 RewriteLocalHeader(TS_BufferStream& Output, TZipHeaderInfo& Entry);
 // header whole on one part, and fills in End; false for any other stream.
 bool WriteSplitDirectory(TS_BufferStream& Output, TSortedZip& Directory, TEndCentral& End);
 // The ".zfc" copy of a split set's directory beside ZipName; false when it
-// cannot be written (the set stays usable without it).
+// cannot be written, which the user is told (the set stays usable without it).
 bool WriteZipConfigFile(const String& ZipName, TSortedZip& Directory, const TEndCentral& End);
 
 // Room on the first part: FirstBlockSize for blocks; for a spanned set the

@@ -1,5 +1,6 @@
 // The archive components' side of split sets: reading all parts as one
 // stream, and the directory copy (".zfc") of a set opened without its end record.
+#include "zip/RemovableMedia.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipSpan.h"
@@ -28,8 +29,49 @@ Int64 TZipReader::ArchiveOffset(Integer Disk, Int64 Offset) const {
 
 std::unique_ptr<TS_BufferStream> TZipReader::OpenSpannedSet() {
   const Integer disks = FEndCentral.ThisDiskNumber + 1;
+  if (FMultiMode == mmSpan)
+    return std::make_unique<TZipSpanReadStream>(disks, FCurrentDisk, FZipName, [this](Integer Disk) {
+      InsertDisk(Disk + 1);
+      return FZipName;
+    });
   return std::make_unique<TZipSpanReadStream>(FZipName, HoldsEndRecord(FZipName, disks), disks, NextDiskHandler(*this),
                                               this);
+}
+
+String TZipReader::AskForDisk(Integer Disk, const String& Current) {
+  String name = Current;
+  NextDiskHandler(*this)(this, Disk, name);
+  return name;
+}
+
+void TZipReader::SwitchToDisk(Integer Disk) {
+  FArchive.reset();
+  InsertDisk(Disk);
+}
+
+void TZipReader::InsertDisk(Integer Disk) {
+  // The user answers the components' own question for a removable disk and may cancel it;
+  // any other answer that names the same unusable file twice in a row will not change.
+  const bool userAsked = FMultiMode == mmSpan && !OnGetNextDisk;
+  String refused;
+  for (;;) {
+    const String name = AskForDisk(Disk, FZipName);
+    if (name.isEmpty()) throw EUserCanceled(QStringLiteral("User canceled loading new disk."));
+    bool usable = QFileInfo(name).isFile();
+    if (usable && FMultiMode == mmSpan && CheckDiskLabels()) {
+      const String label = TRemovableMedia::Current().Label(name);
+      usable = label.isEmpty() || LabelNamesDisk(label, Disk);
+    }
+    if (usable) {
+      FZipName = name;
+      FCurrentDisk = Disk - 1;
+      StampArchive();
+      return;
+    }
+    if (!userAsked && name == refused)
+      throw EIncompleteZip(QStringLiteral("Part %1 of the multi-disk set is missing: %2").arg(Disk).arg(name));
+    refused = name;
+  }
 }
 
 void TZipReader::SwitchToSpannedSet() {
@@ -53,7 +95,8 @@ bool TZipReader::LoadFromConfigCopy() {
   // The comments' offsets point into the copy, so they are read from it now.
   for (Integer i = 0; i < FDirectory->Count(); ++i) LoadEntryComment(*FDirectory->Entry(i));
   LoadZipComment();
-  FMultiMode = mmBlocks;
+  FMultiMode = TRemovableMedia::Current().IsRemovable(FZipName) ? mmSpan : mmBlocks;
+  FCurrentDisk = 0;
   FArchive = OpenSpannedSet();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "zip/ZipWriter.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/UserQuestions.h"
 #include "zip/CrcStream.h"
 #include "zip/Deflate.h"
 #include "zip/DirSearch.h"
@@ -156,6 +157,7 @@ Integer TZipWriter::Write() {
   const Int64 size = run.Output->Position();
   // A split set is known by the name of its last part from now on.
   if (split) SetZipName(static_cast<TZipSpanWriteStream&>(*run.Output).Finish());
+  SetLoadedSet(split ? FMultiZipInfo->MultiMode : mmNone, run.End.ThisDiskNumber);
   run.Output.reset();
   CloseArchive(true);
   if (!split) {
@@ -168,8 +170,13 @@ Integer TZipWriter::Write() {
   FDirectory = std::move(run.NewDirectory);
   FEndCentral.Assign(&run.End);
   StampArchive();
-  if (split && FMultiZipInfo->SaveZipInfoOnFirstDisk && FEndCentral.ThisDiskNumber > 0)
+  if (split && FMultiZipInfo->SaveZipInfoOnFirstDisk && FEndCentral.ThisDiskNumber > 0) {
+    if (MultiMode() == mmSpan) {
+      const TBusyCursor busy;
+      SwitchToDisk(1);
+    }
     WriteZipConfigFile(ZipName(), *FDirectory, FEndCentral);
+  }
   for (const String& file : run.DisposeList) {
     bool skip = false;
     if (OnDisposeFile) OnDisposeFile(this, file, skip);
@@ -391,6 +398,7 @@ bool TZipWriter::AddFile(TWriteRun& Run, const String& Line, TZipHeaderInfo& Ent
   }
   const bool store = FPackLevel == 0 || MatchesList(*FNoCompressList, Line);
   if (!folder) Entry.CompressionMethod = store ? kMethodStored : kMethodDeflated;
+  if (!folder && FMultiZipInfo->MultiMode == mmSpan) return AddThroughTempFile(Run, *source, Line, size, Entry, store);
   PlaceLocalHeader(*Run.Output, Entry);
   Entry.WriteLocal(Run.Output.get());
   if (folder) {
@@ -415,6 +423,43 @@ bool TZipWriter::AddFile(TWriteRun& Run, const String& Line, TZipHeaderInfo& Ent
   Entry.Crc32 = data.Crc;
   const Int64 end = RewriteLocalHeader(*Run.Output, Entry);
   if (OnEndZip) OnEndZip(this, Line, Entry.UncompressedSize, Entry.CompressedSize, end);
+  return true;
+}
+
+bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size,
+                                    TZipHeaderInfo& Entry, bool Store) {
+  const String temp = TempFileName(FTempPath.isEmpty() ? QDir::tempPath() : FTempPath);
+  const TScopeGuard removeTemp([&temp] { QFile::remove(temp); });
+  TEntryData data{};
+  {
+    std::unique_ptr<TS_BufferStream> aside = std::make_unique<TLFNFileStream>(temp, 65536, true, fmCreate);
+    std::swap(Run.Output, aside);
+    const TScopeGuard back([&] { std::swap(Run.Output, aside); });
+    data = WriteEntryData(Run, Source, Line, Size, Entry, Store);
+    if (!Store && data.Written > uint64_t(data.Read)) {
+      if (!Run.Output->FlushBuffer()) NoRoom();
+      Run.Output->Seek(0, soBeginning);
+      FBytesDone -= data.Read;
+      data = WriteEntryData(Run, Source, Line, Size, Entry, true);
+    }
+    if (!Run.Output->FlushBuffer()) NoRoom();
+  }
+  if (data.Written > uint64_t(kMaxSize)) throw EZipTooLarge(QStringLiteral("The archive would pass 4 GiB"));
+  Entry.CompressedSize = uint32_t(data.Written);
+  Entry.UncompressedSize = uint32_t(data.Read);
+  Entry.Crc32 = data.Crc;
+  PlaceLocalHeader(*Run.Output, Entry);
+  Entry.WriteLocal(Run.Output.get());
+  TFileStream compressed(temp, fmOpenRead);
+  uint8_t block[kBlock];
+  for (uint64_t left = data.Written; left > 0;) {
+    const Integer n = Integer(std::min<uint64_t>(left, kBlock));
+    if (compressed.Read(block, n) != n) throw EFatalUnzipError(QStringLiteral("Premature end of file reached"));
+    if (Run.Output->Write(block, n) != n) NoRoom();
+    left -= uint64_t(n);
+    PumpMessages();
+  }
+  if (OnEndZip) OnEndZip(this, Line, Entry.UncompressedSize, Entry.CompressedSize, Run.Output->Position());
   return true;
 }
 

@@ -54,6 +54,12 @@ public:
   // Splitting into block files or spanned disks; a split write always makes a new set.
   TMultiZipInfo* MultiZipInfo() const { return FMultiZipInfo.get(); }
   void SetMultiZipInfo(TMultiZipInfo* Value) { FMultiZipInfo->Assign(Value); }
+  bool CheckDiskLabels() const override { return FMultiZipInfo->CheckDiskLabels; }
+  void SetCheckDiskLabels(bool Value) override { FMultiZipInfo->CheckDiskLabels = Value; }
+  // Where a spanned write compresses each file before it goes to the disks; empty: the
+  // system's temporary folder.
+  const String& TempPath() const { return FTempPath; }
+  void SetTempPath(const String& Value) { FTempPath = Value; }
 
   // Adds the files FilesList names under RootDir to ZipName, creating the
   // archive or updating it; returns the files added or replaced (kept
@@ -96,6 +102,10 @@ private:
   // with a Password); the entry's method and flags say which.
   TEntryData WriteEntryData(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size, TZipHeaderInfo& Entry,
                             bool Store);
+  // A file of a spanned set: compressed into a temporary file first, so that its local header
+  // is written once with its final values and never patched on a disk already taken out.
+  bool AddThroughTempFile(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size, TZipHeaderInfo& Entry,
+                          bool Store);
   void Append(TWriteRun& Run, std::unique_ptr<TZipHeaderInfo> Entry);
   void WriteDirectory(TWriteRun& Run);
   // With a Password: reads Source once for its CRC, writes the encryption
@@ -112,6 +122,7 @@ private:
   std::unique_ptr<TStringList> FExcludeList;
   std::unique_ptr<TStringList> FNoCompressList;
   bool FAddDirEntriesOnRecurse = false;
+  String FTempPath;
   std::unique_ptr<TDeflater> FDeflater;
   std::unique_ptr<TMultiZipInfo> FMultiZipInfo = std::make_unique<TMultiZipInfo>();
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/DialogQuestions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include <QApplication>
@@ -371,9 +372,14 @@ void TCustomForm::SetAlphaBlendValue(Byte Value) {
 
 // ---- TApplication
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+// Questions asked by the libraries below the window layer reach the user from now on.
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  TUserQuestions::Install(&TDialogQuestions::Instance());
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  if (&TUserQuestions::Current() == &TDialogQuestions::Instance()) TUserQuestions::Install(nullptr);
+}
 
 void TApplication::ControlDestroying(TControl* Control) {
   if (FHintControl == Control) CancelHint();

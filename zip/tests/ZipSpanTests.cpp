@@ -101,10 +101,11 @@ TEST(ZipSpan, AMissingPartEndsInAClearErrorInsteadOfAskingForEver) {
   EXPECT_THROW(TZipSpanReadStream(dir.File(QStringLiteral("set.003")), true, 3, refuse, nullptr), EUserCanceled);
 }
 
-// No removable disk can be asked for: the built-in answer fails clearly and
-// leaves an older archive of the same name as it was; an application may
-// still answer with a file of its own, but never with a part already written.
-TEST(ZipSpan, SpannedWriteNeedsTheApplicationToNameTheNextDisk) {
+// With nobody to insert the next disk the write ends as cancelled; the disk
+// already full keeps its part under the archive's name, since it had to be
+// complete before it could be taken out. An application may answer with a
+// file of its own, but never with a part already written.
+TEST(ZipSpan, SpannedWriteAsksForTheNextDiskAndNeverOverwritesAPart) {
   moli::testing::ScratchDir dir;
   const String zipName = dir.File(QStringLiteral("span.zip"));
   {
@@ -117,11 +118,11 @@ TEST(ZipSpan, SpannedWriteNeedsTheApplicationToNameTheNextDisk) {
   {
     TZipSpanWriteStream out(zipName, info, 10, {}, {}, nullptr);
     out.WriteBuffer(Pattern(20));
-    EXPECT_THROW(out.Finish(), ENotEnoughRoom);
+    EXPECT_THROW(out.Finish(), EUserCanceled);
     out.Discard();
   }
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"span.zip"});
-  EXPECT_EQ(FileBytes(zipName), "OLD");
+  EXPECT_EQ(FileBytes(zipName), Pattern(20).left(10));
 
   int prepared = 0;
   const TGetNextDiskEvent second = [&](TObject*, Integer NextDisk, String& FName) {
