@@ -171,6 +171,10 @@ TEST_F(ZipRemovableSets, ASetWrittenOverSeveralDisksIsReadBackAskingForEachDisk)
     const TProcessResult tested = RunTool("7zz", {"x", "-bd", "-oout", "set.zip"}, peer);
     ASSERT_EQ(tested.ExitCode, 0) << tested.Output.toStdString();
     EXPECT_EQ(TreeDiff(Tree(peer + "/out"), Tree(Src)), "");
+    // Info-ZIP joins the parts into one archive and tests every entry of it.
+    const TProcessResult joined = RunTool("zip", {"-q", "-s", "0", "set.zip", "--out", "joined.zip"}, peer);
+    ASSERT_EQ(joined.ExitCode, 0) << joined.Output.toStdString();
+    EXPECT_EQ(RunTool("unzip", {"-tq", "joined.zip"}, peer).ExitCode, 0);
 
     // Clear the disks for the next round.
     for (int disk = 1; disk <= disks.size(); ++disk) QDir(Media.Slot(disk)).removeRecursively();
