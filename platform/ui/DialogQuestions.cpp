@@ -18,7 +18,13 @@ bool TDialogQuestions::ChooseFileToOpen(const String& Title, const String& Filte
 }
 
 bool TDialogQuestions::ChooseFolder(const String& Caption, String& Directory) {
-  return TDialogs::SelectDirectory(Caption, String(), Directory);
+  TFolderRequest request;
+  request.Caption = Caption;
+  request.Directory = Directory;
+  request.AllowNew = true;
+  if (!TDialogs::Responder().ChooseFolder(request)) return false;
+  Directory = request.Directory;
+  return true;
 }
 
 TQuestionAnswer TDialogQuestions::Ask(const String& Text, const String& Caption, TQuestionButtons Buttons) {

@@ -50,6 +50,8 @@ struct TFolderRequest {
   String Root;
   String Directory;  // proposed on the way in, chosen on the way out
   TWinControl* Owner = nullptr;  // the window the dialog stays above; the active window when none
+  // A typed folder that does not exist yet is an answer too; whoever asked creates it.
+  bool AllowNew = false;
 };
 
 class TDialogResponder {

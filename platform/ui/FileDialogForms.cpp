@@ -226,7 +226,7 @@ bool TFileForm::AcceptFile(String Path) {
 
 // ---- TFolderForm
 
-TFolderForm::TFolderForm(const TFolderRequest& Request) {
+TFolderForm::TFolderForm(const TFolderRequest& Request) : FAllowNew(Request.AllowNew) {
   SetCaption(QString::fromUtf8("浏览文件夹"));
   const Integer width = 360, upLeft = width - Margin - 64;
   auto* title = Place<TLabel>(this, Margin, Margin, width - 2 * Margin, 18);
@@ -277,14 +277,16 @@ String TFolderForm::ListChoice() const {
 String TFolderForm::Chosen() const { return FTypedFolder.isEmpty() ? ListChoice() : FTypedFolder; }
 
 // A path typed into the field (absolute, or relative to the folder shown) is the answer when
-// it names a folder inside the root; any other typed path is refused and the box stays open.
+// it names a folder inside the root (or nothing yet, where new folders are allowed); any other
+// typed path is refused and the box stays open.
 bool TFolderForm::AcceptTypedPath() {
   const String typed = FPathEdit->Text().trimmed();
   FTypedFolder.clear();
   if (typed.isEmpty() || typed == Shown(ListChoice())) return true;
   const String path = QDir::cleanPath(QDir(FFolder).filePath(QDir::fromNativeSeparators(typed)));
   const bool insideRoot = FRoot == QDir::rootPath() || path == FRoot || path.startsWith(FRoot + u'/');
-  if (!insideRoot || !QFileInfo(path).isDir()) {
+  const bool usable = QFileInfo(path).isDir() || (FAllowNew && !QFileInfo::exists(path));
+  if (!insideRoot || !usable) {
     TDialogs::MessageBox(Shown(path) + QString::fromUtf8("\n路径不存在。\n请检查路径是否正确，然后再试一次。"), Caption(),
                          MB_OK | MB_ICONWARNING);
     return false;

@@ -97,6 +97,7 @@ private:
   String ListChoice() const;
   bool AcceptTypedPath();
   String FRoot;
+  bool FAllowNew;
   String FFolder;
   String FTypedFolder;
   TEdit* FPathEdit;

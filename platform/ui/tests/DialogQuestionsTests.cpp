@@ -43,8 +43,17 @@ TEST(DialogQuestions, AreInstalledWhenTheApplicationStartsAndShowTheDialogForms)
   EXPECT_EQ(title, QStringLiteral("Open a Zip File"));
   EXPECT_EQ(chosen, QDir(dir.path()).filePath(QStringLiteral("set.zip")));
 
-  QTimer::singleShot(0, [] { OpenForm<TFolderForm>()->Close(); });
+  // A folder typed that does not exist yet is an answer: the asking library creates it.
+  QTimer::singleShot(0, [] {
+    auto* box = OpenForm<TFolderForm>();
+    ASSERT_NE(box, nullptr);
+    box->PathEdit()->SetText(QStringLiteral("新目录"));
+    box->OkButton()->Click();
+  });
   String folder = dir.path();
+  ASSERT_TRUE(TUserQuestions::Current().ChooseFolder(QStringLiteral("Select Directory"), folder));
+  EXPECT_EQ(folder, QDir(dir.path()).filePath(QStringLiteral("新目录")));
+  QTimer::singleShot(0, [] { OpenForm<TFolderForm>()->Close(); });
   EXPECT_FALSE(TUserQuestions::Current().ChooseFolder(QStringLiteral("Select Directory"), folder));
 
   String text;
