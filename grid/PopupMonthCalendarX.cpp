@@ -41,6 +41,12 @@ QWidget* TPopupMonthCalendarX::CreateWidget(const TCreateParams&, QWidget*) {
   return Calendar;
 }
 
+void TPopupMonthCalendarX::CreateHandle() {
+  TWinControl::CreateHandle();
+  // The date set before the window existed is the one the new window shows.
+  ShowDate();
+}
+
 QCalendarWidget* TPopupMonthCalendarX::CalendarWidget() const {
   return HandleAllocated() ? qobject_cast<QCalendarWidget*>(const_cast<TPopupMonthCalendarX*>(this)->Handle()) : nullptr;
 }

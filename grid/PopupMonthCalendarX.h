@@ -29,6 +29,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateHandle() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;

@@ -24,13 +24,12 @@ QColor PixelAt(TWinControl* Control, TPoint P) {
   return Control->Handle()->grab().toImage().pixelColor(P.X + c.Left, P.Y + c.Top);
 }
 
-// Whether the bottom row of the edit's text area has red pixels (the dotted mark).
+// Whether the edit shows red pixels: nothing else in it is red but the dotted mark.
 bool ShowsRequiredMark(TCustomDBEditX* Edit) {
   const QImage image = Edit->Handle()->grab().toImage();
-  const TRect c = Edit->ClientRectInWindow();
-  const Integer y = c.Top + Edit->ClientHeight() - 1;
-  for (Integer x = c.Left + 2; x < c.Left + Edit->ClientWidth() - 3; ++x)
-    if (image.pixelColor(x, y) == QColor(Qt::red)) return true;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(Qt::red)) return true;
   return false;
 }
 

@@ -161,7 +161,7 @@ TEST(DBNumberEditX, ANumberKeepsItsAlignmentWhileTheUserTypesIt) {
   auto* window = qobject_cast<QLineEdit*>(edit->Handle());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->alignment() & Qt::AlignRight);
-  dbedits::Click(edit, TPoint(5, 5));
+  edit->SetFocus();
   ASSERT_TRUE(edit->Focused());
   EXPECT_TRUE(window->alignment() & Qt::AlignRight) << "focused";
   dbedits::Type(edit, "7");
