@@ -13,6 +13,22 @@ const char* const SSortDescendingText = "(降序排列)";
 
 TInplaceFilterEditX::TInplaceFilterEditX(TComponent* AOwner) : TDBComboBoxX(AOwner) {
   DropDownList()->SetItemObjects(true);
+  // An accepted entry runs its command instead of becoming the text; the size the user gave
+  // the list belongs to the column's filter.
+  OnConfirmCloseUp = [this](TObject*, bool& Accept) {
+    TPopupListboxX* list = DropDownList();
+    if (FColumn && list->UserSized()) {
+      FColumn->STFilter()->SetDropDownWidth(list->Width());
+      FColumn->STFilter()->SetDropDownRows(list->Rows());
+    }
+    FCloseAccepted = Accept;
+    const Integer index = list->ItemIndex();
+    Accept = false;
+    if (FCloseAccepted && index >= 0 && index < Items()->Count()) {
+      if (auto* item = dynamic_cast<TPopupListboxItemX*>(Items()->Objects(index)))
+        item->ExecuteItem(list, index, TPoint(-1, -1), TShiftState());
+    }
+  };
 }
 
 void TInplaceFilterEditX::LoadValueAndText(const Variant& Value, const String& Text) {
@@ -29,18 +45,9 @@ TRect TInplaceFilterEditX::TextAreaRect() const {
 void TInplaceFilterEditX::FinishDropDown(bool Accept) {
   if (FColumn && FColumn->STFilter()->ListUpdating()) return;
   if (!ListVisible()) return;
-  TPopupListboxX* list = DropDownList();
-  if (FColumn && list->UserSized()) {
-    FColumn->STFilter()->SetDropDownWidth(list->Width());
-    FColumn->STFilter()->SetDropDownRows(list->Rows());
-  }
-  const Integer index = list->ItemIndex();
-  TDBComboBoxX::FinishDropDown(false);
-  if (Accept && index >= 0 && index < Items()->Count()) {
-    if (auto* item = dynamic_cast<TPopupListboxItemX*>(Items()->Objects(index)))
-      item->ExecuteItem(list, index, TPoint(-1, -1), TShiftState());
-  }
-  if (OnFilterCloseUp) OnFilterCloseUp(this, Accept);
+  FCloseAccepted = false;
+  TDBComboBoxX::FinishDropDown(Accept);
+  if (OnFilterCloseUp) OnFilterCloseUp(this, FCloseAccepted);
 }
 
 // ---- list entries

@@ -17,7 +17,7 @@ public:
   void LoadValueAndText(const Variant& Value, const String& Text);
   // A lookup column's key value shown by its display text.
   void SetKeyDisplayText(const Variant& KeyValue, const String& Text) { LoadValueAndText(KeyValue, Text); }
-  // Toggling a value of the open list does not close it.
+  // Nothing closes the list while the filter is refilling it.
   void FinishDropDown(bool Accept) override;
   // The list of an accepted close-up runs its entry instead of taking its text.
   std::function<void(TInplaceFilterEditX* Sender, bool Accept)> OnFilterCloseUp;
@@ -27,6 +27,7 @@ protected:
 
 private:
   TColumnX* FColumn = nullptr;
+  bool FCloseAccepted = false;  // what the user decided in the close-up under way
 };
 
 // The filter list entries find their column from the list's owner: the grid's open filter

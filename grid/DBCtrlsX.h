@@ -7,11 +7,20 @@
 #include "grid/EditButtonX.h"
 #include "grid/FieldDataLinkX.h"
 #include "grid/InplaceEditHolderX.h"
+#include "grid/PopupListboxX.h"
 #include "platform/ui/Hints.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/Panels.h"
 
 using TUpdateDataEventX = std::function<void(TObject* Sender, bool& Handled)>;
 using TCloseUpEventX = std::function<void(TObject* Sender, bool Accept)>;
+using TConfirmCloseUpEventX = std::function<void(TObject* Sender, bool& Accept)>;
+using TGetImageIndexEventX = std::function<void(TObject* Sender, Integer& ImageIndex)>;
+using TOnCheckDrawRequiredStateEventX = std::function<void(TObject* Sender, bool& DrawState)>;
+
+// Sent to the edit when its image's settings change: the edit lays itself out again.
+constexpr Cardinal CM_EDITIMAGECHANGEDX = WM_USER + 101;
 
 class TPopupMonthCalendarX;
 class TPopupCalculatorX;
@@ -30,7 +39,48 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// The image at the left of an edit, from an image list.
+
+class TEditImageX : public TPersistent {
+public:
+  explicit TEditImageX(TWinControl* EditControl) : FEditControl(EditControl) {}
+  void Assign(TPersistent* Source) override;
+  String ClassName() const override { return QStringLiteral("TEditImageX"); }
+  TWinControl* EditControl() const { return FEditControl; }
+  // A new index repaints the edit.
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  // The other settings change the edit's layout.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  // The image's height takes part in the edit's height.
+  bool UseImageHeight() const { return FUseImageHeight; }
+  void SetUseImageHeight(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  // The image area's width less 4; 0 takes the image list's width.
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value);
+  bool Shown() const { return FVisible && FImages; }
+private:
+  void Changed();
+  TWinControl* FEditControl;
+  Integer FImageIndex = -1;
+  TCustomImageList* FImages = nullptr;
+  bool FUseImageHeight = true;
+  bool FVisible = false;
+  Integer FWidth = 0;
+};
+
+// ---------------------------------------------------------------------------------------
 // The data-aware edit
+
+// One button of an edit with the separator line at its left.
+struct TEditButtonControlPairX {
+  TShape* Line = nullptr;
+  TEditButtonControlX* Control = nullptr;
+};
+using TEditButtonControlList = std::vector<TEditButtonControlPairX>;
 
 class TCustomDBEditX : public TCustomMaskEdit, public IPopupOwnerX, public IHostedEditX {
 public:
@@ -42,8 +92,30 @@ public:
   TEditButtonsX* EditButtons() const { return FEditButtons.get(); }
   // The control showing button Index (0 the main button) while the window exists.
   TEditButtonControlX* ButtonControl(Integer Index) const;
+  // The separator line left of button Index while the window exists.
+  TShape* ButtonLine(Integer Index) const;
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // Border and buttons are drawn active also while the edit is neither focused nor hot.
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool BorderActive() const { return FBorderActive; }
+  // Multi-line wrapping: the window keeps the alignment also while focused.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // An empty required value is marked with a red dotted line.
+  bool HighlightRequired() const { return FHighlightRequired; }
+  void SetHighlightRequired(bool Value);
+  TOnCheckDrawRequiredStateEventX OnCheckDrawRequiredState;
+  // The image at the left; Images sets its list and shows it.
+  TEditImageX* EditImage() const { return FEditImage.get(); }
+  TCustomImageList* Images() const { return FEditImage->Images(); }
+  virtual void SetImages(TCustomImageList* Value);
+  TGetImageIndexEventX OnGetImageIndex;
+  void SetOnGetImageIndex(const TGetImageIndexEventX& Value);
+  // The height follows the font (and the image) while AutoSize is on.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
   bool DroppedDown() const { return FDroppedDown; }
   // Recent values, offered in a list while the user types.
   TMRUListX* MRUList() const { return FMRUList.get(); }
@@ -88,6 +160,9 @@ public:
 
   // The text is wider or taller than the room the edit gives it.
   bool TextOverflows();
+  // Client areas: the image at the left, the text between image and buttons.
+  TRect ImageArea() const;
+  virtual TRect TextAreaRect() const;
 
   // ---- in place: hosted by a holder that sees the edit's messages and keys first
   // nullptr leaves in-place mode; a holder without IInplaceEditHolderX is refused.
@@ -132,11 +207,26 @@ protected:
   virtual void ButtonClicked(TObject* Sender);
   virtual void ButtonPressed(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
   virtual void ButtonReleased(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+    (void)Sender, (void)Shift, (void)X, (void)Y;
+  }
   // Puts in the main button MakeEditButton gives; subclasses call it from their constructor.
   void InitEditButton();
   void SetDroppedDown(bool Value) { FDroppedDown = Value; }
+  // The press that opened the drop-down: the click that follows must not close it.
+  bool NoClickCloseUp() const { return FNoClickCloseUp; }
+  void SetNoClickCloseUp(bool Value) { FNoClickCloseUp = Value; }
   TRect ButtonsRect() const;
-  virtual TRect TextAreaRect() const;
+  virtual Integer NaturalImageIndex() { return -1; }
+  virtual void RefreshImageIndex();
+  virtual void PaintImage(TCanvas* Canvas);
+  virtual void PaintRequiredMark(TCanvas* Canvas);
+  virtual void FitHeight();
+  virtual void ApplyAutoHeight();
+  // The user resized the open list of recent values: the list keeps its rows and width.
+  virtual void RecentListResized();
+  void UpdateBorderActive();
+  void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
   void SyncButtonControls();
   void ApplyTextArea();
@@ -172,6 +262,8 @@ protected:
   bool Posting() const { return FPosting; }
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   void ApplyWindowAlignment();
+  // The window shows the alignment also while focused (else left while the user types).
+  virtual bool KeepsAlignmentWhileFocused() const { return FWordWrap; }
   void SetWindowReadOnly(bool Value);
 
   // The mouse wheel and an up/down main button step the value of edits that can step it.
@@ -201,13 +293,25 @@ private:
   TMRUListboxX* FRecentList = nullptr;
   bool FUserEditPending = false;
   void ButtonsChanged();
+  // The entry of a button control (0 the main button), -1 for another object.
+  Integer ButtonIndexOf(TObject* Control) const;
   bool PressButtonByShortCut(Word Key, TShiftState Shift);
   std::unique_ptr<TFieldDataLinkX> FDataLink;
   std::unique_ptr<TEditButtonX> FEditButton;
   std::unique_ptr<TEditButtonsX> FEditButtons;
-  std::vector<TEditButtonControlX*> FButtonControls;
+  void ApplyImageChange();
+  bool RequiredMarkState();
+  TEditButtonControlList FButtonControls;
+  std::unique_ptr<TEditImageX> FEditImage;
   Integer FButtonAreaWidth = 0;
+  Integer FImageWidth = 0;
   bool FFlat = false;
+  bool FAlwaysShowBorder = false;
+  bool FBorderActive = false;
+  bool FMouseAbove = false;
+  bool FWordWrap = false;
+  bool FHighlightRequired = false;
+  bool FAutoSize = true;
   bool FDroppedDown = false;
   bool FNoClickCloseUp = false;
   bool FReadOnly = false;
@@ -273,6 +377,7 @@ protected:
   void KeyPress(QChar& Key) override;
   bool CanStepByUser() const override { return IsMasked(); }
   void StepByUser(bool Up) override;
+  void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
   void SetTextGuarded(const String& Text);
@@ -346,9 +451,14 @@ public:
   TNotInListEventX OnNotInList;
   TNotifyEvent OnRequestItems;
   TCloseUpEventX OnCloseUp;
+  // Before an accepted or refused close-up takes effect; it may change Accept.
+  TConfirmCloseUpEventX OnConfirmCloseUp;
   TNotifyEvent OnDropDown;
+  // The image of an item, in the list and in the edit (the item index by default).
+  TListGetImageIndexEventX OnGetItemImageIndex;
 
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
 
 protected:
   virtual bool LocateText(const String& Text, bool Partial);
@@ -373,8 +483,12 @@ protected:
   void KeyPress(QChar& Key) override;
   bool CanStepByUser() const override { return true; }
   void StepByUser(bool Up) override;
+  Integer NaturalImageIndex() override;
+  void Click() override;
 
 private:
+  // Mouse button messages over the text of a key-mode box, which never reach its window.
+  bool IsKeyModeTextMouse(const TMessage& Message) const;
   void RecountItems();
   void SyncItemIndex();
   void ListsChanged(bool KeysChanged);
@@ -439,6 +553,8 @@ protected:
   virtual void RegroupText();
 
   TAlignment NaturalAlignment() const override;
+  // A number stays where it is aligned while the user types it.
+  bool KeepsAlignmentWhileFocused() const override { return true; }
   Variant ReadValue() override { return FCurrentValue; }
   bool AcceptsChar(QChar Ch) override;
   void FieldValueChanged() override;
@@ -490,10 +606,13 @@ public:
   void SetDataSource(TDataSource* Value);
   bool ReadOnly() const { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
+  TLeftRight Alignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight Value);
   bool AllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  // The flat box shows its hot border also while the mouse is elsewhere.
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   TCheckBoxState State() const { return FState; }
@@ -536,8 +655,9 @@ private:
   void HandleLinkData();
   std::unique_ptr<TFieldDataLinkX> FDataLink;
   std::unique_ptr<TControlCanvas> FCanvas;
-  TAlignment FAlignment = taRightJustify;
+  TLeftRight FAlignment = taRightJustify;
   bool FAllowGrayed = false;
+  bool FAlwaysShowBorder = false;
   bool FFlat = false;
   TCheckBoxState FState = cbUnchecked;
   String FValueChecked, FValueUnchecked;

@@ -1,8 +1,10 @@
 #include "grid/ButtonFacesX.h"
+#include "grid/GridFoundationX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/LibraryRoutinesX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/SystemColors.h"
 
 namespace {
@@ -34,6 +36,7 @@ TCustomDBCheckBoxX::TCustomDBCheckBoxX(TComponent* AOwner)
       FCanvas(std::make_unique<TControlCanvas>(this)),
       FValueChecked(kTrueText),
       FValueUnchecked(kFalseText) {
+  InitializeGridFoundation();
   SetBounds(0, 0, 97, 17);
   FTabStop = true;
   FControlStyle.Exclude(csDoubleClicks);
@@ -61,7 +64,7 @@ void TCustomDBCheckBoxX::Notification(TComponent* AComponent, TOperation Operati
   if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
 }
 
-void TCustomDBCheckBoxX::SetAlignment(TAlignment Value) {
+void TCustomDBCheckBoxX::SetAlignment(TLeftRight Value) {
   if (Value == FAlignment) return;
   FAlignment = Value;
   Invalidate();
@@ -188,6 +191,12 @@ void TCustomDBCheckBoxX::KeyUp(Word& Key, TShiftState Shift) {
   }
 }
 
+void TCustomDBCheckBoxX::SetAlwaysShowBorder(bool Value) {
+  if (Value == FAlwaysShowBorder) return;
+  FAlwaysShowBorder = Value;
+  Invalidate();
+}
+
 void TCustomDBCheckBoxX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_EXIT:
@@ -214,6 +223,14 @@ void TCustomDBCheckBoxX::Dispatch(TMessage& Message) {
         if (!Focused()) return;
       }
       TButtonControl::Dispatch(Message);
+      return;
+    case CM_DIALOGCHAR:
+      // The caption's accelerator focuses the box and toggles it.
+      if (IsAccel(Word(Message.WParam), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) CycleState();
+        Message.Result = 1;
+      }
       return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:
@@ -261,8 +278,9 @@ void TCustomDBCheckBoxX::DrawContent(TCheckBoxState State, bool Focused, bool Ho
 
 void TCustomDBCheckBoxX::DrawBox(const TRect& Box, TCheckBoxState State, bool Pressed, bool Hot, bool Focused) {
   const bool designing = ComponentState().Contains(csDesigning);
-  PaintEditButtonFace(FCanvas.get(), Box, Color(), fkCheckBoxX, Pressed ? 1 : 0, FFlat, Hot || Focused,
-                      Enabled() || designing, Integer(State));
+  const bool hot = Hot || Focused || (FAlwaysShowBorder && !IsThemingActive());
+  PaintEditButtonFace(FCanvas.get(), Box, Color(), fkCheckBoxX, Pressed ? 1 : 0, FFlat, hot, Enabled() || designing,
+                      Integer(State));
 }
 
 void TCustomDBCheckBoxX::DrawCaption(const TRect& Area, bool Focused) {

@@ -44,6 +44,14 @@ void TCustomDBComboBoxX::RecountItems() {
 void TCustomDBComboBoxX::SyncItemIndex() {
   FItemIndex = FItems->IndexOf(EditText());
   if (FItemIndex >= FUsableItemCount) FItemIndex = -1;
+  if (FListVisible) FList->SetItemIndex(FItemIndex);
+  RefreshImageIndex();
+}
+
+Integer TCustomDBComboBoxX::NaturalImageIndex() {
+  Integer index = FItemIndex;
+  if (OnGetItemImageIndex) OnGetItemImageIndex(this, FItemIndex, index);
+  return index;
 }
 
 void TCustomDBComboBoxX::EnsureItems() {
@@ -56,11 +64,13 @@ void TCustomDBComboBoxX::SelectItem(Integer Index) {
   if (Index < 0 || Index >= FUsableItemCount) {
     FItemIndex = -1;
     FKeyValue = Variant::Null();
+    RefreshImageIndex();
     TCustomDBEditX::LoadText(String());
     return;
   }
   FItemIndex = Index;
   if (FKeyMode) FKeyValue = Variant(FKeyItems->Strings(Index));
+  RefreshImageIndex();
   if (FListVisible) FList->SetItemIndex(Index);
   SetEditText(FItems->Strings(Index));
 }
@@ -101,6 +111,8 @@ void TCustomDBComboBoxX::LoadText(const String& Text) {
   if (index < 0 || index >= FUsableItemCount) return;
   FItemIndex = index;
   FKeyValue = Variant(FKeyItems->Strings(index));
+  RefreshImageIndex();
+  if (FListVisible) FList->SetItemIndex(index);
   TCustomDBEditX::LoadText(Text);
 }
 
@@ -120,6 +132,8 @@ void TCustomDBComboBoxX::LoadValue(const Variant& V) {
       text = FItems->Strings(index);
     }
   }
+  RefreshImageIndex();
+  if (FListVisible) FList->SetItemIndex(FItemIndex);
   SetEditText(text);
 }
 
@@ -249,7 +263,9 @@ void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TCustomDBEditX::KeyDown(Key, Shift);
-  if ((Key == VK_UP || Key == VK_DOWN) && !ReadOnly()) {
+  // A wrapping box keeps Up and Down for its lines unless its whole text is selected.
+  const bool wholeText = SelStart() == 0 && SelLength() == Integer(EditText().size());
+  if ((Key == VK_UP || Key == VK_DOWN) && !ReadOnly() && (!WordWrap() || wholeText)) {
     StepItem(Key == VK_UP);
     Key = 0;
   }
@@ -283,7 +299,50 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
 
 
 
+bool TCustomDBComboBoxX::IsKeyModeTextMouse(const TMessage& Message) const {
+  if (!FKeyMode || Message.Msg < WM_LBUTTONDOWN || Message.Msg > WM_MBUTTONDBLCLK) return false;
+  return !PtInRect(ButtonsRect(), LParamToPoint(Message.LParam));
+}
+
+void TCustomDBComboBoxX::DefaultHandler(TMessage& Message) {
+  // The text of a key-mode box is no text to select: the window never sees the mouse
+  // buttons over it. A right-button release still asks for the context menu.
+  if (IsKeyModeTextMouse(Message)) {
+    if (Message.Msg == WM_RBUTTONUP) {
+      const TPoint screen = ClientToScreen(LParamToPoint(Message.LParam));
+      Perform(WM_CONTEXTMENU, 0, PointToLParam(screen));
+    }
+    return;
+  }
+  TCustomDBEditX::DefaultHandler(Message);
+}
+
+void TCustomDBComboBoxX::Click() {
+  TCustomDBEditX::Click();
+  // The click that ends the press which opened the list leaves it open; the next closes it.
+  if (FListVisible && !NoClickCloseUp()) FinishDropDown(false);
+  SetNoClickCloseUp(false);
+}
+
 void TCustomDBComboBoxX::Dispatch(TMessage& Message) {
+  if (FKeyMode && Message.Msg == WM_LBUTTONDOWN && IsKeyModeTextMouse(Message) && CanUseButtons() && !DroppedDown()) {
+    // A press on the text of a key-mode box opens its list, as the button does.
+    TCustomDBEditX::Dispatch(Message);
+    if (CanFocus()) SetFocus();
+    OpenDropDown();
+    SetNoClickCloseUp(true);
+    return;
+  }
+  if (FKeyMode && Message.Msg == WM_CONTEXTMENU && HandlingWindowEvent(this) && LParamToPoint(Message.LParam).X >= 0) {
+    // The window system's own menu request follows a press the window never saw.
+    Message.Result = 1;
+    return;
+  }
+  if (FListVisible && Message.Msg == CM_MOUSEWHEEL) {
+    // The wheel scrolls the open list instead of stepping the item.
+    Message.Result = FList->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    if (Message.Result != 0) return;
+  }
   if (FListVisible) {
     if (Message.Msg == WM_KILLFOCUS || Message.Msg == CM_EXIT) FinishDropDown(false);
     const bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;

@@ -22,6 +22,9 @@ TPopupListboxX* TCustomDBComboBoxX::DropDownList() {
     FList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
       if (Button == mbLeft && FList->CloseFlag()) FinishDropDown(PtInRect(FList->ClientRect(), TPoint(X, Y)));
     };
+    FList->OnGetImageIndex = [this](TObject*, Integer ItemIndex, Integer& ImageIndex) {
+      if (OnGetItemImageIndex) OnGetItemImageIndex(this, ItemIndex, ImageIndex);
+    };
   }
   return FList;
 }
@@ -34,7 +37,12 @@ void TCustomDBComboBoxX::OpenDropDown() {
   EnsureItems();
   list->SetColor(Color());
   list->Font()->Assign(Font());
-  list->SetItemHeight(list->MeasureTextHeight());
+  TCustomImageList* images = Images();
+  list->SetImages(images);
+  Integer itemHeight = list->MeasureTextHeight();
+  // Images that are taller than the text make the rows taller.
+  if (images && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height() + 1;
+  list->SetItemHeight(itemHeight);
   list->SetSourceItems(FItems.get());
   list->SetCount(FItems->Count());
   list->SetItemIndex(FItemIndex);
@@ -45,7 +53,8 @@ void TCustomDBComboBoxX::OpenDropDown() {
     scratch.SetSize(1, 1);
     scratch.Canvas()->Font()->Assign(Font());
     for (Integer i = 0; i < FItems->Count(); ++i)
-      width = std::max<Integer>(width, scratch.Canvas()->TextWidth(FItems->Strings(i)) + 5 + list->BorderHeight());
+      width = std::max<Integer>(width, scratch.Canvas()->TextWidth(FItems->Strings(i)) + 5 + list->BorderHeight() +
+                                           (images ? images->Width() + 4 : 0));
   }
   list->SetWidth(std::max(width, Width()));
   Integer align = FDropDownBox->Align;
@@ -70,6 +79,7 @@ void TCustomDBComboBoxX::FinishDropDown(bool Accept) {
   FListVisible = false;
   TCustomDBEditX::FinishDropDown(Accept);
   SetDroppedDown(false);
+  if (OnConfirmCloseUp) OnConfirmCloseUp(this, Accept);
   if (Accept && !ReadOnly() && DataLink()->BeginValueEdit()) {
     SelectItem(FList->ItemIndex());
     if (Focused()) SelectAll();

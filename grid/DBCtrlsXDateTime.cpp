@@ -239,7 +239,7 @@ void TCustomDBDateTimeEditX::Dispatch(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  if (FCalendarOpen && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)) {
+  if (FCalendarOpen && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_CHAR)) {
     const Word key = Word(Message.WParam);
     const bool ctrl = ReadKeyboardShiftState().Contains(ssCtrl);
     if (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT ||
@@ -249,7 +249,22 @@ void TCustomDBDateTimeEditX::Dispatch(TMessage& Message) {
       return;
     }
   }
+  if (FCalendarOpen && Message.Msg == CM_MOUSEWHEEL) {
+    // The wheel turns the open calendar's day first.
+    Message.Result = FCalendar->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    if (Message.Result != 0) return;
+  }
   TCustomDBEditX::Dispatch(Message);
 }
 
 void TCustomDBDateTimeEditX::StepByUser(bool Up) { StepElement(Up); }
+
+void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Integer X, Integer Y) {
+  auto* button = dynamic_cast<TControl*>(Sender);
+  if (!FCalendarOpen || !button || GetCaptureControl() != button) return;
+  // Dragging from the pressed button into the calendar carries the press over to it.
+  const TPoint p = FCalendar->ScreenToClient(button->ClientToScreen(TPoint(X, Y)));
+  if (!PtInRect(FCalendar->ClientRect(), p)) return;
+  button->Perform(WM_CANCELMODE);
+  FCalendar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+}

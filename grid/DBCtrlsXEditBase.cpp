@@ -1,4 +1,5 @@
 #include "grid/DBCtrlsX.h"
+#include "grid/GridFoundationX.h"
 #include "grid/ToolTipsWindow.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/MRUListX.h"
@@ -9,6 +10,7 @@
 
 TCustomDBEditX::TCustomDBEditX(TComponent* AOwner)
     : TCustomMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLinkX>()) {
+  InitializeGridFoundation();
   FControlStyle.Include(csCaptureMouse);
   FControlStyle.Include(csReplicatable);
   FDataLink->BoundControl = this;
@@ -16,6 +18,7 @@ TCustomDBEditX::TCustomDBEditX(TComponent* AOwner)
   FDataLink->EditingChangeHandler = [this](TObject*) { LinkEditingChanged(); };
   FDataLink->UpdateDataHandler = [this](TObject*) { StoreValue(); };
   FDataLink->ActiveChangeHandler = [this](TObject*) { LinkActiveChanged(); };
+  FEditImage = std::make_unique<TEditImageX>(this);
   FMRUList = std::make_unique<TMRUListX>(this);
   FMRUList->OnDropDownHook = [this](TMRUListX*) { RecentListOpening(); };
   FMRUList->OnCloseUpHook = [this](TMRUListX*, bool Accept) { RecentListClosed(Accept); };
@@ -60,6 +63,12 @@ void TCustomDBEditX::SetDataSource(TDataSource* Value) {
 void TCustomDBEditX::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomMaskEdit::Notification(AComponent, Operation);
   if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
+  if (Operation == opRemove && FEditImage && AComponent == FEditImage->Images()) FEditImage->SetImages(nullptr);
+  if (Operation == opRemove && FEditButton) {
+    if (FEditButton->DropdownMenu() == AComponent) FEditButton->SetDropdownMenu(nullptr);
+    for (Integer i = 0; FEditButtons && i < FEditButtons->Count(); ++i)
+      if (FEditButtons->GetButton(i)->DropdownMenu() == AComponent) FEditButtons->GetButton(i)->SetDropdownMenu(nullptr);
+  }
   if (Operation == opRemove && AComponent == FHolder) {
     FHolder = nullptr;
     FHolderIntf = nullptr;
@@ -80,7 +89,7 @@ void TCustomDBEditX::SetAlignment(TAlignment Value) {
 void TCustomDBEditX::ApplyWindowAlignment() {
   // While the user types the text stays left-aligned so the caret never jumps; the
   // unfocused edit shows the value aligned as asked.
-  TCustomEdit::SetAlignment(FFocused ? taLeftJustify : Alignment());
+  TCustomEdit::SetAlignment(FFocused && !KeepsAlignmentWhileFocused() ? taLeftJustify : Alignment());
 }
 
 void TCustomDBEditX::SetEditMask(const String& Value) {
@@ -320,6 +329,7 @@ void TCustomDBEditX::Change() {
   FDataLink->MarkModified();
   SetModified(true);
   TCustomMaskEdit::Change();
+  RefreshImageIndex();
   if (!FUserEditPending) return;
   FUserEditPending = false;
   UserEdited();
@@ -337,6 +347,10 @@ bool TCustomDBEditX::TextOverflows() {
 
 void TCustomDBEditX::Dispatch(TMessage& Message) {
   if (RecentListKey(Message)) return;
+  if (Message.Msg == CM_MOUSEWHEEL && RecentListOpen()) {
+    Message.Result = FRecentList->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    if (Message.Result != 0) return;
+  }
   switch (Message.Msg) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
@@ -349,6 +363,39 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
     case CM_GETDATALINK: CMGetDataLink(Message); return;
     case CM_WANTSPECIALKEY: CMWantSpecialKey(Message); return;
     case CM_HINTSHOW: CMHintShow(Message); return;
+    case CM_EDITIMAGECHANGEDX: ApplyImageChange(); return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      FMouseAbove = Message.Msg == CM_MOUSEENTER;
+      TCustomMaskEdit::Dispatch(Message);
+      UpdateBorderActive();
+      return;
+    case WM_SETFOCUS:
+      TCustomMaskEdit::Dispatch(Message);
+      UpdateBorderActive();
+      Invalidate();
+      return;
+    case CM_SYSCOLORCHANGE:
+      TCustomMaskEdit::Dispatch(Message);
+      // Cached button faces were painted in the old colours.
+      ResetButtonBitmapCache();
+      return;
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED:
+      TCustomMaskEdit::Dispatch(Message);
+      SyncButtonControls();
+      return;
+    case CM_FONTCHANGED:
+      TCustomMaskEdit::Dispatch(Message);
+      if (FControlStyle.Contains(csFixedHeight) && !(Designing() && ComponentState().Contains(csLoading))) FitHeight();
+      if (HandleAllocated()) ApplyTextArea();
+      return;
+    case WM_SIZE:
+      TCustomMaskEdit::Dispatch(Message);
+      if (!HandleAllocated()) return;
+      LayoutButtonControls();
+      ApplyTextArea();
+      return;
     default: TCustomMaskEdit::Dispatch(Message);
   }
 }
@@ -375,6 +422,8 @@ void TCustomDBEditX::CMExit(TMessage& Message) {
 void TCustomDBEditX::WMKillFocus(TMessage& Message) {
   FMRUList->FireCloseUp(false);
   TCustomMaskEdit::Dispatch(Message);
+  UpdateBorderActive();
+  Invalidate();
 }
 
 // Undo, paste and cut change the value the way typing does: the field goes into editing first.

@@ -1,17 +1,23 @@
 #include "grid/ButtonFacesX.h"
 #include "grid/DBCtrlsX.h"
+#include "grid/LibraryRoutinesX.h"
 #include "grid/MRUListX.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SystemColors.h"
 #include <cmath>
 
 TEditButtonControlX* TCustomDBEditX::ButtonControl(Integer Index) const {
-  return Index >= 0 && Index < Integer(FButtonControls.size()) ? FButtonControls[size_t(Index)] : nullptr;
+  return Index >= 0 && Index < Integer(FButtonControls.size()) ? FButtonControls[size_t(Index)].Control : nullptr;
+}
+
+TShape* TCustomDBEditX::ButtonLine(Integer Index) const {
+  return Index >= 0 && Index < Integer(FButtonControls.size()) ? FButtonControls[size_t(Index)].Line : nullptr;
 }
 
 void TCustomDBEditX::SetFlat(bool Value) {
   if (Value == FFlat) return;
   FFlat = Value;
+  ApplyAutoHeight();
   ButtonsChanged();
 }
 
@@ -25,19 +31,36 @@ void TCustomDBEditX::ButtonsChanged() {
 
 void TCustomDBEditX::CreateHandle() {
   TCustomMaskEdit::CreateHandle();
+  ApplyAutoHeight();
+  UpdateBorderActive();
   LayoutButtonControls();
   SyncButtonControls();
+  ApplyImageChange();
   ApplyTextArea();
 }
 
+namespace {
+// A single-line border without the sunken 3-D look: the buttons sit inside its pixel.
+bool ThinBorder(const TCustomDBEditX* Edit) { return !Edit->Ctl3D() && Edit->BorderStyle() == bsSingle; }
+}  // namespace
+
 TRect TCustomDBEditX::ButtonsRect() const {
   const TRect client = ClientRect();
-  return TRect(client.Width() - FButtonAreaWidth, 0, client.Width(), client.Height());
+  const Integer w = client.Width(), h = client.Height();
+  TRect area = ThinBorder(this) ? TRect(w - FButtonAreaWidth - 1, 1, w - 1, h - 1) : TRect(w - FButtonAreaWidth, 0, w, h);
+  if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - w, 0);
+  return area;
 }
 
 TRect TCustomDBEditX::TextAreaRect() const {
   const TRect client = ClientRect();
-  return TRect(0, 0, client.Width() - FButtonAreaWidth, client.Height());
+  const Integer w = client.Width(), h = client.Height();
+  TRect area = UseRightToLeftAlignment() ? TRect(FButtonAreaWidth, 0, w, h) : TRect(0, 0, w - FButtonAreaWidth, h);
+  if (FEditImage && FEditImage->Shown()) {
+    if (UseRightToLeftAlignment()) area.Right -= FImageWidth;
+    else area.Left += FImageWidth;
+  }
+  return area;
 }
 
 void TCustomDBEditX::ApplyTextArea() {
@@ -49,27 +72,33 @@ void TCustomDBEditX::ApplyTextArea() {
 void TCustomDBEditX::LayoutButtonControls() {
   const size_t count = size_t(FEditButtons->Count()) + 1;
   while (FButtonControls.size() > count) {
-    delete FButtonControls.back();
+    delete FButtonControls.back().Control;
+    delete FButtonControls.back().Line;
     FButtonControls.pop_back();
   }
   while (FButtonControls.size() < count) {
     auto* control = new TEditButtonControlX(this);
     control->SetBounds(0, 0, 10, 17);
     control->SetParent(this);
-    FButtonControls.push_back(control);
+    auto* line = new TShape(this);
+    line->SetParent(this);
+    FButtonControls.push_back({line, control});
   }
   const TRect area = ButtonsRect();
-  const Integer available = ClientHeight();
+  const Integer available = area.Height();
+  // Separator lines are the flat look's own; visual styles draw their buttons apart.
+  const bool lines = FFlat && !IsThemingActive();
   Integer height = available;
   std::vector<Integer> widths(count);
   for (size_t i = 0; i < count; ++i) {
     TEditButtonX* button = i == 0 ? FEditButton.get() : FEditButtons->GetButton(Integer(i) - 1);
-    TEditButtonControlX* control = FButtonControls[i];
+    TEditButtonControlX* control = FButtonControls[i].Control;
     control->SetVisible(button->Visible());
     control->SetEnabled(button->Enabled());
     control->SetStyle(button->Style());
     control->SetFlat(FFlat);
     control->SetHint(button->Hint());
+    control->SetNumGlyphs(button->NumGlyphs());
     control->Glyph()->Assign(button->Glyph());
     widths[i] = !button->Visible()    ? 0
                 : button->Width() > 0 ? button->Width()
@@ -83,23 +112,38 @@ void TCustomDBEditX::LayoutButtonControls() {
     control->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
       ButtonReleased(Sender, Button, Shift, X, Y);
     };
+    control->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+      ButtonMouseMoved(Sender, Shift, X, Y);
+    };
+    TShape* line = FButtonControls[i].Line;
+    line->SetVisible(lines && button->Visible());
     // A tall edit keeps its buttons at their natural proportions.
     if (button->Visible() && available > Integer(std::lround(widths[i] * 3.0 / 2)))
       height = std::min(height, EditButtonHeightForWidth(widths[i], FFlat));
   }
-  Integer right = ClientWidth();
+  // From the edge inwards: each button, then its line to its left (mirrored right-to-left).
+  const bool rtl = UseRightToLeftAlignment();
+  Integer pos = rtl ? area.Left : area.Right;
   for (size_t i = count; i-- > 0;) {
-    FButtonControls[i]->SetBounds(right - widths[i], area.Top, widths[i], height);
-    right -= widths[i];
+    const Integer lineWidth = FButtonControls[i].Line->Visible() ? 1 : 0;
+    for (TControl* part : {static_cast<TControl*>(FButtonControls[i].Control), static_cast<TControl*>(FButtonControls[i].Line)}) {
+      const Integer w = part == FButtonControls[i].Control ? widths[i] : lineWidth;
+      part->SetBounds(rtl ? pos : pos - w, area.Top, w, height);
+      pos += rtl ? w : -w;
+    }
   }
-  FButtonAreaWidth = ClientWidth() - right;
+  FButtonAreaWidth = rtl ? pos - area.Left : area.Right - pos;
 }
 
 void TCustomDBEditX::SyncButtonControls() {
   for (size_t i = 0; i < FButtonControls.size(); ++i) {
     const TEditButtonX* button = i == 0 ? FEditButton.get() : FEditButtons->GetButton(Integer(i) - 1);
-    FButtonControls[i]->SetEnabled(button->Enabled() && CanUseButtons());
-    FButtonControls[i]->SetActive(Focused());
+    FButtonControls[i].Control->SetEnabled(button->Enabled() && CanUseButtons());
+    FButtonControls[i].Control->SetActive(FBorderActive);
+    TShape* line = FButtonControls[i].Line;
+    line->Pen()->SetColor(FBorderActive ? clBtnFace : Color());
+    line->Brush()->SetColor(line->Pen()->Color());
+    line->Invalidate();
   }
 }
 
@@ -109,8 +153,8 @@ bool TCustomDBEditX::PressButtonByShortCut(Word Key, TShiftState Shift) {
     const TEditButtonX* button = i == 0 ? FEditButton.get() : FEditButtons->GetButton(Integer(i) - 1);
     if (button->ShortCut() == 0 || button->ShortCut() != pressed) continue;
     bool autoRepeat = false;
-    FButtonControls[i]->DoButtonDown(false, autoRepeat);
-    ButtonClicked(FButtonControls[i]);
+    FButtonControls[i].Control->DoButtonDown(false, autoRepeat);
+    ButtonClicked(FButtonControls[i].Control);
     return true;
   }
   return false;
@@ -122,6 +166,9 @@ void TCustomDBEditX::ButtonPressed(TObject* Sender, bool TopButton, bool& AutoRe
   if (Sender == ButtonControl(0)) {
     if (OnButtonDown) OnButtonDown(this, TopButton, AutoRepeat, Handled);
     if (Handled) return;
+    if (PopupEditButtonMenu(FEditButton.get(), ButtonControl(0))) return;
+    // A button bound to an action only carries the action out when clicked.
+    if (FEditButton->Action()) return;
     // A button held down by its open drop-down sends no click: pressing it again closes it.
     if (FDroppedDown) {
       FNoClickCloseUp = false;
@@ -131,11 +178,17 @@ void TCustomDBEditX::ButtonPressed(TObject* Sender, bool TopButton, bool& AutoRe
     }
     return;
   }
-  const auto it = std::find(FButtonControls.begin(), FButtonControls.end(), Sender);
-  if (it == FButtonControls.end()) return;
-  TEditButtonX* button = FEditButtons->GetButton(Integer(it - FButtonControls.begin()) - 1);
+  const Integer index = ButtonIndexOf(Sender);
+  if (index <= 0) return;
+  TEditButtonX* button = FEditButtons->GetButton(index - 1);
   if (button->OnDown) button->OnDown(this, TopButton, AutoRepeat, Handled);
-  if (!Handled) PopupEditButtonMenu(button, *it);
+  if (!Handled) PopupEditButtonMenu(button, ButtonControl(index));
+}
+
+Integer TCustomDBEditX::ButtonIndexOf(TObject* Control) const {
+  for (size_t i = 0; i < FButtonControls.size(); ++i)
+    if (FButtonControls[i].Control == Control) return Integer(i);
+  return -1;
 }
 
 void TCustomDBEditX::ButtonClicked(TObject* Sender) {
@@ -144,10 +197,8 @@ void TCustomDBEditX::ButtonClicked(TObject* Sender) {
   if (main) {
     FEditButton->PerformClick(this, handled);
     if (!handled && OnButtonClick) OnButtonClick(this, handled);
-  } else {
-    const auto it = std::find(FButtonControls.begin(), FButtonControls.end(), Sender);
-    if (it != FButtonControls.end())
-      FEditButtons->GetButton(Integer(it - FButtonControls.begin()) - 1)->PerformClick(this, handled);
+  } else if (const Integer index = ButtonIndexOf(Sender); index > 0) {
+    FEditButtons->GetButton(index - 1)->PerformClick(this, handled);
   }
   // The click that follows the press which opened the drop-down must not close it again.
   if (main && !handled && FDroppedDown && !FNoClickCloseUp) FinishDropDown(false);
@@ -168,6 +219,12 @@ void TCustomDBEditX::EditButtonAction(bool Down) {
   }
   if (FDroppedDown) return;
   OpenDropDown();
+  if (!FDroppedDown) {
+    // Nothing dropped down (a plain edit has no drop-down of its own): the button must
+    // not stay held, or it would look pressed for good and its next press would be lost.
+    if (TEditButtonControlX* control = ButtonControl(0)) control->SetHoldDown(false);
+    return;
+  }
   FNoClickCloseUp = true;
 }
 

@@ -12,6 +12,9 @@ void TCustomDBEditX::RecentListOpening() {
       if (Button == mbLeft) FMRUList->FireCloseUp(PtInRect(FRecentList->ClientRect(), TPoint(X, Y)));
     };
   }
+  // Refilling and sizing are the program's doing, not the user's: the flag that tells a
+  // size the user chose survives them.
+  const bool userSized = FRecentList->UserSized();
   FRecentList->Items()->Clear();
   FMRUList->CollectMatches(FRecentList->Items(), Text());
   const Integer matches = FRecentList->Items()->Count();
@@ -35,10 +38,22 @@ void TCustomDBEditX::RecentListOpening() {
   TPoint topLeft;
   PlaceDropDownAtRect(area, FRecentList, 0, topLeft);
   FRecentList->SetBounds(topLeft.X, topLeft.Y, FRecentList->Width(), FRecentList->Height());
-  if (RecentListOpen()) return;
+  if (RecentListOpen()) {
+    FRecentList->SetUserSized(userSized);
+    return;
+  }
   FRecentList->SetVisible(true);
+  FRecentList->SizeGrip()->SetVisible(true);
   FRecentList->UpdateScrollBar();
   FMRUList->SetDroppedDown(true);
+  FRecentList->SetUserSized(false);
+  FRecentList->SizeGrip()->OnParentResized = [this](TSizeGripX*) { RecentListResized(); };
+}
+
+void TCustomDBEditX::RecentListResized() {
+  if (!RecentListOpen()) return;
+  FMRUList->SetRows(FRecentList->Rows());
+  FMRUList->SetWidth(FRecentList->Width());
 }
 
 void TCustomDBEditX::RecentListClosed(bool Accept) {
@@ -73,6 +88,10 @@ bool TCustomDBEditX::RecentListKey(TMessage& Message) {
   if (!key || ReadKeyboardShiftState().Contains(ssAlt)) return false;
   const Integer last = FRecentList->Items()->Count() - 1;
   const Integer index = FRecentList->ItemIndex();
+  if ((code == VK_HOME || code == VK_END) && ReadKeyboardShiftState().Contains(ssCtrl)) {
+    FRecentList->SetItemIndex(code == VK_HOME ? 0 : last);
+    return true;
+  }
   switch (code) {
     case VK_UP: FRecentList->SetItemIndex(std::max<Integer>(0, index - 1)); return true;
     case VK_DOWN: FRecentList->SetItemIndex(std::min(last, index + 1)); return true;

@@ -38,7 +38,7 @@ void CompleteDate(DateTimeParts& P) {
   if (P[dteDayX] < 1) P[dteDayX] = td;
   P[dteMonthX] = std::min<Integer>(P[dteMonthX], 12);
   P[dteYearX] = std::min<Integer>(P[dteYearX], 9999);
-  P[dteDayX] = std::min<Integer>(P[dteDayX], DaysInAMonth(Word(P[dteYearX]), Word(P[dteMonthX])));
+  P[dteDayX] = std::min<Integer>(P[dteDayX], MonthLength(P[dteYearX], P[dteMonthX]));
 }
 
 void ClampTime(DateTimeParts& P) {
@@ -48,18 +48,22 @@ void ClampTime(DateTimeParts& P) {
   P[dteSecondX] = std::min<Integer>(P[dteSecondX], 59);
 }
 
-bool PartsFormDateTime(const DateTimeParts& P) {
+}  // namespace
+
+Integer MonthLength(Integer Year, Integer Month) { return DaysInAMonth(Word(Year), Word(Month)); }
+
+// Whether the parts form a date-time: a date of year, month and day (or none of the three)
+// and a time of day within its ranges.
+bool TryPartsToDateTime(const DateTimeParts& P) {
   const bool noDate = P[dteYearX] < 0 && P[dteMonthX] < 0 && P[dteDayX] < 0;
   if (!noDate) {
     if (P[dteYearX] < 1 || P[dteYearX] > 9999 || P[dteMonthX] < 1 || P[dteMonthX] > 12 || P[dteDayX] < 1 ||
-        P[dteDayX] > DaysInAMonth(Word(P[dteYearX]), Word(P[dteMonthX])))
+        P[dteDayX] > MonthLength(P[dteYearX], P[dteMonthX]))
       return false;
   }
   const auto within = [](Integer v, Integer hi) { return v < 0 || v <= hi; };
   return within(P[dteHourX], 23) && within(P[dteMinuteX], 59) && within(P[dteSecondX], 59);
 }
-
-}  // namespace
 
 TDateOrderX DateOrderOf(const String& Format) {
   for (const QChar c : Format.toUpper()) {
@@ -214,7 +218,7 @@ bool PartsToValue(DateTimeParts Parts, const DateTimeElementTable& Table, bool C
     for (int i = dteYearX; i <= dteSecondX; ++i)
       if (!Table[size_t(i)].Present && Parts[size_t(i)] < 0) Parts[size_t(i)] = i <= dteDayX ? 1 : 0;
   }
-  if (!PartsFormDateTime(Parts)) {
+  if (!TryPartsToDateTime(Parts)) {
     Value = Variant::Null();
     return false;
   }

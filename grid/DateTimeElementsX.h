@@ -29,6 +29,9 @@ String EditFormatToDisplayFormat(const String& EditFormat);
 // Element letters, '/' and ':' kept upper-cased, every other character a blank.
 String EditFormatToPattern(const String& EditFormat);
 
+// The days of Month in Year, February 29 in leap years.
+Integer MonthLength(Integer Year, Integer Month);
+bool TryPartsToDateTime(const DateTimeParts& Parts);
 // A two-digit year in the window of the 60 years before and 39 after the current year.
 Integer ExpandTwoDigitYear(Integer Year);
 // Reads every present element; false when one of them is not a number.

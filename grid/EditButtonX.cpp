@@ -1,4 +1,5 @@
 #include "grid/EditButtonX.h"
+#include "grid/GridFoundationX.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -45,6 +46,7 @@ TEditButtonX::~TEditButtonX() = default;
 void TEditButtonX::Assign(TPersistent* Source) {
   auto* Other = dynamic_cast<TEditButtonX*>(Source);
   if (!Other) return TCollectionItem::Assign(Source);
+  SetAction(Other->Action());
   FDropdownMenu = Other->FDropdownMenu;
   SetEnabled(Other->FEnabled);
   SetGlyph(Other->FGlyph.get());
@@ -116,8 +118,43 @@ TEditButtonControlX* TEditButtonX::MakeButtonControl() {
   return Control;
 }
 
+void TEditButtonX::SetAction(TAction* Value) {
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = ActionLinkClass();
+  FActionLink->SetAction(Value);
+  FActionLink->OnChange = [this](TAction* Sender) { ActionChanged(Sender); };
+  ApplyActionChange(Value, Value->ComponentState().Contains(csLoading));
+}
+
+void TEditButtonX::ActionChanged(TAction* Sender) {
+  if (Sender == Action()) ApplyActionChange(Sender, false);
+}
+
+void TEditButtonX::ApplyActionChange(TAction* Sender, bool CheckDefaults) {
+  if (!CheckDefaults || FEnabled) SetEnabled(Sender->Enabled());
+  if (!CheckDefaults || FHint.isEmpty()) SetHint(Sender->Hint());
+  if (!CheckDefaults || FShortCut == 0) FShortCut = Sender->ShortCut();
+  if (!CheckDefaults || FVisible) SetVisible(Sender->Visible());
+}
+
+void TEditButtonX::UpdateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
 void TEditButtonX::PerformClick(TObject* Sender, bool& Handled) {
-  if (OnClick) OnClick(Sender, Handled);
+  if (OnClick) {
+    OnClick(Sender, Handled);
+    return;
+  }
+  if (!FActionLink || !FActionLink->Action()) return;
+  // The action runs for the edit that shows the button, else the collection's owner.
+  TComponent* target = dynamic_cast<TComponent*>(FEdit);
+  if (!target && Collection()) target = dynamic_cast<TComponent*>(Collection()->Owner());
+  FActionLink->Execute(target);
+  Handled = true;
 }
 
 TDropDownEditButtonX::TDropDownEditButtonX(TCollection* Collection) : TEditButtonX(Collection) { FShortCut = AltDown; }
@@ -133,10 +170,38 @@ void TEditButtonsX::Update(TCollectionItem* Item) {
   if (OnChanged) OnChanged(Item);
 }
 
+// ---- TEditButtonActionLinkX
+
+bool TEditButtonActionLinkX::IsEnabledLinked() const {
+  return TActionLink::IsEnabledLinked() && FClient->Enabled() == Action()->Enabled();
+}
+bool TEditButtonActionLinkX::IsHintLinked() const {
+  return TActionLink::IsHintLinked() && FClient->Hint() == Action()->Hint();
+}
+bool TEditButtonActionLinkX::IsShortCutLinked() const {
+  return TActionLink::IsShortCutLinked() && FClient->ShortCut() == Action()->ShortCut();
+}
+bool TEditButtonActionLinkX::IsVisibleLinked() const {
+  return TActionLink::IsVisibleLinked() && FClient->Visible() == Action()->Visible();
+}
+void TEditButtonActionLinkX::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+void TEditButtonActionLinkX::SetHint(const String& Value) {
+  if (IsHintLinked()) FClient->SetHint(Value);
+}
+void TEditButtonActionLinkX::SetShortCut(TShortCut Value) {
+  if (IsShortCutLinked()) FClient->SetShortCut(Value);
+}
+void TEditButtonActionLinkX::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+
 // ---- TEditButtonControlX
 
 TEditButtonControlX::TEditButtonControlX(TComponent* AOwner)
     : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+  InitializeGridFoundation();
   TControlStyle Style = ControlStyle();
   Style.Include(csCaptureMouse);
   // The button decides itself whether a release clicks (not after the look was let up).
@@ -162,6 +227,13 @@ void TEditButtonControlX::SetActive(bool Value) {
 void TEditButtonControlX::SetFlat(bool Value) {
   if (Value == FFlat) return;
   FFlat = Value;
+  Invalidate();
+}
+
+void TEditButtonControlX::SetNumGlyphs(Integer Value) {
+  Value = std::clamp<Integer>(Value, 1, 4);
+  if (Value == FNumGlyphs) return;
+  FNumGlyphs = Value;
   Invalidate();
 }
 
@@ -255,6 +327,16 @@ void TEditButtonControlX::MouseUp(TMouseButton Button, TShiftState Shift, Intege
 
 void TEditButtonControlX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_CANCELMODE:
+      // The press is over without a release: no click follows and the repeat stops.
+      if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+      FDragging = false;
+      StopRepeat();
+      if (!FDown && FState != bsUpX) {
+        FState = bsUpX;
+        Invalidate();
+      }
+      break;
     case CM_MOUSEENTER: FMouseInControl = true; Invalidate(); break;
     case CM_MOUSELEAVE: FMouseInControl = false; Invalidate(); break;
     default: break;
@@ -320,7 +402,11 @@ void TEditButtonControlX::PaintGlyphStyle() {
   C->SetFont(Font());
   C->Brush()->SetStyle(bsClear);
   const TSize Text = C->TextExtent(Caption());
-  const Integer GlyphW = FGlyph->Empty() ? 0 : FGlyph->Width() + (Caption().isEmpty() ? 0 : 4);
+  // The image for the state: up, disabled, pressed, held down, as far as the glyph has them.
+  const Integer ImageW = FGlyph->Empty() ? 0 : FGlyph->Width() / FNumGlyphs;
+  Integer Image = !Enabled() ? 1 : FState == bsExclusiveX ? 3 : Pressed ? 2 : 0;
+  if (Image >= FNumGlyphs) Image = 0;
+  const Integer GlyphW = ImageW == 0 ? 0 : ImageW + (Caption().isEmpty() ? 0 : 4);
   const Integer X = Face.Left + (Face.Width() - Text.cx - GlyphW) / 2;
   const Integer Y = Face.Top + (Face.Height() - Text.cy) / 2;
   if (!Enabled()) {
@@ -329,7 +415,21 @@ void TEditButtonControlX::PaintGlyphStyle() {
     C->Font()->SetColor(clBtnShadow);
   }
   C->TextOut(X, Y, Caption());
-  if (!FGlyph->Empty()) C->Draw(X + Text.cx + (Caption().isEmpty() ? 0 : 4), Face.Top + (Face.Height() - FGlyph->Height()) / 2, FGlyph.get());
+  if (ImageW > 0) {
+    const Integer GX = X + Text.cx + (Caption().isEmpty() ? 0 : 4);
+    const Integer GY = Face.Top + (Face.Height() - FGlyph->Height()) / 2;
+    if (FNumGlyphs == 1) {
+      C->Draw(GX, GY, FGlyph.get());
+    } else {
+      TBitmap Part;
+      Part.SetSize(ImageW, FGlyph->Height());
+      Part.Canvas()->CopyRect(::Bounds(0, 0, ImageW, FGlyph->Height()), FGlyph->Canvas(),
+                              ::Bounds(Image * ImageW, 0, ImageW, FGlyph->Height()));
+      Part.SetTransparentColor(FGlyph->TransparentColor());
+      Part.SetTransparent(FGlyph->Transparent());
+      C->Draw(GX, GY, &Part);
+    }
+  }
   C->RestoreState(Saved);
   if (!FFlat) return;
   TRect Frame = Bounds;

@@ -2,6 +2,7 @@
 // The small buttons at the right edge of edits and grid columns (drop-down arrow,
 // ellipsis, spin pair, plus, minus, glyph): the button model, its collection, and the
 // control that shows one button with pressed halves, auto-repeat and hold-down.
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
 #include <memory>
@@ -17,6 +18,25 @@ Integer EditButtonFaceKind(TEditButtonStyleX Style);
 bool IsTwoHalfStyle(TEditButtonStyleX Style);
 
 class TEditButtonControlX;
+class TEditButtonX;
+
+// Links an edit button to an action: Enabled, Hint, ShortCut and Visible follow the action
+// while the button still shows the action's value.
+class TEditButtonActionLinkX : public TActionLink {
+public:
+  explicit TEditButtonActionLinkX(TEditButtonX* Client) : FClient(Client) {}
+  bool IsEnabledLinked() const override;
+  bool IsHintLinked() const override;
+  bool IsShortCutLinked() const override;
+  bool IsVisibleLinked() const override;
+protected:
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetShortCut(TShortCut Value) override;
+  void SetVisible(bool Value) override;
+private:
+  TEditButtonX* FClient;
+};
 
 class TEditButtonX : public TCollectionItem {
 public:
@@ -28,6 +48,9 @@ public:
   String ClassName() const override { return QStringLiteral("TEditButtonX"); }
 
   TWinControl* Edit() const { return FEdit; }
+  // The action the button carries out; its Enabled, Hint, ShortCut and Visible follow it.
+  TAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+  void SetAction(TAction* Value);
   TComponent* DropdownMenu() const { return FDropdownMenu; }
   void SetDropdownMenu(TComponent* Value) { FDropdownMenu = Value; }
   bool Enabled() const { return FEnabled; }
@@ -50,7 +73,10 @@ public:
 
   // Makes the control that shows this button on the owning edit.
   virtual TEditButtonControlX* MakeButtonControl();
+  // OnClick when set, else the action (Handled then set).
   virtual void PerformClick(TObject* Sender, bool& Handled);
+  // Asks the action to bring its state (and so the button's) up to date.
+  virtual void UpdateAction();
 
   TButtonClickEventX OnClick;
   TButtonDownEventX OnDown;
@@ -59,11 +85,18 @@ public:
 
 protected:
   void NotifyButtonChanged();
+  // Copies the action's state; with CheckDefaults only into values still at their defaults.
+  virtual void ApplyActionChange(TAction* Sender, bool CheckDefaults);
+  virtual std::unique_ptr<TEditButtonActionLinkX> ActionLinkClass() {
+    return std::make_unique<TEditButtonActionLinkX>(this);
+  }
   TShortCut FShortCut = 0;
   bool FVisible = false;
 
 private:
+  void ActionChanged(TAction* Sender);
   TWinControl* FEdit = nullptr;
+  std::unique_ptr<TEditButtonActionLinkX> FActionLink;
   TComponent* FDropdownMenu = nullptr;
   bool FEnabled = true;
   std::unique_ptr<TBitmap> FGlyph;
@@ -119,6 +152,9 @@ public:
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   TBitmap* Glyph() const { return FGlyph.get(); }
+  // The glyph holds this many images side by side: up, disabled, down, held down.
+  Integer NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(Integer Value);
   bool Down() const { return FDown; }
   void SetDown(bool Value);
   Integer GroupIndex() const { return FGroupIndex; }
@@ -163,6 +199,7 @@ private:
   bool FMouseInControl = false;
   bool FHoldDown = false;
   Integer FGroupIndex = 0;
+  Integer FNumGlyphs = 1;
   Integer FPressedPart = 0;
   TButtonStateX FState = bsUpX;
   std::unique_ptr<TBitmap> FGlyph;

@@ -1,5 +1,6 @@
 // The grid's counts, extents, options and the base behaviour of its simple virtual operations.
 #include "grid/GridsX.h"
+#include "grid/GridFoundationX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 #include <QApplication>
@@ -143,6 +144,7 @@ TColor TGridLineColorsX::FrozenRowBoundaryColor(Integer ARow) const {
 // ---- the grid
 
 TCustomGridX::TCustomGridX(TComponent* AOwner) : TCustomControl(AOwner) {
+  InitializeGridFoundation();
   FControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks, csNeedsBorderPaint};
   SetBorderStyle(bsSingle);
   SetColor(clWindow);

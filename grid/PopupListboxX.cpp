@@ -1,4 +1,5 @@
 #include "grid/PopupListboxX.h"
+#include "grid/GridFoundationX.h"
 #include "grid/DropDownX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/rtl/Clock.h"
@@ -51,6 +52,7 @@ TPopupListboxItemX* DefaultPopupListboxItem() {
 // ---- TPopupListboxX
 
 TPopupListboxX::TPopupListboxX(TComponent* AOwner) : TCustomListBox(AOwner) {
+  InitializeGridFoundation();
   SetVisible(false);
   SetTabStop(false);
   SetBorderStyle(bsNone);

@@ -1,6 +1,9 @@
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/SysUtils.h"
+#include "grid/DateTimeElementsX.h"
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QMouseEvent>
 #include <cmath>
 
 namespace {
@@ -38,6 +41,12 @@ QWidget* TPopupMonthCalendarX::CreateWidget(const TCreateParams&, QWidget*) {
   return Calendar;
 }
 
+void TPopupMonthCalendarX::CreateHandle() {
+  TWinControl::CreateHandle();
+  // The date set before the window existed is the one the new window shows.
+  ShowDate();
+}
+
 QCalendarWidget* TPopupMonthCalendarX::CalendarWidget() const {
   return HandleAllocated() ? qobject_cast<QCalendarWidget*>(const_cast<TPopupMonthCalendarX*>(this)->Handle()) : nullptr;
 }
@@ -61,6 +70,7 @@ void TPopupMonthCalendarX::DayChosen(TDateTime Day) {
 }
 
 void TPopupMonthCalendarX::Finish(bool Accept) {
+  EndDrag();
   if (IPopupOwnerX* Owner = PopupOwnerOf(this)) Owner->FinishDropDown(Accept);
 }
 
@@ -71,7 +81,64 @@ void TPopupMonthCalendarX::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN || Key == VK_ESCAPE) {
     Finish(Key == VK_RETURN);
     Key = 0;
+    return;
   }
+  // The calendar never has the focus: its owner hands it the keys that move the day.
+  Word y = 0, m = 0, d = 0;
+  DecodeDate(FDate, y, m, d);
+  const TDateTime time = TimeOfDay(FDate);
+  TDateTime day = std::floor(FDate);
+  switch (Key) {
+    case VK_LEFT: day -= 1; break;
+    case VK_RIGHT: day += 1; break;
+    case VK_UP: day -= 7; break;
+    case VK_DOWN: day += 7; break;
+    case VK_PRIOR: day = IncMonth(day, -1); break;
+    case VK_NEXT: day = IncMonth(day, 1); break;
+    case VK_HOME: day = EncodeDate(y, m, 1); break;
+    case VK_END: day = EncodeDate(y, m, Word(MonthLength(y, m))); break;
+    default: return;
+  }
+  SetDate(day + time);
+  Key = 0;
+}
+
+void TPopupMonthCalendarX::PressAt(TPoint P) {
+  QCalendarWidget* calendar = CalendarWidget();
+  if (!calendar) return;
+  // The press goes to the part of the calendar under the point, which then follows the
+  // mouse as if the press had started there; the release that ends the drag picks the day.
+  const QPoint at(P.X, P.Y);
+  QWidget* part = calendar->childAt(at);
+  if (!part) part = calendar;
+  const QPointF local = part->mapFrom(calendar, at);
+  QMouseEvent press(QEvent::MouseButtonPress, local, part->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(part, &press);
+  EndDrag();
+  FDragPart = part;
+  part->grabMouse();
+  part->installEventFilter(ReleaseWatch());
+}
+
+namespace {
+// Lets go of the mouse when the handed-over drag ends, before the part handles the release.
+class TReleaseWatch : public QObject {
+public:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonRelease) {
+      auto* widget = static_cast<QWidget*>(Watched);
+      widget->releaseMouse();
+      widget->removeEventFilter(this);
+    }
+    return false;
+  }
+};
+}  // namespace
+
+QObject* TPopupMonthCalendarX::ReleaseWatch() {
+  static TReleaseWatch watch;
+  return &watch;
 }
 
 void TPopupMonthCalendarX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -89,8 +156,22 @@ bool TPopupMonthCalendarX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   return true;
 }
 
+void TPopupMonthCalendarX::EndDrag() {
+  if (!FDragPart) return;
+  if (QWidget::mouseGrabber() == FDragPart) FDragPart->releaseMouse();
+  FDragPart->removeEventFilter(ReleaseWatch());
+  FDragPart = nullptr;
+}
+
 void TPopupMonthCalendarX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+      // A press handed over by the owner (a drag from its button) rather than the user's own.
+      if (!HandlingWindowEvent(this)) {
+        PressAt(LParamToPoint(Message.LParam));
+        return;
+      }
+      break;
     case WM_POPUPCLOSEUPX: Finish(false); return;  // a posted close-up always cancels
     case CM_WANTSPECIALKEY:
       if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && PopupOwnerOf(this)) {

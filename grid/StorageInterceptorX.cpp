@@ -1,5 +1,4 @@
 #include "grid/StorageInterceptorX.h"
-#include "grid/ButtonFacesX.h"
 #include "platform/rtl/SysUtils.h"
 #include <QWidget>
 #include <vector>
@@ -83,10 +82,4 @@ void TFormStoragePropertyInterceptor::ValuesRead() {
   }
   const bool Centred = F->Position() == poScreenCenter || F->Position() == poDesktopCenter;
   if (Centred && !F->ComponentState().Contains(csDesigning) && FPositionRead) F->SetPosition(poDesigned);
-}
-
-void InitializeGridFoundation() {
-  FlatButtonWidth = ComputeFlatButtonWidth();
-  MeasureSystemCheckBox();
-  RegisterInterceptorClass<TCustomForm, TFormStoragePropertyInterceptor>();
 }

@@ -71,7 +71,3 @@ private:
   TWinControl* FActiveControl = nullptr;
   bool FPositionRead = false;
 };
-
-// What the grid foundation sets up before any window: the flat button width, the system
-// check-box size and the form interceptor.
-void InitializeGridFoundation();

@@ -93,3 +93,30 @@ TEST(DBCheckBoxX, AClickThatCannotFocusTheBoxDoesNotToggleIt) {
   click();
   EXPECT_EQ(box->State(), cbChecked);
 }
+
+TEST(DBCheckBoxX, TheCaptionsAcceleratorFocusesAndTogglesTheBox) {
+  TPayTableForm f;
+  TDBCheckBoxX* box = PlaceCheckBox(f, nullptr);
+  box->SetCaption("已&Paid");
+  f.Leave();
+  dbedits::PressKey(f.Other, Qt::Key_P, "p", Qt::AltModifier);
+  EXPECT_TRUE(box->Focused());
+  EXPECT_EQ(box->State(), cbChecked);
+  dbedits::PressKey(f.Other, Qt::Key_Q, "q", Qt::AltModifier);
+  EXPECT_EQ(box->State(), cbChecked) << "another letter is not its accelerator";
+}
+
+TEST(DBCheckBoxX, AFlatBoxCanShowItsBorderWithoutTheMouse) {
+  TPayTableForm f;
+  TDBCheckBoxX* box = PlaceCheckBox(f, nullptr);
+  box->SetFlat(true);
+  f.Leave();
+  const QImage plain = box->Handle()->grab().toImage();
+  box->SetAlwaysShowBorder(true);
+  const QImage bordered = box->Handle()->grab().toImage();
+  EXPECT_NE(plain, bordered);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(box->Handle(), &enter);
+  box->SetAlwaysShowBorder(false);
+  EXPECT_EQ(box->Handle()->grab().toImage(), bordered) << "the same border the mouse brings";
+}

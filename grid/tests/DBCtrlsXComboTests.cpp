@@ -1,6 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupListboxX.h"
+#include "platform/ui/Menus.h"
 
 using dbedits::TPayTableForm;
 
@@ -114,4 +115,89 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   dbedits::PressKey(combo, Qt::Key_Escape, "\x1b");
   EXPECT_FALSE(combo->ListVisible());
   EXPECT_EQ(combo->Value().AsString(), "M") << "Escape keeps the value";
+}
+
+TEST(DBComboBoxX, AClickOnAKeyModeTextOpensTheListAndTheNextClickClosesIt) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, {"Y", "N"});
+  f.Leave();
+  dbedits::Click(combo, TPoint(5, 5));
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_TRUE(combo->ListVisible()) << "the release of the opening press leaves it open";
+  dbedits::Click(combo, TPoint(5, 5));
+  EXPECT_FALSE(combo->ListVisible());
+
+  TPopupMenu menu(nullptr);
+  TComponent* shownFor = nullptr;
+  menu.OnPopup = [&](TObject*) { shownFor = menu.PopupComponent(); };
+  combo->SetPopupMenu(&menu);
+  dbedits::Click(combo, TPoint(5, 5), Qt::RightButton);
+  EXPECT_EQ(shownFor, combo) << "a right-button release asks for the context menu";
+  EXPECT_FALSE(combo->ListVisible());
+}
+
+TEST(DBComboBoxX, TheWheelScrollsAnOpenListInsteadOfSteppingTheItem) {
+  TPayTableForm f;
+  QStringList items;
+  for (int i = 0; i < 12; ++i) items << QStringLiteral("item %1").arg(i);
+  TDBComboBoxX* combo = UnboundCombo(f, items);
+  combo->DropDownBox()->Rows = 4;
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(combo->ListVisible());
+  dbedits::Wheel(combo, -120);
+  EXPECT_EQ(combo->DropDownList()->TopIndex(), 1);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_TRUE(combo->EditText().isEmpty());
+}
+
+TEST(DBComboBoxX, ItemsShowTheirImagesInTheListAndTheEdit) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  images.SetSize(8, 30);
+  TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No", "Maybe"}, {"Y", "N", "M"});
+  combo->SetImages(&images);
+  EXPECT_TRUE(combo->EditImage()->Visible());
+  combo->OnGetItemImageIndex = [](TObject*, Integer ItemIndex, Integer& ImageIndex) { ImageIndex = 10 + ItemIndex; };
+  dbedits::PressKey(combo, Qt::Key_Down);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(combo->EditImage()->ImageIndex(), 10);
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  TPopupListboxX* list = combo->DropDownList();
+  EXPECT_EQ(list->Images(), &images);
+  EXPECT_EQ(list->ItemHeight(), 31) << "rows as tall as the images";
+  Integer listImage = -1;
+  ASSERT_TRUE(list->OnGetImageIndex);
+  list->OnGetImageIndex(list, 2, listImage);
+  EXPECT_EQ(listImage, 12);
+}
+
+TEST(DBComboBoxX, AWrappingBoxStepsItemsOnlyWhenItsWholeTextIsSelected) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"abc", "abd"});
+  combo->SetWordWrap(true);
+  dbedits::Type(combo, "abc");
+  combo->SetSelStart(1);
+  dbedits::PressKey(combo, Qt::Key_Down);
+  EXPECT_EQ(combo->EditText(), "abc");
+  combo->SelectAll();
+  dbedits::PressKey(combo, Qt::Key_Down);
+  EXPECT_EQ(combo->EditText(), "abd");
+}
+
+TEST(DBComboBoxX, TheConfirmingHandlerCanTurnAnAcceptedCloseUpDown) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, {"Y", "N"});
+  bool confirmAsked = false, closedAccepted = true;
+  combo->OnConfirmCloseUp = [&](TObject*, bool& Accept) {
+    confirmAsked = Accept;
+    Accept = false;
+  };
+  combo->OnCloseUp = [&](TObject*, bool Accept) { closedAccepted = Accept; };
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  dbedits::PressKey(combo, Qt::Key_Down);
+  dbedits::PressKey(combo, Qt::Key_Return, "\r");
+  EXPECT_FALSE(combo->ListVisible());
+  EXPECT_TRUE(confirmAsked);
+  EXPECT_FALSE(closedAccepted);
+  EXPECT_TRUE(combo->Value().IsNull());
 }

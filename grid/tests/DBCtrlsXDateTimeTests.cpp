@@ -1,6 +1,8 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupMonthCalendarX.h"
+#include <QCalendarWidget>
+#include <QTableView>
 
 using dbedits::TPayTableForm;
 
@@ -158,4 +160,66 @@ TEST(DBDateTimeEditX, TheCalendarOpensFromItsButtonAndAcceptingKeepsTheTime) {
   EXPECT_EQ(edit->EditText(), "2026-03-20");
   f.Leave();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", f.Field("day")->AsDateTime()), "2026-03-20 08:30");
+}
+
+TEST(DBDateTimeEditX, TheOpenCalendarTakesTheMovingKeysAndTheWheel) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBDateTimeEditX>("day");
+  edit->SetFocus();
+  dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(edit->CalendarOpen());
+  TPopupMonthCalendarX* calendar = edit->CalendarPopup();
+  struct Case {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Day;
+  };
+  for (const Case& c : std::initializer_list<Case>{{Qt::Key_Right, Qt::NoModifier, "2026-03-15"},
+                                                   {Qt::Key_Down, Qt::NoModifier, "2026-03-22"},
+                                                   {Qt::Key_Left, Qt::NoModifier, "2026-03-21"},
+                                                   {Qt::Key_Up, Qt::NoModifier, "2026-03-14"},
+                                                   {Qt::Key_PageDown, Qt::NoModifier, "2026-04-14"},
+                                                   {Qt::Key_PageUp, Qt::NoModifier, "2026-03-14"},
+                                                   {Qt::Key_End, Qt::ControlModifier, "2026-03-31"},
+                                                   {Qt::Key_Home, Qt::ControlModifier, "2026-03-01"}}) {
+    dbedits::PressKey(edit, c.Key, QString(), c.Modifiers);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", calendar->Date()), c.Day) << c.Key;
+  }
+  EXPECT_EQ(edit->EditText(), "2026-03-14") << "the keys moved the calendar, not the edit's element";
+  dbedits::Wheel(edit, -120);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", calendar->Date()), "2026-03-02") << "the wheel turns the calendar";
+  EXPECT_EQ(edit->EditText(), "2026-03-14");
+  dbedits::PressKey(edit, Qt::Key_Return, "\r");
+  EXPECT_FALSE(edit->CalendarOpen());
+  EXPECT_EQ(edit->EditText(), "2026-03-02");
+}
+
+TEST(DBDateTimeEditX, DraggingFromTheButtonIntoTheCalendarPicksTheDayWhereTheMouseComesUp) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBDateTimeEditX>("day");
+  edit->SetFocus();
+  TEditButtonControlX* button = edit->ButtonControl(0);
+  dbedits::MouseEvent(edit, QEvent::MouseButtonPress, dbedits::MiddleOf(button));
+  ASSERT_TRUE(edit->CalendarOpen());
+  QCalendarWidget* widget = edit->CalendarPopup()->CalendarWidget();
+  auto* view = widget->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  QModelIndex day20;
+  for (int row = 1; row < view->model()->rowCount() && !day20.isValid(); ++row)
+    for (int col = 0; col < view->model()->columnCount(); ++col)
+      if (view->model()->index(row, col).data().toString() == "20") day20 = view->model()->index(row, col);
+  ASSERT_TRUE(day20.isValid());
+  const QPoint inView = view->visualRect(day20).center();
+  const QPoint screen = view->viewport()->mapToGlobal(inView);
+  const TPoint overDay = edit->ScreenToClient(TPoint(screen.x(), screen.y()));
+  dbedits::MouseEvent(edit, QEvent::MouseMove, overDay, Qt::NoButton, Qt::LeftButton);
+  QWidget* grabber = QWidget::mouseGrabber();
+  ASSERT_NE(grabber, nullptr) << "the calendar follows the mouse from here";
+  EXPECT_TRUE(edit->CalendarOpen());
+  const QPointF local = grabber->mapFromGlobal(QPointF(screen));
+  QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(screen), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(grabber, &release);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_FALSE(edit->CalendarOpen());
+  EXPECT_EQ(edit->EditText(), "2026-03-20");
 }

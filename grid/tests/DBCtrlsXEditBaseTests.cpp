@@ -214,3 +214,42 @@ TEST(DBEditX, AButtonWithADropDownMenuOpensItUnderTheButtonAndComesBackUp) {
   EXPECT_EQ(shownFor, edit->ButtonControl(1));
   EXPECT_FALSE(edit->ButtonControl(1)->Down());
 }
+
+TEST(DBEditX, ARecentValuesListTheUserResizedKeepsItsSizeAndTakesCtrlHomeAndEnd) {
+  TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->MRUList()->SetActive(true);
+  for (int i = 1; i <= 9; ++i) edit->MRUList()->Items()->Add(QStringLiteral("ab%1").arg(i));
+  edit->SetFocus();
+  dbedits::Type(edit, "a");
+  ASSERT_TRUE(edit->RecentListOpen());
+  TMRUListboxX* list = edit->RecentList();
+  dbedits::PressKey(edit, Qt::Key_End, QString(), Qt::ControlModifier);
+  EXPECT_EQ(list->ItemIndex(), 8);
+  dbedits::PressKey(edit, Qt::Key_Home, QString(), Qt::ControlModifier);
+  EXPECT_EQ(list->ItemIndex(), 0);
+
+  ASSERT_EQ(list->Rows(), 7);
+  TSizeGripX* grip = list->SizeGrip();
+  const TPoint at(grip->Width() / 2, grip->Height() / 2);
+  const Integer rowsUp = 3 * list->ItemHeight();
+  dbedits::MouseEvent(grip, QEvent::MouseButtonPress, at);
+  dbedits::MouseEvent(grip, QEvent::MouseMove, TPoint(at.X + 30, at.Y - rowsUp), Qt::NoButton, Qt::LeftButton);
+  dbedits::MouseEvent(grip, QEvent::MouseButtonRelease, TPoint(at.X + 30, at.Y - rowsUp), Qt::LeftButton, Qt::NoButton);
+  const Integer rows = list->Rows(), width = list->Width();
+  ASSERT_EQ(rows, 4);
+  EXPECT_EQ(edit->MRUList()->Rows(), 4);
+  EXPECT_EQ(edit->MRUList()->Width(), width);
+
+  dbedits::Type(edit, "b");
+  ASSERT_TRUE(edit->RecentListOpen());
+  EXPECT_EQ(list->Rows(), rows) << "refiltering keeps the size the user gave";
+  EXPECT_EQ(list->Width(), width);
+  EXPECT_TRUE(list->UserSized());
+  dbedits::PressKey(edit, Qt::Key_Escape, "\x1b");
+  dbedits::Type(edit, "\b");
+  dbedits::Type(edit, "b");
+  ASSERT_TRUE(edit->RecentListOpen());
+  EXPECT_EQ(list->Rows(), rows) << "and so does the next opening";
+}

@@ -3,6 +3,7 @@
 #include "grid/CalculatorX.h"
 #include "grid/NumberEditTextX.h"
 #include "platform/ui/Clipbrd.h"
+#include <QLineEdit>
 
 using dbedits::TPayTableForm;
 
@@ -152,4 +153,17 @@ TEST(DBNumberEditX, TheCalculatorTakesTheKeysAndHandsBackItsResult) {
   dbedits::PressKey(edit, Qt::Key_Escape, "\x1b");
   EXPECT_FALSE(edit->CalculatorOpen());
   EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 42);
+}
+
+TEST(DBNumberEditX, ANumberKeepsItsAlignmentWhileTheUserTypesIt) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBNumberEditX>("amount");
+  auto* window = qobject_cast<QLineEdit*>(edit->Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->alignment() & Qt::AlignRight);
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  EXPECT_TRUE(window->alignment() & Qt::AlignRight) << "focused";
+  dbedits::Type(edit, "7");
+  EXPECT_TRUE(window->alignment() & Qt::AlignRight);
 }

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace dbedits {
@@ -96,6 +98,38 @@ inline void Type(TWinControl* Control, const QString& Text) {
     if (c == u'\b') PressKey(Control, Qt::Key_Backspace, QStringLiteral("\b"));
     else PressKey(Control, 0, QString(c));
   }
+}
+
+// A real mouse event on Control's window at P in client coordinates (window-less children,
+// such as edit buttons, get it through their parent).
+inline void MouseEvent(TWinControl* Control, QEvent::Type Type, TPoint P, Qt::MouseButton Button = Qt::LeftButton,
+                       Qt::MouseButtons Buttons = Qt::LeftButton) {
+  QWidget* w = Control->Handle();
+  const TRect c = Control->ClientRectInWindow();
+  const QPointF local(P.X + c.Left, P.Y + c.Top);
+  QMouseEvent e(Type, local, w->mapToGlobal(local), Button, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+inline void Click(TWinControl* Control, TPoint P, Qt::MouseButton Button = Qt::LeftButton) {
+  MouseEvent(Control, QEvent::MouseButtonPress, P, Button, Button);
+  MouseEvent(Control, QEvent::MouseButtonRelease, P, Button, Qt::NoButton);
+}
+
+// The middle of a window-less child in its parent's client coordinates.
+inline TPoint MiddleOf(const TControl* Child) {
+  return TPoint(Child->Left() + Child->Width() / 2, Child->Top() + Child->Height() / 2);
+}
+
+inline void ClickChild(TWinControl* Parent, const TControl* Child) { Click(Parent, MiddleOf(Child)); }
+
+// One notch of the wheel over Control; Delta > 0 turns it away from the user (up).
+inline void Wheel(TWinControl* Control, int Delta) {
+  QWidget* w = Control->Handle();
+  const QPointF local(2, 2);
+  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
 }
 
 // The current date pinned to 2026-06-10 for tests that complete or expand dates.

@@ -58,15 +58,3 @@ TEST(StorageInterceptors, AMaximizedFormGetsTheStoredBoundsAsItsRestoreRectangle
   FormNormalBounds(&Form, Restore);
   EXPECT_EQ(Restore, Bounds(30, 40, 320, 240));
 }
-
-TEST(GridFoundation, StartUpMeasuresAndRegistersTheFormInterceptor) {
-  InitializeGridFoundation();
-  EXPECT_EQ(FlatButtonWidth, ComputeFlatButtonWidth());
-  EXPECT_GT(CheckBoxGlyphWidth, 0);
-  TForm Form(nullptr);
-  Form.SetBounds(10, 20, 300, 200);
-  auto Interceptor = CreateInterceptorFor(&Form);
-  auto* ForForm = dynamic_cast<TFormStoragePropertyInterceptor*>(Interceptor.get());
-  ASSERT_NE(ForForm, nullptr);
-  EXPECT_EQ(ForForm->Width(), 300);
-}

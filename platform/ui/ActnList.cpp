@@ -1,6 +1,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
+#include "platform/rtl/ScopeGuards.h"
 
 // ---- TAction
 
@@ -10,6 +11,7 @@ TAction::~TAction() {
   Destroying();
   SetActionList(nullptr);
   while (!FClients.empty()) FClients.back()->SetAction(nullptr);
+  while (!FLinks.empty()) FLinks.back()->SetAction(nullptr);
 }
 
 void TAction::SetActionList(TActionList* Value) {
@@ -30,6 +32,8 @@ void TAction::RemoveClient(TMenuItem* Item) { FClients.erase(std::remove(FClient
 
 void TAction::Changed() {
   for (TMenuItem* item : FClients) item->ActionChanged();
+  for (TActionLink* link : std::vector<TActionLink*>(FLinks))
+    if (link->OnChange) link->OnChange(this);
 }
 
 void TAction::SetCaption(const String& Value) {
@@ -43,16 +47,19 @@ void TAction::SetChecked(bool Value) {
 }
 
 void TAction::SetEnabled(bool Value) {
+  for (TActionLink* link : FLinks) link->SetEnabled(Value);
   FEnabled = Value;
   Changed();
 }
 
 void TAction::SetVisible(bool Value) {
+  for (TActionLink* link : FLinks) link->SetVisible(Value);
   FVisible = Value;
   Changed();
 }
 
 void TAction::SetHint(const String& Value) {
+  for (TActionLink* link : FLinks) link->SetHint(Value);
   FHint = Value;
   Changed();
 }
@@ -63,6 +70,7 @@ void TAction::SetImageIndex(Integer Value) {
 }
 
 void TAction::SetShortCut(TShortCut Value) {
+  for (TActionLink* link : FLinks) link->SetShortCut(Value);
   FShortCut = Value;
   Changed();
 }
@@ -92,6 +100,27 @@ bool TAction::OfferToFocusedControls(bool Execute) {
     if (Execute ? control->ExecuteAction(this) : control->UpdateAction(this)) return true;
   return false;
 }
+
+// ---- TActionLink
+
+TActionLink::~TActionLink() { SetAction(nullptr); }
+
+void TActionLink::SetAction(TAction* Value) {
+  if (Value == FAction) return;
+  if (FAction) FAction->FLinks.erase(std::remove(FAction->FLinks.begin(), FAction->FLinks.end(), this), FAction->FLinks.end());
+  FAction = Value;
+  if (Value) Value->FLinks.push_back(this);
+}
+
+bool TActionLink::Execute(TComponent* Target) {
+  if (!FAction) return false;
+  TAction* action = FAction;
+  action->FActionComponent = Target;
+  TScopeGuard clear([action] { action->FActionComponent = nullptr; });
+  return action->Execute();
+}
+
+bool TActionLink::Update() { return FAction && FAction->Update(); }
 
 // ---- TActionList
 

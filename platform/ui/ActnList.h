@@ -4,6 +4,7 @@
 #include "platform/ui/Menus.h"
 
 class TActionList;
+class TActionLink;
 
 class TAction : public TComponent {
 public:
@@ -44,8 +45,11 @@ public:
   // Menu items linked to the action follow it; called by TMenuItem::SetAction.
   void AddClient(TMenuItem* Item);
   void RemoveClient(TMenuItem* Item);
+  // The component whose link is running the action, while it runs; nullptr otherwise.
+  TComponent* ActionComponent() const { return FActionComponent; }
 private:
   friend class TActionList;
+  friend class TActionLink;
   void Changed();
   bool OfferToFocusedControls(bool Execute);
   String FCaption;
@@ -57,6 +61,43 @@ private:
   TShortCut FShortCut = scNone;
   TActionList* FActionList = nullptr;
   std::vector<TMenuItem*> FClients;
+  std::vector<TActionLink*> FLinks;
+  TComponent* FActionComponent = nullptr;
+};
+
+// Ties one client (a button of a control, say) to an action: the client carries the action
+// out through the link and follows its state. A property counts as linked while the client
+// still shows the action's value; a descendant passes new values of linked properties on.
+class TActionLink {
+public:
+  TActionLink() = default;
+  virtual ~TActionLink();
+  TActionLink(const TActionLink&) = delete;
+  TActionLink& operator=(const TActionLink&) = delete;
+  TAction* Action() const { return FAction; }
+  void SetAction(TAction* Value);
+  // Runs the action for Target (the action's ActionComponent meanwhile); true when handled.
+  bool Execute(TComponent* Target);
+  // Asks the action to refresh its state; true when someone did.
+  bool Update();
+  // After any change of the action.
+  std::function<void(TAction* Action)> OnChange;
+
+  virtual bool IsEnabledLinked() const { return FAction != nullptr; }
+  virtual bool IsHintLinked() const { return FAction != nullptr; }
+  virtual bool IsShortCutLinked() const { return FAction != nullptr; }
+  virtual bool IsVisibleLinked() const { return FAction != nullptr; }
+
+protected:
+  friend class TAction;
+  // The action is about to take Value: linked properties of the client follow it.
+  virtual void SetEnabled(bool Value) { (void)Value; }
+  virtual void SetHint(const String& Value) { (void)Value; }
+  virtual void SetShortCut(TShortCut Value) { (void)Value; }
+  virtual void SetVisible(bool Value) { (void)Value; }
+
+private:
+  TAction* FAction = nullptr;
 };
 
 using TActionEvent = std::function<void(TAction* Action, bool& Handled)>;

@@ -54,6 +54,11 @@ TEventScope::~TEventScope() { ContextStack().pop_back(); }
 
 TEventContext* CurrentEventContext() { return ContextStack().empty() ? nullptr : ContextStack().back(); }
 
+bool HandlingWindowEvent(const TControl* Control) {
+  const TEventContext* context = CurrentEventContext();
+  return context && context->CallDefault && context->Control == Control;
+}
+
 // ---- key and mouse state
 
 void NoteInputEvent(QEvent* Event) {

@@ -1,0 +1,104 @@
+// What the data-aware edit paints itself: the image at its left and the mark of an empty
+// required value; and the height it takes from its font and image.
+#include "DBCtrlsXTestSupport.h"
+#include "grid/DBCtrlsX.h"
+
+using dbedits::TPayTableForm;
+
+namespace {
+
+// Three 8 x 8 images: red, green, blue.
+void FillImages(TImageList& Images) {
+  Images.SetSize(8, 8);
+  for (TColor color : {clRed, clLime, clBlue}) {
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    bitmap.Canvas()->Brush()->SetColor(color);
+    bitmap.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    Images.AddMasked(&bitmap, clFuchsia);
+  }
+}
+
+QColor PixelAt(TWinControl* Control, TPoint P) {
+  const TRect c = Control->ClientRectInWindow();
+  return Control->Handle()->grab().toImage().pixelColor(P.X + c.Left, P.Y + c.Top);
+}
+
+// Whether the edit shows red pixels: nothing else in it is red but the dotted mark.
+bool ShowsRequiredMark(TCustomDBEditX* Edit) {
+  const QImage image = Edit->Handle()->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(Qt::red)) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(DBEditX, TheImageAtTheLeftShowsTheValuesIndexOrTheHandlersChoice) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  FillImages(images);
+  auto* edit = new TDBNumberEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetImages(&images);
+  edit->SetFocus();
+  EXPECT_EQ(edit->EditImage()->ImageIndex(), -1);
+  EXPECT_GE(edit->TextAreaRect().Left, images.Width() + 4) << "the text starts right of the image";
+  dbedits::Type(edit, "2");
+  EXPECT_EQ(edit->EditImage()->ImageIndex(), 2) << "a number names its image";
+  const TRect area = edit->ImageArea();
+  const TPoint middle((area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2);
+  EXPECT_EQ(PixelAt(edit, middle), QColor(Qt::blue));
+
+  edit->SetOnGetImageIndex([](TObject*, Integer& ImageIndex) { ImageIndex = 1; });
+  dbedits::Type(edit, "\b0");
+  EXPECT_EQ(edit->EditImage()->ImageIndex(), 1);
+  EXPECT_EQ(PixelAt(edit, middle), QColor(Qt::green));
+}
+
+TEST(DBEditX, AnEmptyRequiredValueIsMarkedWhileTheRecordIsEdited) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBEditX>("note");
+  f.Field("note")->SetRequired(true);
+  edit->SetHighlightRequired(true);
+  f.Query.Next();  // the second row has no note
+  EXPECT_FALSE(ShowsRequiredMark(edit)) << "browsing";
+  edit->SetFocus();
+  dbedits::Type(edit, "x\b");
+  ASSERT_EQ(f.Query.State(), dsEdit);
+  EXPECT_TRUE(ShowsRequiredMark(edit));
+  dbedits::Type(edit, "y");
+  f.Query.UpdateRecord();
+  EXPECT_FALSE(ShowsRequiredMark(edit)) << "a value";
+
+  bool asked = false;
+  edit->OnCheckDrawRequiredState = [&](TObject*, bool& DrawState) {
+    asked = true;
+    DrawState = true;
+  };
+  EXPECT_TRUE(ShowsRequiredMark(edit));
+  EXPECT_TRUE(asked);
+}
+
+TEST(DBEditX, TheHeightFollowsTheFontAndATallerImage) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBEditX>("name");
+  const Integer height = edit->Height();
+  edit->Font()->SetSize(edit->Font()->Size() * 2);
+  EXPECT_GT(edit->Height(), height);
+  edit->Font()->SetSize(edit->Font()->Size() / 2);
+  EXPECT_EQ(edit->Height(), height);
+
+  TImageList tall(f.Form);
+  tall.SetSize(8, height * 2);
+  edit->SetImages(&tall);
+  EXPECT_GT(edit->Height(), height * 2);
+  edit->EditImage()->SetUseImageHeight(false);
+  EXPECT_EQ(edit->Height(), height);
+  edit->SetAutoSize(false);
+  edit->SetHeight(40);
+  edit->Font()->SetSize(edit->Font()->Size() + 4);
+  EXPECT_EQ(edit->Height(), 40);
+}
