@@ -162,6 +162,7 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
     }
   }
   if (FTitleImages == AComponent) FTitleImages = nullptr;
+  if (FIndicatorTitle && FIndicatorTitle->DropdownMenu() == AComponent) FIndicatorTitle->SetDropdownMenu(nullptr);
   if (FHorzScrollBar->ExtScrollBar() == AComponent) FHorzScrollBar->SetExtScrollBar(nullptr);
   if (FVertScrollBar->ExtScrollBar() == AComponent) FVertScrollBar->SetExtScrollBar(nullptr);
   if (FDataLink && FDataLink->DataSource() == AComponent) SetDataSource(nullptr);
@@ -491,6 +492,15 @@ void TCustomDBGridX::FooterFontChanged() {
 
 // ---- editing permissions
 
+bool FieldReadOnlyX(TField* Field) {
+  if (Field->ReadOnly()) return true;
+  if (!Field->Lookup() || Field->KeyFields().isEmpty()) return false;
+  if (!Field->DataSet()) return true;
+  for (const String& name : Field->KeyFields().split(u';', Qt::SkipEmptyParts))
+    if (TField* key = Field->DataSet()->FindField(name.trimmed()); key && !key->ReadOnly()) return false;
+  return true;
+}
+
 bool TCustomDBGridX::FieldCanModifyX(TField* Field) {
   if (!Field) return false;
   if (!Field->Lookup()) return Field->CanModify();
@@ -558,7 +568,7 @@ bool TCustomDBGridX::EditorMayShow() {
   if (show && FOptionsX.Contains(dghClearSelection) && FAllowedSelections.Contains(gstRectangle) &&
       FSelection->SelectionKind() != gstNon)
     show = false;
-  if (FIncSearching) show = false;
+  if (FIncSearching || FFilterEditMode) show = false;
   if (!show) LeaveEditorMode();
   return show;
 }

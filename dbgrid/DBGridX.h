@@ -151,7 +151,8 @@ public:
   explicit TDBGridXIndicatorTitle(TCustomDBGridX* Grid) : FGrid(Grid) {}
   String ClassName() const override { return QStringLiteral("TDBGridXIndicatorTitle"); }
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-  void SetDropdownMenu(TPopupMenu* Value) { FDropdownMenu = Value; }
+  // The grid hears of the menu's end, so it never shows a freed menu.
+  void SetDropdownMenu(TPopupMenu* Value);
   bool ShowDropDownSign() const { return FShowDropDownSign; }
   // Repaints only the indicator title cell.
   void SetShowDropDownSign(bool Value);
@@ -260,6 +261,11 @@ private:
 };
 
 // ---- the grid
+
+// Whether the user may never change Field: its own ReadOnly, or for a lookup field, key
+// fields that are all read-only or missing. A data set that merely cannot be modified now
+// leaves its fields writable, so keyboard navigation still stops on them.
+bool FieldReadOnlyX(TField* Field);
 
 class TCustomDBGridX : public TCustomGridX, public IMemTableChangeNotifyX, public IInplaceEditHolderX {
 public:
@@ -505,6 +511,7 @@ public:
   // With the row panel on, the editor stands in the current panel column's rectangle of the
   // current row and is loaded again whenever that column or row changes.
   void SyncEditor() override;
+  void EnterEditorMode() override;
   void LeaveEditorMode() override;
   // The panel column under the pointer in the hot cell, -1 when none.
   Integer HotPanelColumn() const { return FHotPanelColumn; }
@@ -662,7 +669,7 @@ public:
   bool BeginCellEdit();
   bool CanEditColumn(Integer DataCol);
   static bool FieldCanModifyX(TField* Field);
-  virtual bool EditorAlwaysShown() const { return FOptions.Contains(dgAlwaysShowEditor); }
+  virtual bool EditorAlwaysShown() const { return FOptions.Contains(dgAlwaysShowEditor) && !FFilterEditMode; }
   virtual bool ConfirmDelete();
   virtual bool TakeFocus();
 
@@ -1197,6 +1204,7 @@ private:
   bool NoMouseAction() const;
   void FilterEditorChanged();
   void FilterEditorCloseUp(bool Accept);
+  bool FilterEditorListItemRun();
   void FilterListKeyDown(Word& Key, TShiftState Shift);
   TInplaceFilterEditX* FFilterEdit = nullptr;
   Integer FFilterCol = -1;

@@ -732,7 +732,7 @@ void TColumnX::Assign(TPersistent* Source) {
     FDropDownRows = source->FDropDownRows;
     SetButtonStyle(source->FButtonStyle);
     SetPickList(source->PickList());
-    FPopupMenu = source->FPopupMenu;
+    SetPopupMenu(source->FPopupMenu);
     FAutoFitShare = source->FAutoFitShare;
     FAutoFitColWidth = source->FAutoFitColWidth;
     if (source->IsAssigned(cvEndEllipsis)) SetEndEllipsis(source->EndEllipsis());

@@ -597,11 +597,18 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TCustomMaskEdit::KeyDown(Key, Shift);
     return;
   }
+  // The find dialog opened from the editor starts with the text selected in it.
+  const bool findShortCut = shortCut == globals.FindDialogShortCut && grid->OptionsX().Contains(dghDialogFind);
+  const bool incSearchShortCut = shortCut == globals.IncSearchShortCut && grid->OptionsX().Contains(dghIncSearch);
+  if (findShortCut && (!incSearchShortCut || grid->FIncSearching)) {
+    if (grid->FIncSearching) grid->StopIncSearch();
+    grid->ShowFindDialog(SelText(), String(), grid->FindDialogModal());
+    Key = 0;
+    return;
+  }
   const bool gridShortCut =
       (Key == VK_RETURN && !MRUBoxDroppedDown() && grid->OptionsX().Contains(dghEnterAsTab)) ||
-      shortCut == globals.PreviousValueShortCut ||
-      (shortCut == globals.IncSearchShortCut && grid->OptionsX().Contains(dghIncSearch)) ||
-      (shortCut == globals.FindDialogShortCut && grid->OptionsX().Contains(dghDialogFind));
+      shortCut == globals.PreviousValueShortCut || incSearchShortCut;
   if (gridShortCut) {
     grid->KeyDown(Key, Shift);
     Key = 0;
@@ -688,13 +695,33 @@ void TDBGridInplaceEdit::PasteText() {
 void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PASTE: PasteText(); return;
+    case WM_SETFOCUS:
+      DBGrid()->FollowFocusChange();
+      TInplaceEdit::Dispatch(Message);
+      return;
     case WM_KILLFOCUS:
       CloseList(false);
       CloseMRUList(false);
+      DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
+      return;
+    case CM_CANCELMODE:
+      TInplaceEdit::Dispatch(Message);
+      CancelDropDowns(reinterpret_cast<TControl*>(Message.LParam));
       return;
     default: TInplaceEdit::Dispatch(Message);
   }
+}
+
+// A click elsewhere on the form closes what the editor dropped down, unless the click went
+// to the editor itself or into that drop-down.
+void TDBGridInplaceEdit::CancelDropDowns(TControl* Sender) {
+  if (Sender && (Sender == this || ContainsControl(Sender))) return;
+  const auto inside = [Sender](TWinControl* DropDown) {
+    return Sender && DropDown && (Sender == DropDown || Sender->Parent() == DropDown);
+  };
+  if (!inside(FActiveList)) CloseList(false);
+  if (!inside(FMRUBox)) CloseMRUList(false);
 }
 
 void TDBGridInplaceEdit::WidgetTextChanged(const String& Value) {

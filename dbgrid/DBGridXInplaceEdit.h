@@ -112,6 +112,7 @@ private:
   bool InTreeColumn() const;
   void ActivateEditorIme();
   void PasteText();
+  void CancelDropDowns(TControl* Sender);
   // Text completed against the lists like typed text: Accepted tells whether it was taken.
   bool CompleteText(const String& NewText, Integer TypedLength, bool Typed);
   // The list data set's first record whose result field starts with (Exact: equals) Text.

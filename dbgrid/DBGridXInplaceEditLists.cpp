@@ -364,7 +364,17 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
   TInplaceEdit::WndProc(Message);
 }
 
-void TDBGridInplaceEdit::DefaultHandler(TMessage& Message) { TInplaceEdit::DefaultHandler(Message); }
+// Presses beside the text (over the column's image or the tree indent) never reach the edit
+// control, so they neither move the caret nor drop the selection.
+void TDBGridInplaceEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && GetCaptureControl() != this) {
+    TRect text;
+    Perform(EM_GETRECT, 0, LPARAM(&text));
+    const Integer x = TWMMouse{Message}.XPos();
+    if (x < text.Left || x >= text.Right) return;
+  }
+  TInplaceEdit::DefaultHandler(Message);
+}
 
 // ---- recent values
 

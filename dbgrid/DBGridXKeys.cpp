@@ -265,12 +265,9 @@ void TCustomDBGridX::DeleteRecordsAsked() {
       !FAllowedOperations.Contains(alopDeleteX))
     return;
   if (!ConfirmDelete()) return;
-  if (FSelection->SelectionKind() == gstAll) {
-    TDisableControlsLock controls(dataSet);
-    dataSet->First();
-    while (!dataSet->IsEmpty()) dataSet->Delete();
-    FSelection->Clear();
-  } else if (FBookmarks->GetCount() == 0) {
+  // An all-records selection marks no row: the key deletes only the current record, as the
+  // question said.
+  if (FBookmarks->GetCount() == 0) {
     dataSet->Delete();
   } else {
     FBookmarks->DeleteRecords();

@@ -603,14 +603,18 @@ void TCustomDBGridX::FollowActiveRecord() {
 // ---- reactions
 
 void TCustomDBGridX::ColumnMoved(Integer FromIndex, Integer ToIndex) {
-  FSTFilter->BeginUpdate();
-  const Integer from = GridColToColumnIndex(FromIndex);
-  const Integer to = GridColToColumnIndex(ToIndex);
-  if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
-    FColumns->Items(from)->SetIndex(to);
-    if (OnColumnMoved) OnColumnMoved(this, from, to);
+  {
+    TUpdateLock<TSTDBGridXFilter> filterUpdate(FSTFilter.get());
+    const Integer from = GridColToColumnIndex(FromIndex);
+    const Integer to = GridColToColumnIndex(ToIndex);
+    if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
+      FColumns->Items(from)->SetIndex(to);
+      if (OnColumnMoved) OnColumnMoved(this, from, to);
+    }
   }
-  FSTFilter->EndUpdate();
+  // The filter editor follows the column it edits, which the base grid kept current.
+  FFilterCol = SelectedIndex();
+  FollowFilterEditor();
 }
 
 void TCustomDBGridX::DistributeWidthChange(Integer Index, Integer ScreenWidth) {

@@ -195,6 +195,12 @@ void TCustomDBGridX::SyncEditor() {
   TCustomGridX::SyncEditor();
 }
 
+// The data editor never stands beside the filter editor: asking for it leaves the filter row.
+void TCustomDBGridX::EnterEditorMode() {
+  if (FFilterEditMode) LeaveFilterRow();
+  TCustomGridX::EnterEditorMode();
+}
+
 void TCustomDBGridX::LeaveEditorMode() {
   TCustomGridX::LeaveEditorMode();
   if (!FRowPanel->Active() || (FEditorPanelColumn == -1 && FEditorPanelRow == -1)) return;

@@ -2,10 +2,12 @@
 // commit of key-list, pick-list and lookup texts, completion of typed and pasted text, and
 // copying the previous record's value.
 #include "DBGridXEditTestSupport.h"
+#include "dbgrid/DBGridXCenter.h"
 #include "grid/CalculatorX.h"
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/PendingMessages.h"
+#include <QMouseEvent>
 
 using dbgridtest::PressKey;
 using dbgridtest::TEditGridForm;
@@ -347,4 +349,49 @@ TEST(DBGridInplaceEdit, OnlyAPressWaitingNextForAButtonIsTakenOffTheQueue) {
   EXPECT_FALSE(TakePendingClickOnControl(button)) << "a release comes first";
   EXPECT_TRUE(HasPendingMessage(button, WM_LBUTTONDBLCLK));
   QApplication::processEvents();
+}
+
+TEST(DBGridInplaceEdit, CtrlFInTheEditorOpensTheFindDialogWithTheSelectedText) {
+  TEditGridForm f;
+  f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghDialogFind} - TDBGridXOptions{dghIncSearch});
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  editor->SetFocus();
+  editor->SetText(QStringLiteral("Zhang San"));
+  editor->SetSelStart(6);
+  editor->SetSelLength(3);
+  std::vector<String> texts;
+  GridFindHook() = [&](TCustomDBGridX*, const String& Text, const String&, TColumnsXList*, bool) {
+    texts.push_back(Text);
+  };
+  PressKey(editor, Qt::Key_F, QString(), Qt::ControlModifier);
+  GridFindHook() = nullptr;
+  EXPECT_EQ(texts, std::vector<String>{QStringLiteral("San")});
+}
+
+TEST(DBGridInplaceEdit, APressOverTheColumnImageLeavesTheTextAndItsSelection) {
+  TEditGridForm f;
+  TImageList images(nullptr);
+  FillRedSquares(images);
+  TColumnX* qty = f.Column(TEditGridForm::colQty);
+  qty->SetImageList(&images);
+  qty->SetShowImageAndText(true);
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colQty);
+  editor->SetFocus();
+  editor->SelectAll();
+  const Integer length = Integer(editor->Text().length());
+  ASSERT_GT(length, 0);
+  const auto press = [editor](Integer X) {
+    const QPointF local(X, editor->ClientHeight() / 2);
+    const QPointF global = editor->Handle()->mapToGlobal(local);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Handle(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Handle(), &up);
+  };
+  press(4);
+  EXPECT_EQ(editor->SelLength(), length) << "over the image";
+  TRect text;
+  editor->TextRect(text);
+  press(text.Right - 1);
+  EXPECT_EQ(editor->SelLength(), 0) << "over the text the edit control takes the press";
 }
