@@ -12,6 +12,7 @@
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
 #include <QPointer>
+#include "platform/rtl/ScopeGuards.h"
 
 TCustomDBGridX::TCustomDBGridX(TComponent* AOwner) : TCustomGridX(AOwner) {
   InitializeGridUnit();
@@ -195,6 +196,8 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TCustomDBGridX::HandleLinkActiveChange(bool Active) {
+  // The panel belongs to a record, which a closed data set no longer has.
+  if (!Active && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   if (!Active && EditorMode()) HideInplaceEditor();
   UpdateMemTable();
   FSelection->LinkActiveChanged(Active);
@@ -436,6 +439,8 @@ void TCustomDBGridX::SetRowHeight(Integer Value) {
   if (Value == FRowHeight) return;
   FRowHeight = Value;
   RequestLayout();
+  // Group and record rows of a grouped grid take their heights from the new standard.
+  RebuildGroupTree();
 }
 
 void TCustomDBGridX::SetRowLines(Integer Value) {
@@ -443,6 +448,8 @@ void TCustomDBGridX::SetRowLines(Integer Value) {
   if (Value == FRowLines) return;
   FRowLines = Value;
   RequestLayout();
+  // Group and record rows of a grouped grid take their heights from the new standard.
+  RebuildGroupTree();
 }
 
 void TCustomDBGridX::SetRowSizingAllowed(bool Value) {
@@ -603,17 +610,14 @@ bool TCustomDBGridX::ConfirmDelete() {
 // editor holds; when that fails the focus comes back to the grid with the error.
 void TCustomDBGridX::DoExit() {
   if (FDataLink->Active()) {
-    try {
-      TDataSet* dataSet = DataSet();
-      if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
-          !FDataLink->EditorModified())
-        dataSet->Cancel();
-      else
-        FDataLink->UpdateRecord();
-    } catch (...) {
-      TakeFocus();
-      throw;
-    }
+    TScopeGuard refocus([this] { TakeFocus(); });
+    TDataSet* dataSet = DataSet();
+    if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
+        !FDataLink->EditorModified())
+      dataSet->Cancel();
+    else
+      FDataLink->UpdateRecord();
+    refocus.Dismiss();
   }
   TCustomGridX::DoExit();
 }

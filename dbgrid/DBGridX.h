@@ -511,6 +511,7 @@ public:
   // With the row panel on, the editor stands in the current panel column's rectangle of the
   // current row and is loaded again whenever that column or row changes.
   void SyncEditor() override;
+  void ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
   void EnterEditorMode() override;
   void LeaveEditorMode() override;
   // The panel column under the pointer in the hot cell, -1 when none.
@@ -888,6 +889,9 @@ public:
   // Every record of the memory table is a grid row and the vertical bar scrolls by rows
   // (with a smoothly scrolling vertical bar, without grouping and tree view).
   bool ScrollsByMemTableRows() const;
+  // Grouping shows group and record rows of the memory table's group tree.
+  bool GroupRowsShown() const;
+  void MemTableRowsWheel(Integer Direction, TShiftState Shift);
   // Row can become the top row, clamped to the data rows and the last page; unless OnlyCompute
   // the grid scrolls there. Answers the row.
   Integer ScrollToRow(Integer Row, bool OnlyCompute);
@@ -989,6 +993,8 @@ public:
 
   // ---- events
   TMovedEvent OnColumnMoved;
+  // The top row or the left column changed (scrolling by any means).
+  TNotifyEvent OnTopLeftChanged;
   TNotifyEvent OnColEnter;
   TNotifyEvent OnColExit;
   TNotifyEvent OnColWidthsChanged;
@@ -1344,6 +1350,8 @@ private:
   TDataSet* FMemTableDataSet = nullptr;  // the data set FMemTable belongs to
   TRowDetailPanelControlX* FRowDetailPanelControl = nullptr;
   Integer FDetailPanelRow = -1;  // the grid row made tall for the open panel
+  Integer FSeenLeftCol = -1;     // LeftCol and TopRow when the grid last scrolled
+  Integer FSeenTopRow = -1;
   bool FRecordDragging = false;
   TBookmarkStr FDragBookmark;
   Integer FDragSourceRow = -1, FDragTargetRow = -1;

@@ -234,22 +234,16 @@ void TCustomDBGridX::FilterEditorCloseUp(bool) { InvalidateRowArea(HeaderRowCoun
 void TCustomDBGridX::ApplyFilter() {
   StoreCurrentFilterText();
   const Integer leftCol = LeftCol();
-  auto finish = [this, leftCol] {
+  SavePosition();
+  TScopeGuard finish([this, leftCol] {
     RestorePosition();
     if (leftCol >= FixedCols() && leftCol < ColCount()) SetLeftCol(leftCol);
     UpdateFilterEditor(true);
     if (FSumList->Active()) FSumList->RecalcAll();
     Invalidate();
-  };
-  SavePosition();
-  try {
-    if (OnApplyFilter) OnApplyFilter(this);
-    else DefaultApplyFilter();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  if (OnApplyFilter) OnApplyFilter(this);
+  else DefaultApplyFilter();
 }
 
 void TCustomDBGridX::DefaultApplyFilter() {

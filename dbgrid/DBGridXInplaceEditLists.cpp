@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include <QApplication>
 #include <cmath>
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 bool NumberVariant(const Variant& Value) {
@@ -203,14 +204,14 @@ void TDBGridInplaceEdit::AcceptDataList(const Variant& Value) {
   TCustomDBGridX* grid = DBGrid();
   TField* field = column->Field();
   if (!field || !TCustomDBGridX::FieldCanModifyX(field) || !grid->BeginCellEdit() || !column->CanEditValue(true)) return;
-  try {
+  {
+    // A key the field refuses leaves the field's own text in the editor.
+    TScopeGuard refused([this, field] { SetText(field->Text() + u' '); });
     field->DataSet()->Edit();
     if (grid->GridDataLink()->Editing()) grid->GridDataLink()->MarkModified();
     grid->SetEditKeyValue(Value);
     grid->SetEditorText(FDataList->DisplayText());
-  } catch (...) {
-    SetText(field->Text() + u' ');
-    throw;
+    refused.Dismiss();
   }
   SetText(FDataList->DisplayText());
   grid->SetEditorText(Text());
