@@ -514,6 +514,8 @@ public:
   void ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
   void EnterEditorMode() override;
   void LeaveEditorMode() override;
+  // The editor shows when it is always shown (and no filter cell is edited), else editing ends.
+  void RestoreEditorMode();
   // The panel column under the pointer in the hot cell, -1 when none.
   Integer HotPanelColumn() const { return FHotPanelColumn; }
 
@@ -1263,7 +1265,7 @@ private:
   // far end of the same column.
   void PanelVerticalMove(bool Down);
   void DeleteRecordsAsked();
-  void CopyFromPreviousRecord();
+  void CopyValueFromPreviousRecord();
   // The steps of KeyDown, in their order, and the keys of its tables.
   bool RouteKeyToFilterList(Word& Key, TShiftState Shift);
   void EnterFilterRowByUpKey(Word& Key, TShiftState Shift);

@@ -185,7 +185,7 @@ void TCustomDBGridX::LeaveFilterRow() {
     FFilterEditMode = false;
     if (UnderTitleRowCount() > 0) InvalidateRowArea(HeaderRowCount() - 1);
   }
-  if (EditorAlwaysShown()) EnterEditorMode();
+  RestoreEditorMode();
 }
 
 void TCustomDBGridX::StoreFilterText(Integer Col) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -110,6 +111,26 @@ void TDBGridInplaceEdit::SetWordWrap(bool Value) {
   if (Value == FWordWrap) return;
   FWordWrap = Value;
   Invalidate();
+}
+
+// The text wraps at the width of the text rectangle, as the cell shows it.
+bool TDBGridInplaceEdit::MoveCaretToLine(bool Down) {
+  TRect area;
+  TextRect(area);
+  QTextLayout layout(Text(), Font()->ToQFont());
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    line.setLineWidth(std::max<Integer>(area.Width(), 1));
+  layout.endLayout();
+  const Integer caret = SelStart() + SelLength();
+  const QTextLine current = layout.lineForTextPosition(caret);
+  if (!current.isValid()) return false;
+  const Integer target = current.lineNumber() + (Down ? 1 : -1);
+  if (target < 0 || target >= layout.lineCount()) return false;
+  const qreal x = current.cursorToX(caret);
+  SetSelStart(layout.lineAt(target).xToCursor(x));
+  SetSelLength(0);
+  return true;
 }
 
 String TDBGridInplaceEdit::TextWithoutSelection() const {
@@ -593,9 +614,15 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN) && !grid->Options().Contains(dgAlwaysShowEditor)) {
-    TCustomMaskEdit::KeyDown(Key, Shift);
-    return;
+  // Up and Down move the caret between the wrapped lines; an always shown editor lets the
+  // grid move on from the first or the last line, or when the whole text is selected.
+  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN)) {
+    const bool alwaysShown = grid->Options().Contains(dgAlwaysShowEditor);
+    const bool allSelected = SelLength() > 0 && SelLength() == Integer(Text().length());
+    if (!(alwaysShown && allSelected) && (MoveCaretToLine(Key == VK_DOWN) || !alwaysShown)) {
+      Key = 0;
+      return;
+    }
   }
   // The find dialog opened from the editor starts with the text selected in it.
   const bool findShortCut = shortCut == globals.FindDialogShortCut && grid->OptionsX().Contains(dghDialogFind);

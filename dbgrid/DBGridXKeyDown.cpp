@@ -73,7 +73,7 @@ void TCustomDBGridX::SearchAndShortcutKeys(Word& Key, TShiftState Shift) {
       selected && selected->STFilter()->Visible()) {
     DropDownColumnFilterList(selected);
   } else if (shortCut == globals.PreviousValueShortCut) {
-    CopyFromPreviousRecord();
+    CopyValueFromPreviousRecord();
   } else if (shortCut == globals.IncSearchShortCut && FOptionsX.Contains(dghIncSearch)) {
     if (FIncSearching && FOptionsX.Contains(dghDialogFind) && globals.FindDialogShortCut == globals.IncSearchShortCut) {
       StopIncSearch();

@@ -276,7 +276,7 @@ void TCustomDBGridX::DeleteRecordsAsked() {
 
 // The current column's value of the record above (a lookup's key), when the grid may edit
 // that cell; the first buffered row has none.
-void TCustomDBGridX::CopyFromPreviousRecord() {
+void TCustomDBGridX::CopyValueFromPreviousRecord() {
   TColumnX* column = SelectedColumn();
   if (!FDataLink->Active() || !column || !column->Field()) return;
   const Integer active = FDataLink->ActiveRecord();

@@ -208,6 +208,11 @@ void TCustomDBGridX::SyncEditor() {
   TCustomGridX::SyncEditor();
 }
 
+void TCustomDBGridX::RestoreEditorMode() {
+  if (EditorAlwaysShown()) EnterEditorMode();
+  else LeaveEditorMode();
+}
+
 // The data editor never stands beside the filter editor: asking for it leaves the filter row.
 void TCustomDBGridX::EnterEditorMode() {
   if (FFilterEditMode) LeaveFilterRow();

@@ -395,3 +395,31 @@ TEST(DBGridInplaceEdit, APressOverTheColumnImageLeavesTheTextAndItsSelection) {
   press(text.Right - 1);
   EXPECT_EQ(editor->SelLength(), 0) << "over the text the edit control takes the press";
 }
+
+TEST(DBGridInplaceEdit, UpAndDownMoveTheCaretBetweenWrappedLines) {
+  for (bool alwaysShown : {false, true}) {
+    TEditGridForm f;
+    f.Connection.ExecuteSql("UPDATE pay SET name = 'aaaa aaaa aaaa aaaa' WHERE id = 1");
+    f.Query.Close();
+    f.Query.Open();
+    TColumnX* name = f.Column(TEditGridForm::colName);
+    name->SetWordWrap(true);
+    name->SetWidth(50);
+    f.Grid->SetRowLines(5);
+    if (alwaysShown) f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+    f.Query.First();
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+    ASSERT_TRUE(editor->WordWrap()) << alwaysShown;
+    editor->SetFocus();
+    const Integer length = Integer(editor->Text().length());
+    editor->SetSelStart(length);
+    editor->SetSelLength(0);
+    PressKey(editor, Qt::Key_Up);
+    EXPECT_LT(editor->SelStart(), length) << alwaysShown;
+    EXPECT_EQ(f.Query.RecNo(), 1) << alwaysShown;
+    PressKey(editor, Qt::Key_Down);
+    EXPECT_EQ(editor->SelStart(), length) << "back on the last line";
+    PressKey(editor, Qt::Key_Down);
+    EXPECT_EQ(f.Query.RecNo(), alwaysShown ? 2 : 1) << "from the last line only an always shown editor lets the grid move";
+  }
+}
