@@ -12,6 +12,7 @@
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
 #include <QPointer>
+#include "platform/rtl/ScopeGuards.h"
 
 TCustomDBGridX::TCustomDBGridX(TComponent* AOwner) : TCustomGridX(AOwner) {
   InitializeGridUnit();
@@ -162,6 +163,7 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
     }
   }
   if (FTitleImages == AComponent) FTitleImages = nullptr;
+  if (FIndicatorTitle && FIndicatorTitle->DropdownMenu() == AComponent) FIndicatorTitle->SetDropdownMenu(nullptr);
   if (FHorzScrollBar->ExtScrollBar() == AComponent) FHorzScrollBar->SetExtScrollBar(nullptr);
   if (FVertScrollBar->ExtScrollBar() == AComponent) FVertScrollBar->SetExtScrollBar(nullptr);
   if (FDataLink && FDataLink->DataSource() == AComponent) SetDataSource(nullptr);
@@ -194,6 +196,8 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TCustomDBGridX::HandleLinkActiveChange(bool Active) {
+  // The panel belongs to a record, which a closed data set no longer has.
+  if (!Active && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   if (!Active && EditorMode()) HideInplaceEditor();
   UpdateMemTable();
   FSelection->LinkActiveChanged(Active);
@@ -435,6 +439,8 @@ void TCustomDBGridX::SetRowHeight(Integer Value) {
   if (Value == FRowHeight) return;
   FRowHeight = Value;
   RequestLayout();
+  // Group and record rows of a grouped grid take their heights from the new standard.
+  RebuildGroupTree();
 }
 
 void TCustomDBGridX::SetRowLines(Integer Value) {
@@ -442,6 +448,8 @@ void TCustomDBGridX::SetRowLines(Integer Value) {
   if (Value == FRowLines) return;
   FRowLines = Value;
   RequestLayout();
+  // Group and record rows of a grouped grid take their heights from the new standard.
+  RebuildGroupTree();
 }
 
 void TCustomDBGridX::SetRowSizingAllowed(bool Value) {
@@ -490,6 +498,15 @@ void TCustomDBGridX::FooterFontChanged() {
 }
 
 // ---- editing permissions
+
+bool FieldReadOnlyX(TField* Field) {
+  if (Field->ReadOnly()) return true;
+  if (!Field->Lookup() || Field->KeyFields().isEmpty()) return false;
+  if (!Field->DataSet()) return true;
+  for (const String& name : Field->KeyFields().split(u';', Qt::SkipEmptyParts))
+    if (TField* key = Field->DataSet()->FindField(name.trimmed()); key && !key->ReadOnly()) return false;
+  return true;
+}
 
 bool TCustomDBGridX::FieldCanModifyX(TField* Field) {
   if (!Field) return false;
@@ -558,7 +575,7 @@ bool TCustomDBGridX::EditorMayShow() {
   if (show && FOptionsX.Contains(dghClearSelection) && FAllowedSelections.Contains(gstRectangle) &&
       FSelection->SelectionKind() != gstNon)
     show = false;
-  if (FIncSearching) show = false;
+  if (FIncSearching || FFilterEditMode) show = false;
   if (!show) LeaveEditorMode();
   return show;
 }
@@ -593,17 +610,14 @@ bool TCustomDBGridX::ConfirmDelete() {
 // editor holds; when that fails the focus comes back to the grid with the error.
 void TCustomDBGridX::DoExit() {
   if (FDataLink->Active()) {
-    try {
-      TDataSet* dataSet = DataSet();
-      if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
-          !FDataLink->EditorModified())
-        dataSet->Cancel();
-      else
-        FDataLink->UpdateRecord();
-    } catch (...) {
-      TakeFocus();
-      throw;
-    }
+    TScopeGuard refocus([this] { TakeFocus(); });
+    TDataSet* dataSet = DataSet();
+    if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
+        !FDataLink->EditorModified())
+      dataSet->Cancel();
+    else
+      FDataLink->UpdateRecord();
+    refocus.Dismiss();
   }
   TCustomGridX::DoExit();
 }

@@ -151,7 +151,8 @@ public:
   explicit TDBGridXIndicatorTitle(TCustomDBGridX* Grid) : FGrid(Grid) {}
   String ClassName() const override { return QStringLiteral("TDBGridXIndicatorTitle"); }
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-  void SetDropdownMenu(TPopupMenu* Value) { FDropdownMenu = Value; }
+  // The grid hears of the menu's end, so it never shows a freed menu.
+  void SetDropdownMenu(TPopupMenu* Value);
   bool ShowDropDownSign() const { return FShowDropDownSign; }
   // Repaints only the indicator title cell.
   void SetShowDropDownSign(bool Value);
@@ -260,6 +261,11 @@ private:
 };
 
 // ---- the grid
+
+// Whether the user may never change Field: its own ReadOnly, or for a lookup field, key
+// fields that are all read-only or missing. A data set that merely cannot be modified now
+// leaves its fields writable, so keyboard navigation still stops on them.
+bool FieldReadOnlyX(TField* Field);
 
 class TCustomDBGridX : public TCustomGridX, public IMemTableChangeNotifyX, public IInplaceEditHolderX {
 public:
@@ -505,7 +511,11 @@ public:
   // With the row panel on, the editor stands in the current panel column's rectangle of the
   // current row and is loaded again whenever that column or row changes.
   void SyncEditor() override;
+  void ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
+  void EnterEditorMode() override;
   void LeaveEditorMode() override;
+  // The editor shows when it is always shown (and no filter cell is edited), else editing ends.
+  void RestoreEditorMode();
   // The panel column under the pointer in the hot cell, -1 when none.
   Integer HotPanelColumn() const { return FHotPanelColumn; }
 
@@ -662,7 +672,7 @@ public:
   bool BeginCellEdit();
   bool CanEditColumn(Integer DataCol);
   static bool FieldCanModifyX(TField* Field);
-  virtual bool EditorAlwaysShown() const { return FOptions.Contains(dgAlwaysShowEditor); }
+  virtual bool EditorAlwaysShown() const { return FOptions.Contains(dgAlwaysShowEditor) && !FFilterEditMode; }
   virtual bool ConfirmDelete();
   virtual bool TakeFocus();
 
@@ -881,6 +891,9 @@ public:
   // Every record of the memory table is a grid row and the vertical bar scrolls by rows
   // (with a smoothly scrolling vertical bar, without grouping and tree view).
   bool ScrollsByMemTableRows() const;
+  // Grouping shows group and record rows of the memory table's group tree.
+  bool GroupRowsShown() const;
+  void MemTableRowsWheel(Integer Direction, TShiftState Shift);
   // Row can become the top row, clamped to the data rows and the last page; unless OnlyCompute
   // the grid scrolls there. Answers the row.
   Integer ScrollToRow(Integer Row, bool OnlyCompute);
@@ -982,6 +995,8 @@ public:
 
   // ---- events
   TMovedEvent OnColumnMoved;
+  // The top row or the left column changed (scrolling by any means).
+  TNotifyEvent OnTopLeftChanged;
   TNotifyEvent OnColEnter;
   TNotifyEvent OnColExit;
   TNotifyEvent OnColWidthsChanged;
@@ -1197,6 +1212,7 @@ private:
   bool NoMouseAction() const;
   void FilterEditorChanged();
   void FilterEditorCloseUp(bool Accept);
+  bool FilterEditorListItemRun();
   void FilterListKeyDown(Word& Key, TShiftState Shift);
   TInplaceFilterEditX* FFilterEdit = nullptr;
   Integer FFilterCol = -1;
@@ -1249,7 +1265,7 @@ private:
   // far end of the same column.
   void PanelVerticalMove(bool Down);
   void DeleteRecordsAsked();
-  void CopyFromPreviousRecord();
+  void CopyValueFromPreviousRecord();
   // The steps of KeyDown, in their order, and the keys of its tables.
   bool RouteKeyToFilterList(Word& Key, TShiftState Shift);
   void EnterFilterRowByUpKey(Word& Key, TShiftState Shift);
@@ -1336,6 +1352,8 @@ private:
   TDataSet* FMemTableDataSet = nullptr;  // the data set FMemTable belongs to
   TRowDetailPanelControlX* FRowDetailPanelControl = nullptr;
   Integer FDetailPanelRow = -1;  // the grid row made tall for the open panel
+  Integer FSeenLeftCol = -1;     // LeftCol and TopRow when the grid last scrolled
+  Integer FSeenTopRow = -1;
   bool FRecordDragging = false;
   TBookmarkStr FDragBookmark;
   Integer FDragSourceRow = -1, FDragTargetRow = -1;

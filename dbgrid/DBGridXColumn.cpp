@@ -5,6 +5,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ImgList.h"
 #include <QFontMetrics>
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 // Copies Fallback into Own without the copy counting as an assignment.
@@ -260,24 +261,19 @@ TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(st
   auto* columns = dynamic_cast<TDBGridColumnsX*>(Collection);
   TCustomDBGridX* grid = columns ? columns->Grid() : nullptr;
   if (grid) grid->BeginLayout();
-  try {
-    SetCollection(Collection);
-    CopyFontQuietly(FFont.get(), DefaultFont());
-    FFont->OnChange = [this](TObject*) { FontChanged(); };
-    FTitle = MakeTitle();
-    FFooter = MakeFooter();
-    FFooters = MakeFooters();
-    FAutoFitShare = Width();
-    FEditButtons = MakeEditButtons();
-    FDropDownSpecRow = std::make_unique<TSpecRowX>(this);
-    FDropDownBox = std::make_unique<TColumnDropDownBoxX>(this);
-    FMRUList = std::make_unique<TMRUListX>(this);
-    FSTFilter = MakeSTFilter();
-  } catch (...) {
-    if (grid) grid->EndLayout();
-    throw;
-  }
-  if (grid) grid->EndLayout();
+  TScopeGuard endLayout([&] { if (grid) grid->EndLayout(); });
+  SetCollection(Collection);
+  CopyFontQuietly(FFont.get(), DefaultFont());
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
+  FTitle = MakeTitle();
+  FFooter = MakeFooter();
+  FFooters = MakeFooters();
+  FAutoFitShare = Width();
+  FEditButtons = MakeEditButtons();
+  FDropDownSpecRow = std::make_unique<TSpecRowX>(this);
+  FDropDownBox = std::make_unique<TColumnDropDownBoxX>(this);
+  FMRUList = std::make_unique<TMRUListX>(this);
+  FSTFilter = MakeSTFilter();
 }
 
 TColumnX::~TColumnX() {
@@ -720,72 +716,67 @@ void TColumnX::Assign(TPersistent* Source) {
   }
   TCollection* collection = Collection();
   if (collection) collection->BeginUpdate();
-  try {
-    ResetAssignedValues();
-    SetFieldName(source->FieldName());
-    if (source->IsAssigned(cvColor)) SetColor(source->Color());
-    if (source->IsAssigned(cvWidth)) SetWidth(source->Width());
-    if (source->IsAssigned(cvFont)) SetFont(source->Font());
-    if (source->IsAssigned(cvAlignment)) SetAlignment(source->Alignment());
-    if (source->IsAssigned(cvReadOnly)) SetReadOnly(source->ReadOnly());
-    FTitle->Assign(source->Title());
-    FDropDownRows = source->FDropDownRows;
-    SetButtonStyle(source->FButtonStyle);
-    SetPickList(source->PickList());
-    FPopupMenu = source->FPopupMenu;
-    FAutoFitShare = source->FAutoFitShare;
-    FAutoFitColWidth = source->FAutoFitColWidth;
-    if (source->IsAssigned(cvEndEllipsis)) SetEndEllipsis(source->EndEllipsis());
-    FDropDownWidth = source->FDropDownWidth;
-    if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
-    if (source->IsAssigned(cvAutoDropDown)) SetAutoDropDown(source->AutoDropDown());
-    if (source->IsAssigned(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(source->AlwaysShowEditButton());
-    // Only an assigned word wrap is copied: a column taken from a layout read without a
-    // grid would otherwise lose the wrap its field gives it.
-    if (source->IsAssigned(cvWordWrap)) SetWordWrap(source->WordWrap());
-    if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
-    if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
-    FFooter->Assign(source->Footer());
-    SetKeyList(source->KeyList());
-    if (source->IsAssigned(cvCheckboxes)) SetCheckboxes(source->Checkboxes());
-    FIncrement = source->FIncrement;
-    if (source->IsAssigned(cvToolTips)) SetToolTips(source->ToolTips());
-    FFooters->Assign(source->Footers());
-    FTag = source->FTag;
-    SetVisible(source->FVisible);
-    SetImageList(source->FImageList);
-    SetNotInKeyListIndex(source->FNotInKeyListIndex);
-    FMinWidth = source->FMinWidth;
-    FMaxWidth = source->FMaxWidth;
-    if (source->IsAssigned(cvDblClickNextVal)) SetDblClickNextVal(source->DblClickNextVal());
-    if (source->IsAssigned(cvDropDownSizing)) SetDropDownSizing(source->DropDownSizing());
-    if (source->IsAssigned(cvDropDownShowTitles)) SetDropDownShowTitles(source->DropDownShowTitles());
-    if (source->IsAssigned(cvHighlightRequired)) SetHighlightRequired(source->HighlightRequired());
-    if (source->IsAssigned(cvTextEditing)) SetTextEditing(source->TextEditing());
-    if (source->IsAssigned(cvBiDiMode)) SetBiDiMode(source->BiDiMode());
-    OnGetCellParams = source->OnGetCellParams;
-    OnNotInList = source->OnNotInList;
-    OnUpdateData = source->OnUpdateData;
-    OnEditButtonClick = source->OnEditButtonClick;
-    OnEditButtonDown = source->OnEditButtonDown;
-    OnCheckDrawRequiredState = source->OnCheckDrawRequiredState;
-    OnAdvDrawDataCell = source->OnAdvDrawDataCell;
-    FEditButtons->Assign(source->EditButtons());
-    FDropDownBox->Assign(source->DropDownBox());
-    FMRUList->Assign(source->MRUList());
-    FSTFilter->Assign(source->STFilter());
-    SetDisplayFormat(source->FDisplayFormat);
-    FEditMask = source->FEditMask;
-    SetShowImageAndText(source->FShowImageAndText);
-    SetHideDuplicates(source->FHideDuplicates);
-    if (source->IsAssigned(cvLayout)) SetLayout(source->Layout());
-    FInRowLinePos = source->FInRowLinePos;
-    FInRowLineHeight = source->FInRowLineHeight;
-  } catch (...) {
-    if (collection) collection->EndUpdate();
-    throw;
-  }
-  if (collection) collection->EndUpdate();
+  TScopeGuard endUpdate([&] { if (collection) collection->EndUpdate(); });
+  ResetAssignedValues();
+  SetFieldName(source->FieldName());
+  if (source->IsAssigned(cvColor)) SetColor(source->Color());
+  if (source->IsAssigned(cvWidth)) SetWidth(source->Width());
+  if (source->IsAssigned(cvFont)) SetFont(source->Font());
+  if (source->IsAssigned(cvAlignment)) SetAlignment(source->Alignment());
+  if (source->IsAssigned(cvReadOnly)) SetReadOnly(source->ReadOnly());
+  FTitle->Assign(source->Title());
+  FDropDownRows = source->FDropDownRows;
+  SetButtonStyle(source->FButtonStyle);
+  SetPickList(source->PickList());
+  SetPopupMenu(source->FPopupMenu);
+  FAutoFitShare = source->FAutoFitShare;
+  FAutoFitColWidth = source->FAutoFitColWidth;
+  if (source->IsAssigned(cvEndEllipsis)) SetEndEllipsis(source->EndEllipsis());
+  FDropDownWidth = source->FDropDownWidth;
+  if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
+  if (source->IsAssigned(cvAutoDropDown)) SetAutoDropDown(source->AutoDropDown());
+  if (source->IsAssigned(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(source->AlwaysShowEditButton());
+  // Only an assigned word wrap is copied: a column taken from a layout read without a
+  // grid would otherwise lose the wrap its field gives it.
+  if (source->IsAssigned(cvWordWrap)) SetWordWrap(source->WordWrap());
+  if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
+  if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
+  FFooter->Assign(source->Footer());
+  SetKeyList(source->KeyList());
+  if (source->IsAssigned(cvCheckboxes)) SetCheckboxes(source->Checkboxes());
+  FIncrement = source->FIncrement;
+  if (source->IsAssigned(cvToolTips)) SetToolTips(source->ToolTips());
+  FFooters->Assign(source->Footers());
+  FTag = source->FTag;
+  SetVisible(source->FVisible);
+  SetImageList(source->FImageList);
+  SetNotInKeyListIndex(source->FNotInKeyListIndex);
+  FMinWidth = source->FMinWidth;
+  FMaxWidth = source->FMaxWidth;
+  if (source->IsAssigned(cvDblClickNextVal)) SetDblClickNextVal(source->DblClickNextVal());
+  if (source->IsAssigned(cvDropDownSizing)) SetDropDownSizing(source->DropDownSizing());
+  if (source->IsAssigned(cvDropDownShowTitles)) SetDropDownShowTitles(source->DropDownShowTitles());
+  if (source->IsAssigned(cvHighlightRequired)) SetHighlightRequired(source->HighlightRequired());
+  if (source->IsAssigned(cvTextEditing)) SetTextEditing(source->TextEditing());
+  if (source->IsAssigned(cvBiDiMode)) SetBiDiMode(source->BiDiMode());
+  OnGetCellParams = source->OnGetCellParams;
+  OnNotInList = source->OnNotInList;
+  OnUpdateData = source->OnUpdateData;
+  OnEditButtonClick = source->OnEditButtonClick;
+  OnEditButtonDown = source->OnEditButtonDown;
+  OnCheckDrawRequiredState = source->OnCheckDrawRequiredState;
+  OnAdvDrawDataCell = source->OnAdvDrawDataCell;
+  FEditButtons->Assign(source->EditButtons());
+  FDropDownBox->Assign(source->DropDownBox());
+  FMRUList->Assign(source->MRUList());
+  FSTFilter->Assign(source->STFilter());
+  SetDisplayFormat(source->FDisplayFormat);
+  FEditMask = source->FEditMask;
+  SetShowImageAndText(source->FShowImageAndText);
+  SetHideDuplicates(source->FHideDuplicates);
+  if (source->IsAssigned(cvLayout)) SetLayout(source->Layout());
+  FInRowLinePos = source->FInRowLinePos;
+  FInRowLineHeight = source->FInRowLineHeight;
 }
 
 // ---- drop-down box and filter settings

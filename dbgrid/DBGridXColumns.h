@@ -595,7 +595,8 @@ public:
   TStrings* PickList() const;
   void SetPickList(TStrings* Value) { PickList()->Assign(Value); }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+  // The grid hears of the menu's end, so it never shows a freed menu.
+  void SetPopupMenu(TPopupMenu* Value);
   bool ShowImageAndText() const { return FShowImageAndText; }
   void SetShowImageAndText(bool Value);
   Integer Tag() const { return FTag; }

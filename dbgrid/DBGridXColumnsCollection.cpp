@@ -1,5 +1,6 @@
 // The column collection: the channel through which a column's changes reach the grid.
 #include "dbgrid/DBGridX.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* Grid, TCollectionItemClass ItemClass)
     : TCollection(std::move(ItemClass)), FGrid(Grid) {}
@@ -28,16 +29,11 @@ void TDBGridColumnsX::Assign(TPersistent* Source) {
     return;
   }
   FGrid->BeginLayout();
-  try {
-    TCollection::Assign(Source);
-    // Copies keep the source's default or stored state.
-    if (auto* source = dynamic_cast<TDBGridColumnsX*>(Source))
-      for (Integer i = 0; i < Count() && i < source->Count(); ++i) Items(i)->SetStored(source->Items(i)->Stored());
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeGuard endLayout([&] { FGrid->EndLayout(); });
+  TCollection::Assign(Source);
+  // Copies keep the source's default or stored state.
+  if (auto* source = dynamic_cast<TDBGridColumnsX*>(Source))
+    for (Integer i = 0; i < Count() && i < source->Count(); ++i) Items(i)->SetStored(source->Items(i)->Stored());
 }
 
 void TDBGridColumnsX::ClearFieldCaches() {

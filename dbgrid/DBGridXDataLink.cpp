@@ -1,6 +1,7 @@
 // The grid's data link (field mapping and the data set's notifications) and its list of
 // selected records.
 #include "dbgrid/DBGridX.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 const char* const STooManyColumns = "Grid requested to display more than 256 columns";
@@ -81,13 +82,10 @@ void TGridDataLinkX::DataSetScrolled(Integer Distance) {
 void TGridDataLinkX::LayoutChanged() {
   const bool saved = FGrid->FLinkLayoutChanging;
   FGrid->FLinkLayoutChanging = true;
-  try {
+  {
+    TScopeGuard restore([&] { FGrid->FLinkLayoutChanging = saved; });
     FGrid->RequestLayout();
-  } catch (...) {
-    FGrid->FLinkLayoutChanging = saved;
-    throw;
   }
-  FGrid->FLinkLayoutChanging = saved;
   TDataLink::LayoutChanged();
 }
 
@@ -115,17 +113,12 @@ void TGridDataLinkX::RecordChanged(TField* Field) {
 void TGridDataLinkX::UpdateData() {
   if (FUpdatingData) return;
   FUpdatingData = true;
-  try {
-    if (FEditorModified) {
-      FGrid->CommitEditorText();
-      FGrid->UpdateData();
-      FEditorModified = false;
-    }
-  } catch (...) {
-    FUpdatingData = false;
-    throw;
+  TScopeGuard done([&] { FUpdatingData = false; });
+  if (FEditorModified) {
+    FGrid->CommitEditorText();
+    FGrid->UpdateData();
+    FEditorModified = false;
   }
-  FUpdatingData = false;
 }
 
 // ---- selected records

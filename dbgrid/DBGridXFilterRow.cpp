@@ -90,6 +90,8 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
       if (Key == u'\r') {
         Key = QChar();
         ApplyFilter();
+      } else if (Key == u' ' && ReadKeyboardShiftState() == TShiftState{ssCtrl} && FilterEditorListItemRun()) {
+        Key = QChar();
       }
     };
     FFilterEdit->OnChange = [this](TObject*) { FilterEditorChanged(); };
@@ -100,11 +102,16 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
   FFilterEditMode = true;
   HideInplaceEditor();
   const Integer gridCol = ColumnIndexToGridCol(Col);
-  if (FOptions.Contains(dgRowSelect)) {
-    while (gridCol < LeftCol() && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-    while (!CellRect(gridCol, 0).Width() && LeftCol() < gridCol) SetLeftCol(LeftCol() + 1);
-  } else if (Col != SelectedIndex()) {
-    SetCol(gridCol);
+  {
+    // Under the lock the move cannot bring the data editor back beside the filter editor.
+    BeginLayout();
+    TScopeGuard unlock([this] { EndLayout(); });
+    if (FOptions.Contains(dgRowSelect)) {
+      while (gridCol < LeftCol() && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      while (!CellRect(gridCol, 0).Width() && LeftCol() < gridCol) SetLeftCol(LeftCol() + 1);
+    } else if (Col != SelectedIndex()) {
+      SetCol(gridCol);
+    }
   }
   InvalidateRowArea(HeaderRowCount() - 1);
   UpdateFilterEditor(true);
@@ -178,7 +185,7 @@ void TCustomDBGridX::LeaveFilterRow() {
     FFilterEditMode = false;
     if (UnderTitleRowCount() > 0) InvalidateRowArea(HeaderRowCount() - 1);
   }
-  if (EditorAlwaysShown()) EnterEditorMode();
+  RestoreEditorMode();
 }
 
 void TCustomDBGridX::StoreFilterText(Integer Col) {
@@ -203,27 +210,40 @@ void TCustomDBGridX::FilterEditorChanged() {
   }
 }
 
+// Ctrl+Space runs the current entry of the editor's open list: a value is ticked and the list
+// stays open on it; an entry that closes the list closes it accepted.
+bool TCustomDBGridX::FilterEditorListItemRun() {
+  if (!FFilterEdit->ListVisible()) return false;
+  TPopupListboxX* list = FFilterEdit->DropDownList();
+  const Integer index = list->ItemIndex();
+  if (index < 0 || index >= FFilterEdit->Items()->Count()) return false;
+  auto* entry = dynamic_cast<TPopupListboxItemX*>(FFilterEdit->Items()->Objects(index));
+  if (!entry) return false;
+  if (entry->ClosesListOnClick(list, index)) {
+    FFilterEdit->FinishDropDown(true);
+    return true;
+  }
+  if (TColumnX* column = FFilterEdit->Column()) column->STFilter()->SetMultiCheck(true);
+  entry->ExecuteItem(list, index, TPoint(-1, -1), TShiftState{ssCtrl});
+  list->SetItemIndex(index);
+  return true;
+}
+
 void TCustomDBGridX::FilterEditorCloseUp(bool) { InvalidateRowArea(HeaderRowCount() - 1); }
 
 void TCustomDBGridX::ApplyFilter() {
   StoreCurrentFilterText();
   const Integer leftCol = LeftCol();
-  auto finish = [this, leftCol] {
+  SavePosition();
+  TScopeGuard finish([this, leftCol] {
     RestorePosition();
     if (leftCol >= FixedCols() && leftCol < ColCount()) SetLeftCol(leftCol);
     UpdateFilterEditor(true);
     if (FSumList->Active()) FSumList->RecalcAll();
     Invalidate();
-  };
-  SavePosition();
-  try {
-    if (OnApplyFilter) OnApplyFilter(this);
-    else DefaultApplyFilter();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  if (OnApplyFilter) OnApplyFilter(this);
+  else DefaultApplyFilter();
 }
 
 void TCustomDBGridX::DefaultApplyFilter() {

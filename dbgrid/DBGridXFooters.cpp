@@ -1,6 +1,7 @@
 // Column footers: settings that fall back to the grid, and the sum-list item behind each
 // sum, average and count footer.
 #include "dbgrid/DBGridX.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 void CopyFontQuietly(TFont* Own, TFont* Fallback) {
@@ -164,16 +165,10 @@ void TColumnFooterX::SyncSumItem() {
     return;
   }
   TDBSumCollection* sums = sumList->SumCollection();
-  sums->BeginUpdate();
-  try {
-    item = sums->Add();
-    FSumItemID = item->ID();
-    setUp(item);
-  } catch (...) {
-    sums->EndUpdate();
-    throw;
-  }
-  sums->EndUpdate();
+  TUpdateLock<TDBSumCollection> update(sums);
+  item = sums->Add();
+  FSumItemID = item->ID();
+  setUp(item);
 }
 
 Variant TColumnFooterX::SumValue() const {

@@ -6,6 +6,17 @@
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXOutputHooks.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+
+void TDBGridXIndicatorTitle::SetDropdownMenu(TPopupMenu* Value) {
+  FDropdownMenu = Value;
+  if (Value) Value->FreeNotification(FGrid);
+}
+
+void TColumnX::SetPopupMenu(TPopupMenu* Value) {
+  FPopupMenu = Value;
+  if (Value && Grid()) Value->FreeNotification(Grid());
+}
 
 namespace {
 constexpr Integer VisibleColumnsEntry = 0;

@@ -16,6 +16,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -110,6 +111,26 @@ void TDBGridInplaceEdit::SetWordWrap(bool Value) {
   if (Value == FWordWrap) return;
   FWordWrap = Value;
   Invalidate();
+}
+
+// The text wraps at the width of the text rectangle, as the cell shows it.
+bool TDBGridInplaceEdit::MoveCaretToLine(bool Down) {
+  TRect area;
+  TextRect(area);
+  QTextLayout layout(Text(), Font()->ToQFont());
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    line.setLineWidth(std::max<Integer>(area.Width(), 1));
+  layout.endLayout();
+  const Integer caret = SelStart() + SelLength();
+  const QTextLine current = layout.lineForTextPosition(caret);
+  if (!current.isValid()) return false;
+  const Integer target = current.lineNumber() + (Down ? 1 : -1);
+  if (target < 0 || target >= layout.lineCount()) return false;
+  const qreal x = current.cursorToX(caret);
+  SetSelStart(layout.lineAt(target).xToCursor(x));
+  SetSelLength(0);
+  return true;
 }
 
 String TDBGridInplaceEdit::TextWithoutSelection() const {
@@ -593,15 +614,28 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN) && !grid->Options().Contains(dgAlwaysShowEditor)) {
-    TCustomMaskEdit::KeyDown(Key, Shift);
+  // Up and Down move the caret between the wrapped lines; an always shown editor lets the
+  // grid move on from the first or the last line, or when the whole text is selected.
+  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN)) {
+    const bool alwaysShown = grid->Options().Contains(dgAlwaysShowEditor);
+    const bool allSelected = SelLength() > 0 && SelLength() == Integer(Text().length());
+    if (!(alwaysShown && allSelected) && (MoveCaretToLine(Key == VK_DOWN) || !alwaysShown)) {
+      Key = 0;
+      return;
+    }
+  }
+  // The find dialog opened from the editor starts with the text selected in it.
+  const bool findShortCut = shortCut == globals.FindDialogShortCut && grid->OptionsX().Contains(dghDialogFind);
+  const bool incSearchShortCut = shortCut == globals.IncSearchShortCut && grid->OptionsX().Contains(dghIncSearch);
+  if (findShortCut && (!incSearchShortCut || grid->FIncSearching)) {
+    if (grid->FIncSearching) grid->StopIncSearch();
+    grid->ShowFindDialog(SelText(), String(), grid->FindDialogModal());
+    Key = 0;
     return;
   }
   const bool gridShortCut =
       (Key == VK_RETURN && !MRUBoxDroppedDown() && grid->OptionsX().Contains(dghEnterAsTab)) ||
-      shortCut == globals.PreviousValueShortCut ||
-      (shortCut == globals.IncSearchShortCut && grid->OptionsX().Contains(dghIncSearch)) ||
-      (shortCut == globals.FindDialogShortCut && grid->OptionsX().Contains(dghDialogFind));
+      shortCut == globals.PreviousValueShortCut || incSearchShortCut;
   if (gridShortCut) {
     grid->KeyDown(Key, Shift);
     Key = 0;
@@ -688,13 +722,33 @@ void TDBGridInplaceEdit::PasteText() {
 void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PASTE: PasteText(); return;
+    case WM_SETFOCUS:
+      DBGrid()->FollowFocusChange();
+      TInplaceEdit::Dispatch(Message);
+      return;
     case WM_KILLFOCUS:
       CloseList(false);
       CloseMRUList(false);
+      DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
+      return;
+    case CM_CANCELMODE:
+      TInplaceEdit::Dispatch(Message);
+      CancelDropDowns(reinterpret_cast<TControl*>(Message.LParam));
       return;
     default: TInplaceEdit::Dispatch(Message);
   }
+}
+
+// A click elsewhere on the form closes what the editor dropped down, unless the click went
+// to the editor itself or into that drop-down.
+void TDBGridInplaceEdit::CancelDropDowns(TControl* Sender) {
+  if (Sender && (Sender == this || ContainsControl(Sender))) return;
+  const auto inside = [Sender](TWinControl* DropDown) {
+    return Sender && DropDown && (Sender == DropDown || Sender->Parent() == DropDown);
+  };
+  if (!inside(FActiveList)) CloseList(false);
+  if (!inside(FMRUBox)) CloseMRUList(false);
 }
 
 void TDBGridInplaceEdit::WidgetTextChanged(const String& Value) {

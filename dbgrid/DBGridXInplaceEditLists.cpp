@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include <QApplication>
 #include <cmath>
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 bool NumberVariant(const Variant& Value) {
@@ -203,14 +204,14 @@ void TDBGridInplaceEdit::AcceptDataList(const Variant& Value) {
   TCustomDBGridX* grid = DBGrid();
   TField* field = column->Field();
   if (!field || !TCustomDBGridX::FieldCanModifyX(field) || !grid->BeginCellEdit() || !column->CanEditValue(true)) return;
-  try {
+  {
+    // A key the field refuses leaves the field's own text in the editor.
+    TScopeGuard refused([this, field] { SetText(field->Text() + u' '); });
     field->DataSet()->Edit();
     if (grid->GridDataLink()->Editing()) grid->GridDataLink()->MarkModified();
     grid->SetEditKeyValue(Value);
     grid->SetEditorText(FDataList->DisplayText());
-  } catch (...) {
-    SetText(field->Text() + u' ');
-    throw;
+    refused.Dismiss();
   }
   SetText(FDataList->DisplayText());
   grid->SetEditorText(Text());
@@ -364,7 +365,17 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
   TInplaceEdit::WndProc(Message);
 }
 
-void TDBGridInplaceEdit::DefaultHandler(TMessage& Message) { TInplaceEdit::DefaultHandler(Message); }
+// Presses beside the text (over the column's image or the tree indent) never reach the edit
+// control, so they neither move the caret nor drop the selection.
+void TDBGridInplaceEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && GetCaptureControl() != this) {
+    TRect text;
+    Perform(EM_GETRECT, 0, LPARAM(&text));
+    const Integer x = TWMMouse{Message}.XPos();
+    if (x < text.Left || x >= text.Right) return;
+  }
+  TInplaceEdit::DefaultHandler(Message);
+}
 
 // ---- recent values
 

@@ -1,4 +1,5 @@
 #include "dbgrid/DBGridXInterceptors.h"
+#include "platform/rtl/ScopeGuards.h"
 
 void TColumnXPropertyInterceptor::SetWidth(Integer Value) {
   auto* column = static_cast<TColumnX*>(Target());
@@ -21,19 +22,13 @@ void TColumnsXPropertyInterceptor::SetColumnsIndex(const String& Value) {
   auto* columns = static_cast<TDBGridColumnsX*>(Target());
   TStringList names;
   names.SetCommaText(Value);
-  columns->BeginUpdate();
-  try {
-    for (Integer i = 0; i < names.Count() && i < columns->Count(); ++i)
-      for (Integer k = 0; k < columns->Count(); ++k)
-        if (AnsiCompareStr(columns->Items(k)->FieldName(), names.Strings(i)) == 0) {
-          columns->Items(k)->TCollectionItem::SetIndex(i);
-          break;
-        }
-  } catch (...) {
-    columns->EndUpdate();
-    throw;
-  }
-  columns->EndUpdate();
+  TUpdateLock<TDBGridColumnsX> update(columns);
+  for (Integer i = 0; i < names.Count() && i < columns->Count(); ++i)
+    for (Integer k = 0; k < columns->Count(); ++k)
+      if (AnsiCompareStr(columns->Items(k)->FieldName(), names.Strings(i)) == 0) {
+        columns->Items(k)->TCollectionItem::SetIndex(i);
+        break;
+      }
 }
 
 void RegisterGridInterceptors() {

@@ -73,7 +73,7 @@ void TCustomDBGridX::SearchAndShortcutKeys(Word& Key, TShiftState Shift) {
       selected && selected->STFilter()->Visible()) {
     DropDownColumnFilterList(selected);
   } else if (shortCut == globals.PreviousValueShortCut) {
-    CopyFromPreviousRecord();
+    CopyValueFromPreviousRecord();
   } else if (shortCut == globals.IncSearchShortCut && FOptionsX.Contains(dghIncSearch)) {
     if (FIncSearching && FOptionsX.Contains(dghDialogFind) && globals.FindDialogShortCut == globals.IncSearchShortCut) {
       StopIncSearch();
@@ -253,8 +253,8 @@ void TCustomDBGridX::InsertKey(TShiftState Shift) {
     if (CanPaste() && FEditActions.Contains(geaPasteX)) RunGridOutputHook(goaPasteX, this, false);
   } else if (dataSet->CanModify() && !FReadOnly && FOptions.Contains(dgEditing)) {
     ClearSelectionIfOption();
-    if (FAllowedOperations.Contains(alopInsertX)) dataSet->Insert();
-    else if (FAllowedOperations.Contains(alopAppendX)) dataSet->Append();
+    if (FAllowedOperations.Contains(alopInsertX)) InsertRecordInGroup();
+    else if (FAllowedOperations.Contains(alopAppendX)) AppendRecord();
   }
 }
 

@@ -265,12 +265,9 @@ void TCustomDBGridX::DeleteRecordsAsked() {
       !FAllowedOperations.Contains(alopDeleteX))
     return;
   if (!ConfirmDelete()) return;
-  if (FSelection->SelectionKind() == gstAll) {
-    TDisableControlsLock controls(dataSet);
-    dataSet->First();
-    while (!dataSet->IsEmpty()) dataSet->Delete();
-    FSelection->Clear();
-  } else if (FBookmarks->GetCount() == 0) {
+  // An all-records selection marks no row: the key deletes only the current record, as the
+  // question said.
+  if (FBookmarks->GetCount() == 0) {
     dataSet->Delete();
   } else {
     FBookmarks->DeleteRecords();
@@ -279,7 +276,7 @@ void TCustomDBGridX::DeleteRecordsAsked() {
 
 // The current column's value of the record above (a lookup's key), when the grid may edit
 // that cell; the first buffered row has none.
-void TCustomDBGridX::CopyFromPreviousRecord() {
+void TCustomDBGridX::CopyValueFromPreviousRecord() {
   TColumnX* column = SelectedColumn();
   if (!FDataLink->Active() || !column || !column->Field()) return;
   const Integer active = FDataLink->ActiveRecord();

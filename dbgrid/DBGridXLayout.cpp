@@ -54,25 +54,18 @@ void TCustomDBGridX::BeginLayout() {
 
 void TCustomDBGridX::EndLayout() {
   if (FLayoutLock == 0) return;
+  // The locks fall however the rebuild ends.
+  TScopeGuard release([this] {
+    --FLayoutLock;
+    UnlockUpdates();
+  });
   if (FLayoutLock == 1) {
+    TScopeGuard endColumns([this] { FColumns->EndUpdate(); });
     // Inside a batch of column changes (the columns held in update by a caller) the end of
     // the batch reports the change of all columns and lays the grid out once for all.
-    if (FColumns->UpdateCount() > 1) {
-      FLayoutPending = true;
-    } else {
-      try {
-        RebuildLayout();
-      } catch (...) {
-        FColumns->EndUpdate();
-        --FLayoutLock;
-        UnlockUpdates();
-        throw;
-      }
-    }
-    FColumns->EndUpdate();
+    if (FColumns->UpdateCount() > 1) FLayoutPending = true;
+    else RebuildLayout();
   }
-  --FLayoutLock;
-  UnlockUpdates();
 }
 
 void TCustomDBGridX::EndLayoutQuietly() {
@@ -275,75 +268,72 @@ void TCustomDBGridX::InternalLayout() {
   if (ComponentState().Contains(csLoading) || FDestroying) return;
   KillPendingMessages(this, WM_DEFERRED_LAYOUT);
   LockUpdate();
+  TScopeGuard unlock([this] { UnlockUpdate(); });
+  // A failed layout leaves the grid scrolled as it was, as far as the columns allow.
   const Integer savedLeftCol = LeftCol();
-  try {
-    RebindColumns();
-    const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
-    FIndicatorColCount = Byte(indicatorOffset);
-    // The row panel's columns take the order of their places before the visible list is made,
-    // so that the list, the tab order and the painting all follow the panel.
-    if (FRowPanel->Active() && HandleAllocated()) {
-      LayoutRowPanel();
-      SortColumnsByPanelPosition();
-    }
-
-    FVisibleColumns.Clear();
-    Integer hidden = 0;
-    bool hiddenRun = true;
-    for (Integer i = 0; i < FColumns->Count(); ++i) {
-      TColumnX* column = FColumns->Items(i);
-      if (column->Visible()) {
-        FVisibleColumns.Add(column);
-        if (i >= FFrozenCols + hidden) hiddenRun = false;
-      } else if (i < FFrozenCols + hidden || hiddenRun) {
-        ++hidden;
-      }
-    }
-    const Integer visible = FVisibleColumns.Count();
-    if (visible == 0 && hidden > 0) --hidden;
-
-    const Integer fixed = FFrozenCols < visible ? indicatorOffset + FFrozenCols
-                                                : indicatorOffset + std::max<Integer>(visible - 1, 0);
-    const Integer columnCount = FColumns->Count();
-    if (FDataLink->Active() || FColumns->IsCustomized()) {
-      const Integer contra = std::max<Integer>(0, std::min(FContraCols, visible - fixed));
-      TCustomGridX::SetContraColCount(0);
-      SetFixedCols(0);
-      SetFrozenColCount(0);
-      SetColCount(std::max<Integer>(columnCount + indicatorOffset - contra, 1));
-      TCustomGridX::SetContraColCount(contra);
-      const Integer fixedCols = std::min(fixed, ColCount() - 1);
-      SetFixedCols(fixedCols);
-      SetFrozenColCount(std::max<Integer>(fixedCols - indicatorOffset, 0));
-    } else {
-      TCustomGridX::SetContraColCount(0);
-      SetFixedCols(0);
-      SetFrozenColCount(0);
-      SetColCount(std::max<Integer>(columnCount + indicatorOffset, 1));
-      SetFixedCols(std::min(hidden + indicatorOffset, ColCount() - 1));
-    }
-
-    if (FRowPanel->Active()) LayoutRowPanel();
-    MeasureRows();
-    const bool horzBar = (!FAutoFitColWidths || Designing()) && FHorzScrollBar->Visible() &&
-                         !FHorzScrollBar->ExtScrollBar();
-    SetScrollBars(horzBar ? ssHorizontal : ssNone);
-    UpdateColumnWidths();
-    if (FAutoFitColWidths && !Designing()) FitColumnWidths();
-    ComputeTitleHeight();
-    UpdateColumnWidths();
-    UpdateRowCount();
-    if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
-    FollowActiveRecord();
-    Invalidate();
-    UpdateLineColors();
-    FollowFilterEditor();
-  } catch (...) {
-    SetLeftCol(std::min(savedLeftCol, ColCount() - 1));
-    UnlockUpdate();
-    throw;
+  TScopeGuard restoreLeftCol([this, savedLeftCol] { SetLeftCol(std::min(savedLeftCol, ColCount() - 1)); });
+  RebindColumns();
+  const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
+  FIndicatorColCount = Byte(indicatorOffset);
+  // The row panel's columns take the order of their places before the visible list is made,
+  // so that the list, the tab order and the painting all follow the panel.
+  if (FRowPanel->Active() && HandleAllocated()) {
+    LayoutRowPanel();
+    SortColumnsByPanelPosition();
   }
-  UnlockUpdate();
+
+  FVisibleColumns.Clear();
+  Integer hidden = 0;
+  bool hiddenRun = true;
+  for (Integer i = 0; i < FColumns->Count(); ++i) {
+    TColumnX* column = FColumns->Items(i);
+    if (column->Visible()) {
+      FVisibleColumns.Add(column);
+      if (i >= FFrozenCols + hidden) hiddenRun = false;
+    } else if (i < FFrozenCols + hidden || hiddenRun) {
+      ++hidden;
+    }
+  }
+  const Integer visible = FVisibleColumns.Count();
+  if (visible == 0 && hidden > 0) --hidden;
+
+  const Integer fixed = FFrozenCols < visible ? indicatorOffset + FFrozenCols
+                                              : indicatorOffset + std::max<Integer>(visible - 1, 0);
+  const Integer columnCount = FColumns->Count();
+  if (FDataLink->Active() || FColumns->IsCustomized()) {
+    const Integer contra = std::max<Integer>(0, std::min(FContraCols, visible - fixed));
+    TCustomGridX::SetContraColCount(0);
+    SetFixedCols(0);
+    SetFrozenColCount(0);
+    SetColCount(std::max<Integer>(columnCount + indicatorOffset - contra, 1));
+    TCustomGridX::SetContraColCount(contra);
+    const Integer fixedCols = std::min(fixed, ColCount() - 1);
+    SetFixedCols(fixedCols);
+    SetFrozenColCount(std::max<Integer>(fixedCols - indicatorOffset, 0));
+  } else {
+    TCustomGridX::SetContraColCount(0);
+    SetFixedCols(0);
+    SetFrozenColCount(0);
+    SetColCount(std::max<Integer>(columnCount + indicatorOffset, 1));
+    SetFixedCols(std::min(hidden + indicatorOffset, ColCount() - 1));
+  }
+
+  if (FRowPanel->Active()) LayoutRowPanel();
+  MeasureRows();
+  const bool horzBar = (!FAutoFitColWidths || Designing()) && FHorzScrollBar->Visible() &&
+                       !FHorzScrollBar->ExtScrollBar();
+  SetScrollBars(horzBar ? ssHorizontal : ssNone);
+  UpdateColumnWidths();
+  if (FAutoFitColWidths && !Designing()) FitColumnWidths();
+  ComputeTitleHeight();
+  UpdateColumnWidths();
+  UpdateRowCount();
+  if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
+  FollowActiveRecord();
+  Invalidate();
+  UpdateLineColors();
+  FollowFilterEditor();
+  restoreLeftCol.Dismiss();
 }
 
 // Fixed cells are framed in black (grey when flat); footers take the fixed line colour when
@@ -603,14 +593,18 @@ void TCustomDBGridX::FollowActiveRecord() {
 // ---- reactions
 
 void TCustomDBGridX::ColumnMoved(Integer FromIndex, Integer ToIndex) {
-  FSTFilter->BeginUpdate();
-  const Integer from = GridColToColumnIndex(FromIndex);
-  const Integer to = GridColToColumnIndex(ToIndex);
-  if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
-    FColumns->Items(from)->SetIndex(to);
-    if (OnColumnMoved) OnColumnMoved(this, from, to);
+  {
+    TUpdateLock<TSTDBGridXFilter> filterUpdate(FSTFilter.get());
+    const Integer from = GridColToColumnIndex(FromIndex);
+    const Integer to = GridColToColumnIndex(ToIndex);
+    if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
+      FColumns->Items(from)->SetIndex(to);
+      if (OnColumnMoved) OnColumnMoved(this, from, to);
+    }
   }
-  FSTFilter->EndUpdate();
+  // The filter editor follows the column it edits, which the base grid kept current.
+  FFilterCol = SelectedIndex();
+  FollowFilterEditor();
 }
 
 void TCustomDBGridX::DistributeWidthChange(Integer Index, Integer ScreenWidth) {
@@ -635,9 +629,10 @@ void TCustomDBGridX::DistributeWidthChange(Integer Index, Integer ScreenWidth) {
 }
 
 void TCustomDBGridX::ColWidthsChanged() {
-  FSTFilter->BeginUpdate();
-  if ((FDataLink->Active() || FColumns->IsCustomized()) && AcquireLayoutLock()) {
-    try {
+  {
+    TUpdateLock<TSTDBGridXFilter> filterUpdate(FSTFilter.get());
+    if ((FDataLink->Active() || FColumns->IsCustomized()) && AcquireLayoutLock()) {
+      TScopeGuard endLayout([this] { EndLayout(); });
       TCustomGridX::ColWidthsChanged();
       for (Integer gridCol = FIndicatorColCount; gridCol < FullColCount(); ++gridCol) {
         const Integer index = GridColToColumnIndex(gridCol);
@@ -679,18 +674,12 @@ void TCustomDBGridX::ColWidthsChanged() {
           }
         }
       }
-    } catch (...) {
-      EndLayout();
-      FSTFilter->EndUpdate();
-      throw;
+    } else {
+      TCustomGridX::ColWidthsChanged();
     }
-    EndLayout();
-  } else {
-    TCustomGridX::ColWidthsChanged();
+    if (OnColWidthsChanged) OnColWidthsChanged(this);
+    UpdateExtHorzScrollBar();
   }
-  if (OnColWidthsChanged) OnColWidthsChanged(this);
-  UpdateExtHorzScrollBar();
-  FSTFilter->EndUpdate();
   FollowFilterEditor();
 }
 
@@ -744,14 +733,11 @@ void TCustomDBGridX::Loaded() {
 }
 
 void TCustomDBGridX::CreateWnd() {
-  LockUpdates();
-  try {
+  {
+    LockUpdates();
+    TScopeGuard unlock([this] { UnlockUpdates(); });
     TCustomGridX::CreateWnd();
-  } catch (...) {
-    UnlockUpdates();
-    throw;
   }
-  UnlockUpdates();
   FEditButtonWidth = Flat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   RequestLayout();
   UpdateVertScrollBar();
@@ -779,37 +765,32 @@ void TCustomDBGridX::HandleDataSetChange() {
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated() || FInDataSetChange) return;
   FInDataSetChange = true;
-  try {
-    // An open detail panel belongs to its record: another record closes it.
-    if (FRowDetailPanel->Active() && FRowDetailPanel->Shown() && FDataLink->Active() &&
-        CompareBookmarkStrs(DataSet(), DataSet()->Bookmark(), FDataLink->LastBookmark()) != 0)
-      FRowDetailPanel->SetShown(false);
-    // Footers shown while designing follow every change of the data set.
-    if (Designing() && FSumList->Active() && !FSumList->Recalculating()) FSumList->RecalcAll();
-    const Integer width = IndicatorWidthOf();
-    if (width == FIndicatorWidth) UpdateRowCount();
-    else {
-      FIndicatorWidth = width;
-      RequestLayout();
-    }
-    // Fitted widths depend on the room the vertical bar leaves; they are rebuilt once the
-    // change is over.
-    const bool barShown = FVertScrollBar->IsBarShown();
-    UpdateVertScrollBar();
-    if (barShown != FVertScrollBar->IsBarShown() && FAutoFitColWidths && !Designing()) {
-      BeginLayout();
-      RequestDeferredLayout();
-    }
-    FollowActiveRecord();
-    ReloadEditorAfterChange(nullptr);
-    if (FFilterEditMode) UpdateFilterEditor(false);
-    if (FRowDetailPanel->Active()) PlaceDetailPanel();
-    Invalidate();
-  } catch (...) {
-    FInDataSetChange = false;
-    throw;
+  TScopeGuard done([this] { FInDataSetChange = false; });
+  // An open detail panel belongs to its record: another record closes it.
+  if (FRowDetailPanel->Active() && FRowDetailPanel->Shown() && FDataLink->Active() &&
+      CompareBookmarkStrs(DataSet(), DataSet()->Bookmark(), FDataLink->LastBookmark()) != 0)
+    FRowDetailPanel->SetShown(false);
+  // Footers shown while designing follow every change of the data set.
+  if (Designing() && FSumList->Active() && !FSumList->Recalculating()) FSumList->RecalcAll();
+  const Integer width = IndicatorWidthOf();
+  if (width == FIndicatorWidth) UpdateRowCount();
+  else {
+    FIndicatorWidth = width;
+    RequestLayout();
   }
-  FInDataSetChange = false;
+  // Fitted widths depend on the room the vertical bar leaves; they are rebuilt once the
+  // change is over.
+  const bool barShown = FVertScrollBar->IsBarShown();
+  UpdateVertScrollBar();
+  if (barShown != FVertScrollBar->IsBarShown() && FAutoFitColWidths && !Designing()) {
+    BeginLayout();
+    RequestDeferredLayout();
+  }
+  FollowActiveRecord();
+  ReloadEditorAfterChange(nullptr);
+  if (FFilterEditMode) UpdateFilterEditor(false);
+  if (FRowDetailPanel->Active()) PlaceDetailPanel();
+  Invalidate();
 }
 
 void TCustomDBGridX::HandleRecordChange(TField* Field) {

@@ -11,6 +11,8 @@ bool TCustomDBGridX::MemTablePixelScroll() const {
   return FMemTable && (!FCenter || FCenter->UseMemTableFeatures);
 }
 
+bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
+
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
   return MemTablePixelScroll() && FVertScrollBar->SmoothStep() && FDataLink->Active() &&
          !FDataGrouping->IsGroupingWorking() && !FMemTable->TreeViewActive();
@@ -81,10 +83,13 @@ void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   InvalidateCurrentRow();
   const Integer header = HeaderRowCount();
-  Integer target = FMemTable->CurrentRecordIndex() + header;
+  // With group rows the record's row is its node's place in the tree (or the nearest shown
+  // group above it); the current group node moves with the record.
+  const Integer groupRow = GroupRowsShown() ? GroupFlatIndexOfCurrentRecord() : -1;
+  Integer target = (GroupRowsShown() ? groupRow : FMemTable->CurrentRecordIndex()) + header;
   if (target < header || target >= RowCount()) target = header;
   const Integer oldTop = TopRow();
-  if (target != Row()) {
+  if (target != Row() && (groupRow >= 0 || !GroupRowsShown())) {
     if (!EditorAlwaysShown()) HideInplaceEditor();
     const bool showHorz = !FInMouseMove && !FRowPanel->Active();
     MoveToCell(std::max(Col(), FixedCols()), target, true, showHorz, true);

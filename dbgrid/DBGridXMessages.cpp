@@ -73,14 +73,28 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
 
 bool TCustomDBGridX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelDown(Shift, MousePos);
-  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) FDataLink->MoveBy(1);
+  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+  if (ScrollsByMemTableRows()) MemTableRowsWheel(1, Shift);
+  else FDataLink->MoveBy(1);
   return true;
 }
 
 bool TCustomDBGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelUp(Shift, MousePos);
-  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) FDataLink->MoveBy(-1);
+  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
+  if (ScrollsByMemTableRows()) MemTableRowsWheel(-1, Shift);
+  else FDataLink->MoveBy(-1);
   return true;
+}
+
+// Rows of a memory table: Shift moves the record (Ctrl as well: a page of it), Ctrl alone
+// scrolls a page of rows, the plain wheel scrolls the rows by pixels; the record stays.
+void TCustomDBGridX::MemTableRowsWheel(Integer Direction, TShiftState Shift) {
+  const Integer page = std::max<Integer>(VisibleDataRowCount(), 1);
+  if (Shift.Contains(ssShift)) DataSet()->MoveBy(Shift.Contains(ssCtrl) ? Direction * page : Direction);
+  else if (Shift.Contains(ssCtrl)) ScrollToRow(TopRow() + Direction * page, false);
+  else if (IsSmoothVertScroll()) ScrollByPixels(0, Direction * GetVertScrollStep());
+  else ScrollToRow(TopRow() + Direction, false);
 }
 
 // Escape cancels an edit in the grid before a dialog's Cancel button can take it.

@@ -11,6 +11,7 @@
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -99,13 +100,11 @@ bool TCustomDBGridX::EnterPaintedRecord(Integer ARow, Integer DataRow, TPaintedR
   }
   if (DataRow >= RecordRowCount()) return false;
   SetActiveRow(DataRow);
+  TScopeGuard restore([this] { RestoreActiveRow(); });
   Record.Current = DataRow == FSavedActiveRecord;
-  try {
-    Record.RecNo = ScrollsByMemTableRows() ? DataRow + 1 : DataSet()->RecNo();
-  } catch (...) {
-    RestoreActiveRow();
-    throw;
-  }
+  Record.RecNo = ScrollsByMemTableRows() ? DataRow + 1 : DataSet()->RecNo();
+  // The row's record stays active for the painter, which leaves it with LeavePaintedRecord.
+  restore.Dismiss();
   return true;
 }
 
@@ -152,13 +151,24 @@ void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, const
   if (WordWrap) format |= DT_WORDBREAK;
   else format |= DT_SINGLELINE;
   if (EndEllipsis) format |= DT_END_ELLIPSIS;
-  if (Layout == tlCenter) format |= DT_VCENTER;
-  else if (Layout == tlBottom) format |= DT_BOTTOM;
+  if (!WordWrap && Layout == tlCenter) format |= DT_VCENTER;
+  else if (!WordWrap && Layout == tlBottom) format |= DT_BOTTOM;
   TRect textRect(R.Left + DX + Shift, R.Top + DY, R.Right - (Alignment == taRightJustify ? 3 : DX) + Shift, R.Bottom);
+  TRect clip = R;
+  // Wrapped lines are placed as a block: measured first, then centred or put at the bottom.
+  // A block taller than the cell starts above it and is cut at the text area instead.
+  if (WordWrap && Layout != tlTop) {
+    TRect measured(textRect.Left, 0, textRect.Right, 0);
+    DrawText(canvas, Text, measured, format | DT_CALCRECT);
+    const Integer top = Layout == tlCenter ? (textRect.Top + textRect.Bottom - measured.Height()) / 2
+                                           : textRect.Bottom - measured.Height();
+    if (top < textRect.Top) IntersectRect(clip, R, textRect);
+    textRect.Top = top;
+  }
   const TBrushStyle savedStyle = canvas->Brush()->Style();
   canvas->Brush()->SetStyle(bsClear);
   const Integer saved = canvas->SaveState();
-  canvas->IntersectClipRect(R);
+  canvas->IntersectClipRect(clip);
   DrawText(canvas, WordWrap ? Text : FittedNumberText(canvas, Text, textRect.Width()), textRect, format);
   canvas->RestoreState(saved);
   canvas->Brush()->SetStyle(savedStyle);
@@ -176,15 +186,10 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
   bool selected = all;
   if (recordRow) {
     // Only whole records show as selected in the indicator, and only in a multi-selecting grid.
-    try {
-      selected = FOptions.Contains(dgMultiSelect) && FSelection->SelectionKind() == gstRecordBookmarks
-                     ? PaintedCellSelected(0, ARow, -1)
-                     : FOptions.Contains(dgMultiSelect) && all;
-    } catch (...) {
-      LeavePaintedRecord();
-      throw;
-    }
-    LeavePaintedRecord();
+    TScopeGuard leave([this] { LeavePaintedRecord(); });
+    selected = FOptions.Contains(dgMultiSelect) && FSelection->SelectionKind() == gstRecordBookmarks
+                   ? PaintedCellSelected(0, ARow, -1)
+                   : FOptions.Contains(dgMultiSelect) && all;
   } else if (Kind == carData) {
     selected = FOptions.Contains(dgMultiSelect) && all;
   }
@@ -199,7 +204,9 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
       Integer mark = 0;
       if (dataSet->State() == dsEdit) mark = 2;
       else if (dataSet->State() == dsInsert) mark = 3;
-      else if (FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) mark = 1;
+      else if ((FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) ||
+               (all && FOptions.Contains(dgMultiSelect)))
+        mark = 1;
       else if (FIncSearching) mark = 4;
       PaintIndicatorGlyph(mark, 0, 0, TRect(R.Right - markWidth, R.Top, R.Right, R.Bottom));
       FIndicatorRow = ARow;
@@ -533,32 +540,31 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
     canvas->FillRect(R);
     return;
   }
-  try {
-    TColor background = column->Color();
-    if (column->Color() == Color() && OddRowColor() != EvenRowColor() && DataSet()->IsSequenced())
-      background = record.RecNo % 2 == 1 ? OddRowColor() : EvenRowColor();
-    column->FillCellParams(FCellParams.get());
-    FCellParams->Background = background;
-    FCellParams->State = State;
-    FCellParams->Col = ACol;
-    FCellParams->Row = ARow;
-    FCellParams->CellRect = R;
-    FCellParams->DrawAsFixed = false;
-    FCellParams->BackgroundSet = false;
-    FCellParamsFont->Assign(column->Font());
-    FireGetCellParams(column, FCellParamsFont.get(), FCellParams->Background, State);
-    column->FireGetCellParams(false, FCellParams.get());
-    HideDuplicate(column, DataRow);
-    bool processed = false;
-    if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
-    if (!processed && column->OnAdvDrawDataCell)
-      column->OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
-    if (!processed) DefaultDataCellDrawing(ACol, ARow, DataCol, DataRow, R, State, column, record);
-  } catch (...) {
-    LeavePaintedRecord();
-    throw;
+  TScopeGuard leave([this] { LeavePaintedRecord(); });
+  TColor background = column->Color();
+  // A data set that cannot number its records is counted by the sum list's virtual records.
+  const bool virtualNumbers = !DataSet()->IsSequenced() && FSumList->Active() && FSumList->VirtualRecords();
+  if (column->Color() == Color() && OddRowColor() != EvenRowColor() && (DataSet()->IsSequenced() || virtualNumbers)) {
+    const Integer recNo = virtualNumbers ? FSumList->GetVirtualRecNo() : record.RecNo;
+    background = recNo % 2 == 1 ? OddRowColor() : EvenRowColor();
   }
-  LeavePaintedRecord();
+  column->FillCellParams(FCellParams.get());
+  FCellParams->Background = background;
+  FCellParams->State = State;
+  FCellParams->Col = ACol;
+  FCellParams->Row = ARow;
+  FCellParams->CellRect = R;
+  FCellParams->DrawAsFixed = false;
+  FCellParams->BackgroundSet = false;
+  FCellParamsFont->Assign(column->Font());
+  FireGetCellParams(column, FCellParamsFont.get(), FCellParams->Background, State);
+  column->FireGetCellParams(false, FCellParams.get());
+  HideDuplicate(column, DataRow);
+  bool processed = false;
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
+  if (!processed && column->OnAdvDrawDataCell)
+    column->OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
+  if (!processed) DefaultDataCellDrawing(ACol, ARow, DataCol, DataRow, R, State, column, record);
 }
 
 void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
@@ -596,7 +602,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
           textLeft = 1;
         }
         WriteCellText(textRect, textLeft, dy, FCellParams->Text, TAlignment(FCellParams->Alignment), Column->Layout(),
-                      Column->WordWrap() && FTallRows, Column->EndEllipsis());
+                      Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)), Column->EndEllipsis());
       }
     }
     if (buttons) {

@@ -3,6 +3,7 @@
 // titles and filter cells of what is selected, the highlight colours for footers. And which
 // cells are drawn raised.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXSelection.h"
 #include "platform/ui/SystemColors.h"
 
@@ -115,5 +116,7 @@ void TCustomDBGridX::FollowFocusChange() {
 void TCustomDBGridX::WMSetFocus(TMessage& Message) {
   UpdateIme();
   TCustomGridX::WMSetFocus(Message);
+  // Keys go on to the filter cell being edited, not to the records under it.
+  if (FFilterEditMode && FFilterEdit && FFilterEdit->Visible() && FFilterEdit->CanFocus()) FFilterEdit->SetFocus();
   FollowFocusChange();
 }

@@ -6,7 +6,7 @@ bool TColumnX::CanTabTo() const {
   TCustomDBGridX* grid = Grid();
   TField* field = Field();
   return Visible() && !ReadOnly() && grid && grid->GridDataLink()->Active() && field && !field->Calculated() &&
-         TCustomDBGridX::FieldCanModifyX(field);
+         !FieldReadOnlyX(field);
 }
 
 namespace {

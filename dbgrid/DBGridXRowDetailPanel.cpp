@@ -1,6 +1,8 @@
 // The row detail panel: its settings, its control, its place under the current row, the
 // expand button and the record moves it may stop.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXStyle.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "grid/PaintHelpersX.h"
 #include <algorithm>
 
@@ -137,11 +139,26 @@ void TCustomDBGridX::CloseGapUnderLastRow() {
 // The panel stands under its row, so it follows the row when the grid scrolls, changes size
 // or rebuilds its layout.
 void TCustomDBGridX::ScrollPositionChanged() {
+  // The titles look different while the first scrolling column is in view.
+  if ((LeftCol() == FixedCols()) != (FSeenLeftCol == FixedCols()))
+    for (Integer row = 0; row < HeaderRowCount(); ++row) InvalidateRowArea(row);
   TCustomGridX::ScrollPositionChanged();
+  UpdateExtHorzScrollBar();
   // A memory table that loads as it is read learns what the rows now in view need.
   FillMemTableView();
   FollowFilterEditor();
+  // Tree lines run on into the row that came into view below the old last row.
+  if (TreeViewShown() && FSeenTopRow >= FixedRows() && TopRow() > FSeenTopRow) {
+    const TRect rows = BoxRect(0, FixedRows(), 0, FixedRows());
+    Integer height = GridClientHeight() - rows.Top;
+    Integer row = FSeenTopRow;
+    while (row < RowCount() && height > 0) height -= RowHeights(row++);
+    if (row < RowCount()) InvalidateRowArea(row);
+  }
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
+  FSeenLeftCol = LeftCol();
+  FSeenTopRow = TopRow();
 }
 
 void TCustomDBGridX::WMSize(TMessage& Message) {
@@ -165,21 +182,32 @@ void TCustomDBGridX::PlaceDetailPanel() {
     const Integer column = FrozenCols() > 0 ? ColumnIndexToGridCol(0) : LeftCol();
     const TRect cell = CellRect(column, row);
     const Integer top = cell.Top + dataHeight;
-    const Integer x = cell.Left + TreeNodeIndent() + FGroupIndentWidth + DetailButtonWidth;
+    // X and the data area's end are measured from the side the columns start at: the right
+    // one in a right-to-left grid.
+    const bool mirrored = UseRightToLeftAlignment();
     const Integer clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    const Integer indent = TreeNodeIndent() + FGroupIndentWidth + DetailButtonWidth;
+    const Integer x = mirrored ? clientWidth - cell.Right + indent : cell.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {
       const TRect last = CellRect(FullColCount() - 1, row);
-      const Integer dataRight = last.Right > 0 ? std::min(last.Right, clientWidth) : clientWidth;
-      width = dataRight - x - GridLineWidth();
+      Integer dataEnd = clientWidth;
+      if (last.Right > 0) dataEnd = mirrored ? clientWidth - std::max<Integer>(last.Left, 0) : std::min(last.Right, clientWidth);
+      width = dataEnd - x - GridLineWidth();
     } else if (clientWidth - x < width) {
       width = clientWidth - x;
     }
+    width = std::max<Integer>(width, 0);
     Integer height = FRowDetailPanel->Height();
     if (height == 0 || top + height > clientHeight) height = clientHeight - top;
+    panel->SetBevelEdges(FRowDetailPanel->BevelEdges());
+    panel->SetBevelInner(FRowDetailPanel->BevelInner());
+    panel->SetBevelOuter(FRowDetailPanel->BevelOuter());
+    panel->SetBevelKind(FRowDetailPanel->BevelKind());
+    panel->SetBevelWidth(FRowDetailPanel->BevelWidth());
     panel->SetBorderStyle(FRowDetailPanel->BorderStyle());
     panel->SetColor(FRowDetailPanel->Color());
-    panel->SetBounds(x, top, std::max<Integer>(width, 0), std::max<Integer>(height, 0));
+    panel->SetBounds(mirrored ? clientWidth - x - width : x, top, width, std::max<Integer>(height, 0));
     panel->SetVisible(true);
     SetRowHeights(row, dataHeight + panel->Height());
     FDetailPanelRow = row;
@@ -190,11 +218,22 @@ void TCustomDBGridX::PlaceDetailPanel() {
   }
 }
 
-Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState, const TRect& R) {
+Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State, const TRect& R) {
   if (!FRowDetailPanel->Active()) return 0;
   TCanvas* canvas = Canvas();
   const TRect strip(R.Left, R.Top, std::min(R.Left + DetailButtonWidth, R.Right), R.Bottom);
-  canvas->Brush()->SetColor(Color());
+  // A selected row's strip takes the colours the style gives the row's first cell.
+  TColor background = Color();
+  TPaintedRecordX record;
+  const Integer gridRow = DataRow + HeaderRowCount();
+  if (FStyle && FVisibleColumns.Count() > 0 && EnterPaintedRecord(gridRow, DataRow, record)) {
+    TScopeGuard leave([this] { LeavePaintedRecord(); });
+    const Integer dataCol = FVisibleColumns[0]->Index();
+    const Integer gridCol = ColumnIndexToGridCol(dataCol);
+    if (PaintedCellSelected(gridCol, gridRow, dataCol))
+      FStyle->DataCellColors(this, gridCol, gridRow, dataCol, DataRow, 0, State, true, background, canvas->Font());
+  }
+  canvas->Brush()->SetColor(background);
   canvas->FillRect(strip);
   const bool open = FRowDetailPanel->Shown() && DataRow == FDataLink->ActiveRecord();
   const TRect box(strip.Left, R.Top, strip.Right, R.Top + std::min<Integer>(R.Height(), FStdRowHeight));

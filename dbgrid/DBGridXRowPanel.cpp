@@ -185,6 +185,19 @@ void TCustomDBGridX::SetPanelColumn(Integer Index) {
   InvalidateCurrentRow();
 }
 
+// In the row panel all columns share one grid column: a move keeps the panel where the user
+// scrolled it, showing only the current panel column.
+void TCustomDBGridX::ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) {
+  if (!FRowPanel->Active()) {
+    TCustomGridX::ActivateCell(ACol, ARow, MoveAnchor);
+    return;
+  }
+  MoveToCell(ACol, ARow, MoveAnchor, false, true);
+  ShowPanelColumn(FRowPanelColumn);
+  SyncEditor();
+  Click();
+}
+
 void TCustomDBGridX::SyncEditor() {
   if (FRowPanel->Active() && (FEditorPanelColumn != FRowPanelColumn || FEditorPanelRow != Row())) {
     FEditorPanelColumn = FRowPanelColumn;
@@ -193,6 +206,17 @@ void TCustomDBGridX::SyncEditor() {
     return;
   }
   TCustomGridX::SyncEditor();
+}
+
+void TCustomDBGridX::RestoreEditorMode() {
+  if (EditorAlwaysShown()) EnterEditorMode();
+  else LeaveEditorMode();
+}
+
+// The data editor never stands beside the filter editor: asking for it leaves the filter row.
+void TCustomDBGridX::EnterEditorMode() {
+  if (FFilterEditMode) LeaveFilterRow();
+  TCustomGridX::EnterEditorMode();
 }
 
 void TCustomDBGridX::LeaveEditorMode() {

@@ -46,7 +46,8 @@ void TCustomDBGridX::InvalidateCurrentRow() {
 
 void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   if (Distance != 0 && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
-  if (ScrollsByMemTableRows()) return FollowMemTableRecord(Distance);
+  // Grouped rows are no record buffer: the grid moves to the record's row in the group tree.
+  if (ScrollsByMemTableRows() || GroupRowsShown()) return FollowMemTableRecord(Distance);
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated()) return;
   const Integer oldRow = Row();
@@ -119,7 +120,9 @@ void TCustomDBGridX::UpdateExtHorzScrollBar() {
   const Integer page = std::max<Integer>(di.Horz.FullCount, 0);
   const bool allVisible = di.Horz.LastFullCell >= ColCount() - 1 && LeftCol() == FixedCols();
   const Integer max = allVisible ? 0 : 127;
-  const Integer range = std::max<Integer>(1, ColCount() - 1 - FixedCols());
+  // The thumb reaches the end where the last column comes fully into view.
+  const Integer lastLeft = CalcMaxTopLeft({ColCount() - 1, FixedRows()}, di).X;
+  const Integer range = std::max<Integer>(1, lastLeft - FixedCols());
   const Integer pos = allVisible ? 0 : std::min<Integer>(127, MulDiv(LeftCol() - FixedCols(), 127, range));
   if (bar->Min() != 0 || bar->Max() != max || bar->Position() != pos || bar->PageSize() != page) {
     bar->SetPageSize(0);

@@ -7,7 +7,7 @@
 TColumnX* TCustomDBGridX::ColumnByFieldName(const String& FieldName) const {
   for (Integer i = 0; i < FColumns->Count(); ++i)
     if (SameText(FColumns->Items(i)->FieldName(), FieldName)) return FColumns->Items(i);
-  throw Exception(QStringLiteral("字段名 '%1' 不存在").arg(FieldName));
+  throw EInvalidGridOperationX(QStringLiteral("字段名 '%1' 不存在").arg(FieldName));
 }
 
 bool TCustomDBGridX::LocateText(const String& FieldName, const String& Text, TGridSearchOptionsX Options,

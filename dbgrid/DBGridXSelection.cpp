@@ -5,19 +5,41 @@
 #include "platform/rtl/ScopeGuards.h"
 
 namespace {
-// The bookmarks of the records in the grid's data link buffer (the records on screen), read
-// with the link's active record restored afterwards.
-std::vector<TBookmarkStr> BufferedBookmarks(TCustomDBGridX* Grid) {
-  std::vector<TBookmarkStr> bookmarks;
+// The records on screen: their bookmarks and the grid row of the first. Normally the data
+// link's buffer below the header rows; a memory table shown row by row has a grid row per
+// record, and the rows from the top row to the last one in view are on screen. The record
+// current before is current again afterwards.
+struct TShownRecords {
+  Integer FirstRow = 0;
+  std::vector<TBookmarkStr> Bookmarks;
+  // Rows the shown records may fill: a record below them paints down to the last.
+  Integer RowSpan = 0;
+};
+
+TShownRecords ShownRecords(TCustomDBGridX* Grid) {
+  TShownRecords shown;
   TGridDataLinkX* link = Grid->GridDataLink();
-  if (!link->Active()) return bookmarks;
+  shown.FirstRow = Grid->HeaderRowCount();
+  if (!link->Active()) return shown;
+  if (Grid->ScrollsByMemTableRows()) {
+    shown.FirstRow = Grid->TopRow();
+    const Integer last = std::min<Integer>(Grid->RowCount() - 1, Grid->TopRow() + Grid->VisibleDataRowCount());
+    for (Integer row = shown.FirstRow; row <= last; ++row) {
+      Grid->SetActiveRow(row - Grid->HeaderRowCount());
+      TScopeGuard restore([Grid] { Grid->RestoreActiveRow(); });
+      shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
+    }
+    shown.RowSpan = Integer(shown.Bookmarks.size());
+    return shown;
+  }
   const Integer saved = link->ActiveRecord();
   TScopeGuard restore([&] { link->SetActiveRecord(saved); });
   for (Integer row = 0; row < link->RecordCount(); ++row) {
     link->SetActiveRecord(row);
-    bookmarks.push_back(Grid->DataSet()->Bookmark());
+    shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
   }
-  return bookmarks;
+  shown.RowSpan = link->BufferCount();
+  return shown;
 }
 
 void InvalidateColumn(TCustomDBGridX* Grid, const TColumnX* Column) {
@@ -253,7 +275,8 @@ TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bo
                                             const TBookmarkStr& Bookmark2) const {
   TBookmarkStr first = Bookmark1, last = Bookmark2;
   if (CompareRows(first, last) > 0) std::swap(first, last);
-  const std::vector<TBookmarkStr> buffered = BufferedBookmarks(FGrid);
+  const TShownRecords shown = ShownRecords(FGrid);
+  const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
   const Integer count = Integer(buffered.size());
   Integer top = count;
   if (count > 0 && CompareRows(first, buffered.front()) < 0) top = 0;
@@ -261,14 +284,13 @@ TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bo
     for (Integer row = 0; row < count; ++row)
       if (CompareRows(buffered[size_t(row)], first) == 0) top = row;
   Integer bottom = -1;
-  if (count > 0 && CompareRows(last, buffered.back()) > 0) bottom = FGrid->GridDataLink()->BufferCount() - 1;
+  if (count > 0 && CompareRows(last, buffered.back()) > 0) bottom = shown.RowSpan - 1;
   else
     for (Integer row = 0; row < count; ++row)
       if (CompareRows(buffered[size_t(row)], last) <= 0) bottom = row;
   if (top > bottom) return TRect();
-  const Integer header = FGrid->HeaderRowCount();
-  return FGrid->BoxRect(FGrid->ColumnIndexToGridCol(std::min(Col1, Col2)), top + header,
-                        FGrid->ColumnIndexToGridCol(std::max(Col1, Col2)), bottom + header);
+  return FGrid->BoxRect(FGrid->ColumnIndexToGridCol(std::min(Col1, Col2)), top + shown.FirstRow,
+                        FGrid->ColumnIndexToGridCol(std::max(Col1, Col2)), bottom + shown.FirstRow);
 }
 
 TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
@@ -276,15 +298,16 @@ TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
   const TBookmarkStr first = FirstRowBookmark(), last = GetBottomRow();
   r.Left = FGrid->ColumnIndexToGridCol(FirstColumn());
   r.Right = FGrid->ColumnIndexToGridCol(LastColumn());
-  const std::vector<TBookmarkStr> buffered = BufferedBookmarks(FGrid);
+  const TShownRecords shown = ShownRecords(FGrid);
+  const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
   Integer top = -1, bottom = -1;
   for (Integer row = 0; row < Integer(buffered.size()); ++row) {
     if (top < 0 && CompareRows(buffered[size_t(row)], first) >= 0) top = row;
     if (CompareRows(buffered[size_t(row)], last) <= 0) bottom = row;
   }
   if (top >= 0 && bottom >= 0) {
-    r.Top = top + FGrid->HeaderRowCount();
-    r.Bottom = bottom + FGrid->HeaderRowCount();
+    r.Top = top + shown.FirstRow;
+    r.Bottom = bottom + shown.FirstRow;
   }
   return r;
 }

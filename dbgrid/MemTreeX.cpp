@@ -1,6 +1,7 @@
 // The tree: node creation, attaching, moving, deleting and the pre-order walks.
 #include "dbgrid/MemTreeX.h"
 #include <algorithm>
+#include "platform/rtl/ScopeGuards.h"
 
 TTreeListX::TTreeListX(TTreeNodeClassX NodeClass) : FNodeClass(std::move(NodeClass)), FRoot(FNodeClass(this)) {}
 
@@ -21,16 +22,14 @@ void TTreeListX::SortData(TSortOrderX Order, bool Recursive, const TTreeNodeComp
 TBaseTreeNodeX* TTreeListX::AddChild(const String& Text, TBaseTreeNodeX* Parent, Integer Data) {
   if (!Parent) Parent = FRoot;
   TBaseTreeNodeX* node = FNodeClass(this);
+  // The node is the caller's only once its parent holds it.
+  TScopeGuard drop([node] { delete node; });
   node->FParent = Parent;
   Parent->FHasChildren = true;
   node->FData = Data;
   node->FText = Text;
-  try {
-    node->SetLevel(Parent->FLevel + 1);
-  } catch (...) {
-    delete node;
-    throw;
-  }
+  node->SetLevel(Parent->FLevel + 1);
+  drop.Dismiss();
   node->FIndex = Parent->Add(node);
   return node;
 }

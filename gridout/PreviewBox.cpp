@@ -3,6 +3,7 @@
 #include "platform/print/PrintDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -380,27 +381,27 @@ void TPreviewBox::PrintPages() {
 
   TPrinter* target = Printer();
   target->BeginDoc();
-  try {
-    TCanvas* canvas = target->Canvas();
-    for (Integer page = from; page <= to; ++page) {
-      // Recorded pixels become the target's, and the page keeps its place on the paper.
-      const TPageRecording* recorded = FPreview->PageFile(page);
-      const Integer rx = recorded->PixelsPerInchX(), ry = recorded->PixelsPerInchY();
-      const Integer tx = target->PixelsPerInchX(), ty = target->PixelsPerInchY();
-      const Integer saved = canvas->SaveState();
-      canvas->SetMapMode(MM_ANISOTROPIC);
-      canvas->SetWindowExt({rx, ry});
-      canvas->SetViewportExt({tx, ty});
-      canvas->SetViewportOrg({Integer(Int64(FPreview->RecordedOffsetX()) * tx / rx) - target->PhysicalOffsetX(),
-                              Integer(Int64(FPreview->RecordedOffsetY()) * ty / ry) - target->PhysicalOffsetY()});
-      FPreview->DrawPage(this, canvas, page);
-      canvas->RestoreState(saved);
-      if (page < to) target->NewPage();
-    }
-  } catch (...) {
+  // A page that fails ends the job unprinted.
+  TScopeGuard abort([target] {
     if (target->Printing()) target->Abort();
-    throw;
+  });
+  TCanvas* canvas = target->Canvas();
+  for (Integer page = from; page <= to; ++page) {
+    // Recorded pixels become the target's, and the page keeps its place on the paper.
+    const TPageRecording* recorded = FPreview->PageFile(page);
+    const Integer rx = recorded->PixelsPerInchX(), ry = recorded->PixelsPerInchY();
+    const Integer tx = target->PixelsPerInchX(), ty = target->PixelsPerInchY();
+    const Integer saved = canvas->SaveState();
+    canvas->SetMapMode(MM_ANISOTROPIC);
+    canvas->SetWindowExt({rx, ry});
+    canvas->SetViewportExt({tx, ty});
+    canvas->SetViewportOrg({Integer(Int64(FPreview->RecordedOffsetX()) * tx / rx) - target->PhysicalOffsetX(),
+                            Integer(Int64(FPreview->RecordedOffsetY()) * ty / ry) - target->PhysicalOffsetY()});
+    FPreview->DrawPage(this, canvas, page);
+    canvas->RestoreState(saved);
+    if (page < to) target->NewPage();
   }
+  abort.Dismiss();
   target->EndDoc();
 }
 

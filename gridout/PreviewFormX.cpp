@@ -2,6 +2,7 @@
 #include "gridout/PreviewImages.h"
 #include "platform/rtl/Clock.h"
 #include <QPainter>
+#include "platform/rtl/ScopeGuards.h"
 
 TPreviewFormX* PreviewForm = nullptr;
 
@@ -201,13 +202,11 @@ void TPreviewFormX::Timer1Timer(TObject*) {
   Timer1->SetInterval(NextRepeats);
   FRepeatDue = TClock::Current().TickCount() + NextRepeats;
   if (!FRepeatButton || GetCaptureControl() != FRepeatButton) return;
-  try {
-    if (FRepeatButton == tbtPrevPage) tbtPrevPageClick(nullptr);
-    else tbtNextPageClick(nullptr);
-  } catch (...) {
-    Timer1->SetEnabled(false);
-    throw;
-  }
+  // A page turn that fails stops the repeating.
+  TScopeGuard stop([this] { Timer1->SetEnabled(false); });
+  if (FRepeatButton == tbtPrevPage) tbtPrevPageClick(nullptr);
+  else tbtNextPageClick(nullptr);
+  stop.Dismiss();
 }
 
 void TPreviewFormX::tbStopClick(TObject*) { PreviewEh1->Preview()->Abort(); }

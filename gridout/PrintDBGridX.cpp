@@ -4,6 +4,7 @@
 #include "gridout/fPrnDBGridXSetupDialog.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
+#include "platform/rtl/ScopeGuards.h"
 
 // ---- page margins, header and footer
 
@@ -174,13 +175,9 @@ void TPrintDBGridX::WriteData(TStream* Stream) {
 void TPrintDBGridX::ReadData(TStream* Stream) {
   TBinaryPropertyReader reader(Stream);
   IncludeState(csLoading);
-  try {
-    DefineProperties(&reader);
-  } catch (...) {  // the loading state must not outlive a failed read; the failure goes on
-    ExcludeState(csLoading);
-    throw;
-  }
-  ExcludeState(csLoading);
+  // The loading state must not outlive the read, failed or not.
+  TScopeGuard loaded([this] { ExcludeState(csLoading); });
+  DefineProperties(&reader);
 }
 
 // ---- page macros
@@ -290,11 +287,7 @@ void TPrintDBGridX::PrintTo(TVirtualPrinter* Printer) {
   if (FRun) throw EInvalidOperation(QStringLiteral("正在打印，请稍候"));
   TGridPrintRun run(this, Printer);
   FRun = &run;
-  try {
-    run.Execute();
-  } catch (...) {  // the component must not keep pointing at a finished run; the failure goes on
-    FRun = nullptr;
-    throw;
-  }
-  FRun = nullptr;
+  // The component must not keep pointing at a finished run, failed or not.
+  TScopeGuard finished([this] { FRun = nullptr; });
+  run.Execute();
 }

@@ -530,3 +530,15 @@ TEST(DBGridXInterceptors, WidthGoesToTheDesignWidthWhileFitting) {
   EXPECT_EQ(c->DesignWidth(), 55);
   EXPECT_EQ(c->Width(), shown);
 }
+
+TEST(DBGridXColumns, ColumnByFieldNameFindsTheFirstBoundColumnOrRaisesAGridError) {
+  TGridForm f;
+  f.Bind();
+  EXPECT_EQ(f.Grid->ColumnByFieldName("NAME"), f.Grid->Columns()->Items(1));
+  try {
+    f.Grid->ColumnByFieldName("salary");
+    ADD_FAILURE() << "no column shows salary";
+  } catch (const EInvalidGridOperationX& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("字段名 'salary' 不存在"));
+  }
+}

@@ -3,6 +3,7 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
 
 using dbgridtest::TGridForm;
@@ -400,4 +401,75 @@ TEST(DBGridXFilterRow, TheOpenEditorFollowsItsCellWhenNewRecordsWidenTheIndicato
   QApplication::processEvents();
   ASSERT_EQ(cellLeft(), cellNow + 30);
   EXPECT_EQ(f.Editor()->Left(), editorNow + 30) << "a wider column before it moves the editor along";
+}
+
+TEST(DBGridXFilterRow, TheFilterEditorFollowsItsColumnWhenATitleIsDragged) {
+  TFilterRowForm f;
+  f.ClickFilterCell(2);
+  ASSERT_TRUE(f.Editor()->Visible());
+  Type(f.Editor(), "> 1500");
+  // The first column's title is dragged behind the edited one: "base" moves to index 1.
+  const auto titlePoint = [&f](Integer Index) {
+    const TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(Index), 0);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  const TPoint start = titlePoint(0);
+  const TPoint target = titlePoint(2);
+  f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(start));
+  f.Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(TPoint(start.X + 10, start.Y)));
+  f.Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(target));
+  f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(target));
+  ASSERT_EQ(f.Grid->Columns()->Items(1)->FieldName(), "base");
+  EXPECT_EQ(f.Grid->FilterCol(), 1);
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->HeaderRowCount() - 1);
+  EXPECT_EQ(f.Editor()->BoundsRect(), TRect(cell.Left + 1, cell.Top, cell.Right, cell.Bottom));
+
+  f.Editor()->SetFocus();
+  Key(f.Editor(), Qt::Key_Return);
+  EXPECT_EQ(f.Filter(1)->ExpressionStr(), "> 1500");
+  EXPECT_EQ(f.Filter(2)->ExpressionStr(), "") << "the column moved into the old place keeps no condition";
+  EXPECT_EQ(f.Names(), (std::vector<String>{"Li", "Wang"}));
+}
+
+TEST(DBGridXFilterRow, AnAlwaysShownDataEditorStaysAwayWhileAFilterCellIsEdited) {
+  TFilterRowForm f;
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible());
+  f.ClickFilterCell(3);
+  ASSERT_TRUE(f.Editor()->Visible());
+  EXPECT_EQ(f.Grid->SelectedIndex(), 3);
+  EXPECT_FALSE(f.Grid->EditorAlwaysShown());
+  EXPECT_FALSE(f.Grid->InplaceEditor()->Visible()) << "the column move did not bring the data editor back";
+
+  // The grid taking the focus hands it to the filter editor, so keys stay in the filter row.
+  auto* other = new TEdit(f.Form);
+  other->SetParent(f.Form);
+  other->SetFocus();
+  f.Grid->SetFocus();
+  EXPECT_TRUE(f.Editor()->Focused());
+  EXPECT_FALSE(f.Grid->InplaceEditor()->Visible());
+
+  // F2 asks for the data editor: the filter row is left for it.
+  f.Grid->SetEditorMode(true);
+  EXPECT_FALSE(f.Grid->FilterEditMode());
+  EXPECT_FALSE(f.Editor()->Visible());
+  EXPECT_TRUE(f.Grid->InplaceEditor()->Visible());
+}
+
+TEST(DBGridXFilterRow, CtrlSpaceTicksAValueInTheEditorsOwnList) {
+  TFilterRowForm f;
+  f.ClickFilterCell(1);
+  ASSERT_TRUE(f.Editor()->Visible());
+  Key(f.Editor(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(f.Editor()->ListVisible());
+  const Integer li = f.Editor()->Items()->IndexOf("Li");
+  ASSERT_GE(li, 0);
+  f.Editor()->DropDownList()->SetItemIndex(li);
+  PressKey(f.Editor(), Qt::Key_Space, " ", Qt::ControlModifier);
+  EXPECT_TRUE(f.Editor()->ListVisible()) << "a value entry keeps the list open";
+  EXPECT_EQ(f.Filter(1)->ExpressionStr(), "='Li'");
+  EXPECT_EQ(f.Editor()->Text(), "='Li'");
+  EXPECT_EQ(f.Editor()->DropDownList()->ItemIndex(), li);
 }

@@ -1,7 +1,8 @@
 // Grouping a grid's records over a memory-table query: the group tree as records come, change
 // and go, the group rows' text, the group panel and the keys of group rows.
-#include "DBGridXTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "MemTableQuery.h"
+#include <QKeyEvent>
 #include <map>
 
 namespace {
@@ -140,6 +141,15 @@ TEST_F(Grouping, AutoFitRowHeightGrowsRecordRowsToTheirWrappedText) {
   EXPECT_EQ(Grid->RowHeights(plain), standard);
   EXPECT_FALSE(name->WrapsInRow(standard));
   EXPECT_TRUE(name->WrapsInRow(Grid->RowHeights(wrapped)));
+  // The tall row paints its text wrapped: ink below the first text line.
+  const QImage shown = Grid->Handle()->grab().toImage();
+  const TRect inWindow = Grid->ClientRectInWindow();
+  const TRect cell = Grid->CellRect(Grid->ColumnIndexToGridCol(name->Index()), wrapped);
+  bool inkBelow = false;
+  for (Integer y = cell.Top + standard; y < cell.Bottom - 1 && !inkBelow; ++y)
+    for (Integer x = cell.Left + 1; x < cell.Right - 1 && !inkBelow; ++x)
+      inkBelow = shown.pixelColor(inWindow.Left + x, inWindow.Top + y).lightness() < 100;
+  EXPECT_TRUE(inkBelow);
 
   Grid->SetOptionsX(Grid->OptionsX() - TDBGridXOptions{dghAutoFitRowHeight});
   QApplication::processEvents();
@@ -202,6 +212,63 @@ TEST_F(Grouping, ARecordInsertedInAGroupTakesTheGroupsKeys) {
   Query.Notify(3, mtcRecordInsertedX);
   EXPECT_EQ(Query.FieldByName(QStringLiteral("dept"))->AsString(), "Ops") << "the keys of record 4 (D, Ops)";
   Query.Cancel();
+}
+
+TEST_F(Grouping, TheInsertKeyInsertsIntoTheCurrentGroup) {
+  GroupBy("dept");
+  Grid->LocateGroupNodeForRecord(3, true);
+  Grid->SetFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &press);
+  ASSERT_EQ(Query.State(), dsInsert);
+  Query.FieldByName(QStringLiteral("id"))->SetValue(7);
+  Query.Notify(3, mtcRecordInsertedX);
+  EXPECT_EQ(Query.FieldByName(QStringLiteral("dept"))->AsString(), "Ops");
+  Query.Cancel();
+}
+
+TEST_F(Grouping, ARecordScrollMovesToTheRecordsGroupRowWithoutShiftingTheWindow) {
+  Grid->SetDataSource(nullptr);
+  Grid->SetVisible(false);
+  auto* counting = new dbgridtest::TCountingGrid(Form);
+  counting->SetParent(Form);
+  counting->SetBounds(10, 10, 400, 200);
+  for (const char* name : {"id", "name", "dept"}) counting->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+  counting->SetDataSource(&Source);
+  Grid = counting;
+  Grid->DataGrouping()->SetDefaultStateExpanded(true);
+  GroupBy("dept");
+  ASSERT_EQ(Describe(), "Dev[1 4] Ops[3] Sales[0 2]");
+  // Three records fit the data link's buffer, eight group and record rows fit the grid.
+  Grid->GridDataLink()->SetBufferCount(3);
+  Query.First();
+  QApplication::processEvents();
+  const Integer header = Grid->HeaderRowCount();
+  ASSERT_EQ(Grid->Row(), header + Tree()->FlatIndexOf(Tree()->FindRecordNode(0)));
+  ASSERT_EQ(Grid->TopRow(), header);
+  counting->PaintedRows.clear();
+  Query.SetRecNo(5);  // the buffer scrolls by records
+  QApplication::processEvents();
+  const Integer row = header + Tree()->FlatIndexOf(Tree()->FindRecordNode(4));
+  EXPECT_EQ(Grid->Row(), row);
+  EXPECT_EQ(Grid->TopRow(), header) << "every row is in view";
+  EXPECT_EQ(counting->PaintedRows.count(header), 0u) << "the window contents did not move: the first row stays";
+  EXPECT_GT(counting->PaintedRows[row], 0);
+}
+
+TEST_F(Grouping, RowHeightAndRowLinesResizeTheRecordRows) {
+  Grid->DataGrouping()->SetDefaultStateExpanded(true);
+  GroupBy("dept");
+  const Integer recordRow = Grid->HeaderRowCount() + Tree()->FlatIndexOf(Tree()->FindRecordNode(1));
+  const Integer before = Grid->RowHeights(recordRow);
+  Grid->SetRowLines(2);
+  QApplication::processEvents();
+  EXPECT_GT(Grid->StdRowHeight(), before);
+  EXPECT_EQ(Grid->RowHeights(recordRow), Grid->StdRowHeight()) << "lines";
+  Grid->SetRowLines(0);
+  Grid->SetRowHeight(before + 9);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->RowHeights(recordRow), before + 9) << "height";
 }
 
 TEST_F(Grouping, ChangingALevelsColumnPrunesFromThatLevelOn) {

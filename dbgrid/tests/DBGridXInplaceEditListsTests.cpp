@@ -5,6 +5,7 @@
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "grid/PopupMonthCalendarX.h"
+#include "platform/ui/StdCtrls.h"
 #include <map>
 
 using dbgridtest::PressKey;
@@ -210,4 +211,24 @@ TEST(DBGridInplaceEditLists, ACopiedColumnTakesItsDropDownBoxesLocalSorting) {
   TColumnDropDownBoxX ownerless(nullptr);
   ownerless.SetSortLocal(true);
   EXPECT_FALSE(ownerless.SortLocal()) << "a box without a column keeps nothing";
+}
+
+TEST(DBGridInplaceEditLists, AClickElsewhereOnTheFormClosesTheOpenDropDown) {
+  TEditGridForm f;
+  f.Column(TEditGridForm::colFlag)->PickList()->SetText(QStringLiteral("Y\nn\nx"));
+  auto* label = new TLabel(f.Form);
+  label->SetParent(f.Form);
+  label->SetBounds(10, 240, 60, 16);
+  for (Integer index : {Integer(TEditGridForm::colFlag), Integer(TEditGridForm::colHired), Integer(TEditGridForm::colTitle)}) {
+    TDBGridInplaceEdit* editor = f.Edit(index);
+    editor->SetFocus();
+    PressKey(editor, Qt::Key_Down, QString(), Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible()) << index;
+    const String before = editor->Text();
+    label->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(TPoint(3, 3)));
+    label->Perform(WM_LBUTTONUP, 0, PointToLParam(TPoint(3, 3)));
+    EXPECT_FALSE(editor->ListVisible()) << index;
+    EXPECT_FALSE(editor->ActiveList()->Visible()) << index;
+    EXPECT_EQ(editor->Text(), before) << "closed without taking a value";
+  }
 }

@@ -2,10 +2,12 @@
 // commit of key-list, pick-list and lookup texts, completion of typed and pasted text, and
 // copying the previous record's value.
 #include "DBGridXEditTestSupport.h"
+#include "dbgrid/DBGridXCenter.h"
 #include "grid/CalculatorX.h"
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/PendingMessages.h"
+#include <QMouseEvent>
 
 using dbgridtest::PressKey;
 using dbgridtest::TEditGridForm;
@@ -347,4 +349,77 @@ TEST(DBGridInplaceEdit, OnlyAPressWaitingNextForAButtonIsTakenOffTheQueue) {
   EXPECT_FALSE(TakePendingClickOnControl(button)) << "a release comes first";
   EXPECT_TRUE(HasPendingMessage(button, WM_LBUTTONDBLCLK));
   QApplication::processEvents();
+}
+
+TEST(DBGridInplaceEdit, CtrlFInTheEditorOpensTheFindDialogWithTheSelectedText) {
+  TEditGridForm f;
+  f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghDialogFind} - TDBGridXOptions{dghIncSearch});
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  editor->SetFocus();
+  editor->SetText(QStringLiteral("Zhang San"));
+  editor->SetSelStart(6);
+  editor->SetSelLength(3);
+  std::vector<String> texts;
+  GridFindHook() = [&](TCustomDBGridX*, const String& Text, const String&, TColumnsXList*, bool) {
+    texts.push_back(Text);
+  };
+  PressKey(editor, Qt::Key_F, QString(), Qt::ControlModifier);
+  GridFindHook() = nullptr;
+  EXPECT_EQ(texts, std::vector<String>{QStringLiteral("San")});
+}
+
+TEST(DBGridInplaceEdit, APressOverTheColumnImageLeavesTheTextAndItsSelection) {
+  TEditGridForm f;
+  TImageList images(nullptr);
+  FillRedSquares(images);
+  TColumnX* qty = f.Column(TEditGridForm::colQty);
+  qty->SetImageList(&images);
+  qty->SetShowImageAndText(true);
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colQty);
+  editor->SetFocus();
+  editor->SelectAll();
+  const Integer length = Integer(editor->Text().length());
+  ASSERT_GT(length, 0);
+  const auto press = [editor](Integer X) {
+    const QPointF local(X, editor->ClientHeight() / 2);
+    const QPointF global = editor->Handle()->mapToGlobal(local);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Handle(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Handle(), &up);
+  };
+  press(4);
+  EXPECT_EQ(editor->SelLength(), length) << "over the image";
+  TRect text;
+  editor->TextRect(text);
+  press(text.Right - 1);
+  EXPECT_EQ(editor->SelLength(), 0) << "over the text the edit control takes the press";
+}
+
+TEST(DBGridInplaceEdit, UpAndDownMoveTheCaretBetweenWrappedLines) {
+  for (bool alwaysShown : {false, true}) {
+    TEditGridForm f;
+    f.Connection.ExecuteSql("UPDATE pay SET name = 'aaaa aaaa aaaa aaaa' WHERE id = 1");
+    f.Query.Close();
+    f.Query.Open();
+    TColumnX* name = f.Column(TEditGridForm::colName);
+    name->SetWordWrap(true);
+    name->SetWidth(50);
+    f.Grid->SetRowLines(5);
+    if (alwaysShown) f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+    f.Query.First();
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+    ASSERT_TRUE(editor->WordWrap()) << alwaysShown;
+    editor->SetFocus();
+    const Integer length = Integer(editor->Text().length());
+    editor->SetSelStart(length);
+    editor->SetSelLength(0);
+    PressKey(editor, Qt::Key_Up);
+    EXPECT_LT(editor->SelStart(), length) << alwaysShown;
+    EXPECT_EQ(f.Query.RecNo(), 1) << alwaysShown;
+    PressKey(editor, Qt::Key_Down);
+    EXPECT_EQ(editor->SelStart(), length) << "back on the last line";
+    PressKey(editor, Qt::Key_Down);
+    EXPECT_EQ(f.Query.RecNo(), alwaysShown ? 2 : 1) << "from the last line only an always shown editor lets the grid move";
+  }
 }

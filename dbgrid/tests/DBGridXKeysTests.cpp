@@ -5,6 +5,7 @@
 #include "TreeGridForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include <QKeyEvent>
 
 using dbgridtest::TGridForm;
 
@@ -139,6 +140,21 @@ TEST(DBGridXKeys, TabWrapsToTheNeighbourRecordAndSkipsReadOnlyColumns) {
   }
 }
 
+TEST(DBGridXKeys, TabOverAReadOnlyDataSetStillMovesAlongTheRow) {
+  TGridForm f;
+  for (const char* name : {"name", "base", "bonus"}) f.Grid->Columns()->Add()->SetFieldName(name);
+  f.Query.Close();
+  f.Query.SetLockType(ltReadOnly);
+  f.Query.Open();
+  f.Bind();
+  ASSERT_FALSE(f.Query.CanModify());
+  f.Query.First();
+  f.Grid->SetSelectedIndex(0);
+  f.Grid->Perform(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(f.Grid->SelectedIndex(), 1);
+  EXPECT_EQ(f.Query.RecNo(), 1) << "the record stays";
+}
+
 TEST(DBGridXKeys, DownAtTheEndAppendsAndUpCancelsTheUntouchedRecord) {
   TGridForm f;
   f.Bind();
@@ -177,6 +193,31 @@ TEST(DBGridXKeys, CtrlDeleteAsksAndNeedsAnEditingGrid) {
   dialogs.AnswerMessageBox(mrOk);
   Press(f.Grid, VK_DELETE, Ctrl);
   EXPECT_EQ(f.Query.RecordCount(), count - 1);
+}
+
+TEST(DBGridXKeys, CtrlDeleteOnAnAllRecordsSelectionDeletesOnlyTheCurrentRecord) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});
+  f.Grid->SetEditActions({geaSelectAllX});
+  f.Grid->SetFocus();
+  const auto keys = [&f](int Key) {
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::ControlModifier);
+    QApplication::sendEvent(f.Grid->Handle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Qt::ControlModifier);
+    QApplication::sendEvent(f.Grid->Handle(), &release);
+  };
+  f.Query.SetRecNo(2);
+  keys(Qt::Key_A);
+  ASSERT_EQ(f.Grid->Selection()->SelectionKind(), gstAll);
+  TScriptedDialogs dialogs;
+  dialogs.AnswerMessageBox(mrOk);
+  keys(Qt::Key_Delete);
+  EXPECT_TRUE(dialogs.ScriptDone());
+  EXPECT_EQ(f.Query.RecordCount(), 2) << "the question named one record";
+  std::vector<Integer> ids;
+  for (f.Query.First(); !f.Query.Eof(); f.Query.Next()) ids.push_back(f.Field("id")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<Integer>{1, 3}));
 }
 
 TEST(DBGridXIncSearch, TypedTextTakesTheValuesCaseAndEndsOnTimeOutOrEscape) {

@@ -1,6 +1,8 @@
 // The layout rebuild: frozen and hidden columns, fitting widths, row heights, scaling, the
 // locks and deferred requests, cell classification and the multi-level title tree.
 #include "DBGridXTestSupport.h"
+#include "platform/ui/StdCtrls.h"
+#include <QKeyEvent>
 
 using dbgridtest::TGridForm;
 
@@ -357,4 +359,31 @@ TEST(DBGridXTitleTree, BandWidthsAndHeightsFollowTheColumns) {
   THeadTreeNode* b = scratch.AppendChild(&scratch, "b", 10, 5);
   EXPECT_THROW(scratch.GroupSiblings(b, a, "g", 1), Exception) << "a run must go forward in its ring";
   EXPECT_EQ(Describe(&scratch), "a b");
+}
+
+TEST(DBGridXLayout, AnExternalHorizontalBarFollowsKeyboardScrollingToItsEnd) {
+  TGridForm f(300, 150);
+  for (const char* name : {"id", "name", "base", "bonus", "flag", "qty", "name", "base"})
+    f.AddColumn(name, 90);
+  f.Bind();
+  auto* bar = new TScrollBar(f.Form);
+  bar->SetParent(f.Form);
+  bar->SetBounds(10, 170, 300, 16);
+  f.Grid->HorzScrollBar()->SetExtScrollBar(bar);
+  Integer moves = 0;
+  f.Grid->OnTopLeftChanged = [&moves](TObject*) { ++moves; };
+  f.Grid->SetFocus();
+  const auto key = [&f](int QtKey) {
+    QKeyEvent press(QEvent::KeyPress, QtKey, Qt::NoModifier);
+    QApplication::sendEvent(f.Grid->Handle(), &press);
+  };
+  ASSERT_EQ(bar->Position(), 0);
+  EXPECT_EQ(bar->Max(), 127);
+  key(Qt::Key_End);
+  EXPECT_GT(f.Grid->LeftCol(), f.Grid->FixedCols());
+  EXPECT_EQ(bar->Position(), 127) << "the last left column puts the thumb at the end";
+  EXPECT_GT(moves, 0);
+  key(Qt::Key_Home);
+  EXPECT_EQ(f.Grid->LeftCol(), f.Grid->FixedCols());
+  EXPECT_EQ(bar->Position(), 0);
 }

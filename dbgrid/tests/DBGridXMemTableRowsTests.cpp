@@ -4,6 +4,7 @@
 #include "DBGridXPaintTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXCenter.h"
+#include "dbgrid/DBGridXSelection.h"
 
 namespace {
 
@@ -215,3 +216,46 @@ TEST_F(MemTableRows, TheCentreDecidesWhetherTheInterfaceIsUsed) {
 }
 
 }  // namespace
+
+TEST_F(MemTableRows, TheWheelScrollsRowsAndShiftMovesTheRecord) {
+  Query->First();
+  QApplication::processEvents();
+  const Integer page = Grid->VisibleDataRowCount();
+  ASSERT_GT(page, 2);
+  const TPoint over = Grid->ClientToScreen(TPoint(50, 50));
+  const auto wheelDown = [&](Word Keys) {
+    Grid->Perform(WM_MOUSEWHEEL, MakeWParam(Keys, Word(SmallInt(-120))), PointToLParam(over));
+  };
+  wheelDown(0);
+  EXPECT_EQ(Query->RecNo(), 1) << "the plain wheel leaves the record";
+  Grid->SetTopRow(Header());
+  wheelDown(MK_CONTROL);
+  EXPECT_EQ(Grid->TopRow(), Header() + page) << "Ctrl scrolls a page of rows";
+  EXPECT_EQ(Query->RecNo(), 1);
+  wheelDown(MK_SHIFT);
+  EXPECT_EQ(Query->RecNo(), 2) << "Shift moves the record";
+  wheelDown(MK_SHIFT | MK_CONTROL);
+  EXPECT_EQ(Query->RecNo(), 2 + page) << "Shift and Ctrl move it by a page";
+}
+
+TEST_F(MemTableRows, ARectangleLiesOnTheRowsOfItsRecords) {
+  Grid->SetTopRow(Header() + 10);
+  QApplication::processEvents();
+  const auto bookmarkOf = [this](Integer RecNo) {
+    Query->SetRecNo(RecNo);
+    return Query->Bookmark();
+  };
+  const TBookmarkStr from = bookmarkOf(12), to = bookmarkOf(14);
+  Grid->SetTopRow(Header() + 10);
+  TDBGridXSelectionRect* rect = Grid->Selection()->Rect();
+  rect->SelectCell(0, from, false);
+  rect->SelectCell(1, to, true);
+  ASSERT_EQ(Grid->Selection()->SelectionKind(), gstRectangle);
+  const TGridRectX r = Grid->Selection()->SelectionGridRect();
+  EXPECT_EQ(r.Top, Header() + 11);
+  EXPECT_EQ(r.Bottom, Header() + 13);
+  EXPECT_EQ(r.Left, Grid->ColumnIndexToGridCol(0));
+  EXPECT_EQ(r.Right, Grid->ColumnIndexToGridCol(1));
+  const TRect cells = Grid->BoxRect(r.Left, r.Top, r.Right, r.Bottom);
+  EXPECT_EQ(cells.Top, Grid->CellRect(1, Header() + 11).Top);
+}

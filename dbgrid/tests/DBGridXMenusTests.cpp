@@ -129,3 +129,23 @@ TEST(DBGridXMenus, ARightClickInAColumnsCellsShowsItsMenu) {
   rightClick(2, 0);
   EXPECT_EQ(shownFor, nullptr) << "a menu that does not pop up by itself";
 }
+
+TEST(DBGridXMenus, AFreedMenuIsForgottenByTheIndicatorTitleAndTheColumn) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->IndicatorTitle()->SetTitleButton(true);
+  auto* titleMenu = new TPopupMenu(nullptr);
+  auto* columnMenu = new TPopupMenu(nullptr);
+  f.Grid->IndicatorTitle()->SetDropdownMenu(titleMenu);
+  f.Grid->Columns()->Items(1)->SetPopupMenu(columnMenu);
+  delete titleMenu;
+  delete columnMenu;
+  EXPECT_EQ(f.Grid->IndicatorTitle()->DropdownMenu(), nullptr);
+  EXPECT_EQ(f.Grid->Columns()->Items(1)->PopupMenu(), nullptr);
+  // Neither a right click in the column's cells nor the indicator title reaches a freed menu.
+  const TRect cell = f.Grid->CellRect(2, f.Grid->TopDataRowOffset());
+  const TPoint p(cell.Left + 3, cell.Top + 3);
+  f.Grid->Perform(WM_RBUTTONDOWN, MK_RBUTTON, PointToLParam(p));
+  EXPECT_EQ(f.Grid->Perform(WM_RBUTTONUP, 0, PointToLParam(p)), 0);
+  PressIndicatorTitle(f.Grid);
+}

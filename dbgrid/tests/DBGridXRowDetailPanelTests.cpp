@@ -46,6 +46,81 @@ TEST(RowDetailPanel, OpensUnderTheCurrentRowUnlessRefused) {
   EXPECT_FALSE(panel->Shown()) << "a closed data set opens nothing";
 }
 
+TEST(RowDetailPanel, ClosingTheDataSetClosesThePanelAndReopeningAsksAgain) {
+  TGridForm f;
+  f.Bind();
+  TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+  panel->SetActive(true);
+  Integer shows = 0;
+  f.Grid->OnRowDetailPanelShow = [&](TObject*, bool&) { ++shows; };
+  panel->SetShown(true);
+  ASSERT_TRUE(f.Grid->RowDetailPanelControl()->Visible());
+  f.Query.Close();
+  EXPECT_FALSE(panel->Shown());
+  EXPECT_FALSE(f.Grid->RowDetailPanelControl()->Visible());
+  f.Query.Open();
+  panel->SetShown(true);
+  EXPECT_EQ(shows, 2);
+  EXPECT_TRUE(f.Grid->RowDetailPanelControl()->Visible());
+}
+
+TEST(RowDetailPanel, TheBevelRingsTheControlsClientArea) {
+  TGridForm f;
+  f.Bind();
+  TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+  TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
+  panel->SetActive(true);
+  panel->SetBorderStyle(bsNone);
+  panel->SetShown(true);
+  ASSERT_TRUE(control->Visible());
+  EXPECT_EQ(control->ClientRectInWindow(), TRect(0, 0, control->Width(), control->Height())) << "no bevel";
+  panel->SetBevelKind(bkTile);
+  panel->SetBevelWidth(2);
+  panel->SetBevelEdges({beLeft, beTop});
+  EXPECT_EQ(control->BevelKind(), bkTile);
+  EXPECT_EQ(control->ClientRectInWindow(), TRect(4, 4, control->Width(), control->Height()))
+      << "an inner and an outer ring of two pixels on the left and the top";
+  panel->SetBevelInner(bvNone);
+  panel->SetBevelEdges({beLeft, beTop, beRight, beBottom});
+  EXPECT_EQ(control->ClientRectInWindow(), TRect(2, 2, control->Width() - 2, control->Height() - 2));
+  // The outer ring is drawn: sunken, so its top-left lines are in the shadow colour.
+  const QImage shown = control->Handle()->grab().toImage();
+  EXPECT_EQ(QColorToColor(shown.pixelColor(0, control->Height() / 2)), ColorToRGB(clBtnShadow));
+}
+
+TEST(RowDetailPanel, ARightToLeftGridOpensThePanelFromTheRight) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SetBiDiMode(bdRightToLeft);
+  TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+  TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
+  panel->SetActive(true);
+  panel->SetWidth(100);
+  panel->SetShown(true);
+  ASSERT_TRUE(control->Visible());
+  const TRect cell = CurrentCell(f);
+  EXPECT_EQ(control->Left() + control->Width(), cell.Right - 18);
+  EXPECT_EQ(control->Width(), 100);
+}
+
+TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});
+  f.Grid->RowDetailPanel()->SetActive(true);
+  f.Query.SetRecNo(2);
+  f.Grid->RecordBookmarks()->MarkCurrentRow(true);
+  f.Query.First();
+  f.Grid->SetFocus();
+  const QImage shown = f.Grab();
+  const auto stripPixel = [&](Integer Record) {
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + Record - 1);
+    return QColorToColor(shown.pixelColor(cell.Left + 1, cell.Top + 1));
+  };
+  EXPECT_EQ(stripPixel(3), ColorToRGB(f.Grid->Color())) << "not selected";
+  EXPECT_NE(stripPixel(2), ColorToRGB(f.Grid->Color())) << "selected";
+}
+
 TEST(RowDetailPanel, FollowsItsRowWhenTheGridChangesSizeOrLayout) {
   TGridForm f;
   f.Bind();

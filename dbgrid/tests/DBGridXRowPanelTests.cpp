@@ -509,3 +509,22 @@ TEST(RowPanel, DefaultColumnsAndTheirFieldsTakeThePanelOrder) {
   EXPECT_EQ(columns, "name id base ") << "id moved below name";
   EXPECT_EQ(fields, columns) << "a default column moves its field";
 }
+
+TEST(RowPanel, MovingToAnotherRowKeepsThePanelScrolledToItsCurrentColumn) {
+  TGridForm f(200, 160);
+  Place(f, {{"qty", 0, 1, 120, true}, {"name", 0, 1, 120, true}, {"base", 0, 1, 120, true}});
+  f.Grid->RowPanel()->SetActive(true);
+  QApplication::processEvents();
+  f.Grid->SetSelectedIndex(1);
+  const Integer scrolled = f.Grid->LeftColOffset();
+  ASSERT_GT(scrolled, 0) << "the middle column is brought into view";
+  const Integer row = f.Grid->Row();
+  f.Grid->SetRow(row + 1);
+  EXPECT_EQ(f.Grid->Row(), row + 1);
+  EXPECT_EQ(f.Grid->LeftColOffset(), scrolled) << "SetRow";
+  f.Grid->SetSelectedIndex(2);
+  const Integer right = f.Grid->LeftColOffset();
+  f.Grid->SetCol(f.Grid->Col());
+  f.Grid->SetRow(row);
+  EXPECT_EQ(f.Grid->LeftColOffset(), right);
+}
