@@ -2,7 +2,7 @@
 #include "gridout/PreviewBox.h"
 #include "platform/print/PageRecording.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/ShrinkText.h"
 #include "platform/ui/StdCtrls.h"
 #include <cmath>
 

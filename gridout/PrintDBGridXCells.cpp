@@ -3,11 +3,12 @@
 #include "gridout/PrintDBGridXRun.h"
 #include "dbgrid/FieldPictureX.h"
 #include "grid/FittedNumberX.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "grid/MemTableX.h"
 #include "grid/PaintHelpersX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/ShrinkText.h"
 
 Integer TGridPrintRun::DrawCellText(const TRect& Rect, bool Fill, Integer HorzMargin, Integer VertMargin,
                                     const String& Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,

@@ -2,7 +2,7 @@
 #include "platform/db/DB.h"
 #include "platform/report/RaveTemplate.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/ShrinkText.h"
 #include <cmath>
 
 namespace {

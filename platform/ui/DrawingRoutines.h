@@ -28,10 +28,6 @@ Integer DrawText(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Format)
 Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Format, TDrawTextParams* Params);
 // Text shortened with "..." at its end so that it fits Width pixels in the canvas font.
 String EllipsizeText(TCanvas* Canvas, const String& Text, Integer Width);
-// Makes the canvas font smaller, keeping its face, until Text is at most Room pixels wide
-// (or the font one pixel high); a text that fits leaves the font as it is. For printouts,
-// where a figure or a name cut at its cell is a lost one.
-void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, Integer Room);
 
 constexpr Cardinal ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4;
 // Text at X, Y (its top-left corner): ETO_OPAQUE fills Rect with the brush colour first,

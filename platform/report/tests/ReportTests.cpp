@@ -387,7 +387,8 @@ TEST(RvProject, ThePreviewScrollsToThePagesBottomZoomsAndTurnsPagesWithTheWheel)
   EXPECT_TRUE(page->ScrollBarVisible(SB_VERT));
   Wheel(page, -120);
   EXPECT_GT(page->ScrollPosition(SB_VERT), 0) << "the wheel scrolls";
-  for (int i = 0; i < 100 && page->PageRect().Bottom > page->ClientHeight(); ++i) Wheel(page, -120);
+  for (int i = 0; i < 100 && page->ScrollPosition(SB_VERT) < page->ScrollRange(SB_VERT) - page->ClientHeight(); ++i)
+    Wheel(page, -120);
   EXPECT_LE(page->PageRect().Bottom, page->ClientHeight()) << "the page's bottom can be seen";
   EXPECT_EQ(preview->PageIndex(), 1);
   Wheel(page, -120);
