@@ -29,6 +29,10 @@ Integer AmountColumnWidth(TColumnX* Column) { return WidthFor(Column, 10, QStrin
 
 Integer MonthColumnWidth(TColumnX* Column) { return WidthFor(Column, 6, QStringLiteral("年月")); }
 
+Integer CountColumnWidth(TColumnX* Column, Integer Count) {
+  return WidthFor(Column, Integer(QString::number(std::max<Integer>(1, Count)).size()), String());
+}
+
 void WidenTo(TColumnX* Column, Integer Width) {
   if (Column->Width() < Width) Column->SetWidth(Width);
 }

@@ -9,5 +9,7 @@ class TColumnX;
 Integer AmountColumnWidth(TColumnX* Column);
 // Holds a month such as "2026年12月".
 Integer MonthColumnWidth(TColumnX* Column);
+// Holds every running number up to Count (5 digits for 10 000 rows).
+Integer CountColumnWidth(TColumnX* Column, Integer Count);
 // Widens the column to the width when it is narrower.
 void WidenTo(TColumnX* Column, Integer Width);

@@ -1,12 +1,17 @@
 #include "app/PPreview.h"
-#include "grid/FittedNumberX.h"
 #include "gridout/PreviewBox.h"
+#include "platform/print/PageRecording.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/ShrinkText.h"
 #include "platform/ui/StdCtrls.h"
 #include <cmath>
 
 namespace {
 
-const String ListFont = QStringLiteral("宋体");
+// The Simplified Chinese face the pay sheets print in; a Song face name would fall to
+// whichever CJK face the system prefers, the Japanese one included.
+const String ListFont = QStringLiteral("Noto Sans CJK SC");
+constexpr Integer ListPoints = 9;
 
 // Where the list lies on a page, in the recorder's device pixels.
 struct TListLayout {
@@ -17,9 +22,17 @@ struct TListLayout {
   std::vector<Integer> X;        // left edge of each shown column, then the right edge of the last
 };
 
+Integer CellPad(Integer RowHeight) { return std::max<Integer>(2, RowHeight / 8); }
+
+// A text wider than its cell prints whole in a smaller face: no figure is lost on paper.
 void AlignedText(TCanvas* Canvas, const TRect& Cell, Integer Align, const String& Text) {
-  const Integer Pad = std::max<Integer>(2, Cell.Height() / 8);
-  const String Shown = FittedNumberText(Canvas, Text, Cell.Width() - 2 * Pad);
+  const Integer Pad = CellPad(Cell.Height());
+  const Integer SavedHeight = Canvas->Font()->Height();
+  TScopeGuard RestoreFont([&] {
+    if (Canvas->Font()->Height() != SavedHeight) Canvas->Font()->SetHeight(SavedHeight);
+  });
+  ShrinkFontToWidth(Canvas, Text, Cell.Width() - 2 * Pad);
+  const String& Shown = Text;
   const Integer Width = Canvas->TextWidth(Shown);
   Integer X = Cell.Left + Pad;
   if (Align == 1) X = Cell.Left + (Cell.Width() - Width) / 2;
@@ -134,35 +147,53 @@ void TPPreview::RecordPages() {
   const Integer Dpi = Recorder->GetPixelsPerInchY();
   const double Scale = double(Recorder->GetPixelsPerInchX()) / 96;
   const Integer Margin = Dpi / 2;
+  const Integer Rows = PrintedRowCount();
+
+  // Each column is as wide as its widest cell, footer included, at the list's own size, so
+  // every figure prints whole.
+  std::vector<Integer> Columns;
+  std::vector<double> Widths;
+  {
+    TPageRecording Scratch(Recorder->GetPageWidth(), Recorder->GetPageHeight(), Recorder->GetPixelsPerInchX(), Dpi);
+    TRecordingCanvas Measure(&Scratch);
+    Measure.Font()->SetName(ListFont);
+    Measure.Font()->SetSize(ListPoints);
+    const Integer Pads = 2 * CellPad(Integer(std::lround(FRowHeight * Scale)));
+    for (Integer Col = 0; Col < pColCount(); ++Col) {
+      if (FColumns[size_t(Col)].Width <= 0) continue;
+      Integer Widest = 0;
+      for (Integer Row = 0; Row < Rows; ++Row) Widest = std::max(Widest, Measure.TextWidth(CellText(Col, Row)));
+      Columns.push_back(Col);
+      Widths.push_back(std::max(FColumns[size_t(Col)].Width * Scale, double(Widest + Pads)));
+    }
+  }
+  double Total = 0;
+  for (const double Width : Widths) Total += Width;
+  // A list wider than a portrait page goes on landscape paper, and one wider than that is
+  // scaled down to the paper's width, rows and text with it, as the grid printing fits a page.
+  Recorder->SetOrientation(poPortrait);
+  if (Total > Recorder->GetPageWidth() - 2 * Margin) Recorder->SetOrientation(poLandscape);
   TListLayout Layout;
   Layout.Left = Margin;
   Layout.Top = Margin;
   Layout.Bottom = Recorder->GetPageHeight() - Margin;
-
-  double Total = 0;
-  for (Integer Col = 0; Col < pColCount(); ++Col)
-    if (FColumns[size_t(Col)].Width > 0) {
-      Layout.Columns.push_back(Col);
-      Total += FColumns[size_t(Col)].Width * Scale;
-    }
-  // A list wider than the paper is narrowed to its width.
+  Layout.Columns = Columns;
   const double Room = Recorder->GetPageWidth() - 2 * Margin;
   const double Fit = Total > Room && Total > 0 ? Room / Total : 1;
   double X = Layout.Left;
-  for (const Integer Col : Layout.Columns) {
+  for (const double Width : Widths) {
     Layout.X.push_back(Integer(std::lround(X)));
-    X += FColumns[size_t(Col)].Width * Scale * Fit;
+    X += Width * Fit;
   }
   Layout.X.push_back(Integer(std::lround(X)));
   // Rows and their text shrink with the columns, so the cells keep the grid's proportions.
   Layout.RowHeight = std::max<Integer>(1, Integer(std::lround(FRowHeight * Scale * Fit)));
   Layout.CaptionHeight = Integer(std::lround(FRowHeight * Scale * 2));
-  const Integer TextHeight = std::max<Integer>(1, Integer(std::lround(9.0 * Dpi / 72 * Fit)));
+  const Integer TextHeight = std::max<Integer>(1, Integer(std::lround(double(ListPoints) * Dpi / 72 * Fit)));
 
   const Integer Body = Layout.Bottom - Layout.Top - Layout.CaptionHeight - FHeaderRowCount * Layout.RowHeight -
                        Integer(std::lround(FRowHeight * Scale));
   Layout.RowsPerPage = std::max<Integer>(1, Body / Layout.RowHeight);
-  const Integer Rows = PrintedRowCount();
   const Integer Pages = std::max<Integer>(1, (Rows + Layout.RowsPerPage - 1) / Layout.RowsPerPage);
 
   Recorder->SetTitle(FCaption);

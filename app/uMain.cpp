@@ -122,7 +122,12 @@ void TfrmMainGZT::CreateDataSets() {
   dsGZDetail = NewDataSet(this, QStringLiteral("dsGZDetail"), ltBatchOptimistic);
   AddSortIdxField(dsGZDetail);
   dsGZDetail->OnCalcFields = [this](TDataSet* DataSet) { SortIdxCalcFields(DataSet); };
-  dsGZDetail->AfterOpen = [this](TDataSet*) { SetFloatFormat(); };
+  dsGZDetail->AfterOpen = [this](TDataSet*) {
+    SetFloatFormat();
+    // The running number widens with the count, so 10 000 and more never show as a mark.
+    if (DBGridEh2->Columns()->Count() > 1)
+      WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
+  };
   dsTmp = NewDataSet(this, QStringLiteral("dsTmp"), ltBatchOptimistic);
   dsTmp1 = NewDataSet(this, QStringLiteral("dsTmp1"), ltBatchOptimistic);
   ADOCommand1 = new TADOCommand(this);

@@ -184,12 +184,11 @@ void TfrmMainGZT::N38Click(TObject*) {
   if (!LoadReportTemplate(QStringLiteral("GZTiao.RAV"))) return;
   TRvProject* P = RvProject1;
   TRaveComponent* Page = P->ProjectManager()->FindRaveComponent(QStringLiteral("Report1.Page1"), nullptr);
-  const auto Text = [&](Integer N) {
-    return Page ? dynamic_cast<TRaveText*>(P->ProjectManager()->FindRaveComponent(Numbered("TextA", N), Page)) : nullptr;
+  const auto Find = [&](const String& Name) {
+    return Page ? P->ProjectManager()->FindRaveComponent(Name, Page) : nullptr;
   };
-  const auto Group = [&](const char* Name) {
-    return Page ? dynamic_cast<TRaveText*>(P->ProjectManager()->FindRaveComponent(QLatin1String(Name), Page)) : nullptr;
-  };
+  const auto Text = [&](Integer N) { return dynamic_cast<TRaveText*>(Find(Numbered("TextA", N))); };
+  const auto Group = [&](const char* Name) { return dynamic_cast<TRaveText*>(Find(QLatin1String(Name))); };
   Integer N = 0;
   const auto AddItem = [&](Integer Col) {
     TColumnX* Column = DBGridEh2->Columns()->Items(Col);
@@ -200,20 +199,12 @@ void TfrmMainGZT::N38Click(TObject*) {
   for (Integer Col = FirstEarningsColumn; Col <= LastEarningsColumn; ++Col)
     if (DBGridEh2->Columns()->Items(Col)->Visible()) AddItem(Col);
   if (!Page) return;
-  if (TRaveText* Last = Text(N); Last && N >= 1)
-    if (TRaveText* Title = Group("TextYFTitle")) Title->SetLeft(Last->Left() - 0.3);
+  const Integer Earnings = std::min(N, StripSlots);
   if (auto* Title = Group("TextTitle")) Title->SetText(ReportTitle());
-  bool First = true;
-  for (Integer Col = FirstDeductionsColumn; Col <= LastDeductionsColumn; ++Col) {
-    if (!DBGridEh2->Columns()->Items(Col)->Visible()) continue;
-    if (First) {
-      if (TRaveText* Slot = Text(N + 1))
-        if (TRaveText* Title = Group("TextYKTitle")) Title->SetLeft(Slot->Left() + 0.2);
-      First = false;
-    }
-    AddItem(Col);
-  }
-  for (Integer Slot = N + 1; Slot <= StripSlots; ++Slot) {
+  for (Integer Col = FirstDeductionsColumn; Col <= LastDeductionsColumn; ++Col)
+    if (DBGridEh2->Columns()->Items(Col)->Visible()) AddItem(Col);
+  const Integer Used = std::min(N, StripSlots);
+  for (Integer Slot = Used + 1; Slot <= StripSlots; ++Slot) {
     SetRavTextOnly(P, Numbered("TextA", Slot), QStringLiteral(" "));
     SetRavDataText(P, Numbered("DataTextA", Slot), QStringLiteral(" "), Slot, 0, false);
     // An unused slot prints no empty cell either.
@@ -221,6 +212,49 @@ void TfrmMainGZT::N38Click(TObject*) {
     SetRavRectangle(P, Numbered("RectangleB", Slot), Slot, 0, false, false);
   }
   SetRavDataText(P, QStringLiteral("DataTextYFTotal"), QStringLiteral("GZTotal"), 0, 0, false);
+
+  // The items, the two sums and the net pay stand side by side from the name's cell on, with
+  // no gap where unused slots are; many items share the region's width in narrower slots.
+  const auto* Region = Find(QStringLiteral("Region1"));
+  const TRaveComponent* First = Text(1);
+  const TRaveComponent* Net = Find(QStringLiteral("TextGZTotal"));
+  if (Region && First && Net) {
+    const double SumWidth = Net->Width();
+    const double Right = Region->Width() - 0.1;
+    const double Width =
+        Used > 0 ? std::min(First->Width(), (Right - First->Left() - 3 * SumWidth) / Used) : First->Width();
+    double X = First->Left();
+    const auto Place = [&](std::initializer_list<String> Names, double Wide) {
+      for (const String& Name : Names)
+        if (TRaveComponent* Item = Find(Name)) {
+          Item->SetLeft(X);
+          Item->SetWidth(Wide);
+        }
+      X += Wide;
+    };
+    const auto PlaceSlot = [&](Integer Slot) {
+      Place({Numbered("TextA", Slot), Numbered("DataTextA", Slot), Numbered("RectangleA", Slot),
+             Numbered("RectangleB", Slot)},
+            Width);
+    };
+    for (Integer Slot = 1; Slot <= Earnings; ++Slot) PlaceSlot(Slot);
+    Place({QStringLiteral("TextYFSum"), QStringLiteral("DataTextYFSum"), QStringLiteral("RectangleYFSum1"),
+           QStringLiteral("RectangleYFSum2")},
+          SumWidth);
+    for (Integer Slot = Earnings + 1; Slot <= Used; ++Slot) PlaceSlot(Slot);
+    Place({QStringLiteral("TextKKSum"), QStringLiteral("DataTextKKSum"), QStringLiteral("RectangleKKSum1"),
+           QStringLiteral("RectangleKKSum2")},
+          SumWidth);
+    Place({QStringLiteral("TextGZTotal"), QStringLiteral("DataTextYFTotal"), QStringLiteral("RectangleGZ1"),
+           QStringLiteral("RectangleGZ2")},
+          SumWidth);
+  }
+  // The group captions flank the boundary between earnings and deductions.
+  if (TRaveText* Last = Text(Earnings); Last && Earnings >= 1)
+    if (TRaveText* Title = Group("TextYFTitle")) Title->SetLeft(Last->Left() - 0.3);
+  if (Used > Earnings)
+    if (TRaveText* Slot = Text(Earnings + 1))
+      if (TRaveText* Title = Group("TextYKTitle")) Title->SetLeft(Slot->Left() + 0.2);
   RvProject1->Execute();
 }
 

@@ -1,7 +1,7 @@
 #include "app/uPosPrint.h"
 #include "app/FormControls.h"
 #include "app/uPub.h"
-#include "platform/print/Printers.h"
+#include "platform/print/PrintDialogs.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Panels.h"
@@ -71,8 +71,11 @@ void TfrmPosPrint::cmdMaxClick(TObject*) { SetTextSize(11); }
 
 void TfrmPosPrint::Button4Click(TObject*) {
   if (RichEdit1->TextLength() == 0) return;
+  // The printer or a PDF file is chosen as for every other printout: a machine without a
+  // receipt printer still gets its slips.
+  TPrintDialog Dialog(nullptr);
+  if (!Dialog.Execute()) return;
   TPrinter* Target = Printer();
-  Target->SetPrinterIndex(-1);
   Target->SetTitle(String());
   Target->BeginDoc();
   TScopeGuard AbortOnFailure([Target] { Target->Abort(); });

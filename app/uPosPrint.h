@@ -16,7 +16,8 @@ public:
   void FormCreate();
   void cmdMinClick(TObject* Sender);   // font size 9
   void cmdMaxClick(TObject* Sender);   // font size 11
-  // Prints the whole text on the default printer, without a dialog or a job title.
+  // Asks for the printer or PDF file in the print dialog and prints the whole text there,
+  // without a job title.
   void Button4Click(TObject* Sender);
   void Button5Click(TObject* Sender);  // closes
 

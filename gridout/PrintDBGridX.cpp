@@ -284,7 +284,9 @@ void TPrintDBGridX::Preview() {
 }
 
 void TPrintDBGridX::PrintTo(TVirtualPrinter* Printer) {
-  if (FRun) throw EInvalidOperation(QStringLiteral("正在打印，请稍候"));
+  // A printer in the middle of a document (the shared preview recording another component's
+  // run) would start again under that run and free the page it still draws on.
+  if (FRun || Printer->GetPrinting()) throw EInvalidOperation(QStringLiteral("正在打印，请稍候"));
   TGridPrintRun run(this, Printer);
   FRun = &run;
   // The component must not keep pointing at a finished run, failed or not.

@@ -149,7 +149,8 @@ public:
 
   // Prints into the shared preview, which shows the pages as they come.
   void Preview();
-  // One print run. Refused with EInvalidOperation while a run of this component is going on.
+  // One print run. Refused with EInvalidOperation while a run of this component is going on
+  // or Printer is already in the middle of a document.
   void PrintTo(TVirtualPrinter* Printer);
   bool Printing() const { return FRun != nullptr; }
   // Shows the setup dialog filled from the settings; on OK stores its values. Every margin

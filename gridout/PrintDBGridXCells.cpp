@@ -5,8 +5,10 @@
 #include "grid/FittedNumberX.h"
 #include "grid/MemTableX.h"
 #include "grid/PaintHelpersX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/ShrinkText.h"
 
 Integer TGridPrintRun::DrawCellText(const TRect& Rect, bool Fill, Integer HorzMargin, Integer VertMargin,
                                     const String& Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
@@ -24,6 +26,13 @@ Integer TGridPrintRun::DrawCellText(const TRect& Rect, bool Fill, Integer HorzMa
     return height + FCanvas->TextMetrics().tmExternalLeading + 2 * VertMargin;
   }
   if (Fill) FCanvas->FillRect(Rect);
+  // A figure wider than its cell prints whole in a smaller face: on paper no figure may be
+  // lost or cut to another number.
+  const Integer savedHeight = FCanvas->Font()->Height();
+  TScopeGuard restoreFont([&] {
+    if (FCanvas->Font()->Height() != savedHeight) FCanvas->Font()->SetHeight(savedHeight);
+  });
+  if (!WordWrap && IsNumberText(Text)) ShrinkFontToWidth(FCanvas, Text, inner.Width() - LeftMargin - RightMargin);
   TAlignment alignment = Alignment;
   Integer leftMargin = LeftMargin, rightMargin = RightMargin;
   if (FRightToLeft) {
@@ -43,8 +52,7 @@ Integer TGridPrintRun::DrawCellText(const TRect& Rect, bool Fill, Integer HorzMa
     r.Top = Layout == tlCenter ? inner.Top + inner.Height() / 2 - textHeight / 2 : inner.Bottom - textHeight;
   }
   if (HorzMargin > 0) ++r.Bottom;
-  const String shown = WordWrap ? Text : FittedNumberText(FCanvas, Text, inner.Width() - leftMargin - rightMargin);
-  DrawTextEx(FCanvas, shown, r, flags, &params);
+  DrawTextEx(FCanvas, Text, r, flags, &params);
   return 0;
 }
 

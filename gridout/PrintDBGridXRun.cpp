@@ -134,6 +134,7 @@ void TGridPrintRun::StartNewPage() {
 }
 
 void TGridPrintRun::PumpEvents() {
+  const TBookmarkStr walking = FDataSet->Bookmark();
   Application->ProcessMessages();
   // A grid freed, a column added or removed or the data set closed by an event meanwhile
   // ends the run instead of being read.
@@ -142,6 +143,10 @@ void TGridPrintRun::PumpEvents() {
   for (size_t i = 0; !changed && i < FGridColumns.size(); ++i)
     changed = FGrid->Columns()->Items(Integer(i)) != FGridColumns[i];
   if (changed) throw EAbort(QStringLiteral("Grid printing was interrupted"));
+  // The walk owns the data set's position: whatever moved it meanwhile (a key pressed in the
+  // grid) is undone, so no row is printed twice or skipped and the sums stay the rows' own.
+  if (FDataSet->CompareBookmarks(FDataSet->Bookmark(), walking) != 0 && !MoveTo(walking))
+    throw EAbort(QStringLiteral("Grid printing was interrupted"));
 }
 
 // ---- the walk

@@ -299,6 +299,17 @@ void TGridPrintRun::PrintRichText(TRichEditStrings* Text) {
     range.Rect.Top += FUsedHeight;
     range.First = first;
     range.Render = !FCounting;
+    if (FUsedHeight > 0) {
+      // The first line is placed even where it does not fit, cut at the page's bottom: below
+      // the grid's last row it starts the next page instead.
+      TFormatRange probe = range;
+      probe.Render = false;
+      if (edit->FormatRange(probe).Bottom > range.Rect.Bottom) {
+        StartNewPage();
+        FUsedHeight = 0;
+        range.Rect.Top = FContentRect.Top;
+      }
+    }
     const TFormatRangeResult placed = edit->FormatRange(range);
     FUsedHeight = placed.Bottom - FContentRect.Top;
     if (placed.Next <= first || placed.Next >= length) break;

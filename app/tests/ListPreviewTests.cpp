@@ -125,6 +125,62 @@ TEST_F(ListPreviewTest, PrintingTheRecordListWidensItemColumnsMeanwhileAndPrints
     EXPECT_TRUE(Text.contains(U(Expected))) << Expected << " in " << Text.toStdString();
 }
 
+TEST_F(ListPreviewTest, EveryFigureOfALongListPrintsWholeOnLandscapePaperInTheSimplifiedChineseFace) {
+  // 2 000 records of large pay and a 16-digit account each, the totals computed here.
+  Db.Exec(QStringLiteral("delete from TGZ"));
+  Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, BankNo, GZ1, YFTotal, KK1, KKTotal, "
+                         "GZTotal) with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                         "select '202401', 'D', 'E' || i, ' ', '62220212345' || (10000 + i), 5000 + i + 0.25, "
+                         "5000 + i + 0.25, 100, 100, 4900 + i + 0.25 from n"));
+  Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  ASSERT_EQ(Window->dsGZDetail->RecordCount(), 2000);
+  double Earned = 0, Net = 0;
+  for (Integer i = 1; i <= 2000; ++i) {
+    Earned += 5000 + i + 0.25;
+    Net += 4900 + i + 0.25;
+  }
+  moli::testing::ScratchDir Dir;
+  const QString Pdf = Dir.File(QStringLiteral("long-list.pdf"));
+  const TPrintDialogAnswer Previous = PrintTo(Pdf);
+  WhenModal<TfrmPreview>([](TfrmPreview* Form) {
+    Form->PPreview->btnPrint->Click();
+    Form->PPreview->btnClose->Click();
+  });
+  Window->Button7Click(nullptr);
+  TPrintDialogs::SetAnswer(Previous);
+
+  const QString Info = RunTool(QStringLiteral("pdfinfo"), {Pdf});
+  const QRegularExpressionMatch Size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(Info);
+  ASSERT_TRUE(Size.hasMatch()) << Info.toStdString();
+  EXPECT_GT(Size.captured(1).toDouble(), Size.captured(2).toDouble()) << "landscape";
+  const QString Fonts = RunTool(QStringLiteral("pdffonts"), {Pdf});
+  EXPECT_TRUE(Fonts.contains(QRegularExpression(QStringLiteral("CJK\\s*SC"), QRegularExpression::CaseInsensitiveOption)))
+      << Fonts.toStdString();
+  EXPECT_FALSE(Fonts.contains(QRegularExpression(QStringLiteral("CJK\\s*JP"), QRegularExpression::CaseInsensitiveOption)))
+      << Fonts.toStdString();
+  const QString Text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+  EXPECT_FALSE(Text.contains(QStringLiteral("###")));
+  const QStringList Words = Text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  for (const QString& Figure : {QString::number(Earned, 'f', 2), QString::number(Net, 'f', 2), QStringLiteral("2000条"),
+                                QStringLiteral("6222021234510001"), QStringLiteral("6222021234512000")})
+    EXPECT_TRUE(Words.contains(Figure)) << Figure.toStdString();
+  // The table spans the paper's width: the first page's rows reach past the top quarter.
+  const QStringList FirstPage = Text.split(QLatin1Char('\f')).first().split(QLatin1Char('\n'));
+  EXPECT_GT(FirstPage.size(), 20);
+}
+
+TEST_F(ListPreviewTest, TheRunningNumberColumnWidensWithTheCount) {
+  Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, ZWName) with recursive n(i) as "
+                         "(select 1 union all select i + 1 from n where i < 10000) select '202401', 'D', 'E', ' ' from n"));
+  Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  TColumnX* Number = Window->DBGridEh2->Columns()->Items(1);
+  ASSERT_EQ(Number->FieldName(), QStringLiteral("SortIdx"));
+  TCanvas Measure;
+  Measure.SetFont(Number->Font());
+  EXPECT_GE(Number->Width(), Measure.TextWidth(QStringLiteral("10002")) + 5) << "10 002 shows whole, not as a mark";
+}
+
 TEST_F(ListPreviewTest, LongListsTakeSeveralPagesEachWithTheHeader) {
   TPPreview P(nullptr);
   P.SetpColCount(2);

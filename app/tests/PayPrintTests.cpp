@@ -6,7 +6,7 @@
 #include "app/tests/TestDataModule.h"
 #include "app/uMain.h"
 #include "app/uPosPrint.h"
-#include "platform/print/Printers.h"
+#include "platform/print/PrintDialogs.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Encodings.h"
 #include "platform/ui/Dialogs.h"
@@ -242,6 +242,28 @@ TEST_F(PayPrintTest, APaySheetShowsEachEmployeesItemsAndTotalsUnderTheirCaptions
   KeepArtifact(pdf, QStringLiteral("paysheet.pdf"));
 }
 
+TEST_F(PayPrintTest, ANameLongerThanItsCellPrintsWholeInsideIt) {
+  Exec(QStringLiteral("update TPara set NameOnTitle=0"));
+  AddMonth(QStringLiteral("202401"));
+  AddItems(QStringLiteral("202401"), Captions("收入", 2), Captions("扣款", 1));
+  AddRecord(QStringLiteral("202401"), "销售部", "欧阳娜娜娜娜娜娜娜", 100, 2, 1);
+  DM->dsPara->Close();
+  auto window = OpenWindow();
+  const String pdf = File("longname.pdf");
+  TSetupAnswer setup(pdf);
+  window->N7Click(nullptr);
+  ASSERT_EQ(setup.Asked, 1);
+  const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  const QRegularExpressionMatch name =
+      QRegularExpression(U("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">欧阳娜娜娜娜娜娜娜<"))
+          .match(boxes);
+  ASSERT_TRUE(name.hasMatch()) << boxes.toStdString();
+  // The name's cell is the table's first column, 0.7 in wide from the region's left.
+  const double left = Component<TRaveRegion>(*window, "Region1")->Left() * 72;
+  EXPECT_GE(name.captured(1).toDouble(), left);
+  EXPECT_LE(name.captured(2).toDouble(), left + 0.7 * 72);
+}
+
 TEST_F(PayPrintTest, TheTemplateAndItsSlotsFollowTheMonthsItemsAndTheSettings) {
   struct Case { const char* printDays; int g, k, showXH; const char* name; bool placed; const char* text2; const char* text6; };
   for (const Case& c : std::initializer_list<Case>{
@@ -348,8 +370,10 @@ TEST_F(PayPrintTest, AStripShowsFifteenItemsWithEarningsFirst) {
   EXPECT_EQ(Component<TRaveDataText>(*window, "DataTextYFTotal")->DataField(), QStringLiteral("GZTotal"));
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(U("墨鲤科技工资单"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(U("姓名\\s+收入1\\s+收入2.*收入12\\s+扣款1\\s+扣款2\\s+扣款3\\s+实发工资")))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(U("张三\\s+100.00\\s+200.00.*1200.00\\s+1.00\\s+2.00\\s+3.00\\s+7779.00")))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(
+      U("姓名\\s+收入1\\s+收入2.*收入12\\s+应发合计\\s+扣款1\\s+扣款2\\s+扣款3\\s+扣款合计\\s+实发工资")))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(
+      U("张三\\s+100.00\\s+200.00.*1200.00\\s+7800.00\\s+1.00\\s+2.00\\s+3.00\\s+21.00\\s+7779.00")))) << text.toStdString();
   EXPECT_FALSE(text.contains(U("扣款4")));
   KeepArtifact(pdf, QStringLiteral("paystrip.pdf"));
 }
@@ -427,6 +451,15 @@ TEST_F(PayPrintTest, AShortStripPrintsNoEmptyCellsAndCentresItsCaptionsInTheirCe
   const double cellMiddle =
       (Component<TRaveRegion>(*window, "Region1")->Top() + lastEarning->Top() + lastEarning->Height() / 2) * 72;
   for (const char* caption : {"收入1", "住房公积金", "姓名"}) EXPECT_NEAR(middle(U(caption)), cellMiddle, 1.5) << caption;
+  // The sums and the net pay follow the last slot without a gap, each under its caption.
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QRegularExpression(
+      U("收入4\\s+住房公积金\\s+应发合计\\s+扣款1\\s+扣款2\\s+扣款合计\\s+实发工资")))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("500.00\\s+1500.00\\s+1.00\\s+2.00\\s+3.00\\s+1497.00"))))
+      << text.toStdString();
+  auto* net = Component<TRaveRectangle>(*window, "RectangleGZ1");
+  auto* lastSlot = Component<TRaveRectangle>(*window, "RectangleA7");
+  EXPECT_NEAR(net->Left(), lastSlot->Left() + lastSlot->Width() + net->Width(), 1e-9) << "after the deductions' sum";
   KeepArtifact(pdf, QStringLiteral("paystrip-short.pdf"));
 }
 
@@ -530,17 +563,24 @@ TEST_F(PayPrintTest, ReceiptSlipsAreGbkTextWithCrLfShownAndPrintedFromTheirWindo
   EXPECT_TRUE(text.contains(U("奖金\t1235\r\n"))) << text.toStdString();
   EXPECT_FALSE(window->dsGZDetail->Filtered());
 
-  // Printed on the default printer: here the PDF printer, as no other is installed.
+  // Printed where the print dialog says: a PDF file chosen there, with no file named before.
   TPrinter printer;
-  if (printer.PdfPrinterIndex() != 0) GTEST_SKIP() << "a system printer is installed";
-  printer.SetFileName(File("slips.pdf"));
   TPrinter* before = SetPrinter(&printer);
+  int asked = 0;
+  const TPrintDialogAnswer previous = TPrintDialogs::SetAnswer([&](TPrintDialogRequest& Request) {
+    ++asked;
+    Request.PrinterIndex = Request.PdfPrinterIndex;
+    Request.FileName = File("slips.pdf");
+    return true;
+  });
   WhenModal<TfrmPosPrint>([](TfrmPosPrint* Form) {
     Form->Button4->Click();
     Form->Button5->Click();
   });
   window->MenuItem3Click(nullptr);
+  TPrintDialogs::SetAnswer(previous);
   SetPrinter(before);
+  EXPECT_EQ(asked, 1);
   const QString printed = RunTool(QStringLiteral("pdftotext"), {File("slips.pdf"), QStringLiteral("-")});
   EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三")) && printed.contains(QStringLiteral("2234"))) << printed.toStdString();
 }

@@ -167,20 +167,33 @@ TEST(GridPrintingCells, FootersPrintTheirOwnSumsAndCountsOrTheGridsText) {
       << "the count and sums of the printed rows; the average is the grid's own";
 }
 
-TEST(GridPrintingCells, ANumberTooWideForItsPrintedCellPrintsAsAMarkNeverCut) {
+TEST(GridPrintingCells, AFigureTooWideForItsPrintedCellPrintsWholeInsideIt) {
   TGridPrintForm f(3);
-  f.Connection.ExecuteSql("UPDATE pay SET base = 12345678.9");
+  // A 16-digit account and amounts whose sum is wider still, in columns far narrower than them.
+  f.Connection.ExecuteSql("UPDATE pay SET base = 12345678.9 * id, note = '62220212345678' || id || id");
   f.Query.Close();
   f.Query.Open();
-  f.SetColumns({{"name", "姓名", 80}, {"base", "基本工资", 40}, {"bonus", "奖金", 70}});
+  f.SetColumns({{"name", "姓名", 80}, {"base", "基本工资", 40}, {"note", "账号", 30}, {"bonus", "奖金", 70}});
   f.Grid->SetFooterRowCount(1);
   f.Grid->Columns()->Items(1)->Footer()->SetValueType(fvtSum);
   f.Grid->Columns()->Items(1)->Footer()->SetDisplayFormat(QStringLiteral("0.00"));
   f.Record();
   const QStringList pages = f.PdfPages();
   ASSERT_EQ(pages.size(), 1);
-  EXPECT_EQ(pages[0].count(QStringLiteral("###")), 4) << "three cells and the footer\n" << pages[0].toStdString();
-  EXPECT_EQ(Words(pages[0], QStringLiteral("\\S*(5678|7036)\\S*")), QStringList()) << "no part of a number";
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("###"))) << pages[0].toStdString();
+  // The sum read back is the sum of the amounts, computed here.
+  double sum = 0;
+  for (Integer id = 1; id <= 3; ++id) sum += 12345678.9 * id;
+  const QList<TGridPrintForm::TWordBox> words = f.PdfWords()[0];
+  const double billRight = WordBox(words, QStringLiteral("姓名")).Left;
+  const TGridPrintForm::TWordBox bonus = WordBox(words, QStringLiteral("奖金"));
+  for (const QString& figure : {QStringLiteral("12345678.9"), QStringLiteral("24691357.8"), QStringLiteral("37037036.7"),
+                                QString::number(sum, 'f', 2), QStringLiteral("6222021234567811"),
+                                QStringLiteral("6222021234567833")}) {
+    const TGridPrintForm::TWordBox box = WordBox(words, figure);
+    EXPECT_GT(box.Left, billRight) << figure.toStdString();
+    EXPECT_LT(box.Right, bonus.Left) << figure.toStdString() << " stays left of the next columns";
+  }
   EXPECT_EQ(Words(pages[0], QStringLiteral("员工\\d")).size(), 3) << "texts keep printing as they are";
 }
 

@@ -205,6 +205,51 @@ TEST(GridPrinting, ASecondRunWhileOneIsGoingOnIsRefused) {
   EXPECT_EQ(Words(pages[0], QStringLiteral("员工\\d+")).size(), 10);
 }
 
+TEST(GridPrinting, AnotherComponentsRunOnTheSamePreviewWhileOneRecordsIsRefused) {
+  TGridPrintForm f(30);
+  TwoLevelPayGrid(f);
+  TPrintDBGridX other(nullptr);
+  other.SetDBGridX(f.Grid);
+  bool refused = false;
+  f.Print.OnBeforePrint = [&](TObject*) {
+    try {
+      other.PrintTo(f.Recorder());
+    } catch (const EInvalidOperation&) {
+      refused = true;
+    }
+  };
+  f.Record();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(other.Printing());
+  const QStringList pages = f.PdfPages();
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(Words(pages[0], QStringLiteral("员工\\d+")).size(), 30) << "the first run prints whole";
+}
+
+TEST(GridPrinting, TheRecordMovedWhilePrintingChangesNoPrintedRow) {
+  TGridPrintForm f(120);
+  TwoLevelPayGrid(f);
+  f.Query.Locate(QStringLiteral("id"), Variant(5), {});
+  // Keys pressed in the grid while the pages are drawn move its record on and on.
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    if (f.Query.Eof()) f.Query.First();
+    else f.Query.Next();
+  });
+  keys.start(0);
+  f.Record();
+  keys.stop();
+  EXPECT_EQ(f.Query.FieldByName(QStringLiteral("id"))->AsInteger(), 5);
+  const QStringList pages = f.PdfPages();
+  QStringList all;
+  for (const QString& page : pages) all << Words(page, QStringLiteral("员工\\d+"));
+  ASSERT_EQ(all.size(), 120);
+  for (Integer i = 0; i < 120; ++i) EXPECT_EQ(all[i], QStringLiteral("员工%1").arg(i + 1));
+  // Sums of the rows printed, computed here: base 100 x (1 + ... + 120), bonus 1 + ... + 120.
+  EXPECT_FALSE(Words(pages.last(), QStringLiteral("726000")).isEmpty());
+  EXPECT_FALSE(Words(pages.last(), QStringLiteral("7260")).isEmpty());
+}
+
 TEST(GridPrinting, AWideGridPrintsPageGroupsOrFitsThePage) {
   struct Case { TPrintDBGridXOptions options; Integer pages; };
   for (const Case& c : std::initializer_list<Case>{
@@ -300,6 +345,36 @@ TEST(GridPrinting, RichTextBeforeTheGridRunsOverPagesAndTheGridFollowsIt) {
   EXPECT_GT(textEnd->indexOf(QStringLiteral("姓名")), lastNote);
   EXPECT_GT(textEnd->indexOf(QStringLiteral("员工1 ")), lastNote);
   EXPECT_GT(pages.last().indexOf(QStringLiteral("制表人签字")), pages.last().indexOf(QStringLiteral("员工20")));
+}
+
+TEST(GridPrinting, RichTextAfterAGridEndingNearThePageBottomStartsTheNextPageWhole) {
+  // A grid of exactly one full page ends less than a row above the page's bottom; bottom
+  // margins a millimetre apart put that end at every distance within a row, some of them
+  // less than a line of the text printed after it.
+  for (Integer tenths = 20; tenths <= 27; ++tenths) {
+    TGridPrintForm f(100);
+    f.SetColumns({{"name", "姓名", 80}, {"base", "基本工资", 90}});
+    f.Print.Page()->SetBottomMargin(Currency::FromDouble(tenths / 10.0));
+    f.Print.PageFooter()->CenterText()->SetText(QStringLiteral("页脚"));
+    f.Record();
+    const qsizetype perPage = Words(f.PdfPages().first(), QStringLiteral("员工\\d+")).size();
+    f.Connection.ExecuteSql(QStringLiteral("DELETE FROM pay WHERE id > %1").arg(perPage));
+    f.Query.Close();
+    f.Query.Open();
+    f.Print.AfterGridText()->SetText(QStringLiteral("制表人签字"));
+    f.Record();
+    f.PdfPages();
+    const QList<QList<TGridPrintForm::TWordBox>> pages = f.PdfWords();
+    Integer found = 0;
+    for (const auto& words : pages)
+      for (const TGridPrintForm::TWordBox& word : words)
+        if (word.Text == QStringLiteral("制表人签字")) {
+          ++found;
+          // Whole above the page footer, which starts right below the printable area.
+          EXPECT_LE(word.Bottom, WordBox(words, QStringLiteral("页脚")).Top) << "bottom margin " << tenths << " mm";
+        }
+    EXPECT_EQ(found, 1) << tenths;
+  }
 }
 
 TEST(GridPrinting, RichTextParagraphsPrintWhereTheirFormattingPutsThem) {

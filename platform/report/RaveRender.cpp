@@ -2,6 +2,7 @@
 #include "platform/db/DB.h"
 #include "platform/report/RaveTemplate.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/ShrinkText.h"
 #include <cmath>
 
 namespace {
@@ -109,8 +110,13 @@ private:
     font->SetStyle(Item.Font().Bold ? TFontStyles{fsBold} : TFontStyles{});
     font->SetColor(clBlack);
     canvas->Brush()->SetStyle(bsClear);
+    // A text wider than its box (a long name, a large amount) prints whole in a smaller face
+    // inside the box, never across the frame beside it.
+    const Integer room = Dots(Item.Width()) - 2 * Dots(TextInsetInches);
+    ShrinkFontToWidth(canvas, Text, room);
+    const Integer width = canvas->TextWidth(Text);
     Integer x = Dots(Left);
-    const Integer free = Dots(Item.Width()) - canvas->TextWidth(Text);
+    const Integer free = Dots(Item.Width()) - width;
     switch (Item.Alignment()) {
       case TRaveAlignment::Left: x += Dots(TextInsetInches); break;
       case TRaveAlignment::Center: x += free / 2; break;

@@ -3,16 +3,20 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemColors.h"
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -144,37 +148,210 @@ void TRvStatusForm::ShowStatus(const String& Text) {
 
 namespace {
 
-// The page of the preview: the current recorded page, scaled to fit, on white paper.
-class TRvPreviewPage : public TCustomControl {
-public:
-  TRvPreviewPage(TComponent* AOwner, TRvPreviewForm* Form) : TCustomControl(AOwner), FForm(Form) {}
-  String ClassName() const override { return QStringLiteral("TRvPreviewPage"); }
-protected:
-  void Paint() override {
-    TCanvas* canvas = Canvas();
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(clGray);
-    canvas->FillRect(ClientRect());
-    if (FForm->PageIndex() < 1) return;
-    const TPageRecording& page = *FForm->Pages()[FForm->PageIndex() - 1];
-    // 100 % when the window is large enough, smaller when it is not.
-    const double full = double(PreviewResolution) / page.PixelsPerInchX();
-    const double scale = std::min({full, (ClientWidth() - 16.0) / page.Width(), (ClientHeight() - 16.0) / page.Height()});
-    if (scale <= 0) return;
-    const Integer width = Integer(page.Width() * scale), height = Integer(page.Height() * scale);
-    const TPoint origin{std::max<Integer>(8, (ClientWidth() - width) / 2), 8};
-    canvas->Brush()->SetColor(clWhite);
-    canvas->FillRect(TRect(origin.X, origin.Y, origin.X + width, origin.Y + height));
-    const Integer saved = canvas->SaveState();
-    canvas->SetViewportOrg(origin);
-    page.Replay(canvas, scale, scale);
-    canvas->RestoreState(saved);
-  }
-private:
-  TRvPreviewForm* FForm;
+// Zoom list of the preview's box and of Ctrl with the wheel, in percent.
+constexpr Integer ZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400, 500};
+constexpr Integer PageMargin = 8;
+constexpr Integer ScrollLine = 16;
+constexpr Integer WheelLines = 3;
+
+struct TZoomChoice {
+  const char* Caption;
+  Integer Zoom;
 };
+constexpr TZoomChoice ZoomChoices[] = {{"整页", RvZoomWholePage}, {"页宽", RvZoomPageWidth}, {"50%", 50},
+                                       {"75%", 75},           {"100%", 100},             {"150%", 150},
+                                       {"200%", 200},         {"400%", 400}};
 
 }  // namespace
+
+TRvPreviewPage::TRvPreviewPage(TComponent* AOwner, TRvPreviewForm* Form) : TCustomControl(AOwner), FForm(Form) {
+  FTabStop = true;
+}
+
+double TRvPreviewPage::Scale() const {
+  if (FForm->PageIndex() < 1) return 0;
+  const TPageRecording& page = *FForm->Pages()[FForm->PageIndex() - 1];
+  const double full = double(PreviewResolution) / page.PixelsPerInchX();
+  // The page's own size against the window less its margins (and the bar that scrolling
+  // across the page's length then needs).
+  const double roomX = ClientWidth() + (ScrollBarVisible(SB_VERT) ? GetSystemMetrics(SM_CXVSCROLL) : 0) - 2 * PageMargin;
+  const double roomY = ClientHeight() + (ScrollBarVisible(SB_HORZ) ? GetSystemMetrics(SM_CYHSCROLL) : 0) - 2 * PageMargin;
+  switch (FForm->Zoom()) {
+    case RvZoomWholePage: return std::max(0.0, std::min(roomX / page.Width(), roomY / page.Height()));
+    case RvZoomPageWidth: {
+      const double width = roomX - (page.Height() * roomX / page.Width() > roomY ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+      return std::max(0.0, width / page.Width());
+    }
+    default: return full * FForm->Zoom() / 100;
+  }
+}
+
+TRect TRvPreviewPage::PageRect() const {
+  if (FForm->PageIndex() < 1) return TRect();
+  const TPageRecording& page = *FForm->Pages()[FForm->PageIndex() - 1];
+  const double scale = Scale();
+  const Integer width = Integer(page.Width() * scale), height = Integer(page.Height() * scale);
+  // Centred while it is narrower or lower than the window, else from the scrolled margin.
+  const Integer left = width + 2 * PageMargin <= ClientWidth() ? (ClientWidth() - width) / 2
+                                                               : PageMargin - FAxes[SB_HORZ].Position;
+  const Integer top = height + 2 * PageMargin <= ClientHeight() ? (ClientHeight() - height) / 2
+                                                                : PageMargin - FAxes[SB_VERT].Position;
+  return TRect(left, top, left + width, top + height);
+}
+
+Integer TRvPreviewPage::ClientExtent(Integer Bar) const { return Bar == SB_HORZ ? ClientWidth() : ClientHeight(); }
+
+void TRvPreviewPage::LayOut() {
+  Integer width = 0, height = 0;
+  // Showing one bar narrows the other side: the sizes settle in two passes.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (FForm->PageIndex() >= 1) {
+      const TPageRecording& page = *FForm->Pages()[FForm->PageIndex() - 1];
+      const double scale = Scale();
+      width = Integer(page.Width() * scale) + 2 * PageMargin;
+      height = Integer(page.Height() * scale) + 2 * PageMargin;
+    }
+    FAxes[SB_HORZ].Range = width;
+    FAxes[SB_VERT].Range = height;
+    UpdateScrollBars();
+  }
+  for (Integer bar : {SB_HORZ, SB_VERT}) SetScrollPosition(bar, FAxes[bar].Position);
+  Invalidate();
+}
+
+void TRvPreviewPage::UpdateScrollBars() {
+  for (Integer bar : {SB_HORZ, SB_VERT}) {
+    const TAxis& axis = FAxes[bar];
+    const bool needed = axis.Range > ClientExtent(bar);
+    ShowScrollBar(bar, needed);
+    if (!needed) continue;
+    TScrollInfo info;
+    info.nMin = 0;
+    info.nMax = axis.Range - 1;
+    info.nPage = Cardinal(std::max<Integer>(0, ClientExtent(bar)));
+    info.nPos = axis.Position;
+    SetScrollInfo(bar, info, true);
+  }
+}
+
+void TRvPreviewPage::SetScrollPosition(Integer Bar, Integer Value) {
+  TAxis& axis = FAxes[Bar];
+  Value = std::clamp<Integer>(Value, 0, std::max<Integer>(0, axis.Range - ClientExtent(Bar)));
+  if (Value == axis.Position) return;
+  axis.Position = Value;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TRvPreviewPage::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clGray);
+  canvas->FillRect(ClientRect());
+  if (FForm->PageIndex() < 1) return;
+  const TPageRecording& page = *FForm->Pages()[FForm->PageIndex() - 1];
+  const TRect place = PageRect();
+  if (place.Width() <= 0 || place.Height() <= 0) return;
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(place);
+  const double scale = Scale();
+  if (QPainter* painter = canvas->Handle()) {
+    // The recorded vectors and glyphs are drawn at the zoom itself, smoothed, never a
+    // bitmap stretched.
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter->save();
+    painter->translate(place.Left, place.Top);
+    page.Replay(*painter, scale, scale);
+    painter->restore();
+  }
+}
+
+void TRvPreviewPage::Resize() {
+  TCustomControl::Resize();
+  LayOut();
+}
+
+void TRvPreviewPage::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const Integer v = FAxes[SB_VERT].Position, h = FAxes[SB_HORZ].Position;
+  const Integer pageV = std::max<Integer>(ScrollLine, ClientHeight() - ScrollLine);
+  switch (Key) {
+    case VK_UP: SetScrollPosition(SB_VERT, v - ScrollLine); break;
+    case VK_DOWN: SetScrollPosition(SB_VERT, v + ScrollLine); break;
+    case VK_LEFT: SetScrollPosition(SB_HORZ, h - ScrollLine); break;
+    case VK_RIGHT: SetScrollPosition(SB_HORZ, h + ScrollLine); break;
+    case VK_PRIOR:
+      if (v == 0 && FForm->PageIndex() > 1) {
+        FForm->SetPageIndex(FForm->PageIndex() - 1);
+        SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range);
+      } else {
+        SetScrollPosition(SB_VERT, v - pageV);
+      }
+      break;
+    case VK_NEXT:
+      if (v >= FAxes[SB_VERT].Range - ClientHeight() && FForm->PageIndex() < FForm->PageCount()) {
+        FForm->SetPageIndex(FForm->PageIndex() + 1);
+        SetScrollPosition(SB_VERT, 0);
+      } else {
+        SetScrollPosition(SB_VERT, v + pageV);
+      }
+      break;
+    case VK_HOME: SetScrollPosition(SB_VERT, 0); break;
+    case VK_END: SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range); break;
+    default: break;
+  }
+}
+
+void TRvPreviewPage::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+bool TRvPreviewPage::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (WheelDelta == 0) return false;
+  if (Shift.Contains(ssCtrl)) {
+    FForm->StepZoom(WheelDelta > 0 ? 1 : -1);
+    return true;
+  }
+  // Down the page and on to the next at its bottom; up and back to the previous at its top.
+  const Integer v = FAxes[SB_VERT].Position, bottom = std::max<Integer>(0, FAxes[SB_VERT].Range - ClientHeight());
+  if (WheelDelta < 0 && v >= bottom && FForm->PageIndex() < FForm->PageCount()) {
+    FForm->SetPageIndex(FForm->PageIndex() + 1);
+    SetScrollPosition(SB_VERT, 0);
+  } else if (WheelDelta > 0 && v == 0 && FForm->PageIndex() > 1) {
+    FForm->SetPageIndex(FForm->PageIndex() - 1);
+    SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range);
+  } else {
+    SetScrollPosition(SB_VERT, v + (WheelDelta < 0 ? 1 : -1) * WheelLines * ScrollLine);
+  }
+  return true;
+}
+
+void TRvPreviewPage::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      const Integer bar = Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
+      const TWMScroll scroll{Message};
+      const Integer pos = FAxes[bar].Position, page = std::max<Integer>(ScrollLine, ClientExtent(bar) - ScrollLine);
+      switch (scroll.ScrollCode()) {
+        case SB_LINEUP: SetScrollPosition(bar, pos - ScrollLine); break;
+        case SB_LINEDOWN: SetScrollPosition(bar, pos + ScrollLine); break;
+        case SB_PAGEUP: SetScrollPosition(bar, pos - page); break;
+        case SB_PAGEDOWN: SetScrollPosition(bar, pos + page); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: SetScrollPosition(bar, scroll.Pos()); break;
+        case SB_TOP: SetScrollPosition(bar, 0); break;
+        case SB_BOTTOM: SetScrollPosition(bar, FAxes[bar].Range); break;
+        default: break;
+      }
+      return;
+    }
+    default: TCustomControl::Dispatch(Message);
+  }
+}
 
 TRvPreviewForm::TRvPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   SetPosition(poScreenCenter);
@@ -196,7 +373,14 @@ TRvPreviewForm::TRvPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   btnClose->SetCaption(QStringLiteral("关闭(&C)"));
   btnClose->SetCancel(true);
   btnClose->OnClick = [this](TObject*) { Close(); };
-  lblPage = Place<TLabel>(this, QStringLiteral("lblPage"), 350, 11, 200, 16);
+  cmbZoom = Place<TComboBox>(this, QStringLiteral("cmbZoom"), 345, 7, 90, 22);
+  cmbZoom->SetStyle(csDropDownList);
+  for (const TZoomChoice& choice : ZoomChoices) cmbZoom->Items()->Add(QString::fromUtf8(choice.Caption));
+  cmbZoom->SetItemIndex(1);
+  cmbZoom->OnChange = [this](TObject*) {
+    if (cmbZoom->ItemIndex() >= 0) SetZoom(ZoomChoices[cmbZoom->ItemIndex()].Zoom);
+  };
+  lblPage = Place<TLabel>(this, QStringLiteral("lblPage"), 450, 11, 200, 16);
   pgPage = new TRvPreviewPage(this, this);
   pgPage->SetName(QStringLiteral("pgPage"));
   pgPage->SetParent(this);
@@ -211,6 +395,39 @@ void TRvPreviewForm::SetPages(TRecordedPages Pages, TPrinterOrientation Orientat
   FTitle = Title;
   FPageIndex = FPages.empty() ? 0 : 1;
   ShowPageNumber();
+  pgPage->LayOut();
+}
+
+void TRvPreviewForm::SetZoom(Integer Value) {
+  if (Value != RvZoomWholePage && Value != RvZoomPageWidth) Value = std::clamp<Integer>(Value, 10, 500);
+  const auto listed = std::find_if(std::begin(ZoomChoices), std::end(ZoomChoices),
+                                   [Value](const TZoomChoice& Choice) { return Choice.Zoom == Value; });
+  cmbZoom->SetItemIndex(listed == std::end(ZoomChoices) ? -1 : Integer(listed - std::begin(ZoomChoices)));
+  if (Value == FZoom) return;
+  FZoom = Value;
+  pgPage->LayOut();
+}
+
+void TRvPreviewForm::StepZoom(Integer Steps) {
+  if (FPageIndex < 1) return;
+  // The zoom shown, in percent of the page's real size, whatever setting gave it.
+  const Integer shown =
+      Integer(std::lround(pgPage->Scale() * 100 * FPages[FPageIndex - 1]->PixelsPerInchX() / PreviewResolution));
+  Integer zoom = shown;
+  if (Steps > 0) {
+    for (Integer step : ZoomSteps)
+      if (step > shown) {
+        zoom = step;
+        break;
+      }
+  } else {
+    for (auto it = std::rbegin(ZoomSteps); it != std::rend(ZoomSteps); ++it)
+      if (*it < shown) {
+        zoom = *it;
+        break;
+      }
+  }
+  SetZoom(zoom);
 }
 
 void TRvPreviewForm::SetPageIndex(Integer Value) {
@@ -219,6 +436,7 @@ void TRvPreviewForm::SetPageIndex(Integer Value) {
   if (page == FPageIndex) return;
   FPageIndex = page;
   ShowPageNumber();
+  pgPage->LayOut();
 }
 
 void TRvPreviewForm::ShowPageNumber() {

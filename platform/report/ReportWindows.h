@@ -47,7 +47,50 @@ public:
   TLabel* lblStatus;
 };
 
-// The preview: one page at a time, scaled into the window, with print, page and close buttons.
+class TRvPreviewForm;
+class TComboBox;
+
+// Zoom settings of the preview: the whole page, the page's width, or a percentage of the
+// page's real size.
+constexpr Integer RvZoomWholePage = 0;
+constexpr Integer RvZoomPageWidth = -1;
+
+// The preview's page: the current recorded page drawn at the chosen zoom from the recorded
+// vectors (sharp at every zoom), scrolled by its scroll bars, the keys and the mouse wheel;
+// Ctrl with the wheel zooms.
+class TRvPreviewPage : public TCustomControl {
+public:
+  TRvPreviewPage(TComponent* AOwner, TRvPreviewForm* Form);
+  String ClassName() const override { return QStringLiteral("TRvPreviewPage"); }
+  // SB_HORZ or SB_VERT: the scrolled extent and where it stands.
+  Integer ScrollRange(Integer Bar) const { return FAxes[Bar].Range; }
+  Integer ScrollPosition(Integer Bar) const { return FAxes[Bar].Position; }
+  void SetScrollPosition(Integer Bar, Integer Value);
+  // Where the page lies in the client area.
+  TRect PageRect() const;
+  // Screen pixels per recorded dot.
+  double Scale() const;
+  // Sizes the scrolled area for the page and the zoom.
+  void LayOut();
+  void Dispatch(TMessage& Message) override;
+protected:
+  void Paint() override;
+  void Resize() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+private:
+  struct TAxis {
+    Integer Range = 0;
+    Integer Position = 0;
+  };
+  Integer ClientExtent(Integer Bar) const;
+  void UpdateScrollBars();
+  TRvPreviewForm* FForm;
+  TAxis FAxes[2];
+};
+
+// The preview: one page at a time at the chosen zoom, with print, page, zoom and close controls.
 class TRvPreviewForm : public TForm {
 public:
   explicit TRvPreviewForm(TComponent* AOwner);
@@ -62,16 +105,23 @@ public:
   void SetPageIndex(Integer Value);
   // Asks for the printer and the pages through the print dialog and prints them.
   void PrintClick(TObject* Sender);
+  // RvZoomWholePage, RvZoomPageWidth or a percentage (10 to 500); page width at the start.
+  Integer Zoom() const { return FZoom; }
+  void SetZoom(Integer Value);
+  // The next larger (Steps > 0) or smaller zoom of the zoom list, from the zoom shown.
+  void StepZoom(Integer Steps);
 
   TButton* btnPrint;
   TButton* btnPrior;
   TButton* btnNext;
   TButton* btnClose;
   TLabel* lblPage;
-  TCustomControl* pgPage;  // the page, scaled into the window
+  TComboBox* cmbZoom;
+  TRvPreviewPage* pgPage;
 
 private:
   void ShowPageNumber();
+  Integer FZoom = RvZoomPageWidth;
   TRecordedPages FPages;
   TPrinterOrientation FOrientation = poPortrait;
   String FTitle;

@@ -6,7 +6,9 @@
 #include "platform/testing/MemoryDataSetX.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/StdCtrls.h"
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -351,4 +353,59 @@ TEST(RvProject, ThePreviewShowsThePagesAndPrintsTheChosenOnes) {
   EXPECT_TRUE(text.contains(U("员工3")) && text.contains(U("员工5"))) << text.toStdString();
   preview->btnClose->Click();
   EXPECT_FALSE(preview->Visible());
+}
+
+namespace {
+
+void Wheel(TRvPreviewPage* Page, int Delta, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  const QPointF at(Page->ClientWidth() / 2.0, Page->ClientHeight() / 2.0);
+  QWheelEvent event(at, Page->Handle()->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Page->Handle(), &event);
+}
+
+}  // namespace
+
+TEST(RvProject, ThePreviewScrollsToThePagesBottomZoomsAndTurnsPagesWithTheWheel) {
+  TProjectFixture f(5);
+  {
+    TScriptedSetup setup(rdPreview);
+    ASSERT_TRUE(f.Project->Execute());
+  }
+  TRvPreviewForm* preview = f.System->PreviewForm();
+  preview->SetClientWidth(500);
+  preview->SetClientHeight(300);
+  QApplication::processEvents();
+  TRvPreviewPage* page = preview->pgPage;
+  // Page width at the start: the 4 in page is as wide as the window and longer than it, so
+  // it scrolls down to its very bottom.
+  EXPECT_EQ(preview->Zoom(), RvZoomPageWidth);
+  EXPECT_EQ(preview->cmbZoom->Text(), U("页宽"));
+  EXPECT_GE(page->PageRect().Left, 0);
+  EXPECT_LE(page->PageRect().Right, page->ClientWidth());
+  ASSERT_GT(page->PageRect().Height(), page->ClientHeight());
+  EXPECT_TRUE(page->ScrollBarVisible(SB_VERT));
+  Wheel(page, -120);
+  EXPECT_GT(page->ScrollPosition(SB_VERT), 0) << "the wheel scrolls";
+  for (int i = 0; i < 100 && page->ScrollPosition(SB_VERT) < page->ScrollRange(SB_VERT) - page->ClientHeight(); ++i)
+    Wheel(page, -120);
+  EXPECT_LE(page->PageRect().Bottom, page->ClientHeight()) << "the page's bottom can be seen";
+  EXPECT_EQ(preview->PageIndex(), 1);
+  Wheel(page, -120);
+  EXPECT_EQ(preview->PageIndex(), 2) << "past the bottom the next page comes, from its top";
+  EXPECT_EQ(page->ScrollPosition(SB_VERT), 0);
+
+  // The whole page fits the window; Ctrl with the wheel zooms in from what is shown.
+  preview->cmbZoom->SetItemIndex(0);
+  preview->cmbZoom->OnChange(preview->cmbZoom);
+  EXPECT_EQ(preview->Zoom(), RvZoomWholePage);
+  const TRect whole = page->PageRect();
+  EXPECT_TRUE(whole.Top >= 0 && whole.Bottom <= page->ClientHeight() && whole.Right <= page->ClientWidth());
+  Wheel(page, 120, Qt::ControlModifier);
+  EXPECT_GT(preview->Zoom(), 0);
+  EXPECT_GT(page->PageRect().Width(), whole.Width());
+  preview->SetZoom(200);
+  EXPECT_EQ(preview->cmbZoom->Text(), QStringLiteral("200%"));
+  EXPECT_EQ(page->PageRect().Width(), Integer(4 * 96 * 2));
+  EXPECT_TRUE(page->ScrollBarVisible(SB_HORZ) && page->ScrollBarVisible(SB_VERT));
 }

@@ -1,0 +1,8 @@
+#pragma once
+// Printed texts that must not be cut: a figure or a name wider than its cell would read as
+// another one, so it prints whole in a smaller face instead.
+#include "platform/ui/Graphics.h"
+
+// Makes the canvas font smaller, keeping its face, until Text is at most Room pixels wide
+// (or the font one pixel high); a text that fits leaves the font as it is.
+void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, Integer Room);
