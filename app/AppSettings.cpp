@@ -16,12 +16,13 @@ void ReadyPara() {
 bool LoadRegPara() {
   TDataSet* Para = DM->dsPara;
   TPubSettings& S = DM->Settings;
-  if (!Para->Active()) {
-    try {
-      Para->Open();
-    } catch (const Exception&) {
-      return false;
-    }
+  // The row is read anew every time: the dialogs write it with statements of their own
+  // (the tax threshold among them), and a row read before would keep the old values.
+  try {
+    Para->Close();
+    Para->Open();
+  } catch (const Exception&) {
+    return false;
   }
   const auto Field = [Para](const char* Name) { return Para->FieldByName(QLatin1String(Name)); };
   try {

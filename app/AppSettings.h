@@ -6,7 +6,7 @@
 // folder; missing keys (or a missing file) give the built-in ones.
 void ReadyPara();
 
-// Loads the settings row into the process-wide values, in column order; the
+// Reads the settings row anew into the process-wide values, in column order; the
 // first column that cannot be read ends the reading and keeps what was read.
 // The initial password "729" counts as none. Returns false, having loaded
 // nothing, when the settings cannot be opened; the amount format is to be

@@ -1,6 +1,7 @@
 #include "app/DatabaseCheckMark.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryFile>
@@ -26,7 +27,17 @@ QByteArray Identity(const String& File, Int64* LastChange = nullptr) {
   if (LastChange) *LastChange = std::max(Modified, Changed);
   return QByteArray(MarkHeader) + ' ' + QByteArray::number(quint64(Info.st_dev)) + ' ' +
          QByteArray::number(quint64(Info.st_ino)) + ' ' + QByteArray::number(qint64(Info.st_size)) + ' ' +
-         QByteArray::number(Modified) + ' ' + QByteArray::number(Changed) + '\n';
+         QByteArray::number(Modified) + ' ' + QByteArray::number(Changed);
+}
+
+// A digest of the file's bytes; empty when it cannot be read whole. Damage on the disk
+// (bit rot) changes neither the size nor the times, only this.
+QByteArray ContentDigest(const String& File) {
+  QFile Data(File);
+  if (!Data.open(QIODevice::ReadOnly)) return QByteArray();
+  QCryptographicHash Digest(QCryptographicHash::Blake2b_256);
+  if (!Digest.addData(&Data) || Data.error() != QFileDevice::NoError) return QByteArray();
+  return Digest.result().toHex();
 }
 
 // What the note beside DatabaseFile says; empty without one.
@@ -45,12 +56,20 @@ String DatabaseCheckMarkFile(const String& DatabaseFile) { return DatabaseFile +
 
 bool DatabaseUnchangedSinceChecked(const String& DatabaseFile) {
   const QByteArray Now = Identity(DatabaseFile);
-  return !Now.isEmpty() && Noted(DatabaseFile) == Now && !JournalBeside(DatabaseFile);
+  return !Now.isEmpty() && Noted(DatabaseFile).startsWith(Now + ' ') && !JournalBeside(DatabaseFile);
+}
+
+bool DatabaseContentAsNoted(const String& DatabaseFile) {
+  const QByteArray Note = Noted(DatabaseFile);
+  const QByteArray Digest = ContentDigest(DatabaseFile);
+  return !Digest.isEmpty() && Note.endsWith(' ' + Digest + '\n') && DatabaseUnchangedSinceChecked(DatabaseFile);
 }
 
 void NoteDatabaseChecked(const String& DatabaseFile) {
   Int64 LastChange = 0;
-  const QByteArray Now = Identity(DatabaseFile, &LastChange);
+  const QByteArray Stat = Identity(DatabaseFile, &LastChange);
+  const QByteArray Digest = Stat.isEmpty() ? QByteArray() : ContentDigest(DatabaseFile);
+  const QByteArray Now = Digest.isEmpty() ? QByteArray() : Stat + ' ' + Digest + '\n';
   const TDateTime Changed = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(LastChange / 1'000'000));
   const double SinceChange = (TClock::Current().Now() - Changed) * 86400000.0;
   if (Now.isEmpty() || JournalBeside(DatabaseFile) || SinceChange < SettledMilliseconds) {

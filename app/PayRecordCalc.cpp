@@ -312,19 +312,24 @@ void TPayRecordCalc::ReCalcAll() {
   CalcGroup(sgDeductions);
 }
 
-void TPayRecordCalc::AutoCalc() {
+TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
   const String Format = AmountFormat();
+  TTotalTexts Totals;
+  Totals.Earnings = AmountText(Format, Earnings);
+  Totals.Deductions = AmountText(Format, Deductions);
+  Totals.Net = AmountText(Format, StrToFloat(Totals.Earnings) - StrToFloat(Totals.Deductions));
+  return Totals;
+}
+
+void TPayRecordCalc::AutoCalc() {
   try {
     Extended Earnings = 0, Deductions = 0;
     for (const TPaySlot& S : FEarnings) Earnings += S.Value();
     for (const TPaySlot& S : FDeductions) Deductions += S.Value();
-    const String ShownEarnings = AmountText(Format, Earnings);
-    const String ShownDeductions = AmountText(Format, Deductions);
-    // The net is what the two shown totals give, so the three boxes agree.
-    const String ShownNet = AmountText(Format, StrToFloat(ShownEarnings) - StrToFloat(ShownDeductions));
-    YFTotalText = ShownEarnings;
-    KKTotalText = ShownDeductions;
-    GZTotalText = ShownNet;
+    const TTotalTexts Totals = ShownTotals(Earnings, Deductions);
+    YFTotalText = Totals.Earnings;
+    KKTotalText = Totals.Deductions;
+    GZTotalText = Totals.Net;
   } catch (const EConvertError&) {
   }
 }

@@ -56,6 +56,14 @@ private:
   mutable Extended FTwoDecimalValue = 0;
 };
 
+// The three totals of a record whose shown items add up to Earnings and Deductions, as
+// the total boxes show them: each in the amount format, the net from the two shown
+// totals, so that the three agree.
+struct TTotalTexts {
+  String Earnings, Deductions, Net;
+};
+TTotalTexts ShownTotals(Extended Earnings, Extended Deductions);
+
 // The message the proration dialog shows for its two inputs, empty when they are fine.
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked);
 

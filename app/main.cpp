@@ -1,6 +1,8 @@
+#include "app/DataFolderLock.h"
 #include "app/ProcessSignals.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
@@ -32,8 +34,12 @@ int main(int argc, char** argv) {
   SetSystemTable(PaletteSystemTable());
   InstallQtTranslations();
   Application->SetTitle(QString::fromUtf8("墨鲤工资条打印软件"));
+  // Held until the process ends, before anything touches the data folder.
+  const TDataFolderLock DataFolderLock(ProgramFolder());
+  const bool ReadOnly = DataFolderLock.HeldElsewhere();
+  if (ReadOnly && !OpenAlongsideAnotherCopy(ProgramFolder())) return 0;
   try {
-    DM = new TDM(Application);
+    DM = new TDM(Application, ReadOnly);
     frmMainGZT = new TfrmMainGZT(Application);
     Application->SetMainForm(frmMainGZT);
   } catch (...) {

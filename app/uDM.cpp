@@ -16,8 +16,9 @@ TPubSettings& Settings() {
   return DM->Settings;
 }
 
-TDM::TDM(TComponent* AOwner)
+TDM::TDM(TComponent* AOwner, bool ReadOnly)
     : TComponent(AOwner),
+      FReadOnly(ReadOnly),
       ADOLocal(new TADOConnection(this)),
       dsQuery(new TADODataSet(this)),
       dsPara(new TADODataSet(this)) {
@@ -35,10 +36,22 @@ void TDM::DataModuleCreate() {
   const String FileName = DatabaseFileName(Settings.GAppPath);
   ADOLocal->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + FileName +
                                 QStringLiteral(";Persist Security Info=False") +
-                                QStringLiteral(";Jet OLEDB:Database Password=qzvm27153906"));
+                                QStringLiteral(";Jet OLEDB:Database Password=qzvm27153906") +
+                                (FReadOnly ? QStringLiteral(";Mode=Read") : String()));
   const String ShownName = QDir::toNativeSeparators(FileName);
   bool Unchanged = false;
   try {
+    if (FReadOnly) {
+      // The program holding the data folder finishes its own restores and keeps its note.
+      ADOLocal->Open();
+      FShownDatabaseName = ShownName;
+      FDatabaseCheck = std::async(std::launch::async, [FileName] {
+        SqliteDatabase Checked;
+        Checked.Open(FileName, true);
+        CheckPayrollDatabase(Checked);
+      });
+      return;
+    }
     // A restore cut short is finished or undone first, so that its data is
     // found where it belongs and no empty database is made in its place.
     const String KeptAside = RecoverDataFolder(Settings.GAppPath);
@@ -58,21 +71,16 @@ void TDM::DataModuleCreate() {
   }
   FShownDatabaseName = ShownName;
   FDatabaseFile = FileName;
-  if (Unchanged) {
-    // As this program left it after a check: nothing to check again.
-    std::promise<void> Sound;
-    Sound.set_value();
-    FDatabaseCheck = Sound.get_future();
-  } else {
-    // Checking every page of the file takes about as long as the rest of the
-    // start, so it runs meanwhile on a connection of its own; reading cannot
-    // spoil a damaged file, writing could.
-    FDatabaseCheck = std::async(std::launch::async, [FileName] {
-      SqliteDatabase Checked;
-      Checked.Open(FileName);
-      CheckPayrollDatabase(Checked);
-    });
-  }
+  // Checking every page of the file takes about as long as the rest of the start, so it
+  // runs meanwhile on a connection of its own; reading cannot spoil a damaged file,
+  // writing could. A file as this program left it after a check is only read once to
+  // compare its bytes with the note: damage on the disk leaves its size and times alone.
+  FDatabaseCheck = std::async(std::launch::async, [FileName, Unchanged] {
+    if (Unchanged && DatabaseContentAsNoted(FileName)) return;
+    SqliteDatabase Checked;
+    Checked.Open(FileName);
+    CheckPayrollDatabase(Checked);
+  });
   ADOLocal->OnFirstWrite = [this](TObject*) { WaitForDatabaseCheck(); };
 }
 
@@ -86,7 +94,7 @@ TDM::~TDM() {
       FDatabaseSound = false;
     }
   }
-  if (FDatabaseFile.isEmpty()) return;
+  if (FDatabaseFile.isEmpty() || FReadOnly) return;
   if (!FDatabaseSound || !ADOLocal->Connected() || ADOLocal->Database().SawDamage()) {
     // The next start checks the file again.
     ForgetDatabaseChecked(FDatabaseFile);
@@ -114,6 +122,8 @@ void TDM::WaitForDatabaseCheck() {
                        .arg(ShownName, E.Message()));
     return;
   }
+  // Read-only by the clerk's choice needs no word; a file nobody may write does.
+  if (FReadOnly) return;
   if (PayrollDatabaseReadOnly(*ADOLocal))
     ShowAppMessage(QStringLiteral("工资数据库文件是只读的，所做的修改将无法保存。\n数据库文件：%1\n"
                                   "请确认该文件及其所在文件夹可以写入。")

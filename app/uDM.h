@@ -8,8 +8,10 @@
 
 class TDM : public TComponent {
 public:
-  // Sets the program folder and connects (DataModuleCreate).
-  explicit TDM(TComponent* AOwner = nullptr);
+  // Sets the program folder and connects (DataModuleCreate); with ReadOnly (another
+  // program holds the data folder) the database is opened read-only and the data
+  // folder, the file and its check note are left as that program keeps them.
+  explicit TDM(TComponent* AOwner = nullptr, bool ReadOnly = false);
   // Closes the connection; a file that was found sound, and read without a fault
   // since, is noted as checked for the next start.
   ~TDM() override;
@@ -18,8 +20,8 @@ public:
   // the file with its tables first when it is missing. A failure is shown with
   // the file and the reason, and the program goes on without a connection.
   // The file is checked for damage on a connection of its own while the
-  // program goes on starting and reading it (see WaitForDatabaseCheck),
-  // unless it is as this program left it after a check.
+  // program goes on starting and reading it (see WaitForDatabaseCheck); a file
+  // as this program left it after a check is only compared with its note.
   void DataModuleCreate();
   // The outcome of the check of the file, once: a damaged file is shown and
   // closed for good, a read-only one is shown, and the list indexes are added.
@@ -36,6 +38,9 @@ public:
   // rows added so far.
   void GetDataBySQLToItems(const String& SQL, TStrings* Items, bool ClearFirst);
 
+  // The data is open read-only because another program holds it.
+  bool ReadOnly() const { return FReadOnly; }
+
   TADOConnection* ADOLocal;
   // Scratch data set of the query helpers; left open on the last query.
   TADODataSet* dsQuery;
@@ -45,6 +50,7 @@ public:
   TPubSettings Settings;
 
 private:
+  bool FReadOnly;
   std::future<void> FDatabaseCheck;
   // The check found the file sound (or it was as this program left it).
   bool FDatabaseSound = false;

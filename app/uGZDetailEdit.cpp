@@ -7,6 +7,7 @@
 #include "app/uPub.h"
 #include "app/uZWDict.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 #include <QRegularExpression>
@@ -260,14 +261,19 @@ bool TfrmGZDetailEdit::SaveData() {
   // number leaves the record as it was.
   struct TNumber { String Field; Extended Value; };
   std::vector<TNumber> Numbers;
+  // The columns of the shown items, by group: the totals are summed over them.
+  std::vector<String> ShownColumns[2];
   try {
     Numbers.push_back({QStringLiteral("OneDayMOney"), BoxNumber(EditPayStandard->Text())});
     Numbers.push_back({QStringLiteral("WorkDays"), BoxNumber(EditDays->Text())});
     Numbers.push_back({QStringLiteral("HourCount"), BoxNumber(EditHours->Text())});
     for (TSlotGroup Group : {sgEarnings, sgDeductions})
       for (Integer k = 0; k < FCalc.SlotCount(Group); ++k)
-        if (FCalc.Slot(Group, k).Visible)
-          Numbers.push_back({FCalc.Items(Group)[size_t(k)].GZField1, BoxNumber(SlotBox(Group, k)->Text())});
+        if (FCalc.Slot(Group, k).Visible) {
+          const String& Column = FCalc.Items(Group)[size_t(k)].GZField1;
+          Numbers.push_back({Column, BoxNumber(SlotBox(Group, k)->Text())});
+          ShownColumns[Group == sgEarnings ? 0 : 1].push_back(Column);
+        }
     FCalc.AutoCalc();
     ShowCalcResults();
     Numbers.push_back({QStringLiteral("YFTotal"), BoxNumber(EditYFTotal->Text())});
@@ -278,7 +284,23 @@ bool TfrmGZDetailEdit::SaveData() {
     return false;
   }
 
+  TADOConnection* Connection = DM->ADOLocal;
+  bool Committed = false;
   try {
+    // The record and its totals are stored together or not at all.
+    Connection->BeginTrans();
+    TScopeGuard Undo([&] {
+      if (Committed) return;
+      if (Connection->InTransaction()) Connection->RollbackTrans();
+      // What the data set took for stored was rolled back: it reads the record again,
+      // so that another save writes every change.
+      try {
+        dsGZ->Close();
+        dsGZ->Open();
+      } catch (const Exception&) {
+        // Closed, the data set lets no save through that would miss a change.
+      }
+    });
     if (dsGZ->IsEmpty())
       dsGZ->Append();
     else
@@ -298,12 +320,37 @@ bool TfrmGZDetailEdit::SaveData() {
     SetText("BankNo", EditBankNo->Text());
     for (const TNumber& N : Numbers) dsGZ->FieldByName(N.Field)->SetAsFloat(double(N.Value));
     dsGZ->Post();
+    StoreTotalsOfStoredRecord(dsGZ->FieldByName(QStringLiteral("ID"))->AsInteger(), ShownColumns[0], ShownColumns[1]);
+    Connection->CommitTrans();
+    Committed = true;
   } catch (const Exception&) {
-    if (dsGZ->Active()) dsGZ->Cancel();
+    if (dsGZ->Active() && dsGZ->State() != dsBrowse) dsGZ->Cancel();
     ShowAppMessage(QStringLiteral("存储数据库发生错误！"));
     return false;
   }
   return true;
+}
+
+void TfrmGZDetailEdit::StoreTotalsOfStoredRecord(Integer ID, const std::vector<String>& EarningColumns,
+                                                 const std::vector<String>& DeductionColumns) {
+  // Only the items this window changed are written; a save from elsewhere since the record
+  // was read may have changed others. The totals are those of the record as stored now.
+  TADODataSet Stored;
+  Stored.SetConnection(DM->ADOLocal);
+  Stored.SetCommandText(QStringLiteral("Select * from TGZ where ID=") + IntToStr(ID));
+  Stored.Open();
+  if (Stored.IsEmpty()) DatabaseError(QStringLiteral("The saved record %1 cannot be read back").arg(ID), &Stored);
+  const auto Sum = [&Stored](const std::vector<String>& Columns) {
+    Extended Total = 0;
+    for (const String& Column : Columns) Total += Stored.FieldByName(Column)->AsFloat();
+    return Total;
+  };
+  const TTotalTexts Totals = ShownTotals(Sum(EarningColumns), Sum(DeductionColumns));
+  DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set YFTotal=%1, KKTotal=%2, GZTotal=%3 where ID=%4")
+                               .arg(Totals.Earnings, Totals.Deductions, Totals.Net, IntToStr(ID)));
+  EditYFTotal->SetText(Totals.Earnings);
+  EditKKTotal->SetText(Totals.Deductions);
+  EditGZTotal->SetText(Totals.Net);
 }
 
 void TfrmGZDetailEdit::btnSaveClick() {

@@ -78,6 +78,9 @@ private:
   void Calculate(const std::function<void()>& Calculation);
   void ShowCalcResults();
 
+  // Sums the shown item columns of stored record ID into its three totals.
+  void StoreTotalsOfStoredRecord(Integer ID, const std::vector<String>& EarningColumns,
+                                 const std::vector<String>& DeductionColumns);
   void btnSaveClick();
   void btnProrateClick();
   void btnAttendanceClick();

@@ -390,6 +390,10 @@ void TfrmMainGZT::CreateRecordColumns() {
   for (Integer i = FirstAmountColumn; i <= LastAmountColumn; ++i) WidenTo(Col(i), AmountColumnWidth(Col(i)));
   WidenTo(Col(2), MonthColumnWidth(Col(2)));
   Col(62)->SetDisplayFormat(QStringLiteral("yy-MM-dd hh:nn"));
+  for (size_t i = 0; i < Layout.size(); ++i)
+    Col(Integer(i))->OnGetCellParams = [this, Column = Col(Integer(i))](TObject*, bool, TColCellParamsX* Params) {
+      MarkUnreadableCell(Column, Params);
+    };
 }
 
 void TfrmMainGZT::FormCreate() {
@@ -397,7 +401,8 @@ void TfrmMainGZT::FormCreate() {
   S.GAppPath = ProgramFolder();
   S.GTopPos = 2;
   ReadyPara();
-  SetCaption(S.GBrand + QStringLiteral("工资条制作打印软件"));
+  SetCaption(S.GBrand + QStringLiteral("工资条制作打印软件") +
+             (DM->ReadOnly() ? QStringLiteral("（只读：工资数据已被另一个程序打开）") : String()));
   Application->SetTitle(Caption());
   S.GLogPass.clear();
   // The skin needs no database: it is put on while the data module's check of the
@@ -478,14 +483,47 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
     // would cost a written transaction each time the month is shown. A month without
     // marks is only read, so showing it need not wait for the check of the file.
     const String Marked = QStringLiteral(" where GZMonth=") + QuotedStr(Month) + QStringLiteral(" and SelectStu is not 0");
-    if (!DM->GetDataBySQL(QStringLiteral("Select 1 from TGZ") + Marked + QStringLiteral(" limit 1")).isEmpty())
+    if (!DM->ReadOnly() &&
+        !DM->GetDataBySQL(QStringLiteral("Select 1 from TGZ") + Marked + QStringLiteral(" limit 1")).isEmpty())
       DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set SelectStu=0") + Marked);
     dsGZDetail->Open();
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    // An empty list would pass for a month without records.
+    ShowAppMessage(QStringLiteral("无法读取月度[%1]的工资明细，列表中没有显示任何记录。\n原因：%2").arg(Month, E.Message()));
     return false;
   }
   grpDetail->SetCaption(QStringLiteral("月度[") + Month + QStringLiteral("]工资发放明细表"));
+  ReportUnreadableCells(Month);
   return true;
+}
+
+void TfrmMainGZT::ReportUnreadableCells(const String& Month) {
+  const std::vector<TUnreadableCell>& Cells = dsGZDetail->UnreadableCells();
+  if (Cells.empty()) return;
+  // A few named cells tell the clerk where to look; the grid marks every one of them.
+  constexpr size_t Named = 10;
+  QStringList Lines;
+  for (size_t i = 0; i < std::min(Cells.size(), Named); ++i) {
+    const TUnreadableCell& Cell = Cells[i];
+    const String Field = dsGZDetail->FieldDefs()->Items(Cell.Field)->Name();
+    const Integer Col = GetCol(Field);
+    const String Caption = Col >= 0 ? ColumnTitle(Col).section(u'|', -1) : Field;
+    const String Who = DM->GetDataBySQL(QStringLiteral("select DepartName || ' ' || EmpName from TGZ where ID=%1").arg(Cell.RowId));
+    Lines << QStringLiteral("%1（记录号 %2）的“%3”：“%4”").arg(Who.trimmed(), QString::number(Cell.RowId), Caption, Cell.Text);
+  }
+  if (Cells.size() > Named) Lines << QStringLiteral("……共 %1 处").arg(Cells.size());
+  ShowAppMessage(QStringLiteral("月度[%1]的工资明细中有 %2 处数据无法读取，列表中这些格子显示为“无法读取”并以红色标出，"
+                                "这些记录的其他数据照常显示：\n")
+                     .arg(Month)
+                     .arg(Cells.size()) +
+                 Lines.join(u'\n'));
+}
+
+void TfrmMainGZT::MarkUnreadableCell(TColumnX* Column, TColCellParamsX* Params) {
+  if (!dsGZDetail->Active() || !dsGZDetail->UnreadableCell(Column->Field())) return;
+  Params->Text = QStringLiteral("无法读取");
+  Params->Background = UnreadableCellColor;
+  Params->BackgroundSet = true;
 }
 
 void TfrmMainGZT::ReadyGrid(const String& Month) {

@@ -39,6 +39,10 @@ public:
   // Titles and shows the record columns of Month, then opens its records
   // under the filters; false when the records cannot be opened.
   bool ReadyGZList(const String& Month);
+  // Names the cells of the record list that could not be read (see MarkUnreadableCell).
+  void ReportUnreadableCells(const String& Month);
+  // A record cell that could not be read shows "无法读取" on this background.
+  static constexpr TColor UnreadableCellColor = TColor(0xC0C0FF);
   void ReadyGrid(const String& Month);
   // The amount format on the amount columns, their footers and the record fields.
   void SetFloatFormat();
@@ -205,6 +209,7 @@ private:
   TButton* CommandButton(TWinControl* Parent, const String& Name, const String& Caption, TNotifyEvent Click);
   TMenuItem* MenuItem(TMenu* Menu, const String& Caption, TNotifyEvent Click);
   void SortIdxCalcFields(TDataSet* DataSet);
+  void MarkUnreadableCell(TColumnX* Column, TColCellParamsX* Params);
   void FillFilterLists();
   String DetailFilter() const;
   void ReadNewestMonthAhead();

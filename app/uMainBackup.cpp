@@ -25,9 +25,19 @@ bool BackupTo(const String& ArchiveName) {
   }
 }
 
+// A program that only reads the data another one holds leaves the data folder to it:
+// its copy could mix with that program's changes or restores. True when refused.
+bool RefusedWhileReadOnly() {
+  if (!DM->ReadOnly()) return false;
+  ShowAppMessage(QStringLiteral("工资数据已被另一个程序打开，本程序以只读方式运行，不能备份、还原或清除数据。\n"
+                                "请在打开工资数据的那个程序中进行。"));
+  return true;
+}
+
 }  // namespace
 
 void TfrmMainGZT::MenuItem1Click(TObject*) {
+  if (RefusedWhileReadOnly()) return;
   const String Folder = ResolvePath(Settings().GAppPath, QStringLiteral("Bak"));
   TFileDialogRequest Request;
   Request.Kind = fdSave;
@@ -42,7 +52,7 @@ void TfrmMainGZT::MenuItem1Click(TObject*) {
 
 void TfrmMainGZT::ToolButton2Click(TObject*) {
   const String Folder = Settings().GAutoBakPath;
-  if (!Folder.isEmpty() && QDir(Folder).exists()) {
+  if (!DM->ReadOnly() && !Folder.isEmpty() && QDir(Folder).exists()) {
     const String ArchiveName = QDir(Folder).filePath(TodaysArchiveName());
     const String Question =
         QStringLiteral("是否立即备份文件到：") + QDir::toNativeSeparators(ArchiveName) +
@@ -55,6 +65,7 @@ void TfrmMainGZT::ToolButton2Click(TObject*) {
 }
 
 void TfrmMainGZT::MenuItem2Click(TObject*) {
+  if (RefusedWhileReadOnly()) return;
   if (!CheckPassword(QStringLiteral("请输入登陆/管理密码："))) return;
   TFileDialogRequest Request;
   Request.Kind = fdOpen;
@@ -74,6 +85,7 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
 }
 
 void TfrmMainGZT::N2Click(TObject*) {
+  if (RefusedWhileReadOnly()) return;
   if (!CheckPassword(QStringLiteral("请输入登陆/管理密码："))) return;
   if (ShowReBulid())
     EndProcess();

@@ -647,6 +647,82 @@ TEST_F(MainWindowTest, TheRecordGridSortsByTitleClicksSumsInItsFootersAndDeletes
   EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZ")), QStringLiteral("1"));
 }
 
+TEST_F(MainWindowTest, AFailedDeleteLeavesTheListAsTheFileHoldsIt) {
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000.25);
+  AddRecord(QStringLiteral("202401"), "生产部", "李四", 4000.5);
+  AddRecord(QStringLiteral("202401"), "生产部", "王五", 1000);
+  auto Window = OpenWindow();
+  TDBGridX* Grid = Window->DBGridEh2;
+  const auto Shown = [&] {
+    return ListedNames(*Window) + u' ' + Grid->FooterValueText(0, 5) + u' ' + Grid->FooterValueText(0, 10) + u' ' +
+           Grid->FooterValueText(0, 57);
+  };
+  const String AsStored = Shown();
+  EXPECT_EQ(AsStored, U("李四/王五/张三 3条 8000.75 8000.75"));
+  // The file takes no delete, as a read-only one does not.
+  Exec(QStringLiteral("create trigger KeepRecords before delete on TGZ begin "
+                      "select raise(abort, 'attempt to write a readonly database'); end"));
+
+  Window->dsGZDetail->First();
+  Dialogs.AnswerMessageBox(IDYES);
+  Window->Button6Click(nullptr);
+  EXPECT_EQ(Messages.Messages().value(0), U("删除数据发生错误！"));
+  EXPECT_EQ(Shown(), AsStored);
+
+  Window->dsGZDetail->First();
+  Grid->RecordBookmarks()->AppendBookmark(Window->dsGZDetail->Bookmark());
+  Window->dsGZDetail->Last();
+  Grid->RecordBookmarks()->AppendBookmark(Window->dsGZDetail->Bookmark());
+  Dialogs.AnswerMessageBox(IDYES);
+  Window->N4Click(nullptr);
+  EXPECT_EQ(Messages.Messages().value(1), U("删除数据过程中出现错误！"));
+  EXPECT_EQ(Shown(), AsStored);
+  EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowTest, ARecordWithACellThatIsNoDateIsListedWithTheCellMarkedAndNamed) {
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000);
+  AddRecord(QStringLiteral("202401"), "生产部", "李四", 4000);
+  AddRecord(QStringLiteral("202401"), "生产部", "王五", 1000);
+  Exec(QStringLiteral("update TGZ set LOGTime='2026-12-12 10:30:00'"));
+  Exec(QStringLiteral("update TGZ set LOGTime='2026/12/12 10:30' where EmpName='李四'"));
+  Exec(QStringLiteral("update TGZ set LOGTime='' where EmpName='王五'"));
+  const String LiSi = Query(QStringLiteral("select ID from TGZ where EmpName='李四'"));
+  auto Window = OpenWindow();
+  EXPECT_EQ(ListedNames(*Window), U("李四/王五/张三"));
+  EXPECT_EQ(Window->DBGridEh2->FooterValueText(0, 5), U("3条"));
+  EXPECT_EQ(Window->DBGridEh2->FooterValueText(0, 10), QStringLiteral("8000.00"));
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  const String Message = Messages.Messages()[0];
+  EXPECT_TRUE(Message.startsWith(U("月度[202401]的工资明细中有 2 处数据无法读取"))) << Message.toStdString();
+  EXPECT_TRUE(Message.contains(U("生产部 李四（记录号 %1）的“登记时间”：“2026/12/12 10:30”").arg(LiSi)))
+      << Message.toStdString();
+
+  // The grid shows the damaged cell marked, and the sound ones as they are.
+  TColumnX* Logged = Window->DBGridEh2->Columns()->Items(62);
+  const auto CellShown = [&](const char* Name) {
+    EXPECT_TRUE(Window->dsGZDetail->Locate(QStringLiteral("EmpName"), Variant(U(Name)), {}));
+    TColCellParamsX Params;
+    Params.Text = Logged->DisplayText();
+    Logged->FireGetCellParams(false, &Params);
+    return Params.Text + (Params.Background == TfrmMainGZT::UnreadableCellColor ? QStringLiteral(" marked") : String());
+  };
+  EXPECT_EQ(CellShown("李四"), U("无法读取 marked"));
+  EXPECT_EQ(CellShown("王五"), U("无法读取 marked"));
+  EXPECT_FALSE(CellShown("张三").contains(U("无法读取"))) << CellShown("张三").toStdString();
+  EXPECT_FALSE(CellShown("张三").contains(QStringLiteral("marked")));
+
+  // A list that cannot be read at all says so.
+  Messages.Clear();
+  Exec(QStringLiteral("alter table TGZ rename to TGZGone"));
+  Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("无法读取月度[202401]的工资明细"))) << Messages.Messages()[0].toStdString();
+  Exec(QStringLiteral("alter table TGZGone rename to TGZ"));
+}
+
 TEST_F(MainWindowTest, EveryGridOfTheWindowColoursSelectionsThroughTheSharedStyle) {
   auto Window = OpenWindow();
   for (TDBGridX* Grid : {Window->DBGridEh1, Window->DBGridEh2}) {

@@ -2,7 +2,9 @@
 #include "ModalDriver.h"
 #include "ScratchPayrollDb.h"
 #include "app/PayItemSets.h"
+#include "app/uGSBaseSet.h"
 #include "app/uGZDetailEdit.h"
+#include "app/uMain.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
@@ -134,6 +136,58 @@ TEST_F(PayRecordEditorTest, NewRecordIsComputedAsTypedSavedAndEdited) {
   EXPECT_FALSE(EditGZDetail(ID, QStringLiteral("202401")));
   EXPECT_EQ(Row(ID, "GZ1,YFTotal"), U("8000.0|13000.0"));
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(PayRecordEditorTest, AThresholdChangedInTheTaxDialogIsUsedByTheNextTax) {
+  TfrmMainGZT Window(nullptr);
+  ASSERT_EQ(Settings().GGSLimit, 5000);
+  WhenModal<TfrmGSBaseSet>([](TfrmGSBaseSet* Form) {
+    Form->EditGSLimit->SetText(QStringLiteral("3000"));
+    Form->EditGSLimitExit();
+  });
+  Window.N31Click(nullptr);
+  // The tax as the stored brackets give it over the new threshold: 8000 basic, 4000 by
+  // formula, 1200 social insurance.
+  const double Taxable = 8000 + 4000 - 1200 - 3000;
+  const QStringList Bracket = Db.Query(QStringLiteral("select SLRate || '|' || SQKCS from TGSModel where YNSTotal >= %1 "
+                                                      "order by ClassIdx limit 1")
+                                           .arg(Taxable))
+                                  .split(u'|');
+  ASSERT_EQ(Bracket.size(), 2);
+  const String Expected = QString::number(Taxable * Bracket[0].toDouble() / 100 - Bracket[1].toDouble(), 'f', 2);
+  WhenModal<TfrmGZDetailEdit>([Expected](TfrmGZDetailEdit* Form) {
+    TEdit* Basic = Box(Form, sgEarnings, "基本工资");
+    Basic->SetFocus();
+    Basic->SetText(QStringLiteral("8000"));
+    Box(Form, sgEarnings, "加班费")->SetFocus();
+    EXPECT_EQ(Box(Form, sgDeductions, "个人所得税")->Text(), Expected);
+    Form->btnCancel->Click();
+  });
+  EditGZDetail(-1, QStringLiteral("202401"));
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(PayRecordEditorTest, TwoSavesOfOneRecordLeaveTotalsThatAgreeWithItsStoredItems) {
+  // Two windows read the record before either saves, as two clerks at two programs would.
+  Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, GZ1, GZ2, GZ3, YFTotal, KKTotal, GZTotal) "
+                         "values ('202401', 'A', 'x', 100, 0, 50, 150, 0, 150)"));
+  const Integer ID = Db.Query(QStringLiteral("select max(ID) from TGZ")).toInt();
+  TfrmGZDetailEdit First(nullptr, ID, QStringLiteral("202401"));
+  TfrmGZDetailEdit Second(nullptr, ID, QStringLiteral("202401"));
+  ASSERT_TRUE(First.ReadyData());
+  ASSERT_TRUE(Second.ReadyData());
+  Box(&First, sgEarnings, "加班费")->SetText(QStringLiteral("200"));
+  Box(&Second, sgEarnings, "基本工资")->SetText(QStringLiteral("300"));
+  ASSERT_TRUE(First.SaveData());
+  ASSERT_TRUE(Second.SaveData());
+  EXPECT_EQ(Row(ID, "GZ1,GZ2"), QStringLiteral("300.0|200.0"));
+  EXPECT_EQ(Db.Query(QStringLiteral("select (ifnull(GZ1,0) + ifnull(GZ2,0) + ifnull(GZ3,0) = YFTotal) || "
+                                    "(ifnull(KK1,0) + ifnull(KK2,0) = KKTotal) || (YFTotal - KKTotal = GZTotal) "
+                                    "from TGZ where ID=%1")
+                         .arg(ID)),
+            QStringLiteral("111"))
+      << Row(ID, "GZ1,GZ2,GZ3,KK1,KK2,YFTotal,KKTotal,GZTotal").toStdString();
+  EXPECT_EQ(Second.EditYFTotal->Text(), QStringLiteral("550.00"));
 }
 
 TEST_F(PayRecordEditorTest, CtrlAThenTypingReplacesAnAmount) {

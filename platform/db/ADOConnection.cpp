@@ -24,7 +24,9 @@ void TADOConnection::Open() {
   const String file = ConnectionStringValue(FConnectionString, QStringLiteral("Data Source"));
   if (file.isEmpty())
     throw EDatabaseError(QStringLiteral("Cannot open database: the connection string names no Data Source"));
-  FDb.Open(file);
+  // ADO's "Mode=Read": the connection only reads, and every write fails.
+  FDb.Open(file, ConnectionStringValue(FConnectionString, QStringLiteral("Mode")).compare(QLatin1String("Read"),
+                                                                                         Qt::CaseInsensitive) == 0);
 }
 
 void TADOConnection::Close() {

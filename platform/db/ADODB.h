@@ -22,7 +22,8 @@ public:
   explicit TADOConnection(TComponent* AOwner = nullptr);
   ~TADOConnection() override;
 
-  // "Data Source=<database file>;..." — other keys are accepted and ignored.
+  // "Data Source=<database file>;..." — with "Mode=Read" the database is only read;
+  // other keys are accepted and ignored.
   const String& ConnectionString() const { return FConnectionString; }
   void SetConnectionString(const String& Value);
   bool Connected() const { return FDb.IsOpen(); }
@@ -117,6 +118,11 @@ public:
   void CancelBatch();
   // Rows with changes not yet written.
   Integer PendingCount() const;
+  // Cells read as null because the stored value does not fit their field (text that is
+  // no date in a date column), in reading order; until the data set closes.
+  const std::vector<TUnreadableCell>& UnreadableCells() const { return FUnreadable; }
+  // The cell of Field in the row field reads show, when it was such a cell; else null.
+  const TUnreadableCell* UnreadableCell(const TField* Field) const;
 
 protected:
   const String& CommandTextValue() const { return FCommandText; }
@@ -147,6 +153,7 @@ private:
   std::vector<TResultColumn> FColumns;
   std::vector<Int64> FRowIds;
   std::map<TRowId, TRowId> FOriginals;  // changed row -> hidden copy of its values as read
+  std::vector<TUnreadableCell> FUnreadable;
   // Rows the last WriteBatch wrote, and the rowids SQLite gave them, until AcceptBatch.
   std::vector<TRowId> FWrittenRows;
   std::vector<std::pair<TRowId, Int64>> FWrittenIds;

@@ -68,10 +68,12 @@ void TCustomADODataSet::InternalOpen() {
   FTable = std::move(result->Table);
   FRowIds = std::move(result->RowIds);
   FOriginals.clear();
+  FUnreadable = std::move(result->Unreadable);
   AdoptStore(std::move(result->Rows));
 }
 
 void TCustomADODataSet::InternalClose() {
+  FUnreadable.clear();
   FRowIds.clear();
   FOriginals.clear();
   FTable.clear();
@@ -93,3 +95,15 @@ void TADOQuery::InternalOpen() {
 }
 
 Integer TADOQuery::ExecSQL() { return CheckConnection()->ExecuteSql(FSQL->Text()); }
+
+const TUnreadableCell* TCustomADODataSet::UnreadableCell(const TField* Field) const {
+  TRowId row = 0;
+  if (FUnreadable.empty() || !Field || Field->DataSet() != this || !CurrentRow(row)) return nullptr;
+  const int column = Field->StoreColumn();
+  // A row changed since it was read holds what was written to it, not the damaged value.
+  if (column < 0 || Store().State(row) != TRowState::Unchanged) return nullptr;
+  const auto found = std::find_if(FUnreadable.begin(), FUnreadable.end(), [row, column](const TUnreadableCell& Cell) {
+    return Cell.Row == row && Cell.Field == column;
+  });
+  return found == FUnreadable.end() ? nullptr : &*found;
+}

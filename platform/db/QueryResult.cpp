@@ -77,7 +77,7 @@ bool IsPlainSelect(const QByteArray& Sql) {
 
 namespace {
 
-void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result, TComponent* Reader) {
+void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result) {
   struct TLoad {
     int Column;
     TStoreKind Kind;
@@ -108,11 +108,13 @@ void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result, TCom
             const char* text = Stmt.ColumnText(load.Column);
             const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
             TDateTime value = 0;
-            if (!TryReadSqlDateTime(view, value))
-              DatabaseError(QStringLiteral("'%1' is not a valid date and time in field '%2'")
-                                .arg(String::fromUtf8(text), Result.Fields[i].Name),
-                            Reader);
-            store.SetFloat(row, int(i), value);
+            // One damaged cell must not hide the rest of the result: it stays null and is
+            // listed, so that whoever shows it can mark it.
+            if (TryReadSqlDateTime(view, value))
+              store.SetFloat(row, int(i), value);
+            else
+              Result.Unreadable.push_back({row, FirstColumn ? Result.RowIds.back() : 0, int(i),
+                                           String::fromUtf8(text, qsizetype(view.size()))});
           } else if (type != SQLITE_NULL) {
             const double value = Stmt.ColumnDouble(load.Column);
             if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
@@ -202,6 +204,6 @@ TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bo
     kinds.push_back(TDataSet::StoreKindOf(type));
   }
   result.Rows.Reset(kinds);
-  if (hasRow) LoadRows(stmt, first, result, Reader);
+  if (hasRow) LoadRows(stmt, first, result);
   return result;
 }

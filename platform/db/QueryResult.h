@@ -18,12 +18,22 @@ struct TResultColumn {
   bool RowIdAlias = false;
 };
 
+// A cell whose stored value its field cannot hold (text that is no date in a date
+// column): it reads as null, and the data set can say which it was.
+struct TUnreadableCell {
+  TRowId Row = 0;
+  Int64 RowId = 0;  // SQLite's rowid of the row, when the result is updatable
+  int Field = 0;    // index in Fields
+  String Text;      // the value as stored
+};
+
 struct TQueryResult {
   std::vector<TResultField> Fields;
   std::vector<TResultColumn> Columns;
   QByteArray Table;  // empty when the result is not updatable
   RecordStore Rows;  // a store column per field
   std::vector<Int64> RowIds;  // per row, when Table is set
+  std::vector<TUnreadableCell> Unreadable;  // in reading order
 };
 
 // Whether a statement is a plain single-table SELECT, which keeps its row count when the

@@ -1,12 +1,13 @@
 #include "platform/db/SqliteStatement.h"
 
-void SqliteDatabase::Open(const String& FileName) {
+void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
   Close();
   FSawDamage = false;
   const QByteArray path = FileName.toUtf8();
   sqlite3* handle = nullptr;
   // A connection is used by one thread only, so SQLite need not lock around every call.
-  const int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(path.constData(), &handle,
+                                 (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const String reason = handle ? String::fromUtf8(sqlite3_errmsg(handle)) : String::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(handle);

@@ -12,9 +12,9 @@ public:
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  // Opens an existing database file for reading and writing; raises when the file is
-  // missing or is not a database.
-  void Open(const String& FileName);
+  // Opens an existing database file for reading and writing (only reading with
+  // ReadOnly); raises when the file is missing or is not a database.
+  void Open(const String& FileName, bool ReadOnly = false);
   void Close();
   bool IsOpen() const { return FHandle != nullptr; }
   sqlite3* Handle() const { return FHandle; }

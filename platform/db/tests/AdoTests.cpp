@@ -298,6 +298,37 @@ TEST_F(Products, TextWithQuotesSurvivesSqlBuiltWithQuotedStr) {
   EXPECT_EQ(Db.Scalar(QStringLiteral("select Qty from P where Name=%1").arg(QuotedStr(name))), QStringLiteral("2"));
 }
 
+TEST(AdoDataSet, ADateCellThatIsNoDateReadsAsNullAndIsNamedWhileTheOtherCellsRead) {
+  ScratchDatabase Db;
+  Db.Exec(QStringLiteral("CREATE TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Logged DATETIME)"));
+  const char* const Stored[] = {"2026-12-12 10:30:00", "", "2026/12/12 10:30", "2026-02-30", "2026-12-13"};
+  for (const char* Text : Stored)
+    Db.Exec(QStringLiteral("INSERT INTO Pay (Name, Logged) VALUES ('n', %1)").arg(QuotedStr(QString::fromLatin1(Text))));
+  for (const TADOLockType Lock : {ltOptimistic, ltBatchOptimistic}) {
+    auto q = Db.Query(QStringLiteral("SELECT * FROM Pay ORDER BY ID"), Lock);
+    EXPECT_EQ(q->RecordCount(), 5);
+    QStringList Listed;
+    for (const TUnreadableCell& Cell : q->UnreadableCells())
+      Listed << QStringLiteral("%1:%2:%3").arg(Cell.RowId).arg(q->FieldDefs()->Items(Cell.Field)->Name(), Cell.Text);
+    EXPECT_EQ(Listed.join(u'|'), QStringLiteral("2:Logged:|3:Logged:2026/12/12 10:30|4:Logged:2026-02-30"));
+    TField* Logged = q->FieldByName(QStringLiteral("Logged"));
+    QStringList Marked;
+    for (q->First(); !q->Eof(); q->Next())
+      Marked << QLatin1String(Logged->IsNull() ? "null" : "date") + QLatin1String(q->UnreadableCell(Logged) ? "!" : "");
+    EXPECT_EQ(Marked.join(u' '), QStringLiteral("date null! null! null! date"));
+    EXPECT_EQ(q->UnreadableCell(q->FieldByName(QStringLiteral("Name"))), nullptr);
+    // A row written again holds what was written, and its other cells keep their stored text.
+    q->Locate(QStringLiteral("ID"), Variant(3), {});
+    q->Edit();
+    q->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("m"));
+    q->Post();
+    if (Lock == ltBatchOptimistic) q->UpdateBatch();
+    EXPECT_EQ(Db.Scalar(QStringLiteral("SELECT Name || Logged FROM Pay WHERE ID=3")), QStringLiteral("m2026/12/12 10:30"));
+    q->Close();
+    EXPECT_TRUE(q->UnreadableCells().empty());
+  }
+}
+
 TEST(AdoDataSet, TableWithoutKeyIsUpdatedByRowid) {
   ScratchDatabase db;
   db.Exec(QStringLiteral("CREATE TABLE TPara (EntName TEXT, PrintDays INTEGER)"));

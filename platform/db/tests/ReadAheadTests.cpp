@@ -98,11 +98,19 @@ TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
   };
   const String missing = OpenFailure(QStringLiteral("select * from Missing"));
   EXPECT_TRUE(missing.contains(QStringLiteral("no such table: Missing"))) << missing.toStdString();
-  // A date the data set cannot read is named with the data set, read ahead or not.
-  Db.Exec(QStringLiteral("UPDATE Pay SET Paid='someday' WHERE ID=3"));
-  const String badDate = OpenFailure(Sql);
-  EXPECT_TRUE(badDate.startsWith(QStringLiteral("qryPay: 'someday' is not a valid date"))) << badDate.toStdString();
   EXPECT_FALSE(query.Active());
+  // A date the data set cannot read hides no row, read ahead or not: the cell is listed.
+  Db.Exec(QStringLiteral("UPDATE Pay SET Paid='someday' WHERE ID=3"));
+  for (const bool Ahead : {true, false}) {
+    query.Close();
+    if (Ahead) Db.Connection.ReadAhead(Sql);
+    query.SQL()->SetText(Sql);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 3) << Ahead;
+    ASSERT_EQ(query.UnreadableCells().size(), 1u) << Ahead;
+    EXPECT_EQ(query.UnreadableCells()[0].RowId, 3) << Ahead;
+    EXPECT_EQ(query.UnreadableCells()[0].Text, QStringLiteral("someday")) << Ahead;
+  }
 }
 
 TEST_F(ReadAheadTest, ClosingTheConnectionDropsWhatWasReadAhead) {

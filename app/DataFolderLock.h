@@ -1,0 +1,31 @@
+#pragma once
+// One program at a time works on the payroll data: two copies saving the same record
+// would each overwrite the other's change, and a copy left open while another restores
+// would go on with files that are no longer the data. The first start holds an advisory
+// lock for its whole life; a later start finds it taken and asks the clerk whether to
+// look at the data read-only or to end.
+#include "platform/rtl/Types.h"
+
+// The lock of the data folder of the program folder AppPath, taken without waiting and
+// held while the object lives. It is a lock on the program folder itself (flock), which
+// stands for its data folder "db": a restore swaps "db" for another folder, the program
+// folder stays. Programs this one starts do not inherit it.
+class TDataFolderLock {
+public:
+  explicit TDataFolderLock(const String& AppPath);
+  ~TDataFolderLock();
+  TDataFolderLock(const TDataFolderLock&) = delete;
+  TDataFolderLock& operator=(const TDataFolderLock&) = delete;
+
+  // Another program holds the lock. (Where the folder cannot be locked at all, as on
+  // some network file systems, the program works on without it.)
+  bool HeldElsewhere() const { return FHeldElsewhere; }
+
+private:
+  int FHandle = -1;
+  bool FHeldElsewhere = false;
+};
+
+// Tells the clerk that another program has the data of AppPath open and asks whether to
+// open it read-only; true for read-only, false to end the program.
+bool OpenAlongsideAnotherCopy(const String& AppPath);
