@@ -1,4 +1,5 @@
 #include "app/ProcessSignals.h"
+#include "app/ProgramIcon.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
 #include "platform/ui/QtTranslations.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   SetSystemTable(PaletteSystemTable());
   InstallQtTranslations();
   Application->SetTitle(QString::fromUtf8("墨鲤工资条打印软件"));
+  QtApplication.setWindowIcon(ProgramIcon());
   try {
     DM = new TDM(Application);
     frmMainGZT = new TfrmMainGZT(Application);

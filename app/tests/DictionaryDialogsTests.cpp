@@ -154,7 +154,10 @@ TEST_F(DictionaryDialogTest, ACaptionNamingTheIncomeTaxOffersTheTaxFormula) {
     Messages.Clear();
     Edit.EditNameExit();
     EXPECT_EQ(Edit.EditCalcStr->Text(), U(C.Formula));
-    EXPECT_EQ(Messages.Messages().size(), QString::fromUtf8(C.Formula) == QStringLiteral("[&个税]") ? 1 : 0);
+    // The hint names the settings menu's items as the menu spells them.
+    EXPECT_EQ(Messages.Messages(), QString::fromUtf8(C.Formula) == QStringLiteral("[&个税]")
+                                       ? QStringList{U("请打开功能 [系统参数设置]\\[个人所得税规则] 设置缴税规则和不纳税上限。")}
+                                       : QStringList());
   }
   EXPECT_EQ(Dialogs.Unexpected(), 0);
   EXPECT_FALSE(Dialogs.ScriptDone());  // "税金" holds no "个": nobody was asked

@@ -388,6 +388,14 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     keyDefault = true;
   }
   if (!guard) return true;
+  // Alt+Space that nobody took asks the window for its menu, as the window system does.
+  if (alt && vk == VK_SPACE && keyDefault && !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+    TWinControl* window = Control;
+    while (window->Parent()) window = window->Parent();
+    TMessage menu{WM_SYSCOMMAND, SC_KEYMENU, LPARAM(' '), 0};
+    DeliverMessage(window, menu);
+    return true;
+  }
   String text = key->text();
   bool charDefault = true;
   const bool hasText = !text.isEmpty() && text[0] != QChar(0x7F);
