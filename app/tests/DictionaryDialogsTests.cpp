@@ -273,3 +273,21 @@ TEST_F(DictionaryDialogTest, TheBracketsGoToAWorkbookAndTheListStaysUsable) {
   EXPECT_TRUE(Form.DBGridEh1->Enabled());
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
+
+namespace {
+
+TEST_F(DictionaryDialogTest, ANewClerkWhoseItemsAreAllSwitchedOffIsToldHowToSwitchOneOn) {
+  const String Hint = U("所有项目都是“禁用”：双击项目，填写名称并设为“启用”后才会出现在工资表中。");
+  ASSERT_EQ(Db.Query(QStringLiteral("select count(*) from TGZSet where GZMonth='BASE' and ShowStu=0")), QStringLiteral("0"));
+  {
+    TfrmGZBaseSet Form(nullptr);
+    ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
+    EXPECT_EQ(Form.lblNote->Caption(), Hint);
+  }
+  DM->ADOLocal->ExecuteSql(QStringLiteral("update TGZSet set ShowStu=0 where GZMonth='BASE' and GZField1='KK1'"));
+  TfrmGZBaseSet Form(nullptr);
+  ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
+  EXPECT_NE(Form.lblNote->Caption(), Hint);
+}
+
+}  // namespace

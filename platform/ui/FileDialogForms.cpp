@@ -262,7 +262,11 @@ TFolderForm::TFolderForm(const TFolderRequest& Request) {
   if (!proposed.isEmpty() && insideRoot && QDir(proposed).exists()) SetFolder(proposed);
   else if (!Request.Root.isEmpty()) SetFolder(FRoot);
   else SetFolder(QDir::homePath());
-  FEntries->SetTabOrder(0);
+  // The clerk types or pastes a path as the box opens: typing replaces the folder shown, and
+  // Enter takes what was typed.
+  FPathEdit->SetTabOrder(0);
+  SetActiveControl(FPathEdit);
+  OnShow = [this](TObject*) { FPathEdit->SelectAll(); };
 }
 
 bool TFolderForm::AtRoot() const { return FFolder == FRoot || QDir(FFolder).isRoot(); }
