@@ -77,6 +77,7 @@ private:
   // number is reported and the calculation stops there.
   void Calculate(const std::function<void()>& Calculation);
   void ShowCalcResults();
+  String ShownAmount(const String& Text) const;
 
   void btnSaveClick();
   void btnProrateClick();
@@ -87,6 +88,7 @@ private:
   String FMonth;
   bool FSaved = false;
   bool FShowingResults = false;
+  TEdit* FTypingBox = nullptr;  // the amount box the clerk is typing in
   TPayRecordCalc FCalc;
   TADODataSet* dsGZ;
   std::array<TLabel*, TPayRecordCalc::EarningsSlotCount> FEarningLabels{};

@@ -92,6 +92,7 @@ TEST_F(PayRecordEditorTest, NewRecordIsComputedAsTypedSavedAndEdited) {
     EXPECT_EQ(Totals(Form), (QStringList{"8000.00", "0.00", "8000.00"}));  // totals follow each key
 
     Box(Form, sgEarnings, "加班费")->SetFocus();  // leaving the box computes the formulas
+    EXPECT_EQ(Basic->Text(), QStringLiteral("8000.00"));  // and shows the typed amount as the computed ones
     EXPECT_EQ(Box(Form, sgEarnings, "岗位工资")->Text(), QStringLiteral("4000.00"));
     EXPECT_EQ(Box(Form, sgDeductions, "社保")->Text(), QStringLiteral("1200.00"));
     // Taxable 12000 - 1200 = 10800; 5800 above the threshold at 10% less 210.
