@@ -160,7 +160,10 @@ bool DesktopOpens(const String& FileName) {
 
 // Opens the written workbook, or says where it is when nothing here opens it.
 void OpenOrSayWhere(const String& FileName) {
-  if (!HasShellOpenProc() && !DesktopOpens(FileName)) {
+  // A procedure standing in for the desktop (a test's) takes every file.
+  const TShellOpenProc StandIn = SetShellOpenProc({});
+  SetShellOpenProc(StandIn);
+  if (!StandIn && !DesktopOpens(FileName)) {
     ShowAppMessage(QStringLiteral("没有可以打开工作簿的程序，文件已保存在：\n") + FileName);
     return;
   }

@@ -82,8 +82,6 @@ TShellOpenProc SetShellOpenProc(TShellOpenProc Proc) {
   return Previous;
 }
 
-bool HasShellOpenProc() { return bool(ShellOpenProc()); }
-
 void ShellOpen(const String& FileName, const String& Parameters) {
   if (ShellOpenProc()) {
     ShellOpenProc()(FileName, Parameters);

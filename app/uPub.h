@@ -66,8 +66,6 @@ void ShellOpen(const String& FileName, const String& Parameters);
 // an empty one restores the desktop's handling. Returns the routine in use.
 using TShellOpenProc = std::function<void(const String& FileName, const String& Parameters)>;
 TShellOpenProc SetShellOpenProc(TShellOpenProc Proc);
-// Whether a procedure stands in for the desktop (tests).
-bool HasShellOpenProc();
 
 // Keeps handling pending events until more than Milliseconds have passed.
 void DelayWithMessages(Cardinal Milliseconds);

@@ -190,6 +190,9 @@ Word TWidgetEvents::MouseKeys(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mo
 
 namespace {
 
+// The window command that asks for the window's menu from the keyboard (LParam: the key).
+constexpr WPARAM SC_KEYMENU = 0xF100;
+
 // Delivers one message made from a Qt event, with that event's default handling at hand.
 void DeliverFromEvent(TControl* Control, TMessage& M, std::function<void()> CallDefault, bool Deferred, bool* DefaultCalled = nullptr) {
   TEventContext context{Control, M.Msg, std::move(CallDefault), Deferred, false};

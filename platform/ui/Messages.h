@@ -45,8 +45,6 @@ constexpr Cardinal WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM
                    WM_MBUTTONUP = 0x0208, WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A,
                    WM_CAPTURECHANGED = 0x0215, WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302,
                    WM_CLEAR = 0x0303, WM_USER = 0x0400;
-// The window's menu asked for from the keyboard (WParam of WM_SYSCOMMAND; LParam the key).
-constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // Notices of the control layer.
 constexpr Cardinal CM_BASE = 0xB000;
