@@ -67,7 +67,7 @@ void TfrmGZDetailEdit::ApplyAttendanceMode() {
       lblPayStandard->SetCaption(QStringLiteral("工资/") + S.GJJUnit);
       lblDays->SetCaption(QStringLiteral("完工件数"));
       SetHoursEnabled(false);
-      EditDays->SetEditMask(QStringLiteral("9999.9"));
+      EditDays->SetEditMask(NumberEditMask(QStringLiteral("9999.9")));
       break;
     default:
       break;

@@ -250,7 +250,10 @@ TEST_F(PayRecordEditorTest, AttendanceModeSetsCaptionsAndBoxes) {
     EXPECT_EQ(Form.lblPayStandard->Caption(), U(c.payCaption)) << c.mode;
     EXPECT_EQ(Form.lblDays->Caption(), U(c.daysCaption)) << c.mode;
     EXPECT_EQ(Form.EditHours->Enabled(), c.hoursEnabled) << c.mode;
-    EXPECT_EQ(Form.EditDays->EditMask(), QString::fromLatin1(c.daysMask)) << c.mode;
+    EXPECT_EQ(Form.EditDays->EditMask().section(u';', 0, 0), QString::fromLatin1(c.daysMask)) << c.mode;
+    // Empty positions show as blanks, never as "_".
+    for (const TMaskEdit* Box : {Form.EditDays, Form.EditHours})
+      EXPECT_FALSE(Box->EditText().contains(u'_')) << c.mode << " " << Box->EditText().toStdString();
   }
 }
 
