@@ -99,7 +99,7 @@ void TSkinComBox::Detach() {
 
 void TSkinComBox::WatchEdit() {
   auto* combo = dynamic_cast<TCustomComboBox*>(Control());
-  QComboBox* widget = combo ? combo->ComboWidget() : nullptr;
+  QComboBox* widget = combo && combo->HandleAllocated() ? qobject_cast<QComboBox*>(combo->Handle()) : nullptr;
   QLineEdit* edit = widget ? widget->lineEdit() : nullptr;
   auto* watcher = static_cast<TComboEditWatcher*>(FEditWatcher.get());
   if (watcher && watcher->Edit() == edit) return;

@@ -172,7 +172,7 @@ TEST(BiffRecords, WideLabelsAreNarrowBelow256AndCutBetweenPairs) {
   EXPECT_EQ(Written([](TByteBuffer& s) { BiffRecords::WriteWideLabel(s, 0, 0, u"ש"); }).toHex(' '),
             Hex("04 02 0B 00 00 00 00 00 00 00 01 00 01 E9 05").toHex(' '));
   // A pair the limit would cut in half is left out whole.
-  const String longText = String(BiffRecords::MaxWideLabelChars - 1, QLatin1Char('x')) + QStringLiteral("😀");
+  const String longText = String(BiffRecords::MaxWideLabelChars - 1, QChar(0x05E9)) + QStringLiteral("😀");
   const QByteArray record = Written([&](TByteBuffer& s) { BiffRecords::WriteWideLabel(s, 0, 0, longText); });
   EXPECT_EQ(Word(uchar(record[10]) | uchar(record[11]) << 8), BiffRecords::MaxWideLabelChars - 1);
   EXPECT_EQ(record.size(), 4 + 9 + 2 * (BiffRecords::MaxWideLabelChars - 1));

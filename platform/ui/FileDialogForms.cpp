@@ -265,8 +265,10 @@ TFolderForm::TFolderForm(const TFolderRequest& Request) {
   // The clerk types or pastes a path as the box opens: typing replaces the folder shown, and
   // Enter takes what was typed.
   FPathEdit->SetTabOrder(0);
-  SetActiveControl(FPathEdit);
-  OnShow = [this](TObject*) { FPathEdit->SelectAll(); };
+  OnShow = [this](TObject*) {
+    SetActiveControl(FPathEdit);
+    FPathEdit->SelectAll();
+  };
 }
 
 bool TFolderForm::AtRoot() const { return FFolder == FRoot || QDir(FFolder).isRoot(); }

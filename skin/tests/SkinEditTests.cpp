@@ -112,7 +112,7 @@ TEST(SkinEdits, AComboShowsPressedOnlyWhileTheMouseHoldsItOrItsListIsOpen) {
 
   // A press on the button opens the list and shows pressed; the item is picked with the
   // mouse, so the release reaches the list and never the box.
-  QComboBox* widget = list->ComboWidget();
+  auto* widget = qobject_cast<QComboBox*>(list->Handle());
   QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(widget->width() - 8, widget->height() / 2));
   QAbstractItemView* view = widget->view();
   ProcessEventsUntil([&] { return view->isVisible(); });
@@ -135,7 +135,7 @@ TEST(SkinEdits, AComboShowsPressedOnlyWhileTheMouseHoldsItOrItsListIsOpen) {
   EXPECT_NE(listPainter->StateFrame(), 2);
 
   // A press on an editable box's text shows pressed until the button is released.
-  QLineEdit* text = editable->ComboWidget()->lineEdit();
+  QLineEdit* text = qobject_cast<QComboBox*>(editable->Handle())->lineEdit();
   ASSERT_NE(text, nullptr);
   QTest::mousePress(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
   EXPECT_EQ(editPainter->StateFrame(), 2);
