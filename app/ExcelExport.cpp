@@ -7,6 +7,9 @@
 #include "platform/office/XlsxWriter.h"
 #include "platform/rtl/Files.h"
 #include <QDateTime>
+#include <QProcess>
+#include <QStandardPaths>
+#include <vector>
 
 namespace {
 
@@ -80,17 +83,39 @@ TExportColumn ExportColumnOf(TColumnX* Column, const TXlsxCellFormat& Base) {
   }
 }
 
-// Writes one row per record from FirstRow on, leaving the data set after its last record.
-void WriteRecords(TXlsxWriter& Writer, TDataSet* DataSet, const QList<TColumnX*>& Columns, Integer FirstRow,
-                  const TXlsxCellFormat& Format) {
+// What a column's footer shows, summed up while the records are written: its sum (to the
+// cent, as the grid sums), the record count, or its fixed text.
+struct TColumnTotal {
+  TFooterValueType Kind = fvtNon;
+  Currency Sum;
+  String Text;
+};
+
+// Writes one row per record from FirstRow on and, when the grid shows footers, the row of
+// its totals under them; the current record stays the one the clerk had.
+void WriteRecords(TXlsxWriter& Writer, TDBGridX* Grid, TDataSet* DataSet, const QList<TColumnX*>& Columns,
+                  Integer FirstRow, const TXlsxCellFormat& Format) {
   QList<TExportColumn> Cells;
-  for (TColumnX* Column : Columns) Cells << ExportColumnOf(Column, Format);
+  std::vector<TColumnTotal> Totals;
+  const bool Footers = Grid->FooterRowCount() > 0;
+  for (TColumnX* Column : Columns) {
+    Cells << ExportColumnOf(Column, Format);
+    TColumnTotal Total;
+    if (Footers) {
+      const TColumnFooterX* Footer = Column->FooterAt(0);
+      Total.Kind = Footer->ValueType();
+      if (Total.Kind == fvtStaticText) Total.Text = Footer->Value();
+    }
+    Totals.push_back(Total);
+  }
   const TDisableControlsLock Quiet(DataSet);
+  const TBookmarkStr Current = DataSet->Bookmark();
   Integer Row = FirstRow;
   for (DataSet->First(); !DataSet->Eof(); DataSet->Next(), ++Row)
     for (qsizetype k = 0; k < Cells.size(); ++k) {
       const TExportColumn& Cell = Cells[k];
       TField* Field = Cell.Column->Field();
+      if (Totals[size_t(k)].Kind == fvtSum && Field && !Field->IsNull()) Totals[size_t(k)].Sum += Field->AsCurrency();
       if (Cell.Kind == TCellKind::Text)
         Writer.Write(Row, Integer(k), ExportCellText(Cell.Column), Cell.Format);
       else if (Field->IsNull())
@@ -99,12 +124,67 @@ void WriteRecords(TXlsxWriter& Writer, TDataSet* DataSet, const QList<TColumnX*>
         Writer.WriteNumber(Row, Integer(k), Cell.Kind == TCellKind::Date ? double(Field->AsDateTime()) : double(Field->AsFloat()),
                            Cell.Format);
     }
+  if (!Current.isEmpty() && DataSet->BookmarkValid(Current)) DataSet->SetBookmark(Current);
+  if (!Footers) return;
+  const Integer Records = Row - FirstRow;
+  for (qsizetype k = 0; k < Cells.size(); ++k) {
+    const TColumnTotal& Total = Totals[size_t(k)];
+    const TXlsxCellFormat& CellFormat = Cells[k].Format;
+    switch (Total.Kind) {
+      case fvtSum: Writer.WriteNumber(Row, Integer(k), Total.Sum.ToDouble(), CellFormat); break;
+      case fvtCount: Writer.WriteNumber(Row, Integer(k), double(Records), Format); break;
+      case fvtStaticText: Writer.Write(Row, Integer(k), Total.Text, Format); break;
+      default: Writer.WriteBlank(Row, Integer(k), Format); break;
+    }
+  }
+}
+
+// A program of the desktop's that opens FileName's kind of file; without one the desktop's
+// opener would start and fail where the clerk never sees it.
+bool DesktopOpens(const String& FileName) {
+  const String Mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (Mime.isEmpty()) return false;
+  const auto Ask = [&](const QStringList& Arguments) {
+    QProcess Query;
+    Query.start(Mime, Arguments);
+    if (!Query.waitForFinished(3000)) {
+      Query.kill();
+      Query.waitForFinished();
+      return String();
+    }
+    return String::fromUtf8(Query.readAllStandardOutput()).trimmed();
+  };
+  const String Type = Ask({QStringLiteral("query"), QStringLiteral("filetype"), FileName});
+  return !Type.isEmpty() && !Ask({QStringLiteral("query"), QStringLiteral("default"), Type}).isEmpty();
+}
+
+// Opens the written workbook, or says where it is when nothing here opens it.
+void OpenOrSayWhere(const String& FileName) {
+  // A procedure standing in for the desktop (a test's) takes every file.
+  const TShellOpenProc StandIn = SetShellOpenProc({});
+  SetShellOpenProc(StandIn);
+  if (!StandIn && !DesktopOpens(FileName)) {
+    ShowAppMessage(QStringLiteral("没有可以打开工作簿的程序，文件已保存在：\n") + FileName);
+    return;
+  }
+  ShellOpen(FileName, String());
 }
 
 String Finish(TXlsxWriter& Writer, const String& FileName) {
   Writer.Close();
-  ShellOpen(FileName, String());
+  OpenOrSayWhere(FileName);
   return FileName;
+}
+
+// The header of each column in one row: the item its caption names ("应发工资|基本工资" is
+// 基本工资); an item named under two groups (the groups' 合计) keeps its group before it.
+QStringList ItemCaptions(const QList<TColumnX*>& Columns) {
+  QStringList Items;
+  for (TColumnX* Column : Columns) Items << Column->Title()->Caption().section(u'|', -1);
+  QStringList Headers;
+  for (qsizetype k = 0; k < Columns.size(); ++k)
+    Headers << (Items.count(Items[k]) > 1 ? String(Columns[k]->Title()->Caption()).remove(u'|') : Items[k]);
+  return Headers;
 }
 
 }  // namespace
@@ -117,7 +197,7 @@ String ExportFileName(const String& Extension) {
 String ExportGridToXls(const String&, TDBGridX* Grid) {
   const String FileName = ExportFileName(QStringLiteral(".xls"));
   ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), Grid, FileName, true);
-  ShellOpen(FileName, String());
+  OpenOrSayWhere(FileName);
   return FileName;
 }
 
@@ -135,8 +215,9 @@ String ExportGridToExcel(const String&, TDBGridX* Grid) {
   const QList<TColumnX*> Columns = VisibleColumns(Grid);
   const String FileName = ExportFileName(QStringLiteral(".xlsx"));
   TXlsxWriter Writer(FileName);
-  for (qsizetype k = 0; k < Columns.size(); ++k) Writer.Write(0, Integer(k), Columns[k]->Title()->Caption());
-  WriteRecords(Writer, DataSet, Columns, 1, {});
+  const QStringList Headers = ItemCaptions(Columns);
+  for (qsizetype k = 0; k < Columns.size(); ++k) Writer.Write(0, Integer(k), Headers[k]);
+  WriteRecords(Writer, Grid, DataSet, Columns, 1, {});
   return Finish(Writer, FileName);
 }
 
@@ -177,6 +258,6 @@ String ExportGridToExcelGrouped(const String&, TDBGridX* Grid) {
   };
   MergeGroup(Earnings, EarningsTotal, QStringLiteral("应发工资"));
   MergeGroup(Deductions, DeductionsTotal, QStringLiteral("应扣/代扣工资"));
-  WriteRecords(Writer, DataSet, Columns, 2, Cell);
+  WriteRecords(Writer, Grid, DataSet, Columns, 2, Cell);
   return Finish(Writer, FileName);
 }

@@ -17,12 +17,16 @@ String ExportFileName(const String& Extension);
 String ExportCellText(TColumnX* Column);
 
 // The grid's visible columns and every record written by the grid library as a BIFF
-// worksheet (.xls) and opened; the title is not used. Returns the file; failures raise.
+// worksheet (.xls) and opened (where no program opens it, the clerk is told where it is);
+// the title is not used. Returns the file; failures raise.
 String ExportGridToXls(const String& Title, TDBGridX* Grid);
 
-// An .xlsx with the whole caption of each visible column in row 1 and one
-// row per record below; opened afterwards. Returns the file; a closed data
-// set is reported with a message and gives an empty name. Failures raise.
+// An .xlsx with the item each visible column's caption names in row 1 (the
+// group before it where two groups name the same item), one row
+// per record below and, when the grid shows footers, its totals under them;
+// opened afterwards as an .xls is. The current record stays. Returns the file;
+// a closed data set is reported with a message and gives an empty name.
+// Failures raise.
 String ExportGridToExcel(const String& Title, TDBGridX* Grid);
 
 // As ExportGridToExcel with two header rows: a caption "group|item" puts the

@@ -68,10 +68,14 @@ void StoreLoginPassword(const String& Password) {
 bool CheckPassword(const String& Prompt) {
   const String Stored = Settings().GLogPass;
   if (IsNoPassword(Stored)) return true;
-  const String Entered = InputPass(Prompt, Prompt);
-  if (!PasswordMatches(Stored, Entered)) {
+  // A mistyped password is asked for again, a few times; cancelling the prompt gives up.
+  constexpr Integer Attempts = 3;
+  String Entered;
+  for (Integer Attempt = 1;; ++Attempt) {
+    if (!InputPass(Prompt, Prompt, Entered)) return false;
+    if (PasswordMatches(Stored, Entered)) break;
     ShowAppMessage(QStringLiteral("密码错误！"));
-    return false;
+    if (Attempt == Attempts) return false;
   }
   if (!IsHashedPassword(Stored)) {
     try {

@@ -1,5 +1,6 @@
 #include "app/DataFolderLock.h"
 #include "app/ProcessSignals.h"
+#include "app/ProgramIcon.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
 #include "platform/rtl/Files.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   SetSystemTable(PaletteSystemTable());
   InstallQtTranslations();
   Application->SetTitle(QString::fromUtf8("墨鲤工资条打印软件"));
+  QtApplication.setWindowIcon(ProgramIcon());
   // Held until the process ends, before anything touches the data folder.
   const TDataFolderLock DataFolderLock(ProgramFolder());
   const bool ReadOnly = DataFolderLock.HeldElsewhere();

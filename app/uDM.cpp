@@ -1,5 +1,6 @@
 #include "app/uDM.h"
 #include "app/AppMessages.h"
+#include "app/DatabaseFaultText.h"
 #include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
@@ -66,7 +67,7 @@ void TDM::DataModuleCreate() {
     if (!FileExists(FileName)) CreatePayrollDatabase(FileName);
     ADOLocal->Open();
   } catch (const Exception& E) {
-    ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, E.Message()));
+    ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, DatabaseFaultText(E.Message())));
     return;
   }
   FShownDatabaseName = ShownName;
@@ -119,7 +120,7 @@ void TDM::WaitForDatabaseCheck() {
     ADOLocal->SetConnectionString(String());
     ShowAppMessage(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
                                   "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
-                       .arg(ShownName, E.Message()));
+                       .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
     return;
   }
   // Read-only by the clerk's choice needs no word; a file nobody may write does.

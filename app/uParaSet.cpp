@@ -13,7 +13,7 @@
 namespace {
 
 const String TwoDecimals = QStringLiteral("0.00");
-const String MillimetreMask = QStringLiteral("999.99");
+const String MillimetreMask = NumberEditMask(QStringLiteral("999.99"));
 constexpr Integer LabelLeft = 16, BoxLeft = 210, RowPitch = 30;
 
 TLabel* AddLabel(TCustomForm* Form, const String& Name, const String& Text, Integer Left, Integer Top) {

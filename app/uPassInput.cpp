@@ -23,10 +23,11 @@ TfrmPassInput::TfrmPassInput(TComponent* AOwner) : TForm(AOwner) {
   btnCancel->SetModalResult(mrCancel);
 }
 
-String InputPass(const String& Caption, const String& Hint) {
+bool InputPass(const String& Caption, const String& Hint, String& Entered) {
   TfrmPassInput Form(nullptr);
   Form.SetCaption(Caption);
   Form.lblHint->SetCaption(Hint);
-  Form.ShowModal();
-  return Form.EditPass->Text();
+  const bool confirmed = Form.ShowModal() == mrOk;
+  Entered = Form.EditPass->Text();
+  return confirmed;
 }

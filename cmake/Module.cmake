@@ -32,6 +32,12 @@ function(moli_test_under_locales target working_directory environment)
   endforeach()
 endfunction()
 
+# Every test runs under a fontconfig of the project's own: the fonts the set-up installs and
+# nothing else, so text is measured and painted the same on any developer's machine.
+set(MOLI_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/fontconfig-cache)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/TestFonts.conf.in ${CMAKE_BINARY_DIR}/TestFonts.conf @ONLY)
+set(MOLI_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/TestFonts.conf")
+
 # One precompiled header for every test executable, built once by a small executable of its
 # own (executables and libraries differ in position-independence, which a header must match).
 file(WRITE ${CMAKE_BINARY_DIR}/moli_test_pch.cpp "int main() { return 0; }\n")
@@ -61,7 +67,7 @@ function(moli_module)
     target_precompile_headers(${test_target} REUSE_FROM moli_test_pch)
     add_test(NAME ${test_target} COMMAND ${test_target}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    set(test_environment "QT_QPA_PLATFORM=offscreen;MOLI_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLI_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    set(test_environment "${MOLI_TEST_ENVIRONMENT};MOLI_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLI_BINARY_DIR=${CMAKE_BINARY_DIR}")
     set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 900)
     if(M_UNDER_LOCALES)
       moli_test_under_locales(${test_target} ${CMAKE_CURRENT_SOURCE_DIR}/tests "${test_environment}")

@@ -9,11 +9,13 @@ bool IsPlainAscii(const String& Text) {
   return true;
 }
 
-// One basic-plane character other than a surrogate; '?' where the code page lacks it.
-char* PutAnsiChar(char* Out, char16_t Char) {
+// One basic-plane character other than a surrogate; '?' where the code page lacks it, which
+// clears Exact.
+char* PutAnsiChar(char* Out, char16_t Char, bool& Exact) {
   const TGbkCode code = GbkCodeOf(Char);
   if (code.Count == 0) {
     *Out++ = '?';
+    Exact = false;
   } else {
     *Out++ = code.Bytes[0];
     if (code.Count == 2) *Out++ = code.Bytes[1];
@@ -21,10 +23,13 @@ char* PutAnsiChar(char* Out, char16_t Char) {
   return Out;
 }
 
-void AppendWhole(TByteBuffer& Out, size_t Start, const String& Text) {
+bool AppendWhole(TByteBuffer& Out, size_t Start, const String& Text) {
   Out.Truncate(Start);
-  const QByteArray bytes = ToAnsiText(Text);
+  QByteArray bytes;
+  const bool exact = EncodesToAnsi(Text, bytes);
+  if (!exact) bytes = ToAnsiText(Text);
   Out.Append(bytes.constData(), size_t(bytes.size()));
+  return exact;
 }
 
 bool IsContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
@@ -57,9 +62,10 @@ QByteArray ToAnsiText(const String& Text) {
   return out;
 }
 
-void AppendAnsiText(TByteBuffer& Out, QStringView Text) {
+bool AppendAnsiText(TByteBuffer& Out, QStringView Text) {
   const size_t start = Out.Size();
   char* out = Out.Room(size_t(Text.size()) * 2);
+  bool exact = true;
   for (const QChar c : Text) {
     const char16_t u = c.unicode();
     if (u < 0x80) {
@@ -67,17 +73,19 @@ void AppendAnsiText(TByteBuffer& Out, QStringView Text) {
     } else if (QChar::isSurrogate(u)) {
       return AppendWhole(Out, start, Text.toString());
     } else {
-      out = PutAnsiChar(out, u);
+      out = PutAnsiChar(out, u, exact);
     }
   }
   Out.Advance(out);
+  return exact;
 }
 
 // A character takes at least as many bytes in UTF-8 as in the code page, so the UTF-8
 // length is room enough. A leading byte-order mark is dropped, as the decoding to a
 // string drops it.
-void AppendAnsiUtf8(TByteBuffer& Out, std::string_view Utf8) {
+bool AppendAnsiUtf8(TByteBuffer& Out, std::string_view Utf8) {
   const size_t start = Out.Size();
+  bool exact = true;
   char* out = Out.Room(Utf8.size());
   const auto* in = reinterpret_cast<const unsigned char*>(Utf8.data());
   const auto* end = in + Utf8.size();
@@ -100,10 +108,11 @@ void AppendAnsiUtf8(TByteBuffer& Out, std::string_view Utf8) {
     } else {
       break;
     }
-    out = PutAnsiChar(out, u);
+    out = PutAnsiChar(out, u, exact);
   }
   if (in < end) return AppendWhole(Out, start, String::fromUtf8(Utf8.data(), qsizetype(Utf8.size())));
   Out.Advance(out);
+  return exact;
 }
 
 String FromAnsiText(const QByteArray& Ansi) {

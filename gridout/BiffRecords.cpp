@@ -1,4 +1,6 @@
 #include "gridout/BiffRecords.h"
+#include "gridout/AnsiText.h"
+#include <algorithm>
 #include <cstring>
 
 namespace BiffRecords {
@@ -87,5 +89,76 @@ void WriteLabel(TByteBuffer& Out, Word Row, Word Col, const QByteArray& AnsiText
 }
 
 bool FitsRk(Int64 Value) { return Value >= MinRk && Value <= MaxRk; }
+
+void WriteWideLabel(TByteBuffer& Out, Word Row, Word Col, QStringView Text) {
+  qsizetype count = std::min<qsizetype>(Text.size(), MaxWideLabelChars);
+  if (count < Text.size() && count > 0 && Text[count - 1].isHighSurrogate()) --count;
+  const QStringView text = Text.left(count);
+  const bool narrow = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+  const size_t textBytes = size_t(count) * (narrow ? 1 : 2);
+  char* p = PutCellHead(Out.Room(LabelHeadSize + 1 + textBytes), 0x0204, Word(9 + textBytes), Row, Col, 0);
+  p = Put16(p, Word(count));
+  *p++ = narrow ? 0 : 1;
+  for (const QChar c : text) {
+    if (narrow) *p++ = char(c.unicode());
+    else p = Put16(p, c.unicode());
+  }
+  Out.Advance(p);
+}
+
+namespace {
+
+constexpr Word BofId = 0x0809, LabelId = 0x0204, CodePageId = 0x0042;
+
+Word Get16(const char* In) { return Word(uchar(In[0]) | uchar(In[1]) << 8); }
+
+void WriteBof8(TByteBuffer& Out, Word StreamType) {
+  char* p = PutHead(Out.Room(12), BofId, 8);
+  Out.Advance(Put16(Put16(Put16(Put16(p, 0x0600), StreamType), 0x0000), 0x0000));
+}
+
+}  // namespace
+
+void ConvertToWorkbook(TByteBuffer& Stream, const std::vector<size_t>& WideLabels) {
+  static const QByteArray SheetName = QByteArrayLiteral("Sheet1");
+  TByteBuffer out;
+  WriteBof8(out, 0x0005);
+  out.Advance(Put16(PutHead(out.Room(6), CodePageId, 2), 1200));
+  // The sheet's place: the globals' BOF, CODEPAGE, this record and their EOF come first.
+  const size_t sheetRecordSize = 4 + 8 + size_t(SheetName.size());
+  const size_t sheetStart = out.Size() + sheetRecordSize + 4;
+  char* p = PutHead(out.Room(sheetRecordSize), 0x0085, Word(sheetRecordSize - 4));
+  p = Put32(p, quint32(sheetStart));
+  *p++ = 0;  // visible
+  *p++ = 0;  // a worksheet
+  *p++ = char(SheetName.size());
+  *p++ = 0;  // 8-bit characters
+  std::memcpy(p, SheetName.constData(), size_t(SheetName.size()));
+  out.Advance(p + SheetName.size());
+  WriteEof(out);
+  WriteBof8(out, 0x0010);
+
+  auto wide = WideLabels.begin();
+  size_t at = 0;
+  while (at + 4 <= Stream.Size()) {
+    const char* record = Stream.Data() + at;
+    const Word id = Get16(record);
+    const size_t length = Get16(record + 2);
+    const size_t next = at + 4 + length;
+    while (wide != WideLabels.end() && *wide < at) ++wide;
+    if (id == BofId || id == CodePageId) {
+      // The sheet's own BOF is written above; the globals say the code page.
+    } else if (id == LabelId && !(wide != WideLabels.end() && *wide == at)) {
+      const size_t textLength = Get16(record + 10);
+      WriteWideLabel(out, Get16(record + 4), Get16(record + 6),
+                     FromAnsiText(QByteArray(record + LabelHeadSize, qsizetype(textLength))));
+    } else {
+      out.Append(record, 4 + length);
+    }
+    at = next;
+  }
+  Stream.Clear();
+  Stream.Append(out.Data(), out.Size());
+}
 
 }  // namespace BiffRecords

@@ -103,6 +103,7 @@ void TDBGridXExport::SaveToStream(TStream* AStream, bool WholeGrid) {
   FStream = AStream;
   FColumnLooks.clear();
   FOutput.Clear();
+  FHoldOutput = false;
   const TDBGridXSelectionType kind = KindFor(WholeGrid);
   TDataSet* dataSet = FGrid->DataSet();
   dataSet->DisableControls();
@@ -159,7 +160,7 @@ Integer TDBGridXExport::ExportRowCount(bool WholeGrid) {
 // whole export (a column without a field shows nothing), and nothing reads a cell's image
 // index or check-box state: no format writes them.
 void TDBGridXExport::PutDataRow(TColumnsXList* Columns) {
-  if (FOutput.Size() >= size_t(TBufferedWriteStream::BlockSize)) FlushOutput();
+  if (!FHoldOutput && FOutput.Size() >= size_t(TBufferedWriteStream::BlockSize)) FlushOutput();
   if (FColumnLooks.size() != size_t(Columns->Count())) TakeColumnLooks(Columns);
   TStoredRow row;
   const bool stored = FGrid->DataSet() && FGrid->DataSet()->ReadStoredRow(row);

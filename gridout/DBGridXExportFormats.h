@@ -72,7 +72,8 @@ private:
   char FSeparatorChar;
 };
 
-// A worksheet of BOF, a CODEPAGE record (936), one cell record per exported cell and EOF.
+// A worksheet of BOF, a CODEPAGE record (936), one cell record per exported cell and EOF;
+// a workbook of Unicode labels when code page 936 cannot carry a text.
 class TDBGridXExportAsXLS : public TDBGridXExport {
 public:
   static constexpr Integer MaxRows = 65536;
@@ -100,6 +101,8 @@ public:
 private:
   void CheckFits(bool WholeGrid);
   void AdvanceCell();
+  void EndLabel(size_t Start, bool Exact, QStringView Text);
+  std::vector<size_t> FWideLabels;  // where the labels in the workbook form start
   struct TCellColumn {
     TField* Field;
     TFieldType DataType;

@@ -59,6 +59,8 @@ protected:
   // written a block at a time while the records are walked, and whole when the export ends.
   TByteBuffer& Output() { return FOutput; }
   void FlushOutput();
+  // The output goes to the stream only when the export ends (a format that may rewrite it).
+  void HoldOutput() { FHoldOutput = true; }
 
 private:
   void OpenOutput(TColumnsXList* Columns);
@@ -95,6 +97,7 @@ private:
   TStream* FStream = nullptr;
   std::vector<Int64> FFooterTotals;
   TByteBuffer FOutput;
+  bool FHoldOutput = false;  // the whole output is handed to the stream at the end
 };
 
 class TDBGridXImport {

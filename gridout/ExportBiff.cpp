@@ -35,9 +35,25 @@ void TDBGridXExportAsXLS::BeginOutput() {
   }
   BiffRecords::WriteBof(Output());
   BiffRecords::WriteCodePage(Output());
+  // Until the last label it is open whether code page 936 carries them all: the stream stays
+  // whole in memory, so that it can still become a workbook of Unicode labels.
+  HoldOutput();
+  FWideLabels.clear();
 }
 
-void TDBGridXExportAsXLS::EndOutput() { BiffRecords::WriteEof(Output()); }
+void TDBGridXExportAsXLS::EndOutput() {
+  BiffRecords::WriteEof(Output());
+  if (!FWideLabels.empty()) BiffRecords::ConvertToWorkbook(Output(), FWideLabels);
+}
+
+// A text code page 936 cannot carry goes as a label in the workbook form, which the whole
+// stream takes at the end.
+void TDBGridXExportAsXLS::EndLabel(size_t Start, bool Exact, QStringView Text) {
+  if (Exact) return BiffRecords::EndLabel(Output(), Start);
+  Output().Truncate(Start);
+  FWideLabels.push_back(Start);
+  BiffRecords::WriteWideLabel(Output(), Word(FCellRow), Word(FCellCol), Text);
+}
 
 void TDBGridXExportAsXLS::AdvanceCell() {
   if (FCellCol + 1 >= ExportColumns()->Count()) {
@@ -70,8 +86,7 @@ void TDBGridXExportAsXLS::PutInteger(Int64 Value) {
 
 void TDBGridXExportAsXLS::PutLabel(QStringView Text) {
   const size_t start = BiffRecords::BeginLabel(Output(), Word(FCellRow), Word(FCellCol));
-  AppendAnsiText(Output(), Text);
-  BiffRecords::EndLabel(Output(), start);
+  EndLabel(start, AppendAnsiText(Output(), Text), Text);
   AdvanceCell();
 }
 
@@ -93,8 +108,9 @@ bool TDBGridXExportAsXLS::PutDirectCell(const TExportCellText& Cell, const TStor
     case TKind::Float: PutNumber(Cell.FloatValue(Row)); return true;
     case TKind::Utf8: {
       const size_t start = BiffRecords::BeginLabel(Output(), Word(FCellRow), Word(FCellCol));
-      AppendAnsiUtf8(Output(), Cell.Utf8Value(Row));
-      BiffRecords::EndLabel(Output(), start);
+      const std::string_view utf8 = Cell.Utf8Value(Row);
+      if (AppendAnsiUtf8(Output(), utf8)) BiffRecords::EndLabel(Output(), start);
+      else EndLabel(start, false, String::fromUtf8(utf8.data(), qsizetype(utf8.size())));
       AdvanceCell();
       return true;
     }

@@ -74,9 +74,10 @@ void TExportCellText::AppendAnsi(TByteBuffer& Out, const TStoredRow& Row) const 
       if (value == 0) return Out.Append('0');
       char* out = Out.Room(GeneralFloatCharsRoom);
       if (const int length = GeneralFloatChars(value, FPrecision, out)) return Out.Advance(out + length);
-      return AppendAnsiText(Out, FloatToStrF(value, ffGeneral, FPrecision, 0));
+      AppendAnsiText(Out, FloatToStrF(value, ffGeneral, FPrecision, 0));
+      return;
     }
-    case TKind::Utf8: return AppendAnsiUtf8(Out, Utf8Value(Row));
+    case TKind::Utf8: AppendAnsiUtf8(Out, Utf8Value(Row)); return;
     case TKind::Unread: return;
   }
 }

@@ -3,6 +3,12 @@
 #include "skin/SkinImage.h"
 #include "skin/SkinRangeControls.h"
 #include "platform/ui/Spin.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WrappedWidget.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 
 TSkinEdit::TSkinEdit() = default;
 TSkinEdit::~TSkinEdit() = default;
@@ -45,11 +51,75 @@ void TSkinEdit::DrawSkin(TCanvas* Canvas, const TRect& R) {
   if (FUpDown) FUpDown->DrawSkin(Canvas, buttons);
 }
 
+namespace {
+
+class TComboEditWatcher : public QObject {
+public:
+  TComboEditWatcher(QLineEdit* Edit, TSkinComBox* Painter) : QObject(nullptr), FEdit(Edit), FPainter(Painter) {
+    Edit->installEventFilter(this);
+  }
+  ~TComboEditWatcher() override {
+    if (FEdit) FEdit->removeEventFilter(this);
+  }
+  QLineEdit* Edit() const { return FEdit; }
+
+protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+          FPainter->SetPressed(Event->type() != QEvent::MouseButtonRelease);
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+private:
+  QPointer<QLineEdit> FEdit;
+  TSkinComBox* FPainter;
+};
+
+}  // namespace
+
+TSkinComBox::TSkinComBox() = default;
+TSkinComBox::~TSkinComBox() = default;
+
+void TSkinComBox::AttachControl(TControl* Control, TSkinForm* Form, TSkinData* Skin, bool Recolour) {
+  TSkinControl::AttachControl(Control, Form, Skin, Recolour);
+  WatchEdit();
+}
+
+void TSkinComBox::Detach() {
+  FEditWatcher.reset();
+  TSkinControl::Detach();
+}
+
+void TSkinComBox::WatchEdit() {
+  auto* combo = dynamic_cast<TCustomComboBox*>(Control());
+  QComboBox* widget = combo && combo->HandleAllocated() ? qobject_cast<QComboBox*>(combo->Handle()) : nullptr;
+  QLineEdit* edit = widget ? widget->lineEdit() : nullptr;
+  auto* watcher = static_cast<TComboEditWatcher*>(FEditWatcher.get());
+  if (watcher && watcher->Edit() == edit) return;
+  FEditWatcher.reset(edit ? new TComboEditWatcher(edit, this) : nullptr);
+}
+
+void TSkinComBox::SetPressed(bool Value) {
+  if (FPressed == Value) return;
+  FPressed = Value;
+  RefreshControl();
+}
+
 void TSkinComBox::AfterMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: FPressed = true; RefreshControl(); break;
     case WM_LBUTTONUP: FPressed = false; RefreshControl(); break;
+    case CN_COMMAND:
+      if (CommandCode(Message) == CBN_CLOSEUP) SetPressed(false);
+      break;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:
       if (Control() && Control()->Enabled()) FHot = Message.Msg == CM_MOUSEENTER;
@@ -68,6 +138,8 @@ Integer TSkinComBox::StateFrame() const {
 }
 
 void TSkinComBox::DrawSkin(TCanvas* Canvas, const TRect& R) {
+  // A box made editable after the attach has a new text field.
+  WatchEdit();
   TControl* control = Control();
   const TSkinModel* skin = Skin();
   // Without the composed combo image (a skin lacking the sunken edge) the box keeps its own look.

@@ -145,7 +145,7 @@ private:
   void Minimise();
   void Restore();
   void SystemMenuAt(TPoint ScreenPoint);
-  void SysCommand(WPARAM Command);
+  void SysCommand(WPARAM Command, LPARAM Key);
 
   TCustomForm* FControl = nullptr;
   TSkinData* FSkinData = nullptr;

@@ -83,7 +83,7 @@ bool TSkinForm::FrameMessage(TMessage& Message) {
       passOn();
       InvalidateFrame();
       return true;
-    case WM_SYSCOMMAND: SysCommand(Message.WParam); passOn(); return true;
+    case WM_SYSCOMMAND: SysCommand(Message.WParam, Message.LParam); passOn(); return true;
     case CM_TEXTCHANGED: passOn(); InvalidateFrame(); return true;
     case SKIN_PAINTFRAME: InvalidateFrame(); return true;
     default: break;
@@ -248,9 +248,13 @@ void TSkinForm::Restore() {
   PostMessage(FControl, WM_SYSCOMMAND, SC_RESTORE);
 }
 
-void TSkinForm::SysCommand(WPARAM Command) {
+void TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
   // The layer leaves window commands to whoever sends them: the skinned frame carries them out.
   switch (Command & 0xFFF0) {
+    // Alt+Space: the window's menu at the client area's top-left corner.
+    case SC_KEYMENU:
+      if (Key == LPARAM(' ')) SystemMenuAt(FControl->ClientToScreen(TPoint{0, 0}));
+      break;
     case SC_MINIMIZE: FWindowState = wkMinimised; FControl->SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: FWindowState = wkMaximised; FControl->SetWindowState(wsMaximized); break;
     case SC_RESTORE: FWindowState = wkNormal; FControl->SetWindowState(wsNormal); break;
@@ -416,8 +420,10 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart
   DrawText(c, text, t, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
   t.Right += title.TXTBackleft + title.TXTBackRight;
   const Integer free = caption.Width() - t.Width();
+  // A right-to-left window's caption stands at the right whatever the skin's alignment.
+  const bool rightToLeft = FControl->UseRightToLeftAlignment();
   Integer dx = 0;
-  switch (title.TextAlignment) {
+  switch (rightToLeft ? 2 : title.TextAlignment) {
     case 0: dx = title.TextShift(); break;
     case 1: dx = free / 2; break;
     case 2: dx = free - title.TextRightClip(); break;
@@ -435,7 +441,8 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart
     DrawSkinStrip(c, TRect(t.Left, caption.Top, t.Right, caption.Bottom), title.Image,
                   TSkinMargins{title.TXTBackleft, 0, title.TXTBackRight, 0}, FActive ? 1 : 2, 2, true, true);
   TRect textRect(t.Left + title.TXTBackleft, t.Top, t.Right - title.TXTBackRight, t.Bottom);
-  if (textRect.Right > textRect.Left) DrawText(c, text, textRect, DT_SINGLELINE | DT_END_ELLIPSIS);
+  if (textRect.Right > textRect.Left)
+    DrawText(c, text, textRect, DT_SINGLELINE | DT_END_ELLIPSIS | (rightToLeft ? DT_RIGHT : 0));
 
   LayoutCaptionButtons(W);
   PaintCaptionButtons(c);

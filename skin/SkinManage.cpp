@@ -68,8 +68,8 @@ void TSkinManage::InstallHook() {
 }
 
 void TSkinManage::SkinPopupMenu(QMenu* Menu) {
-  TSkinData* component = FMainComponent;
-  if (!FEnabled || !component || !component->Active() || TSkinPopMenu::IsSkinned(Menu)) return;
+  TSkinData* component = PopupComponent();
+  if (!FEnabled || !component || component->SkinNotBuilt() || TSkinPopMenu::IsSkinned(Menu)) return;
   bool fromBar = false;
   for (QObject* o = Menu->parent(); o && !fromBar; o = o->parent()) fromBar = qobject_cast<QMenuBar*>(o) != nullptr;
   const TSkinControlTypes types = component->SkinControls();
@@ -84,7 +84,7 @@ void TSkinManage::SkinPopupMenu(QMenu* Menu) {
       if (!types.Contains(xcPopupMenu)) return;
       break;
   }
-  new TSkinPopMenu(Menu);
+  new TSkinPopMenu(Menu, component);
 }
 
 bool TSkinManage::eventFilter(QObject* Watched, QEvent* Event) {
@@ -261,10 +261,19 @@ TSkinData* TSkinManage::ChooseComponent(const TCustomForm* Form) const {
       if (c->SkinFormtype() == sfDialog) found = c;
     if (found) return found;
   }
+  return PopupComponent();
+}
+
+TSkinData* TSkinManage::PopupComponent() const {
+  TSkinData* found = nullptr;
   for (TSkinData* c : FComponents)
     if (c->SkinFormtype() == sfMainform) found = c;
   if (found) return found;
   return FComponents.empty() ? nullptr : FComponents.front();
+}
+
+bool TSkinManage::Registered(const TSkinData* Component) const {
+  return std::find(FComponents.begin(), FComponents.end(), Component) != FComponents.end();
 }
 
 void TSkinManage::RefreshCaptionButtons() {

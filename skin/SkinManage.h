@@ -50,6 +50,9 @@ public:
   bool SkinWindow(TCustomForm* Form);
   TSkinForm* SkinnedFormOf(const TCustomForm* Form) const;
   TSkinData* ChooseComponent(const TCustomForm* Form) const;
+  // The component a popup menu takes its look from: the main form's, else the first registered.
+  TSkinData* PopupComponent() const;
+  bool Registered(const TSkinData* Component) const;
   bool MaySkin(const String& WindowClass) const;
   // Frees the caption-button objects of the forms skinned with the target component.
   void RefreshCaptionButtons();

@@ -153,7 +153,7 @@ void DrawPlainMenuItem(TCanvas* Canvas, const QAction* Action, const TRect& R, b
 
 // ---- popup menus
 
-TSkinPopMenu::TSkinPopMenu(QMenu* Menu) : QObject(Menu), FMenu(Menu) {
+TSkinPopMenu::TSkinPopMenu(QMenu* Menu, TSkinData* Component) : QObject(Menu), FMenu(Menu), FComponent(Component) {
   FMenu->installEventFilter(this);
 }
 
@@ -164,7 +164,7 @@ bool TSkinPopMenu::IsSkinned(const QMenu* Menu) {
 
 bool TSkinPopMenu::Paint(TBitmap& Work) const {
   const TSkinManage* manager = TSkinManage::Instance();
-  TSkinData* data = manager && manager->Enabled() ? manager->MainComponent() : nullptr;
+  TSkinData* data = manager && manager->Enabled() && manager->Registered(FComponent) ? FComponent : nullptr;
   if (!data || !data->Active() || data->SkinNotBuilt()) return false;
   const TSkinModel& skin = data->Model();
   if (!skin.MenuBackground || skin.MenuBackground->Image.Empty()) return false;

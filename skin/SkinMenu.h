@@ -17,8 +17,8 @@ class TSkinForm;
 
 class TSkinPopMenu : public QObject {
 public:
-  // Watches Menu (and goes with it); the manager's main skin component gives the model.
-  explicit TSkinPopMenu(QMenu* Menu);
+  // Watches Menu (and goes with it); Component gives the model while it is registered.
+  TSkinPopMenu(QMenu* Menu, TSkinData* Component);
   // The skinned look: background and items at the menu's size; false when the skin has no
   // menu background, the component is not active or the manager is switched off.
   bool Paint(TBitmap& Work) const;
@@ -30,6 +30,7 @@ protected:
 
 private:
   QMenu* FMenu;
+  TSkinData* FComponent;
 };
 
 class TSkinMenuBar : public QObject {

@@ -16,4 +16,4 @@ constexpr Cardinal SKIN_BUTTONVISIBLE = 13589;    // is the caption button of th
 constexpr Cardinal SKIN_ISSKINNED = 13603;        // answered 1 by skinned windows and painters
 
 // Window commands (WParam of WM_SYSCOMMAND).
-constexpr WPARAM SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;
+constexpr WPARAM SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120;

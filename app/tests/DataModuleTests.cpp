@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -274,6 +275,9 @@ TEST_F(DataModuleTest, ADamagedOrEmptyDatabaseIsReportedWithTheWayOutAndKeptAsIt
     const String Message = Messages.Messages().front();
     EXPECT_TRUE(Message.startsWith(U("工资数据库文件已损坏或为空"))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(U("数据库还原"))) << Message.toStdString();
+    // The reason is the clerk's language, not the engine's.
+    const String Reason = Message.section(U("原因："), 1).section(u'\n', 0, 0);
+    EXPECT_FALSE(Reason.isEmpty() || Reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << Message.toStdString();
     EXPECT_FALSE(Again.ADOLocal->Connected());
     // Nor does a later statement open the file again.
     EXPECT_EQ(Again.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QString());

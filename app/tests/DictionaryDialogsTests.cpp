@@ -154,7 +154,10 @@ TEST_F(DictionaryDialogTest, ACaptionNamingTheIncomeTaxOffersTheTaxFormula) {
     Messages.Clear();
     Edit.EditNameExit();
     EXPECT_EQ(Edit.EditCalcStr->Text(), U(C.Formula));
-    EXPECT_EQ(Messages.Messages().size(), QString::fromUtf8(C.Formula) == QStringLiteral("[&个税]") ? 1 : 0);
+    // The hint names the settings menu's items as the menu spells them.
+    EXPECT_EQ(Messages.Messages(), QString::fromUtf8(C.Formula) == QStringLiteral("[&个税]")
+                                       ? QStringList{U("请打开功能 [系统参数设置]\\[个人所得税规则] 设置缴税规则和不纳税上限。")}
+                                       : QStringList());
   }
   EXPECT_EQ(Dialogs.Unexpected(), 0);
   EXPECT_FALSE(Dialogs.ScriptDone());  // "税金" holds no "个": nobody was asked
@@ -270,3 +273,21 @@ TEST_F(DictionaryDialogTest, TheBracketsGoToAWorkbookAndTheListStaysUsable) {
   EXPECT_TRUE(Form.DBGridEh1->Enabled());
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
+
+namespace {
+
+TEST_F(DictionaryDialogTest, ANewClerkWhoseItemsAreAllSwitchedOffIsToldHowToSwitchOneOn) {
+  const String Hint = U("所有项目都是“禁用”：双击项目，填写名称并设为“启用”后才会出现在工资表中。");
+  ASSERT_EQ(Db.Query(QStringLiteral("select count(*) from TGZSet where GZMonth='BASE' and ShowStu=0")), QStringLiteral("0"));
+  {
+    TfrmGZBaseSet Form(nullptr);
+    ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
+    EXPECT_EQ(Form.lblNote->Caption(), Hint);
+  }
+  DM->ADOLocal->ExecuteSql(QStringLiteral("update TGZSet set ShowStu=0 where GZMonth='BASE' and GZField1='KK1'"));
+  TfrmGZBaseSet Form(nullptr);
+  ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
+  EXPECT_NE(Form.lblNote->Caption(), Hint);
+}
+
+}  // namespace

@@ -94,6 +94,7 @@ TEST_F(PayRecordEditorTest, NewRecordIsComputedAsTypedSavedAndEdited) {
     EXPECT_EQ(Totals(Form), (QStringList{"8000.00", "0.00", "8000.00"}));  // totals follow each key
 
     Box(Form, sgEarnings, "加班费")->SetFocus();  // leaving the box computes the formulas
+    EXPECT_EQ(Basic->Text(), QStringLiteral("8000.00"));  // and shows the typed amount as the computed ones
     EXPECT_EQ(Box(Form, sgEarnings, "岗位工资")->Text(), QStringLiteral("4000.00"));
     EXPECT_EQ(Box(Form, sgDeductions, "社保")->Text(), QStringLiteral("1200.00"));
     // Taxable 12000 - 1200 = 10800; 5800 above the threshold at 10% less 210.
@@ -303,7 +304,10 @@ TEST_F(PayRecordEditorTest, AttendanceModeSetsCaptionsAndBoxes) {
     EXPECT_EQ(Form.lblPayStandard->Caption(), U(c.payCaption)) << c.mode;
     EXPECT_EQ(Form.lblDays->Caption(), U(c.daysCaption)) << c.mode;
     EXPECT_EQ(Form.EditHours->Enabled(), c.hoursEnabled) << c.mode;
-    EXPECT_EQ(Form.EditDays->EditMask(), QString::fromLatin1(c.daysMask)) << c.mode;
+    EXPECT_EQ(Form.EditDays->EditMask().section(u';', 0, 0), QString::fromLatin1(c.daysMask)) << c.mode;
+    // Empty positions show as blanks, never as "_".
+    for (const TMaskEdit* Box : {Form.EditDays, Form.EditHours})
+      EXPECT_FALSE(Box->EditText().contains(u'_')) << c.mode << " " << Box->EditText().toStdString();
   }
 }
 

@@ -148,12 +148,53 @@ protected:
       Form->btnOK->Click();
     });
   }
+  // Answers prompts that follow one another, each as it opens; a null answer cancels.
+  static void AnswerPrompts(const String& Expected, QStringList Answers, Integer Waits = 0) {
+    QTimer::singleShot(0, [Expected, Answers, Waits]() mutable {
+      TfrmPassInput* Form = OpenModalForm<TfrmPassInput>();
+      if (!Form || Form->ModalResult() != mrNone) {
+        if (Waits < 100) AnswerPrompts(Expected, Answers, Waits + 1);
+        else ADD_FAILURE() << "no password prompt opened";
+        return;
+      }
+      EXPECT_EQ(Form->Caption(), Expected);
+      const String Answer = Answers.takeFirst();
+      if (Answer.isNull()) {
+        Form->btnCancel->Click();
+      } else {
+        Form->EditPass->SetText(Answer);
+        Form->btnOK->Click();
+      }
+      if (!Answers.isEmpty()) AnswerPrompts(Expected, Answers);
+    });
+  }
   const String Login = U("请输入登陆密码：");
 };
+
+TEST_F(PasswordTest, AMistypedPasswordIsAskedForAgainUntilCancelledOrThreeTimesWrong) {
+  StoreLoginPassword(QStringLiteral("abc"));
+  ASSERT_TRUE(LoadRegPara());
+  struct Case {
+    QStringList Answers;
+    bool Passed;
+    Integer Wrong;
+  };
+  for (const Case& C : {Case{{QStringLiteral("ab"), QStringLiteral("abc")}, true, 1},
+                        Case{{QStringLiteral("ab"), String()}, false, 1},
+                        Case{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false, 3},
+                        Case{{String()}, false, 0}}) {
+    SCOPED_TRACE(C.Answers.join(u'/').toStdString());
+    Messages.Clear();
+    AnswerPrompts(Login, C.Answers);
+    EXPECT_EQ(CheckPassword(Login), C.Passed);
+    EXPECT_EQ(Messages.Messages(), QStringList(C.Wrong, U("密码错误！")));
+  }
+}
 
 TEST_F(PasswordTest, ChangingThePasswordStoresAHashAndTheCheckAsksForIt) {
   EXPECT_TRUE(CheckPassword(Login));  // "729": no prompt
   WhenModal<TfrmPassSet>([this](TfrmPassSet* Form) {
+    EXPECT_EQ(Form->Caption(), U("设置登陆密码"));  // as the menu item that opens it
     Form->EditOldPass->SetText(QStringLiteral("729"));
     Form->EditNewPass->SetText(QStringLiteral("abc"));
     Form->EditConfirmPass->SetText(QStringLiteral("abd"));
@@ -177,7 +218,7 @@ TEST_F(PasswordTest, ChangingThePasswordStoresAHashAndTheCheckAsksForIt) {
   ASSERT_TRUE(LoadRegPara());
   EXPECT_EQ(Settings().GLogPass, Stored);
 
-  AnswerPrompt(Login, QStringLiteral("abd"));
+  AnswerPrompts(Login, {QStringLiteral("abd"), String()});
   EXPECT_FALSE(CheckPassword(Login));
   EXPECT_EQ(Messages.Messages().last(), U("密码错误！"));
   AnswerPrompt(U("请输入登陆/管理密码："), QStringLiteral("abc"));

@@ -1,8 +1,15 @@
+#include "MessageRecorder.h"
+#include "ScratchPayrollDb.h"
 #include "app/AppMessages.h"
+#include "app/HelpCommands.h"
 #include "app/uPub.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -152,6 +159,38 @@ TEST_F(EnterToNextControlTest, AFormThatGoesTakesItsPendingMoveWithIt) {
   EnterToNextControl(Edit, VK_RETURN, {});
   QApplication::processEvents();
   EXPECT_FALSE(Hidden.HandleAllocated());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellHelpers, TheTutorialOnAMachineWithoutABrowserSaysSoInsteadOfFailingUnseen) {
+  TScratchPayrollDb Db;
+  const String Page = ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(Page).path()));
+  AtomicWriteFile(Page, QByteArrayLiteral("<html></html>"));
+  // The desktop's opener is there (it would start and fail unseen); no browser is.
+  moli::testing::ScratchDir Bin;
+  const String Marker = Bin.File(QStringLiteral("opener-ran"));
+  {
+    QFile Opener(Bin.File(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
+    Opener.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(Marker).toUtf8());
+    Opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  const QByteArray Path = qgetenv("PATH"), Browser = qgetenv("BROWSER");
+  qputenv("PATH", Bin.Path().toLocal8Bit());
+  qunsetenv("BROWSER");
+  TScopeGuard Restore([&] {
+    qputenv("PATH", Path);
+    if (!Browser.isNull()) qputenv("BROWSER", Browser);
+  });
+  TMessageRecorder Messages;
+  OpenTutorial();
+  EXPECT_EQ(Messages.Messages(), QStringList{QStringLiteral("系统中没有可以打开“") + Page +
+                                             QStringLiteral("”的程序，请安装网页浏览器后再试。")});
+  EXPECT_FALSE(QFile::exists(Marker));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ String ReadWithOpenpyxl(const String& Workbook, int Row, std::initializer_list<c
       "titles = {}\n"
       "for cell in sheet[1]:\n"
       "  titles.setdefault(cell.value, cell.column)\n"
-      "if row == 3:\n"
+      "if row >= 3:\n"
       "  for cell in sheet[2]:\n"
       "    titles.setdefault(cell.value, cell.column)\n"
       "out = ''\n"
@@ -235,8 +236,9 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
   EXPECT_TRUE(QFileInfo(Plain).fileName().startsWith(QStringLiteral("tmp")));
   EXPECT_EQ(Opened, QStringList{Plain});
   const String PlainXml = String::fromUtf8(WorkbookPart(Plain, "xl/sharedStrings.xml"));
-  for (const char* Text : {"姓名", "应发工资|基本 工资", "应扣/代扣工资|合计", "张三", "研发部"})
+  for (const char* Text : {"姓名", "基本 工资", "应扣/代扣工资合计", "应发工资合计", "张三", "研发部"})
     EXPECT_TRUE(PlainXml.contains(U(Text))) << Text;
+  EXPECT_FALSE(PlainXml.contains(u'|'));
   EXPECT_FALSE(WorkbookPart(Plain, "xl/worksheets/sheet1.xml").contains("mergeCell "));
   // Another reader finds amounts as numbers in the list's format and the time as a date.
   const auto ShownFormat = [&](const char* Field) {
@@ -247,7 +249,7 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
     }
     return QStringLiteral("?");
   };
-  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "应发工资|基本 工资", "应扣/代扣工资|社保", "实发工资", "登记时间"});
+  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "基本 工资", "社保", "实发工资", "登记时间"});
   EXPECT_EQ(Cells, QStringLiteral("str %1 General|number 5000 %2|number 100.25 %3|number 5199.75 %4|"
                                   "datetime 2024-01-15 08:30:00 yy-mm-dd hh:mm|")
                        .arg(U("张三"), ShownFormat("GZ1"), ShownFormat("KK1"), ShownFormat("GZTotal")));
@@ -280,6 +282,44 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
   EXPECT_TRUE(Styles.contains(QStringLiteral("<b/>")));
   EXPECT_EQ(ReadWithOpenpyxl(Grouped, 3, {"姓名", "实发工资"}),
             QStringLiteral("str %1 General|number 5199.75 %2|").arg(U("张三"), ShownFormat("GZTotal")));
+}
+
+TEST_F(WorkbookExchangeTest, AnXlsxEndsWithTheListsTotalsAndTheCurrentRecordStays) {
+  for (const char* Values : {"('202401', '研发部', '张三', ' ', 5000, 300, 100.25, 5300, 100.25, 5199.75, '2024-01-15 08:30:00')",
+                             "('202401', '财务部', '李四', ' ', 3000.1, 0, 0, 3000.1, 0, 3000.1, '2024-01-15 08:31:00')"})
+    Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1, GZ2, KK1, YFTotal, KKTotal, GZTotal, LOGTime) "
+           "values ") + U(Values));
+  auto Window = OpenWindow();
+  QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
+  TDataSet* Records = Window->dsGZDetail;
+  ASSERT_EQ(Records->RecordCount(), 2);
+  Records->First();
+  const String Current = Records->FieldByName(QStringLiteral("EmpName"))->AsString();
+  for (const auto& Export : {ExportGridToExcel, ExportGridToExcelGrouped}) {
+    const String File = Export(U("工资表"), Window->DBGridEh2);
+    ASSERT_TRUE(QFileInfo(File).isFile());
+    EXPECT_EQ(Records->FieldByName(QStringLiteral("EmpName"))->AsString(), Current);
+    const bool Grouped = Export == ExportGridToExcelGrouped;
+    // The row under the records holds what the list's footer shows: the sums to the cent.
+    const String Totals = ReadWithOpenpyxl(File, Grouped ? 5 : 4, {"基本 工资", "实发工资"});
+    EXPECT_TRUE(Totals.startsWith(QStringLiteral("number 8000.1 ")) && Totals.contains(QStringLiteral("|number 8199.85 ")))
+        << Totals.toStdString();
+  }
+}
+
+TEST_F(WorkbookExchangeTest, AWorkbookNoProgramHereOpensIsShownWhereItWasWritten) {
+  auto Window = OpenWindow();
+  QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
+  const TShellOpenProc Hook = SetShellOpenProc({});
+  const QByteArray Path = qgetenv("PATH");
+  moli::testing::ScratchDir Empty;
+  qputenv("PATH", Empty.Path().toLocal8Bit());
+  TScopeGuard Restore([&] {
+    qputenv("PATH", Path);
+    SetShellOpenProc(Hook);
+  });
+  const String File = ExportGridToExcel(U("工资表"), Window->DBGridEh2);
+  EXPECT_EQ(Messages.Messages(), QStringList{U("没有可以打开工作簿的程序，文件已保存在：\n") + File});
 }
 
 TEST_F(WorkbookExchangeTest, AClosedListIsReportedAndNothingIsWritten) {

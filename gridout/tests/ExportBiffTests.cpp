@@ -133,3 +133,47 @@ TEST(ExportAsXls, MoreRowsThanTheFormatHoldsAreRefusedBeforeAnythingIsWritten) {
   f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgTitles});
   EXPECT_NO_THROW(ExportGridToStream(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, &stream, true));
 }
+
+TEST(ExportAsXls, TextCodePage936CannotCarryKeepsItsCharactersAndTheRestStays) {
+  TGridOutputForm f;
+  f.Connection.ExecuteSql("UPDATE pay SET name = 'مرحبا' WHERE id = 2");
+  f.Connection.ExecuteSql("UPDATE pay SET note = 'שלום 😀 é' WHERE id = 3");
+  f.Query.Close();
+  f.Query.Open();
+  f.SetColumns({{"name", "姓名"}, {"base", "工资|基本"}, {"note", "הערה"}});
+  f.Bind();
+  f.Grid->SetFooterRowCount(1);
+  f.Column(0)->Footer()->SetValueType(fvtStaticText);
+  f.Column(0)->Footer()->SetValue(QStringLiteral("合计"));
+  f.Column(1)->Footer()->SetValueType(fvtSum);
+  const QString file = f.File(QStringLiteral("wide.xls"));
+  ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, file, true);
+
+  const QJsonArray rows = ReadWithXlrd(file);
+  ASSERT_EQ(rows.size(), 5);
+  auto text = [&](int r, int c) { return rows[r].toArray()[c].toArray()[1].toString(); };
+  auto number = [&](int r, int c) { return rows[r].toArray()[c].toArray()[1].toDouble(); };
+  EXPECT_EQ(text(0, 0), QStringLiteral("姓名"));
+  EXPECT_EQ(text(0, 1), QStringLiteral("工资|基本"));
+  EXPECT_EQ(text(0, 2), QStringLiteral("הערה"));
+  EXPECT_EQ(text(1, 0), QStringLiteral("张三"));
+  EXPECT_EQ(text(1, 2), QStringLiteral("a"));
+  EXPECT_DOUBLE_EQ(number(1, 1), 1000.5);
+  EXPECT_EQ(text(2, 0), QStringLiteral("مرحبا"));
+  EXPECT_EQ(text(3, 0), QStringLiteral("王五"));
+  EXPECT_EQ(text(3, 2), QStringLiteral("שלום 😀 é"));
+  EXPECT_EQ(text(4, 0), QStringLiteral("合计"));
+  EXPECT_DOUBLE_EQ(number(4, 1), 4000.5);
+}
+
+TEST(BiffRecords, WideLabelsAreNarrowBelow256AndCutBetweenPairs) {
+  EXPECT_EQ(Written([](TByteBuffer& s) { BiffRecords::WriteWideLabel(s, 1, 2, u"ab"); }).toHex(' '),
+            Hex("04 02 0B 00 01 00 02 00 00 00 02 00 00 61 62").toHex(' '));
+  EXPECT_EQ(Written([](TByteBuffer& s) { BiffRecords::WriteWideLabel(s, 0, 0, u"ש"); }).toHex(' '),
+            Hex("04 02 0B 00 00 00 00 00 00 00 01 00 01 E9 05").toHex(' '));
+  // A pair the limit would cut in half is left out whole.
+  const String longText = String(BiffRecords::MaxWideLabelChars - 1, QChar(0x05E9)) + QStringLiteral("😀");
+  const QByteArray record = Written([&](TByteBuffer& s) { BiffRecords::WriteWideLabel(s, 0, 0, longText); });
+  EXPECT_EQ(Word(uchar(record[10]) | uchar(record[11]) << 8), BiffRecords::MaxWideLabelChars - 1);
+  EXPECT_EQ(record.size(), 4 + 9 + 2 * (BiffRecords::MaxWideLabelChars - 1));
+}

@@ -195,6 +195,9 @@ Word TWidgetEvents::MouseKeys(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mo
 
 namespace {
 
+// The window command that asks for the window's menu from the keyboard (LParam: the key).
+constexpr WPARAM SC_KEYMENU = 0xF100;
+
 // Delivers one message made from a Qt event, with that event's default handling at hand.
 void DeliverFromEvent(TControl* Control, TMessage& M, std::function<void()> CallDefault, bool Deferred, bool* DefaultCalled = nullptr) {
   TEventContext context{Control, M.Msg, std::move(CallDefault), Deferred, false};
@@ -393,6 +396,14 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     keyDefault = true;
   }
   if (!guard) return true;
+  // Alt+Space that nobody took asks the window for its menu, as the window system does.
+  if (alt && vk == VK_SPACE && keyDefault && !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+    TWinControl* window = Control;
+    while (window->Parent()) window = window->Parent();
+    TMessage menu{WM_SYSCOMMAND, SC_KEYMENU, LPARAM(' '), 0};
+    DeliverMessage(window, menu);
+    return true;
+  }
   String text = key->text();
   bool charDefault = true;
   const bool hasText = !text.isEmpty() && text[0] != QChar(0x7F);

@@ -262,7 +262,13 @@ TFolderForm::TFolderForm(const TFolderRequest& Request) : FAllowNew(Request.Allo
   if (!proposed.isEmpty() && insideRoot && QDir(proposed).exists()) SetFolder(proposed);
   else if (!Request.Root.isEmpty()) SetFolder(FRoot);
   else SetFolder(QDir::homePath());
-  FEntries->SetTabOrder(0);
+  // The clerk types or pastes a path as the box opens: typing replaces the folder shown, and
+  // Enter takes what was typed.
+  FPathEdit->SetTabOrder(0);
+  OnShow = [this](TObject*) {
+    SetActiveControl(FPathEdit);
+    FPathEdit->SelectAll();
+  };
 }
 
 bool TFolderForm::AtRoot() const { return FFolder == FRoot || QDir(FFolder).isRoot(); }

@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -271,6 +272,11 @@ public:
     if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_DROPDOWN);
     FillItems();
     QComboBox::showPopup();
+    // However the list closes (an item picked, Escape, a click elsewhere), the control hears it.
+    if (QWidget* list = view() ? view()->window() : nullptr; list && list != window() && list != FWatchedList) {
+      list->installEventFilter(this);
+      FWatchedList = list;
+    }
   }
   bool event(QEvent* Event) override {
     switch (Event->type()) {
@@ -283,12 +289,14 @@ public:
     }
     return QComboBox::event(Event);
   }
-  void hidePopup() override {
-    QComboBox::hidePopup();
-    if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == FWatchedList && Event->type() == QEvent::Hide)
+      if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
+    return QComboBox::eventFilter(Watched, Event);
   }
 
 private:
+  QPointer<QWidget> FWatchedList;
   void FillItems() {
     if (auto* control = WrappingControl<TCustomComboBox>(this)) control->FillItemsOnDemand();
   }

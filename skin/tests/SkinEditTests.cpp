@@ -3,6 +3,10 @@
 #include "skin/SkinEdits.h"
 #include "skin/SkinImage.h"
 #include "skin/tests/SkinTestSupport.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace skintest;
@@ -82,4 +86,60 @@ TEST(SkinEdits, EditsGetAFlatBorderAndComboBoxesTheSkinsComposedBox) {
     combo->SetDroppedDown(false);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinEdits, AComboShowsPressedOnlyWhileTheMouseHoldsItOrItsListIsOpen) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 320, 200);
+  auto addCombo = [&](TComboBoxStyle style, Integer top) {
+    auto* box = new TComboBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, top, 140, 24);
+    box->SetStyle(style);
+    for (const char* month : {"一月", "二月", "三月"}) box->Items()->Add(QString::fromUtf8(month));
+    box->SetItemIndex(0);
+    return box;
+  };
+  TComboBox* list = addCombo(csDropDownList, 10);
+  TComboBox* editable = addCombo(csDropDown, 60);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  auto* listPainter = dynamic_cast<TSkinComBox*>(skinned->FindPainter(list));
+  auto* editPainter = dynamic_cast<TSkinComBox*>(skinned->FindPainter(editable));
+  ASSERT_NE(listPainter, nullptr);
+  ASSERT_NE(editPainter, nullptr);
+
+  // A press on the button opens the list and shows pressed; the item is picked with the
+  // mouse, so the release reaches the list and never the box.
+  auto* widget = qobject_cast<QComboBox*>(list->Handle());
+  QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(widget->width() - 8, widget->height() / 2));
+  QAbstractItemView* view = widget->view();
+  ProcessEventsUntil([&] { return view->isVisible(); });
+  ASSERT_TRUE(view->isVisible());
+  EXPECT_EQ(listPainter->StateFrame(), 2);
+  const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+  QTest::mouseMove(view->viewport(), second);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+  ProcessEventsUntil([&] { return !view->isVisible(); });
+  ASSERT_FALSE(view->isVisible());
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_NE(listPainter->StateFrame(), 2);
+
+  // A list closed by a click elsewhere leaves the button unpressed too.
+  QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(widget->width() - 8, widget->height() / 2));
+  ProcessEventsUntil([&] { return view->isVisible(); });
+  ASSERT_TRUE(view->isVisible());
+  view->window()->close();
+  ProcessEventsUntil([&] { return !view->isVisible(); });
+  EXPECT_NE(listPainter->StateFrame(), 2);
+
+  // A press on an editable box's text shows pressed until the button is released.
+  QLineEdit* text = qobject_cast<QComboBox*>(editable->Handle())->lineEdit();
+  ASSERT_NE(text, nullptr);
+  QTest::mousePress(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+  EXPECT_EQ(editPainter->StateFrame(), 2);
+  QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+  EXPECT_NE(editPainter->StateFrame(), 2);
+  EXPECT_EQ(session.Exceptions, QStringList());
 }

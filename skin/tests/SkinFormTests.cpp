@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -337,5 +339,49 @@ TEST(SkinnedForm, ADialogFramesCaptionRunsUpToItsRightmostButtonInEverySkin) {
       EXPECT_GT(last, end - title.TXTBackRight - 24);
       EXPECT_EQ(session.Exceptions, QStringList());
     }
+  }
+}
+
+TEST(SkinnedForm, AltSpaceOpensTheWindowMenuAtTheClientAreasCorner) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(200, 10, 120, 24);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  QStringList items;
+  QPoint at;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    at = menu->pos();
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) items << a->text().simplified();
+    menu->close();
+  });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, QStringLiteral(" "));
+  QApplication::sendEvent(QApplication::focusWidget(), &press);
+  EXPECT_EQ(items, QStringList({"Restore", "Maximize", "Minimize", "Close Alt+F4"}));
+  const TPoint corner = form.ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(at, QPoint(corner.X, corner.Y));
+  EXPECT_EQ(edit->Text(), String());  // the key did not reach the edit as a blank
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinnedForm, ARightToLeftFormsCaptionStandsAtTheRightInEverySkin) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    TSkinSession session(k);
+    TTestForm form(nullptr);
+    form.SetCaption(QStringLiteral("工资"));
+    form.SetBiDiMode(bdRightToLeft);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    Grab(form.Handle());
+    const TDataSkinTitle& title = *session.Data->Model().Title;
+    EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
+    EXPECT_GT(skinned->CaptionTextRect().Left, form.Width() / 2);
   }
 }

@@ -361,3 +361,27 @@ TEST(SkinMenus, TheDefaultItemIsDrawnBoldInEverySkin) {
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
+
+TEST(SkinMenus, WithoutAMainFormComponentPopupsTakeTheLookOfTheFirstComponent) {
+  TSkinSession session(2);
+  // A program whose one skin component skins its dialogs only.
+  session.Manager()->UnregisterComponent(session.Data.get());
+  session.Data->SetSkinFormtype(sfDialog);
+  session.Manager()->RegisterComponent(session.Data.get());
+  ASSERT_EQ(session.Manager()->MainComponent(), nullptr);
+  TTestForm form(nullptr);
+  form.Show();
+  QApplication::processEvents();
+  TPopupMenu popup(&form);
+  for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
+  std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+  menu->popup(QPoint(100, 100));
+  QApplication::processEvents();
+  EXPECT_TRUE(TSkinPopMenu::IsSkinned(menu.get()));
+  const QImage image = GrabRgb(menu.get());
+  const QSize size = menu->size();
+  menu->close();
+  EXPECT_EQ(image.pixel(1, size.height() / 2),
+            ComposedPixel(*session.Data->Model().MenuBackground, 1, 1, {size.width(), size.height()}, {1, size.height() / 2}));
+  EXPECT_EQ(session.Exceptions, QStringList());
+}

@@ -9,7 +9,9 @@
 #include "skin/SkinReader.h"
 #include "skin/DefaultSkin.h"
 #include "skin/SkinPacker.h"
+#include "skin/tests/SkinTestSupport.h"
 #include <QBuffer>
+#include <cmath>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -263,4 +265,34 @@ TEST(SkinModel, EmbeddedDefaultSkinBuilds) {
   model.Build(DefaultSkinPackage());
   EXPECT_FALSE(model.SkinNotBuilt);
   EXPECT_NE(model.MenuItem, nullptr);
+}
+
+namespace {
+
+// The contrast of two colours as the readability guidelines for text measure it (1 to 21).
+double Contrast(QColor A, QColor B) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double a = luminance(A), b = luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+TEST(SkinModel, EveryShippedSkinsCaptionAndSelectionTextIsReadable) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    skintest::TSkinSession session(k);
+    const TSkinModel& m = session.Data->Model();
+    EXPECT_GE(Contrast(ColorToQColor(m.HilightText), ColorToQColor(m.Hilight)), 4.5);
+    // The active caption (the first of the frames stacked in the top border), down the middle
+    // of its stretched part, behind the title's text.
+    const TDataSkinBorder& top = *m.Top;
+    const QImage image = top.Image.Image();
+    const int x = image.width() / 2, height = image.height() / std::max(top.FrameCount, 1);
+    for (int y = 3; y < height - 3; ++y)
+      EXPECT_GE(Contrast(ColorToQColor(m.TitleTextActive), image.pixelColor(x, y)), 4.5) << "row " << y;
+  }
 }

@@ -168,6 +168,25 @@ TEST(FileDialogForms, TheFolderBoxStaysAboveItsOwnerBelowItsRootAndReturnsTheCho
   EXPECT_EQ(owner.Exceptions, QStringList());
 }
 
+TEST(FileDialogForms, TheFolderBoxOpensWithTheCursorInItsPathAndEnterTakesWhatWasTyped) {
+  TFolderFixture fixture;
+  QDir(fixture.Path("备份")).mkdir(QStringLiteral("月度"));
+  uitest::TShownForm owner;
+  QTimer::singleShot(0, [&] {
+    auto* box = OpenForm<TFolderForm>();
+    ASSERT_NE(box, nullptr);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, box->PathEdit()->Handle());
+    // The folder shown is selected: what the clerk types takes its place.
+    for (const QChar c : QDir::toNativeSeparators(fixture.Path("备份/月度"))) uitest::PressKey(focused, 0, QString(c));
+    uitest::PressKey(focused, Qt::Key_Return, QStringLiteral("\r"));
+  });
+  String folder;
+  ASSERT_TRUE(TDialogs::SelectDirectory(QStringLiteral("选择"), fixture.Dir.path(), folder, owner.Form));
+  EXPECT_EQ(folder, QDir::cleanPath(fixture.Path("备份/月度")));
+  EXPECT_EQ(owner.Exceptions, QStringList());
+}
+
 TEST(FileDialogForms, TheFolderBoxTakesATypedPathAndRefusesOneThatIsNoFolder) {
   TFolderFixture fixture;
   QDir(fixture.Path("备份")).mkdir(QStringLiteral("月度"));
