@@ -1,7 +1,10 @@
 #include "app/ExcelImport.h"
-#include "app/RecordColumns.h"
+#include "app/MonthPayItems.h"
+#include "app/PayRecordCalc.h"
+#include "app/TaxBrackets.h"
 #include "app/uDM.h"
 #include "dbgrid/DBGridX.h"
+#include <QSet>
 
 namespace {
 
@@ -14,6 +17,73 @@ String ItemSum(const char* Prefix, int Count) {
   for (int n = 1; n <= Count; ++n) Terms << QStringLiteral("IFNULL(%1%2,0)").arg(QLatin1String(Prefix)).arg(n);
   return Terms.join(u'+');
 }
+
+// The record editor's calculation over each appended record: the month's items
+// are read and their formulas parsed once, then every record fills the slots
+// from its fields and takes back what was computed.
+class TRecordCalculation {
+public:
+  // Binds the month's items to the fields of Target; raises when they cannot be read.
+  TRecordCalculation(const String& Month, TDataSet& Target) {
+    for (TSlotGroup Group : {sgEarnings, sgDeductions}) FCalc.SetItems(Group, ReadMonthPayItems(Month, Group));
+    FCalc.TaxBrackets = ReadTaxBrackets();
+    FCalc.OnCalcError = [this](const String& Message) { FErrors << Message; };
+    QSet<const TPaySlot*> Computed;
+    for (TSlotGroup Group : {sgEarnings, sgDeductions})
+      for (const TPayItem& Item : FCalc.Items(Group))
+        if (!Item.CalcStr.trimmed().isEmpty())
+          if (const TPaySlot* S = FCalc.FindEditCtrlByName(Item.GZName)) Computed.insert(S);
+    for (TSlotGroup Group : {sgEarnings, sgDeductions})
+      for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) {
+        TPaySlot& S = FCalc.Slot(Group, k);
+        if (S.Visible)
+          FSlots.push_back({&S, Target.FieldByName(FCalc.Items(Group)[size_t(k)].GZField1), Computed.contains(&S)});
+      }
+    FEarnings = Target.FieldByName(QStringLiteral("YFTotal"));
+    FDeductions = Target.FieldByName(QStringLiteral("KKTotal"));
+    FNet = Target.FieldByName(QStringLiteral("GZTotal"));
+    FHasFormulas = !Computed.isEmpty();
+  }
+
+  // Computes the record being edited in Target; Given tells whether the sheet gave
+  // a field its value. Answers whether an amount was computed; formula errors
+  // go to Errors.
+  template <class TGiven>
+  bool Apply(const TGiven& Given, QStringList& Errors) {
+    if (!FHasFormulas) return false;
+    for (const TBoundSlot& B : FSlots) {
+      B.Slot->SetText(B.Field->IsNull() ? String() : FloatToStr(B.Field->AsFloat()));
+      B.Slot->Given = Given(B.Field);
+    }
+    FErrors.clear();
+    FCalc.ReCalcAll();
+    Errors = FErrors;
+    bool Computed = false;
+    for (const TBoundSlot& B : FSlots)
+      if (B.Computed && !B.Slot->Given) {
+        B.Field->SetAsFloat(double(B.Slot->Value()));
+        Computed = true;
+      }
+    FEarnings->SetAsFloat(double(StrToFloat(FCalc.YFTotalText)));
+    FDeductions->SetAsFloat(double(StrToFloat(FCalc.KKTotalText)));
+    FNet->SetAsFloat(double(StrToFloat(FCalc.GZTotalText)));
+    return Computed;
+  }
+
+private:
+  struct TBoundSlot {
+    TPaySlot* Slot;
+    TField* Field;
+    bool Computed;  // a formula item or the income tax writes it
+  };
+  TPayRecordCalc FCalc;
+  std::vector<TBoundSlot> FSlots;
+  TField* FEarnings = nullptr;
+  TField* FDeductions = nullptr;
+  TField* FNet = nullptr;
+  bool FHasFormulas = false;
+  QStringList FErrors;
+};
 
 }  // namespace
 
@@ -38,6 +108,12 @@ Integer FindSheetColumn(const TSheetTable& Sheet, const String& Name) {
   return -1;
 }
 
+Integer MatchSheetColumn(const TSheetTable& Sheet, const String& Caption) {
+  const Integer Whole = FindSheetColumn(Sheet, Caption);
+  if (Whole >= 0 || !Caption.contains(u'|')) return Whole;
+  return FindSheetColumn(Sheet, Caption.section(u'|', -1));
+}
+
 TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month,
                            const TImportProgress& Progress) {
   TImportRun Run;
@@ -57,6 +133,7 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   TField* MonthField = nullptr;
   TField* Title = nullptr;
   TField* LogTime = nullptr;
+  std::unique_ptr<TRecordCalculation> Calculation;
   try {
     Target.Open();
     for (const TImportMapping& Map : Mapping)
@@ -65,6 +142,7 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     MonthField = Target.FieldByName(QStringLiteral("GZMonth"));
     Title = Target.FieldByName(QStringLiteral("ZWName"));
     LogTime = Target.FieldByName(QStringLiteral("LogTime"));
+    Calculation = std::make_unique<TRecordCalculation>(Month, Target);
   } catch (const Exception& E) {
     Run.Failure = E.Message();
     return Run;
@@ -72,13 +150,18 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   const TDateTime Stamp = Now();
   constexpr Integer ProgressStep = 512;
   const TDisableControlsLock Quiet(&Target);
+  // The fields this row's cells gave a value.
+  QSet<const TField*> Given;
+  QStringList CalcErrors;
   for (Integer Row = 0; Row < Count; ++Row) {
     const QStringList& Values = Sheet.Rows[Row];
     try {
       Target.Append();
+      Given.clear();
       for (const TColumnFill& Fill : Fills) {
         if (Fill.Column < 0) throw EDatabaseError(QStringLiteral("工作表没有列“%1”").arg(Fill.SheetColumn));
         const String Text = Fill.Column < Values.size() ? Values[Fill.Column] : String();
+        if (!Text.trimmed().isEmpty()) Given.insert(Fill.Field);
         const auto Unreadable = Sheet.Unreadable.constFind(qMakePair(int(Row), int(Fill.Column)));
         if (Unreadable != Sheet.Unreadable.constEnd())
           throw EDatabaseError(QStringLiteral("“%1”列的值不能读取：%2").arg(Fill.SheetColumn, *Unreadable));
@@ -92,15 +175,19 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
       MonthField->SetAsString(Month);
       if (Title->AsString().isEmpty()) Title->SetAsString(QStringLiteral(" "));
       LogTime->SetAsDateTime(Stamp);
+      const bool Computed =
+          Calculation->Apply([&Given](const TField* Field) { return Given.contains(Field); }, CalcErrors);
       Target.Post();
       ++Run.Imported;
+      if (Computed) ++Run.Computed;
+      for (const String& Error : CalcErrors) Run.CalcErrors << TImportRowFailure{Row + 2, Error};
     } catch (const Exception& E) {
       if (Target.State() != dsBrowse) Target.Cancel();
       Run.Skipped << TImportRowFailure{Row + 2, E.Message()};
     }
     if (Progress && ((Row + 1) % ProgressStep == 0 || Row + 1 == Count) && !Progress(Row + 1, Count)) {
       Target.CancelBatch();
-      Run.Imported = 0;
+      Run.Imported = Run.Computed = 0;
       Run.Cancelled = true;
       return Run;
     }
@@ -108,10 +195,46 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   try {
     Target.UpdateBatch();  // one transaction: every row or none
   } catch (const Exception& E) {
-    Run.Imported = 0;
+    Run.Imported = Run.Computed = 0;
     Run.Failure = E.Message();
   }
   return Run;
+}
+
+Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month) {
+  const auto Column = [&](const char* Field) {
+    for (const TImportMapping& Map : Mapping)
+      if (Map.FieldName.compare(QLatin1String(Field), Qt::CaseInsensitive) == 0 && !Map.SheetColumn.isEmpty())
+        return FindSheetColumn(Sheet, Map.SheetColumn);
+    return Integer(-1);
+  };
+  const Integer CodeColumn = Column("EmpCode"), NameColumn = Column("EmpName"), DepartColumn = Column("DepartName");
+  if (CodeColumn < 0 && NameColumn < 0) return 0;
+  QSet<String> Codes;
+  QSet<QPair<String, String>> NamesInDepartments;
+  TADODataSet Held;
+  Held.SetConnection(DM->ADOLocal);
+  Held.SetCommandText(QStringLiteral("Select EmpCode, EmpName, DepartName from TGZ where GZMonth=") + QuotedStr(Month));
+  Held.Open();
+  TField* Code = Held.FieldByName(QStringLiteral("EmpCode"));
+  TField* Name = Held.FieldByName(QStringLiteral("EmpName"));
+  TField* Depart = Held.FieldByName(QStringLiteral("DepartName"));
+  for (Held.First(); !Held.Eof(); Held.Next()) {
+    const String HeldCode = Code->AsString().trimmed();
+    if (!HeldCode.isEmpty()) Codes.insert(HeldCode);
+    NamesInDepartments.insert({Name->AsString().trimmed(), Depart->AsString().trimmed()});
+  }
+  const auto Cell = [](const QStringList& Row, Integer Column) {
+    return Column >= 0 && Column < Row.size() ? Row[Column].trimmed() : String();
+  };
+  Integer Known = 0;
+  for (const QStringList& Row : Sheet.Rows) {
+    const String RowCode = Cell(Row, CodeColumn), RowName = Cell(Row, NameColumn);
+    if ((!RowCode.isEmpty() && Codes.contains(RowCode)) ||
+        (!RowName.isEmpty() && NamesInDepartments.contains({RowName, Cell(Row, DepartColumn)})))
+      ++Known;
+  }
+  return Known;
 }
 
 void RecomputeMonthTotals(const String& Month) {

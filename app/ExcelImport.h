@@ -21,6 +21,11 @@ QList<TImportField> ImportFields(TDBGridX* Grid);
 // The index of the first sheet column named Name, letter case ignored; -1 when none.
 Integer FindSheetColumn(const TSheetTable& Sheet, const String& Name);
 
+// The sheet column a record column matches by itself: the one named by its whole
+// caption ("应发工资|基本工资"), else the one named by the caption's last level
+// ("基本工资"); -1 when none.
+Integer MatchSheetColumn(const TSheetTable& Sheet, const String& Caption);
+
 // A record field and the sheet column that fills it.
 struct TImportMapping {
   String FieldName;
@@ -34,7 +39,11 @@ struct TImportRowFailure {
 
 struct TImportRun {
   Integer Imported = 0;
+  // Imported records whose formula items or income tax were computed.
+  Integer Computed = 0;
   QList<TImportRowFailure> Skipped;
+  // Formulas that could not be evaluated for a row; the item holds 0, as in the record editor.
+  QList<TImportRowFailure> CalcErrors;
   // The user cancelled: nothing was kept.
   bool Cancelled = false;
   // The records could not be written: nothing was kept.
@@ -46,12 +55,19 @@ struct TImportRun {
 using TImportProgress = std::function<bool(Integer Done, Integer Count)>;
 
 // Appends one record of Month per sheet row, all written in one transaction.
-// A row that cannot be stored (a value its field does not take, or one the
-// workbook cannot give) is skipped whole and reported; the others go on. A cancel or a failure to write rolls
-// the whole import back, so either every row but the reported ones is kept or
-// none is.
+// Each record is computed as the record editor computes it, with the month's
+// items: the formula items whose cell the sheet left empty, the income tax and
+// the three totals. A row that cannot be stored (a value its field does not
+// take, or one the workbook cannot give) is skipped whole and reported; the
+// others go on. A cancel or a failure to write rolls the whole import back, so
+// either every row but the reported ones is kept or none is.
 TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month,
                            const TImportProgress& Progress = {});
+
+// How many rows of Sheet name an employee Month already holds: the same
+// employee code, or the same name and department. Raises when the month's
+// records cannot be read.
+Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month);
 
 // Stores the three totals of every record of Month from all its items, an
 // empty item counting as 0. Raises when the statement fails.

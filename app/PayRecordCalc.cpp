@@ -131,6 +131,7 @@ void TPayRecordCalc::SetItems(TSlotGroup Group, std::vector<TPayItem> Items) {
     TPaySlot& S = Slot(Group, k);
     S.Visible = size_t(k) < Stored.size();
     S.Caption = S.Visible ? Stored[size_t(k)].GZName : String();
+    S.Given = false;
     S.SetText(String());
   }
   FLayout.clear();
@@ -276,8 +277,13 @@ Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
 }
 
 void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const Exception& E) {
-  ShowAppMessage(QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
-                 QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") + E.Message());
+  const String Message = QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
+                         QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") +
+                         E.Message();
+  if (OnCalcError)
+    OnCalcError(Message);
+  else
+    ShowAppMessage(Message);
 }
 
 Extended TPayRecordCalc::GetGS() const {
@@ -293,6 +299,7 @@ Extended TPayRecordCalc::GetGS() const {
 
 void TPayRecordCalc::CalcGroup(TSlotGroup Group) {
   for (const TFormulaItem& F : FFormulaItems[Group]) {
+    if (F.Slot->Given) continue;
     if (!F.Formula) {
       // The previous tax must not reduce its own base.
       if (Group == sgDeductions) F.Slot->SetText(QStringLiteral("0"));

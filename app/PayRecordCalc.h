@@ -6,6 +6,7 @@
 #include "app/CalcExpress.h"
 #include "app/TaxBrackets.h"
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -24,6 +25,9 @@ struct TPayItem {
 struct TPaySlot {
   String Caption;
   bool Visible = false;
+  // The amount came with the record (a cell of an imported sheet): a formula of
+  // its item leaves it as it is.
+  bool Given = false;
 
   // What the box shows. An amount the calculation wrote is spelled only when asked for:
   // a month's recalculation reads the numbers, and only the editor shows the texts.
@@ -91,6 +95,8 @@ public:
   String YFTotalText, KKTotalText, GZTotalText;
   // Brackets of the tax item, in bracket order (ReadTaxBrackets when the record is loaded).
   std::vector<TTaxBracket> TaxBrackets;
+  // Told the message of a formula error instead of showing it, when assigned.
+  std::function<void(const String& Message)> OnCalcError;
 
   // Value of one formula; a formula error is shown and gives 0. A slot text
   // that is not a number raises EConvertError.

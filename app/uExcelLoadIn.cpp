@@ -8,6 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -16,7 +17,20 @@ const QStringList MappingColumns{QStringLiteral("指标名称"), QStringLiteral(
                                  QStringLiteral("唯一性关键字段"), QStringLiteral("必填字段"),
                                  QStringLiteral("对应Excel列")};
 constexpr Integer CaptionColumn = 0, FieldColumn = 1, SheetColumnColumn = 5;
+// Widths of the mapping grid's columns: all of them, the sheet column's included, fit the grid.
+constexpr Integer MappingColumnWidths[] = {200, 90, 70, 60, 60, 200};
 constexpr Integer SheetColumnWidthLimit = 100;
+// Rows of an end report listed one by one; the rest are counted.
+constexpr qsizetype ReportedRows = 20;
+
+// The lines of Rows, at most ReportedRows of them, each with its sheet row.
+QStringList RowLines(const QList<TImportRowFailure>& Rows) {
+  QStringList Lines;
+  for (qsizetype i = 0; i < Rows.size() && i < ReportedRows; ++i)
+    Lines << QStringLiteral("第 %1 行：%2").arg(Rows[i].SheetRow).arg(Rows[i].Reason);
+  if (Rows.size() > ReportedRows) Lines << QStringLiteral("……另有 %1 行").arg(Rows.size() - ReportedRows);
+  return Lines;
+}
 
 TDBGridX* DataGrid(TWinControl* Parent, const String& Name, TSheetDataSet* DataSet, Integer Left, Integer Top,
                    Integer Width, Integer Height) {
@@ -90,6 +104,7 @@ void TfrmExcelLoadIn::cmdJSClick() {
   dsMapping->SetTable(Rows);
   dsMapping->Open();
   if (Grid->Columns()->Count() == MappingColumns.size()) {
+    for (Integer i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(MappingColumnWidths[i]);
     Grid->Columns()->Items(3)->SetVisible(false);
     Grid->Columns()->Items(4)->SetVisible(false);
   }
@@ -126,10 +141,12 @@ bool TfrmExcelLoadIn::OpenWorkbook(const String& FileName) {
     return false;
   }
   try {
+    // The list shows each sheet by its own name; the table names behind it carry the "$".
+    FTableNames = FWorkbook->TableNames();
     cmbTables->Items()->Clear();
-    for (const String& Name : FWorkbook->TableNames()) cmbTables->Items()->Add(Name);
+    for (const String& Name : FTableNames) cmbTables->Items()->Add(Name.endsWith(u'$') ? Name.chopped(1) : Name);
     cmbTables->SetItemIndex(0);
-    ShowSheet(cmbTables->Text());
+    ShowSheet(FTableNames.value(0));
   } catch (const Exception& E) {
     ShowAppMessage(QStringLiteral("读取数据表发生错误！\r") + E.Message());
     return false;
@@ -151,9 +168,9 @@ void TfrmExcelLoadIn::ShowSheet(const String& Name) {
 }
 
 void TfrmExcelLoadIn::cmbTablesClick() {
-  if (!FWorkbook) return;
+  if (!FWorkbook || cmbTables->ItemIndex() < 0) return;
   try {
-    ShowSheet(cmbTables->Text());
+    ShowSheet(FTableNames.value(cmbTables->ItemIndex()));
   } catch (const Exception& E) {
     ShowAppMessage(QStringLiteral("读取数据表发生错误！\r") + E.Message());
     return;
@@ -165,7 +182,7 @@ void TfrmExcelLoadIn::Button2Click() {
   if (!dsSheet->Active()) return;
   const TSheetTable& Sheet = dsSheet->Table();
   for (dsMapping->First(); !dsMapping->Eof(); dsMapping->Next()) {
-    const Integer Found = FindSheetColumn(Sheet, dsMapping->Fields()->Fields(CaptionColumn)->AsString());
+    const Integer Found = MatchSheetColumn(Sheet, dsMapping->Fields()->Fields(CaptionColumn)->AsString());
     if (Found < 0) continue;
     dsMapping->Edit();
     dsMapping->Fields()->Fields(SheetColumnColumn)->SetAsString(Sheet.Columns[Found]);
@@ -203,17 +220,39 @@ QList<TImportMapping> TfrmExcelLoadIn::Mapping() const {
 
 void TfrmExcelLoadIn::Button4Click() {
   if (!dsSheet->Active()) return;
+  // The import works on its own copy of the sheet and mapping, and while it runs the
+  // window's sheet and mapping cannot be changed.
+  const TSheetTable Sheet = dsSheet->Table();
+  const QList<TImportMapping> Map = Mapping();
+  Integer Known = 0;
+  try {
+    Known = CountKnownEmployees(Sheet, Map, FMonth);
+  } catch (const Exception& E) {
+    ShowAppMessage(QStringLiteral("读取数据库发生错误！\n") + E.Message());
+    return;
+  }
+  if (Known > 0 &&
+      TDialogs::MessageDlg(QStringLiteral("要导入的数据中有 %1 条对应的职员本月已有工资记录（职员编码相同，或姓名和部门相同），"
+                                          "继续导入会使这些职员在本月重复发放工资。\n是否仍然导入？")
+                               .arg(Known),
+                           mtWarning, {mbYes, mbNo}) != mrYes)
+    return;
   FCancelImport = false;
+  const QList<TControl*> Locked{cmbTables, Button6, Button1, Grid, btnExit};
   Button4->SetEnabled(false);
+  for (TControl* Control : Locked) Control->SetEnabled(false);
   btnCancelImport->SetEnabled(true);
+  const TScopeGuard Unlock([this, &Locked] {
+    btnCancelImport->SetEnabled(false);
+    for (TControl* Control : Locked) Control->SetEnabled(true);
+  });
   pbImport->SetPosition(0);
-  const TImportRun Run = ImportSheetRows(dsSheet->Table(), Mapping(), FMonth, [this](Integer Done, Integer Count) {
+  const TImportRun Run = ImportSheetRows(Sheet, Map, FMonth, [this](Integer Done, Integer Count) {
     pbImport->SetMax(Count);
     pbImport->SetPosition(Done);
     Application->ProcessMessages();
     return !FCancelImport;
   });
-  btnCancelImport->SetEnabled(false);
   if (Run.Cancelled || !Run.Failure.isEmpty()) {
     pbImport->SetPosition(0);
     Button4->SetEnabled(true);
@@ -227,14 +266,16 @@ void TfrmExcelLoadIn::Button4Click() {
   } catch (const Exception& E) {
     TotalsFailure = E.Message();
   }
-  if (Run.Skipped.isEmpty() && TotalsFailure.isEmpty()) {
-    ShowAppMessage(QStringLiteral("导入数据结束！"));
-  } else {
-    QStringList Lines{QStringLiteral("导入数据结束：导入 %1 条，跳过 %2 条。").arg(Run.Imported).arg(Run.Skipped.size())};
-    for (const TImportRowFailure& Row : Run.Skipped) Lines << QStringLiteral("第 %1 行：%2").arg(Row.SheetRow).arg(Row.Reason);
-    if (!TotalsFailure.isEmpty()) Lines << QStringLiteral("重新计算工资合计失败：") + TotalsFailure;
-    ShowAppMessage(Lines.join(u'\n'));
+  String Summary = QStringLiteral("导入数据结束！导入 %1 条，其中按本月工资项目公式和个税计算 %2 条").arg(Run.Imported).arg(Run.Computed);
+  if (!Run.Skipped.isEmpty()) Summary += QStringLiteral("，跳过 %1 条").arg(Run.Skipped.size());
+  QStringList Lines{Summary + QStringLiteral("。")};
+  Lines << RowLines(Run.Skipped);
+  if (!Run.CalcErrors.isEmpty()) {
+    Lines << QStringLiteral("以下计算公式发生错误，相应工资项目按 0 计：");
+    Lines << RowLines(Run.CalcErrors);
   }
+  if (!TotalsFailure.isEmpty()) Lines << QStringLiteral("重新计算工资合计失败：") + TotalsFailure;
+  ShowAppMessage(Lines.join(u'\n'));
 }
 
 void TfrmExcelLoadIn::btnCancelImportClick() { FCancelImport = true; }

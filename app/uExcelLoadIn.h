@@ -37,8 +37,9 @@ public:
   void Button1Click();
   // Puts SheetColumn into the current mapping row.
   void MapColumnClick(const String& SheetColumn);
-  // "导入数据": appends the rows with the progress shown, recomputes the
-  // month's totals and reports.
+  // "导入数据": asks before appending rows of employees the month already
+  // holds, appends the rows with the progress shown, recomputes the month's
+  // totals and reports how many rows were imported and computed.
   void Button4Click();
   // "取消导入": the running import stops and keeps nothing.
   void btnCancelImportClick();
@@ -66,6 +67,8 @@ private:
 
   bool FCancelImport = false;
   String FMonth;
+  // The workbook's table names ("Sheet1$"), in the order of cmbTables.
+  QStringList FTableNames;
   QList<TImportField> FFields;
   std::unique_ptr<TXlsWorkbook> FWorkbook;
 };

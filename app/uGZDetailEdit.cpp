@@ -1,6 +1,7 @@
 #include "app/uGZDetailEdit.h"
 #include "app/AppMessages.h"
 #include "app/MaskedNumber.h"
+#include "app/MonthPayItems.h"
 #include "app/TaxBrackets.h"
 #include "app/uBMYCalcParams.h"
 #include "app/uDM.h"
@@ -10,23 +11,12 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
 
 const String ReadFailed = QStringLiteral("读取数据库发生错误！");
 const String TwoDecimals = QStringLiteral("0.00");
-const String BaseMonth = QStringLiteral("BASE");
-
-// The columns an item of the group may name: GZ1..GZ30 or KK1..KK15.
-bool IsItemColumn(TSlotGroup Group, const String& Field) {
-  static const QRegularExpression Earnings(QStringLiteral("^GZ([1-9]|[12][0-9]|30)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression Deductions(QStringLiteral("^KK([1-9]|1[0-5])$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-  return (Group == sgEarnings ? Earnings : Deductions).match(Field.trimmed()).hasMatch();
-}
 
 Extended BoxNumber(const String& Text) { return StrToFloat(NormalizeNumText(Text)); }
 
@@ -122,30 +112,8 @@ void TfrmGZDetailEdit::LoadRecord() {
   EditDays->SetText(AlignToNumberMask(Number("WorkDays", TwoDecimals), EditDays->EditMask()));
 }
 
-std::vector<TPayItem> TfrmGZDetailEdit::ReadItems(TSlotGroup Group) {
-  const String Kind = Group == sgEarnings ? QStringLiteral("0") : QStringLiteral("1");
-  TADODataSet Items;
-  Items.SetConnection(DM->ADOLocal);
-  for (const String& Month : {FMonth, BaseMonth}) {
-    Items.Close();
-    Items.SetCommandText(QStringLiteral("Select * from TGZSet where GZMonth=") + QuotedStr(Month) +
-                         QStringLiteral(" and GZType=") + Kind + QStringLiteral(" and ShowStu=0 Order by SortIdx"));
-    Items.Open();
-    if (!Items.IsEmpty()) break;
-  }
-  std::vector<TPayItem> Result;
-  for (Items.First(); !Items.Eof() && Integer(Result.size()) < FCalc.SlotCount(Group); Items.Next()) {
-    TPayItem Item{Items.FieldByName(QStringLiteral("GZName"))->AsString(),
-                  Items.FieldByName(QStringLiteral("GZField1"))->AsString().trimmed(),
-                  Items.FieldByName(QStringLiteral("CalcStr"))->AsString()};
-    // An item naming another column would overwrite names or totals with its amount.
-    if (IsItemColumn(Group, Item.GZField1)) Result.push_back(std::move(Item));
-  }
-  return Result;
-}
-
 void TfrmGZDetailEdit::LoadSlots(TSlotGroup Group) {
-  FCalc.SetItems(Group, ReadItems(Group));
+  FCalc.SetItems(Group, ReadMonthPayItems(FMonth, Group));
   const std::vector<TPayItem>& Items = FCalc.Items(Group);
   for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) {
     TPaySlot& Slot = FCalc.Slot(Group, k);

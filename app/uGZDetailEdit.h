@@ -64,9 +64,6 @@ private:
   void ApplyAttendanceMode();
   void FillLists();
   void LoadRecord();
-  // The month's enabled items of one kind ("BASE"'s when the month has none), each
-  // bound to a column of its kind; at most as many as the group has slots.
-  std::vector<TPayItem> ReadItems(TSlotGroup Group);
   void LoadSlots(TSlotGroup Group);
 
   // Box events: a change recomputes the totals, leaving a box recomputes the formulas.

@@ -92,7 +92,7 @@ void BM_ImportWorkbook(benchmark::State& State) {
     State.PauseTiming();
     const QString Count =
         DM->GetDataBySQL(QStringLiteral("select count(*) from TGZ where GZMonth=") + QuotedStr(Book->Month));
-    if (Count != QString::number(SheetRows) || Messages.value(0) != QStringLiteral("导入数据结束！"))
+    if (Count != QString::number(SheetRows) || !Messages.value(0).startsWith(QStringLiteral("导入数据结束！")))
       State.SkipWithError(qPrintable(QStringLiteral("the rows were not imported: %1 %2").arg(Count, Messages.join(u' '))));
     Messages.clear();
     ClearMonth();

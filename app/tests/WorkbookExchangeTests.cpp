@@ -126,7 +126,7 @@ TEST_F(WorkbookExchangeTest, ImportsTheRowsOfARealWorkbookSkippingABadRowAndCoun
   ASSERT_TRUE(Form.OpenWorkbook(moli::testing::SourceDir() + QStringLiteral("/app/tests/fixtures/records.xls")));
   EXPECT_TRUE(Form.cmbTables->Enabled());
   EXPECT_EQ(Form.cmbTables->Items()->Count(), 2);
-  EXPECT_EQ(Form.cmbTables->Text(), U("工资$"));
+  EXPECT_EQ(Form.cmbTables->Text(), U("工资"));
   EXPECT_TRUE(Form.Button4->Enabled());
   // Matched by caption, never by field name ("empname" stays unmatched).
   QStringList Matched;
@@ -142,7 +142,7 @@ TEST_F(WorkbookExchangeTest, ImportsTheRowsOfARealWorkbookSkippingABadRowAndCoun
   Form.Button4Click();
   ASSERT_EQ(Messages.Messages().size(), 1);
   const String Report = Messages.Messages()[0];
-  EXPECT_TRUE(Report.startsWith(U("导入数据结束：导入 2 条，跳过 1 条。"))) << Report.toStdString();
+  EXPECT_TRUE(Report.startsWith(U("导入数据结束！导入 2 条，其中按本月工资项目公式和个税计算 0 条，跳过 1 条。\n"))) << Report.toStdString();
   EXPECT_TRUE(Report.contains(U("第 3 行："))) << Report.toStdString();
   EXPECT_TRUE(Report.contains(QStringLiteral("abc"))) << Report.toStdString();
   EXPECT_FALSE(Form.Button4->Enabled());
