@@ -3,12 +3,18 @@
 #include "app/uPub.h"
 #include "platform/db/SqlText.h"
 #include "platform/office/XlsxSheetText.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "zip/ZipWriter.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +28,21 @@ String AmountText(Extended Value, bool TwoDecimals) {
   return FormatFloat(TwoDecimals ? QStringLiteral("0.00") : QStringLiteral("0"), Value);
 }
 
+const String SlipIndexName = QStringLiteral(".slips-index.json");
+// A list of slips is a few hundred bytes per employee; anything far larger is no list of ours.
+constexpr qint64 MaxSlipIndexBytes = 64 * 1024 * 1024;
+
+// The item placeholder numbers of a template text: [GZn] and [KKn].
+void CollectSlots(const String& Text, QList<Integer>& Earnings, QList<Integer>& Deductions) {
+  static const QRegularExpression Slot(QStringLiteral("\\[(GZ|KK)(\\d+)\\]"));
+  for (auto It = Slot.globalMatch(Text); It.hasNext();) {
+    const QRegularExpressionMatch Match = It.next();
+    QList<Integer>& Into = Match.captured(1) == u"GZ" ? Earnings : Deductions;
+    const Integer Number = Match.captured(2).toInt();
+    if (!Into.contains(Number)) Into << Number;
+  }
+}
+
 QByteArray ReadWhole(const String& FileName) {
   QFile File(FileName);
   if (!File.open(QIODevice::ReadOnly)) return QByteArray();
@@ -33,8 +54,9 @@ QByteArray ReadWhole(const String& FileName) {
 String EleSlipTemplateName(const String& PrintDays, Integer K, Integer G) {
   if (PrintDays == u"0") {
     if (K == 0) return QStringLiteral("GZBillNoKK.xlsx");
-    if (K <= 5) return G <= 10 ? QStringLiteral("GZBill.xlsx") : QStringLiteral("GZBill20_5.xlsx");
-    if (K <= 10) return G <= 10 ? QStringLiteral("GZBill10_10.xlsx") : QStringLiteral("GZBill20_10.xlsx");
+    // More than 20 earnings fit only the template with 30 of them.
+    if (K <= 5 && G <= 20) return G <= 10 ? QStringLiteral("GZBill.xlsx") : QStringLiteral("GZBill20_5.xlsx");
+    if (K <= 10 && G <= 20) return G <= 10 ? QStringLiteral("GZBill10_10.xlsx") : QStringLiteral("GZBill20_10.xlsx");
     return QStringLiteral("GZBill30_15.xlsx");
   }
   if (PrintDays == u"1") return QStringLiteral("GZBillWithDay.xlsx");
@@ -76,6 +98,42 @@ QList<TSlipItem> ReadSlipItems(const String& Month) {
   return Result;
 }
 
+QList<TSlipItem> PlaceSlipItems(const QList<TSlipItem>& Items, const QList<Integer>& EarningsSlots,
+                                const QList<Integer>& DeductionsSlots) {
+  QList<TSlipItem> Placed;
+  for (const bool Earnings : {true, false}) {
+    const QList<Integer>& Slots = Earnings ? EarningsSlots : DeductionsSlots;
+    QList<TSlipItem> Kind;
+    for (const TSlipItem& Item : Items)
+      if (Item.Earnings == Earnings) Kind << Item;
+    // Slots taken by a shown item of that number; the others are free.
+    QList<Integer> Free = Slots;
+    for (const TSlipItem& Item : Kind)
+      if (!Item.Hidden) Free.removeOne(Item.Number);
+    std::sort(Free.begin(), Free.end());
+    QList<Integer> Overflow;
+    for (const TSlipItem& Item : Kind)
+      if (!Item.Hidden && !Slots.contains(Item.Number)) Overflow << Item.Number;
+    if (Overflow.size() > Free.size())
+      throw ESlipTemplateError(QStringLiteral("工资条模板的%1栏不够：启用了 %2 项，模板只有 %3 栏。")
+                                   .arg(Earnings ? QStringLiteral("工资项目") : QStringLiteral("扣款项目"))
+                                   .arg(Slots.size() - Free.size() + Overflow.size())
+                                   .arg(Slots.size()));
+    const QList<Integer> Given = Free.mid(0, Overflow.size());
+    for (TSlipItem Item : Kind) {
+      if (!Item.Hidden && !Slots.contains(Item.Number)) {
+        Item.Slot = Given.at(Overflow.indexOf(Item.Number));
+      } else if (Item.Hidden && (!Slots.contains(Item.Number) || Given.contains(Item.Number))) {
+        continue;
+      } else {
+        Item.Slot = Item.Number;
+      }
+      Placed << Item;
+    }
+  }
+  return Placed;
+}
+
 TSlipValues SlipValues(TDataSet* Record, Integer Number, const String& Month, const String& Company,
                        const QList<TSlipItem>& Items, bool TwoDecimals) {
   const auto Text = [Record](const char* Field) { return Record->FieldByName(QLatin1String(Field))->AsString(); };
@@ -99,10 +157,12 @@ TSlipValues SlipValues(TDataSet* Record, Integer Number, const String& Month, co
   };
   for (const TSlipItem& Item : Items) {
     const String Field = (Item.Earnings ? QStringLiteral("GZ") : QStringLiteral("KK")) + IntToStr(Item.Number);
-    const String CaptionKey = (Item.Earnings ? QStringLiteral("[工资项目") : QStringLiteral("[扣款项目")) +
-                              IntToStr(Item.Number) + u']';
+    const Integer Slot = Item.Slot > 0 ? Item.Slot : Item.Number;
+    const String CaptionKey =
+        (Item.Earnings ? QStringLiteral("[工资项目") : QStringLiteral("[扣款项目")) + IntToStr(Slot) + u']';
+    const String AmountKey = (Item.Earnings ? QStringLiteral("[GZ") : QStringLiteral("[KK")) + IntToStr(Slot) + u']';
     Values << qMakePair(CaptionKey, Item.Hidden ? QStringLiteral("-") : Item.Caption);
-    Values << qMakePair(u'[' + Field + u']', Item.Hidden ? QStringLiteral("-") : Amount(Field));
+    Values << qMakePair(AmountKey, Item.Hidden ? QStringLiteral("-") : Amount(Field));
   }
   return Values;
 }
@@ -156,7 +216,12 @@ TSlipTemplate::TSlipTemplate(const String& FileName) : FFileName(FileName) {
   const QByteArray Shared = ReadWhole(FWork.filePath(SharedStringsPart));
   try {
     if (!Shared.isEmpty()) FSharedStrings = ReadSharedStrings(Shared);
-    RewriteSheetTexts(FSheet, FSharedStrings, 2, [](const String& Text) { return Text; });
+    RewriteSheetTexts(FSheet, FSharedStrings, 2, [this](const String& Text) {
+      CollectSlots(Text, FEarningsSlots, FDeductionsSlots);
+      return Text;
+    });
+    std::sort(FEarningsSlots.begin(), FEarningsSlots.end());
+    std::sort(FDeductionsSlots.begin(), FDeductionsSlots.end());
   } catch (const Exception& E) {
     throw ESlipTemplateError(QStringLiteral("工资条模板文件不能读取：%1（%2）").arg(FileName, E.Message()));
   }
@@ -191,25 +256,83 @@ void TSlipTemplate::Fill(const String& Target, const std::function<TSheetCell(co
   Discard.Dismiss();
 }
 
+QByteArray SlipStamp(const TSlipValues& Values) {
+  QCryptographicHash Hash(QCryptographicHash::Sha256);
+  for (const auto& [Placeholder, Value] : Values) {
+    // Lengths first, so no two lists of values run together into one text.
+    for (const String& Part : {Placeholder, Value}) {
+      const QByteArray Bytes = Part.toUtf8();
+      Hash.addData(QByteArray::number(Bytes.size()) + ':');
+      Hash.addData(Bytes);
+    }
+  }
+  return Hash.result().toHex();
+}
+
+QByteArray SlipFileHash(const String& FileName) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly)) return QByteArray();
+  QCryptographicHash Hash(QCryptographicHash::Sha256);
+  if (!Hash.addData(&File)) return QByteArray();
+  return Hash.result().toHex();
+}
+
+void WriteSlipIndex(const String& Folder, const QList<TSlipMade>& Slips) {
+  QJsonArray List;
+  for (const TSlipMade& Slip : Slips)
+    List.append(QJsonObject{{QStringLiteral("key"), Slip.Key},
+                            {QStringLiteral("number"), Slip.Number},
+                            {QStringLiteral("file"), Slip.FileName},
+                            {QStringLiteral("stamp"), QString::fromLatin1(Slip.Stamp)},
+                            {QStringLiteral("sha256"), QString::fromLatin1(Slip.FileHash)}});
+  AtomicWriteFile(QDir(Folder).filePath(SlipIndexName), QJsonDocument(QJsonObject{{QStringLiteral("slips"), List}}).toJson());
+}
+
+QList<TSlipMade> ReadSlipIndex(const String& Folder) {
+  QFile File(QDir(Folder).filePath(SlipIndexName));
+  if (!File.open(QIODevice::ReadOnly) || File.size() > MaxSlipIndexBytes) return {};
+  const QJsonArray List = QJsonDocument::fromJson(File.readAll()).object().value(QStringLiteral("slips")).toArray();
+  QList<TSlipMade> Slips;
+  for (const QJsonValue& Value : List) {
+    const QJsonObject Entry = Value.toObject();
+    Slips << TSlipMade{Entry.value(QStringLiteral("key")).toInt(), Entry.value(QStringLiteral("number")).toInt(),
+                       Entry.value(QStringLiteral("file")).toString(),
+                       Entry.value(QStringLiteral("stamp")).toString().toLatin1(),
+                       Entry.value(QStringLiteral("sha256")).toString().toLatin1()};
+  }
+  return Slips;
+}
+
 TSlipRun GenerateSlips(const TSlipTemplate& Template, TDataSet* Records, const String& Folder, const String& Month,
                        const String& Company, const QList<TSlipItem>& Items, bool TwoDecimals,
                        const std::function<void(Integer Done, Integer Count)>& Progress) {
+  const QList<TSlipItem> Placed = PlaceSlipItems(Items, Template.EarningsSlots(), Template.DeductionsSlots());
   TSlipRun Run;
+  QList<TSlipMade> Made;
   const Integer Count = Records->RecordCount();
   Integer Number = 1;
   for (Records->First(); !Records->Eof(); Records->Next(), ++Number) {
     const String EmpName = Records->FieldByName(QStringLiteral("EmpName"))->AsString();
+    const String Target = SlipFileName(Folder, Number, EmpName);
     try {
-      const TSlipValues Values = SlipValues(Records, Number, Month, Company, Items, TwoDecimals);
-      Template.Fill(SlipFileName(Folder, Number, EmpName),
-                    [&Values](const String& Text) { return FillSlipCell(Text, Values); });
+      const TSlipValues Values = SlipValues(Records, Number, Month, Company, Placed, TwoDecimals);
+      Template.Fill(Target, [&Values](const String& Text) { return FillSlipCell(Text, Values); });
+      const QByteArray FileHash = SlipFileHash(Target);
+      if (FileHash.isEmpty()) throw EInOutError(QStringLiteral("工资条文件不能读回：%1").arg(Target));
+      Made << TSlipMade{Records->FieldByName(QStringLiteral("ID"))->AsInteger(), Number, QFileInfo(Target).fileName(),
+                        SlipStamp(SlipValues(Records, Number, Month, Company, Items, TwoDecimals)), FileHash};
       ++Run.Made;
     } catch (const Exception& E) {
       // An older slip under this name would be mailed in place of the one that failed.
-      QFile::remove(SlipFileName(Folder, Number, EmpName));
+      QFile::remove(Target);
       Run.Failures << TSlipFailure{Number, EmpName, E.Message()};
     }
     if (Progress) Progress(Number, Count);
+  }
+  try {
+    WriteSlipIndex(Folder, Made);
+  } catch (const Exception& E) {
+    Run.IndexFailure = E.Message();
   }
   return Run;
 }

@@ -27,11 +27,21 @@ struct TSlipItem {
   Integer Number = 0;
   String Caption;
   bool Hidden = false;
+  // The numbered placeholders of the template it fills; 0 for its own number.
+  Integer Slot = 0;
 };
 
 // The month's items (the "BASE" items when the month has none), in item order.
 // Raises when the list cannot be read.
 QList<TSlipItem> ReadSlipItems(const String& Month);
+
+// The items placed into the numbered slots a template has: an item keeps the
+// slot of its own number when the template has it; a shown item numbered
+// beyond them takes the first slot of a hidden item or of no item, so every
+// shown item is on the slip. Hidden items that lose their slot are left out.
+// Raises ESlipTemplateError when the template has too few slots of a kind.
+QList<TSlipItem> PlaceSlipItems(const QList<TSlipItem>& Items, const QList<Integer>& EarningsSlots,
+                                const QList<Integer>& DeductionsSlots);
 
 // Placeholders and their values in the order they are replaced.
 using TSlipValues = QList<QPair<String, String>>;
@@ -58,6 +68,9 @@ public:
   // Raises ESlipTemplateError naming the file when it is missing or is no
   // workbook with a first sheet.
   explicit TSlipTemplate(const String& FileName);
+  // The numbers of the item placeholders the template has, ascending.
+  const QList<Integer>& EarningsSlots() const { return FEarningsSlots; }
+  const QList<Integer>& DeductionsSlots() const { return FDeductionsSlots; }
   // Writes Target (replacing it) as a copy of the template whose sheet texts
   // below the first row went through Rewrite; styles and every other part stay.
   // Target appears only once complete; a failure raises and leaves it as it was.
@@ -68,7 +81,29 @@ private:
   QByteArray FSheet;
   QStringList FSharedStrings;
   QTemporaryDir FWork;
+  QList<Integer> FEarningsSlots;
+  QList<Integer> FDeductionsSlots;
 };
+
+// A slip as it was made: its pay record's key, its running number and file
+// name, a stamp of the values it was made from (SlipStamp of SlipValues with
+// the items unplaced) and the SHA-256 of the file.
+struct TSlipMade {
+  Integer Key = 0;
+  Integer Number = 0;
+  String FileName;  // in the slip folder
+  QByteArray Stamp;
+  QByteArray FileHash;
+};
+
+// A digest of every placeholder and value, so any change of them changes it.
+QByteArray SlipStamp(const TSlipValues& Values);
+// The SHA-256 of a file; empty when it cannot be read.
+QByteArray SlipFileHash(const String& FileName);
+// The list of the slips the last run made into Folder, kept in a hidden file
+// there and replaced whole. Reading gives nothing for a missing or damaged list.
+void WriteSlipIndex(const String& Folder, const QList<TSlipMade>& Slips);
+QList<TSlipMade> ReadSlipIndex(const String& Folder);
 
 struct TSlipFailure {
   Integer Number = 0;
@@ -79,12 +114,16 @@ struct TSlipFailure {
 struct TSlipRun {
   Integer Made = 0;
   QList<TSlipFailure> Failures;
+  // Why the list of made slips could not be written; no slip can be mailed then.
+  String IndexFailure;
 };
 
 // Makes one slip per record of Records (from its first record on) into Folder,
-// numbered from 1. A record whose slip fails is reported, leaves no slip under
-// its name (an older one is removed) and the next goes on;
-// Progress gets the number done and the count after each record.
+// numbered from 1, with Items placed into the template's slots. A record whose
+// slip fails is reported, leaves no slip under its name (an older one is
+// removed) and the next goes on; Progress gets the number done and the count
+// after each record. Then the slips made are listed with their records' keys
+// (WriteSlipIndex). Raises ESlipTemplateError when the template cannot take the items.
 TSlipRun GenerateSlips(const TSlipTemplate& Template, TDataSet* Records, const String& Folder, const String& Month,
                        const String& Company, const QList<TSlipItem>& Items, bool TwoDecimals,
                        const std::function<void(Integer Done, Integer Count)>& Progress);

@@ -6,6 +6,7 @@
 #include "app/uPub.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
@@ -73,10 +74,18 @@ TfrmEleEleGZBill::TfrmEleEleGZBill(TComponent* AOwner, const String& Month, cons
   cmdEmail = PlaceControl<TButton>(this, QStringLiteral("cmdEmail"), 230, 452, 100, 28);
   cmdEmail->SetCaption(QStringLiteral("2:发送邮件"));
   cmdEmail->OnClick = [this](TObject*) { cmdEmailClick(); };
-  btnClose = PlaceControl<TButton>(this, QStringLiteral("btnClose"), 340, 452, 100, 28);
+  btnStop = PlaceControl<TButton>(this, QStringLiteral("btnStop"), 340, 452, 100, 28);
+  btnStop->SetCaption(QStringLiteral("停止发送"));
+  btnStop->SetEnabled(false);
+  btnStop->OnClick = [this](TObject*) { btnStopClick(); };
+  btnClose = PlaceControl<TButton>(this, QStringLiteral("btnClose"), 450, 452, 100, 28);
   btnClose->SetCaption(QStringLiteral("关闭"));
   btnClose->SetCancel(true);
   btnClose->SetModalResult(mrCancel);
+  // Closing during a run stops it; the window closes once the run has been reported.
+  btnClose->OnClick = [this](TObject*) {
+    if (FSending) btnStopClick();
+  };
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetName(QStringLiteral("StatusBar1"));
@@ -150,6 +159,8 @@ void TfrmEleEleGZBill::Button1Click() {
 }
 
 void TfrmEleEleGZBill::Button2Click() {
+  // Slips are not made again under a mail run that is sending them.
+  if (FSending) return;
   const String Folder = EditPath->Text();
   if (Folder.isEmpty()) {
     ShowAppMessage(QStringLiteral("请指定电子工资条的存放路径！"));
@@ -169,7 +180,13 @@ void TfrmEleEleGZBill::Button2Click() {
     ShowAppMessage(E.Message());
     return;
   }
+  // Slips are not mailed while they are being made.
   Button2->SetEnabled(false);
+  cmdEmail->SetEnabled(false);
+  TScopeGuard Enable([this] {
+    Button2->SetEnabled(true);
+    cmdEmail->SetEnabled(true);
+  });
   TSlipRun Run;
   try {
     std::unique_ptr<TADODataSet> Records(MonthRecords(nullptr, FMonth));
@@ -178,16 +195,20 @@ void TfrmEleEleGZBill::Button2Click() {
                           lblHint->SetCaption(QStringLiteral("%1/%2").arg(Done).arg(Count));
                           Application->ProcessMessages();
                         });
+  } catch (const ESlipTemplateError& E) {
+    ShowAppMessage(E.Message());
+    return;
   } catch (const Exception& E) {
-    Button2->SetEnabled(true);
     ShowAppMessage(QStringLiteral("读取数据库发生错误！\n") + E.Message());
     return;
   }
-  Button2->SetEnabled(true);
-  if (Run.Failures.isEmpty()) {
+  QStringList Lines;
+  if (!Run.IndexFailure.isEmpty())
+    Lines << QStringLiteral("工资条清单不能保存，这些工资条不能发送：") + Run.IndexFailure;
+  if (Run.Failures.isEmpty() && Lines.isEmpty()) {
     ShowAppMessage(QStringLiteral("生成工资条结束！"));
   } else {
-    QStringList Lines{QStringLiteral("生成工资条结束：成功 %1 份，失败 %2 份。").arg(Run.Made).arg(Run.Failures.size())};
+    Lines.prepend(QStringLiteral("生成工资条结束：成功 %1 份，失败 %2 份。").arg(Run.Made).arg(Run.Failures.size()));
     for (const TSlipFailure& F : Run.Failures)
       Lines << QStringLiteral("%1 %2：%3").arg(PadLeftZeros(IntToStr(F.Number), 4), F.EmpName, F.Reason);
     ShowAppMessage(Lines.join(u'\n'));
@@ -207,10 +228,40 @@ TSmtpSettings TfrmEleEleGZBill::SmtpSettings() const {
   Smtp.Username = le_user->Text();
   Smtp.Password = le_pass->Text();
   Smtp.CaFile = CaFile;
+  Smtp.CommandTimeout = CommandTimeout;
   return Smtp;
 }
 
+QList<TSlipRecipient> TfrmEleEleGZBill::MailRecipients() const {
+  const QList<TSlipItem> Items = ReadSlipItems(FMonth);
+  std::unique_ptr<TADODataSet> Records(MonthRecords(nullptr, FMonth));
+  QList<TSlipRecipient> Recipients;
+  Integer Number = 0;
+  for (Records->First(); !Records->Eof(); Records->Next()) {
+    ++Number;
+    TSlipRecipient Recipient;
+    Recipient.Number = Number;
+    Recipient.EmpName = Records->FieldByName(QStringLiteral("EmpName"))->AsString();
+    Recipient.Address = Records->FieldByName(QStringLiteral("EMail"))->AsString();
+    Recipient.Key = Records->FieldByName(QStringLiteral("ID"))->AsInteger();
+    Recipient.Stamp = SlipStamp(SlipValues(Records.get(), Number, FMonth, Settings().GEntName, Items,
+                                           Settings().GShowFloat != 0));
+    Recipients << Recipient;
+  }
+  return Recipients;
+}
+
+void TfrmEleEleGZBill::btnStopClick() {
+  if (!FSending) return;
+  FStopRequested = true;
+  StatusBar1->SetSimpleText(QStringLiteral("正在停止发送..."));
+  FMailer.Stop();
+  if (FSession) FSession->Cancel();
+}
+
 void TfrmEleEleGZBill::cmdEmailClick() {
+  // A click that arrives while a run goes (its waits let clicks through) starts nothing.
+  if (FSending) return;
   if (me_content->Lines()->Text().trimmed().isEmpty()) {
     ShowAppMessage(QStringLiteral("输入邮件内容！"));
     return;
@@ -222,35 +273,87 @@ void TfrmEleEleGZBill::cmdEmailClick() {
   }
   SavePara();
   QList<TSlipRecipient> Recipients;
-  {
-    std::unique_ptr<TADODataSet> Records(MonthRecords(nullptr, FMonth));
-    Integer Number = 0;
-    for (Records->First(); !Records->Eof(); Records->Next())
-      Recipients << TSlipRecipient{++Number, Records->FieldByName(QStringLiteral("EmpName"))->AsString(),
-                                   Records->FieldByName(QStringLiteral("EMail"))->AsString()};
-  }
-  // Every slip is there before the first mail goes, so a run never stops halfway.
-  const QStringList Missing = MissingSlipFiles(Recipients, Folder);
-  if (!Missing.isEmpty()) {
-    ledAttachment->SetText(Missing.first());
-    ShowAppMessage(QStringLiteral("指定工资条存放路径下没找到工资条Excel文件。未发送任何邮件。\n") +
-                   QDir::toNativeSeparators(Missing.join(u'\n')));
+  try {
+    Recipients = MailRecipients();
+  } catch (const Exception&) {
+    ShowAppMessage(QStringLiteral("读取数据库发生错误！"));
     return;
   }
-  TSmtpSession Session(SmtpSettings());
-  Session.OnIdle = [] { Application->ProcessMessages(); };
-  // A failure to connect or to log in reaches the standard error message.
-  Session.Connect();
+  // Only slips made from the records as they stand now go out, found by their
+  // records' keys; all of them are checked before the first mail, so a run
+  // never stops halfway for a slip.
+  const QStringList Stale = AttachCurrentSlips(Recipients, Folder);
+  if (!Stale.isEmpty()) {
+    ledAttachment->SetText(Stale.first().section(u'：', 0, 0));
+    ShowAppMessage(QStringLiteral("指定工资条存放路径下没找到按当前工资数据生成的工资条Excel文件，"
+                                  "请先重新生成工资条（1:开始生成）。未发送任何邮件。\n") +
+                   Stale.join(u'\n'));
+    return;
+  }
+  SendSlips(Recipients);
+}
+
+void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
+  FSending = true;
+  FStopRequested = false;
+  cmdEmail->SetEnabled(false);
+  Button2->SetEnabled(false);
+  btnStop->SetEnabled(true);
+  TScopeGuard Idle([this] {
+    FSending = false;
+    FSession = nullptr;
+    cmdEmail->SetEnabled(true);
+    Button2->SetEnabled(true);
+    btnStop->SetEnabled(false);
+  });
+  StatusBar1->SetSimpleText(QStringLiteral("正在连接邮件服务器..."));
+  TSmtpSettings Smtp = SmtpSettings();
+  std::unique_ptr<TSmtpSession> Session;
+  const auto Connect = [&] {
+    Session = std::make_unique<TSmtpSession>(Smtp);
+    FSession = Session.get();
+    Session->OnIdle = [] { Application->ProcessMessages(); };
+    if (FStopRequested) throw ESmtpCancelled(String());
+    Session->Connect();
+  };
+  try {
+    try {
+      Connect();
+    } catch (const ESmtpNoEncryption& E) {
+      // Salaries are private: they go in plain text only when the clerk says so.
+      if (TDialogs::MessageDlg(E.Message() + QStringLiteral("\n是否仍然以明文发送工资条？"), mtWarning, {mbYes, mbNo}) !=
+          mrYes) {
+        StatusBar1->SetSimpleText(QStringLiteral("未发送任何邮件。"));
+        return;
+      }
+      Smtp.AllowPlain = true;
+      Connect();
+    }
+  } catch (const ESmtpCancelled&) {
+    StatusBar1->SetSimpleText(QStringLiteral("发送已停止，未发送任何邮件。"));
+    ShowAppMessage(QStringLiteral("发送已停止，未发送任何邮件。"));
+    return;
+  } catch (const ESmtpError& E) {
+    StatusBar1->SetSimpleText(QStringLiteral("无法连接邮件服务器。"));
+    ShowAppMessage(QStringLiteral("无法连接邮件服务器，未发送任何邮件。\n") + E.Message());
+    return;
+  }
   TSlipMail Mail{le_email->Text().trimmed(), le_title->Text(), me_content->Lines()->Text().split(u'\n')};
   while (!Mail.Body.isEmpty() && Mail.Body.last().isEmpty()) Mail.Body.removeLast();
-  TSlipMailer Mailer;
-  Mailer.OnStatus = [this](const String& Text) {
+  FMailer.OnStatus = [this](const String& Text) {
     StatusBar1->SetSimpleText(Text);
     Application->ProcessMessages();
   };
-  Mailer.Pause = Pause;
-  const TSlipMailRun Run = Mailer.Send(Session, Recipients, Folder, Mail);
-  Session.Disconnect();
+  FMailer.Pause = Pause;
+  TSlipMailRun Run;
+  if (FStopRequested) {
+    for (const TSlipRecipient& R : Recipients)
+      Run.Skipped << TSlipMailFailure{R.Number, R.EmpName, R.Address.trimmed(), QStringLiteral("发送已停止，未发送")};
+    Run.Stopped = true;
+  } else {
+    Run = FMailer.Send(*Session, Recipients, Mail);
+  }
+  Session->Disconnect();
   const String Report = SlipMailReport(Run);
   StatusBar1->SetSimpleText(Run.Failed.isEmpty() && Run.Skipped.isEmpty() ? QStringLiteral("发送完成...")
                                                                            : Report.section(u'\n', 0, 0));

@@ -26,8 +26,12 @@ public:
   void Button1Click();
   // "1:开始生成": one slip per record of the month; failures are listed.
   void Button2Click();
-  // "2:发送邮件": mails every slip; failures and skipped addresses are listed.
+  // "2:发送邮件": mails every slip made from its record as it stands now;
+  // failures and skipped mails are listed. Does nothing while a run goes.
   void cmdEmailClick();
+  // "停止发送": ends the run in progress; what was sent is reported.
+  void btnStopClick();
+  bool Sending() const { return FSending; }
 
   // The SMTP settings the fields give.
   TSmtpSettings SmtpSettings() const;
@@ -48,20 +52,32 @@ public:
   TStatusBar* StatusBar1;
   TButton* Button2;
   TButton* cmdEmail;
+  TButton* btnStop;
   TButton* btnClose;
 
   // Waits between mails; DelayWithMessages unless a test replaces it.
   std::function<void(Cardinal Milliseconds)> Pause;
   // Certificate authorities to trust for the mail server in place of the system's.
   String CaFile;
+  // Seconds the mail server may take for each answer.
+  Integer CommandTimeout = TSmtpSettings().CommandTimeout;
 
 private:
   TEdit* LabeledEdit(const String& Name, const String& Caption, Integer Top);
   String SettingsFile() const;
   String BodyFile() const;
 
+  // The month's records in mailing order, each with the stamp its slip must carry.
+  QList<TSlipRecipient> MailRecipients() const;
+  // Mails to Recipients; the window is in its sending state meanwhile.
+  void SendSlips(QList<TSlipRecipient>& Recipients);
+
   String FMonth;
   String FTemplatePath;
+  TSlipMailer FMailer;
+  TSmtpSession* FSession = nullptr;
+  bool FSending = false;
+  bool FStopRequested = false;
 };
 
 // The window for Month with the template at TemplatePath, shown modally.

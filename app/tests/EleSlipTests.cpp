@@ -9,8 +9,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -68,6 +71,7 @@ TEST(EleSlips, TemplateNamesAndSlipFileNames) {
   for (const Case& c : std::initializer_list<Case>{{"0", 0, 30, "GZBillNoKK.xlsx"},   {"0", 5, 10, "GZBill.xlsx"},
                                                    {"0", 1, 11, "GZBill20_5.xlsx"},   {"0", 6, 10, "GZBill10_10.xlsx"},
                                                    {"0", 10, 11, "GZBill20_10.xlsx"}, {"0", 11, 1, "GZBill30_15.xlsx"},
+                                                   {"0", 5, 21, "GZBill30_15.xlsx"}, {"0", 10, 30, "GZBill30_15.xlsx"},
                                                    {"1", 11, 30, "GZBillWithDay.xlsx"}, {"2", 0, 0, "GZBillWithHour.xlsx"},
                                                    {"3", 1, 1, "GZBillWithHour.xlsx"}}) {
     EXPECT_EQ(EleSlipTemplateName(U(c.days), c.k, c.g), U(c.name)) << c.days << " " << c.k << " " << c.g;
@@ -204,12 +208,15 @@ TEST_F(EleSlipWindowTest, MailsEachSlipOverOneSessionReportingRefusalsAndSkipped
   };
   Form->cmdEmailClick();
 
-  EXPECT_EQ(Statuses, (QStringList{U("正在发送... (1/3) zhang@example.com"), U("正在发送... (2/3) li.ming@example.com")}));
+  // Each failure shows as it happens.
+  ASSERT_EQ(Statuses.size(), 2);
+  EXPECT_TRUE(Statuses[0].startsWith(U("发送失败 (1/3) zhang@example.com：邮件服务器拒绝（550"))) << Statuses[0].toStdString();
+  EXPECT_EQ(Statuses[1], U("正在发送... (2/3) li.ming@example.com"));
   EXPECT_EQ(Pauses, (QList<Cardinal>{300, 300}));
   ASSERT_EQ(Messages.Messages().size(), 1);
   const String Report = Messages.Messages()[0];
-  EXPECT_TRUE(Report.startsWith(U("发送完成：成功 1 封，失败 1 封，地址无效 1 个。"))) << Report.toStdString();
-  EXPECT_TRUE(Report.contains(U("0001 张三 <zhang@example.com>：发送失败"))) << Report.toStdString();
+  EXPECT_TRUE(Report.startsWith(U("发送完成：成功 1 封，失败 1 封，跳过 1 封。"))) << Report.toStdString();
+  EXPECT_TRUE(Report.contains(U("0001 张三 <zhang@example.com>：发送失败，邮件服务器拒绝（550"))) << Report.toStdString();
   EXPECT_TRUE(Report.contains(QStringLiteral("550"))) << Report.toStdString();
   EXPECT_TRUE(Report.contains(U("0003 王五 <wang-at-example.com>：邮件地址无效"))) << Report.toStdString();
 
@@ -280,7 +287,7 @@ TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsName
   Messages.Clear();
   Form->cmdEmailClick();
   ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("指定工资条存放路径下没找到工资条Excel文件。"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("指定工资条存放路径下没找到按当前工资数据生成的工资条Excel文件"))) << Messages.Messages()[0].toStdString();
   EXPECT_TRUE(Messages.Messages()[0].contains(U("0002_李明.xlsx")));
   EXPECT_TRUE(Peer.Mails().isEmpty());
 
@@ -291,7 +298,7 @@ TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsName
   Messages.Clear();
   Form->cmdEmailClick();
   ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_EQ(Messages.Messages()[0], U("发送完成：成功 2 封，失败 0 封，地址无效 1 个。\n"
+  EXPECT_EQ(Messages.Messages()[0], U("发送完成：成功 2 封，失败 0 封，跳过 1 封。\n"
                                       "0001 张三 <zhang@example.com>：已发送\n"
                                       "0002 李明 <li.ming@example.com>：已发送\n"
                                       "0003 王五 <wang-at-example.com>：邮件地址无效，未发送"));
@@ -300,4 +307,274 @@ TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsName
   const QJsonObject Mail = moli::testing::ReadMail(Peer.Mails()[1], Attached.Path());
   const String Name = Mail[QStringLiteral("attachments")].toArray()[0].toObject()[QStringLiteral("name")].toString();
   EXPECT_TRUE(String::fromUtf8(SheetXml(Attached.File(Name))).contains(Remark.left(64)));
+}
+
+namespace {
+
+// Caption (row 3) and value (row 4) of every column of a slip, as openpyxl reads them.
+QJsonArray SlipColumns(const String& Slip) {
+  QProcess Python;
+  Python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import json, openpyxl, sys\n"
+                               "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "print(json.dumps([[sheet.cell(3, c).value, sheet.cell(4, c).value]\n"
+                               "                  for c in range(1, sheet.max_column + 1)], ensure_ascii=False))\n"),
+                Slip});
+  EXPECT_TRUE(Python.waitForFinished(60000));
+  EXPECT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(Python.readAllStandardOutput()).array();
+}
+
+}  // namespace
+
+TEST_F(EleSlipWindowTest, EveryShownItemIsOnTheSlipAndTheItemsAddUpToTheTotals) {
+  struct Case { const char* what; QList<int> earnings; QList<int> deductions; };
+  QList<int> TwentyFive;
+  for (int i = 1; i <= 25; ++i) TwentyFive << i;
+  for (const Case& c : std::initializer_list<Case>{{"应发项11 shown while 应发项3 is not", {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 2}},
+                                                   {"items numbered far beyond the slots", {1, 15, 30}, {1, 7, 9}},
+                                                   {"more earnings than 20", TwentyFive, {1, 2, 3}},
+                                                   {"no deductions", {5, 30}, {}}}) {
+    Exec(U("delete from TGZSet"));
+    Exec(U("delete from TGZ"));
+    // Hidden items carry amounts too: a slip must neither show nor add them.
+    QStringList Fields, Values;
+    double Earned = 0, Deducted = 0;
+    for (const bool Earnings : {true, false}) {
+      for (int i = 1; i <= (Earnings ? 30 : 15); ++i) {
+        const bool Shown = (Earnings ? c.earnings : c.deductions).contains(i);
+        const String Field = (Earnings ? QStringLiteral("GZ") : QStringLiteral("KK")) + QString::number(i);
+        const double Amount = Earnings ? 100 * i + 0.25 : 10 * i + 0.5;
+        Exec(QStringLiteral("insert into TGZSet (GZMonth, GZField1, GZName, GZType, SortIdx, ShowStu, CalcStr) "
+                            "values ('202401', '%1', '%2%3', %4, %3, %5, ' ')")
+                 .arg(Field, Earnings ? U("应发项") : U("扣款项"))
+                 .arg(i)
+                 .arg(Earnings ? 0 : 1)
+                 .arg(Shown ? 0 : 1));
+        Fields << Field;
+        Values << QString::number(Amount, 'f', 2);
+        if (Shown) (Earnings ? Earned : Deducted) += Amount;
+      }
+    }
+    Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, EmpCode, EMail, YFTotal, KKTotal, GZTotal, %1) "
+                        "values ('202401', 'x', 'y', 'E1', 'y@example.com', %2, %3, %4, %5)")
+             .arg(Fields.join(u','), QString::number(Earned, 'f', 2), QString::number(Deducted, 'f', 2),
+                  QString::number(Earned - Deducted, 'f', 2), Values.join(u',')));
+    const String Template = BuiltTemplate(
+        EleSlipTemplateName(QStringLiteral("0"), Integer(c.deductions.size()), Integer(c.earnings.size())).toLatin1().constData());
+    auto Form = Window(Template);
+    Dialogs.AnswerMessageBox(mrNo);
+    Messages.Clear();
+    Form->Button2Click();
+    ASSERT_EQ(Messages.Messages(), QStringList{U("生成工资条结束！")}) << c.what;
+
+    QMap<String, double> OnSlip;
+    double EarnedOnSlip = 0, DeductedOnSlip = 0, EarnedTotal = -1, DeductedTotal = -1;
+    for (const QJsonValue& Column : SlipColumns(Out.File(U("0001_y.xlsx")))) {
+      const String Caption = Column.toArray()[0].toString();
+      const QJsonValue Value = Column.toArray()[1];
+      if (Caption == U("应发合计")) EarnedTotal = Value.toDouble();
+      if (Caption == U("扣款合计")) DeductedTotal = Value.toDouble();
+      if (!Caption.startsWith(U("应发项")) && !Caption.startsWith(U("扣款项"))) continue;
+      EXPECT_FALSE(OnSlip.contains(Caption)) << c.what << ": " << Caption.toStdString();
+      OnSlip.insert(Caption, Value.toDouble());
+      (Caption.startsWith(U("应发项")) ? EarnedOnSlip : DeductedOnSlip) += Value.toDouble();
+    }
+    QMap<String, double> Expected;
+    for (int i : c.earnings) Expected.insert(U("应发项") + QString::number(i), 100 * i + 0.25);
+    for (int i : c.deductions) Expected.insert(U("扣款项") + QString::number(i), 10 * i + 0.5);
+    EXPECT_EQ(OnSlip, Expected) << c.what;
+    EXPECT_DOUBLE_EQ(EarnedOnSlip, EarnedTotal) << c.what;
+    if (!c.deductions.isEmpty()) {
+      EXPECT_DOUBLE_EQ(DeductedOnSlip, DeductedTotal) << c.what;
+    }
+  }
+}
+
+namespace {
+
+void PointAt(TfrmEleEleGZBill& Form, const moli::testing::SmtpPeer& Peer, bool Login) {
+  Form.le_smtp->SetText(QStringLiteral("127.0.0.1"));
+  Form.le_port->SetText(QString::number(Peer.Port()));
+  Form.le_user->SetText(QStringLiteral("payroll"));
+  Form.le_pass->SetText(QStringLiteral("s3cret"));
+  Form.le_email->SetText(QStringLiteral("hr@example.com"));
+  Form.cb_authentication->SetChecked(Login);
+  Form.CaFile = Peer.CaFile();
+  Form.Pause = [](Cardinal) {};
+}
+
+// The address each stored mail went to, with the sheet of its attachment.
+QMap<String, String> MailedSheets(const moli::testing::SmtpPeer& Peer) {
+  QMap<String, String> Sheets;
+  for (const QString& Mail : Peer.Mails()) {
+    moli::testing::ScratchDir Attached;
+    const QJsonObject Read = moli::testing::ReadMail(Mail, Attached.Path());
+    const String Name = Read[QStringLiteral("attachments")].toArray()[0].toObject()[QStringLiteral("name")].toString();
+    Sheets.insert(Read[QStringLiteral("to")].toString(), String::fromUtf8(SheetXml(Attached.File(Name))));
+  }
+  return Sheets;
+}
+
+}  // namespace
+
+TEST_F(EleSlipWindowTest, OnlySlipsMadeFromTheRecordsAsTheyStandNowAreMailedEachToItsOwnRecord) {
+  Exec(U("delete from TGZ"));
+  AddRecord("研发", "张伟", "E01", "zw.rd@example.com", 5000);
+  AddRecord("财务", "张伟", "E02", "zw.fin@example.com", 9000);
+  moli::testing::ScratchDir PeerDir;
+  moli::testing::SmtpPeer Peer(PeerDir.Path(), {false, QStringLiteral("payroll"), QStringLiteral("s3cret"), {}});
+  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+  PointAt(*Form, Peer, true);
+  const auto Generate = [&] {
+    Dialogs.AnswerMessageBox(mrNo);
+    Form->Button2Click();
+    Messages.Clear();
+  };
+  const auto RefusedFor = [&](const char* Why) {
+    Form->cmdEmailClick();
+    ASSERT_EQ(Messages.Messages().size(), 1) << Why;
+    EXPECT_TRUE(Messages.Messages()[0].startsWith(U("指定工资条存放路径下没找到按当前工资数据生成的工资条Excel文件")))
+        << Messages.Messages()[0].toStdString();
+    EXPECT_TRUE(Messages.Messages()[0].contains(U(Why))) << Messages.Messages()[0].toStdString();
+    EXPECT_TRUE(Peer.Mails().isEmpty()) << Why;
+    Messages.Clear();
+  };
+
+  // A pay change after the slips were made: nothing goes until they are made again.
+  Generate();
+  Exec(U("update TGZ set GZ1=5500, YFTotal=5700.5, GZTotal=5600.5 where EmpCode='E01'"));
+  RefusedFor("0001_张伟.xlsx：工资数据在生成后已改变");
+  // The two 张伟 swap departments, and with them their running numbers and slip names.
+  Generate();
+  Exec(U("update TGZ set DepartName = case EmpCode when 'E01' then '财务' else '研发' end"));
+  RefusedFor("工资数据在生成后已改变");
+  // A slip file replaced by another after it was made.
+  Generate();
+  ASSERT_TRUE(QFile::remove(Out.File(U("0001_张伟.xlsx"))));
+  ASSERT_TRUE(QFile::copy(Out.File(U("0002_张伟.xlsx")), Out.File(U("0001_张伟.xlsx"))));
+  RefusedFor("0001_张伟.xlsx：文件在生成后被改动");
+
+  Generate();
+  Form->cmdEmailClick();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送完成：成功 2 封"))) << Messages.Messages()[0].toStdString();
+  const QMap<String, String> Sheets = MailedSheets(Peer);
+  ASSERT_EQ(Sheets.size(), 2);
+  EXPECT_TRUE(Sheets.value(QStringLiteral("zw.rd@example.com")).contains(QStringLiteral("5500.00")));
+  EXPECT_TRUE(Sheets.value(QStringLiteral("zw.fin@example.com")).contains(QStringLiteral("9000.00")));
+  EXPECT_FALSE(Sheets.value(QStringLiteral("zw.fin@example.com")).contains(QStringLiteral("5500.00")));
+}
+
+TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppedServerWithOneMessage) {
+  for (const char* Name : {"赵一", "钱二", "孙三", "周四"}) AddRecord("研发", Name, "", "staff@example.com", 4000);
+  moli::testing::ScratchDir PeerDir;
+  moli::testing::SmtpPeer Peer(PeerDir.Path(), {false, QStringLiteral("payroll"), QStringLiteral("s3cret"), {}});
+  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+  PointAt(*Form, Peer, true);
+  Dialogs.AnswerMessageBox(mrNo);
+  Form->Button2Click();
+  Messages.Clear();
+
+  // After the first mail the clerk clicks "2:发送邮件" again, then "关闭".
+  Form->Pause = [&](Cardinal) {
+    EXPECT_TRUE(Form->Sending());
+    EXPECT_FALSE(Form->cmdEmail->Enabled());
+    EXPECT_TRUE(Form->btnStop->Enabled());
+    Form->cmdEmailClick();
+    Form->btnClose->Click();
+  };
+  Form->cmdEmailClick();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送已停止：成功 1 封，失败 0 封，跳过 6 封。\n"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("：已发送\n"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Peer.Mails().size(), 1);
+  EXPECT_EQ(Form->ModalResult(), mrCancel);
+  EXPECT_FALSE(Form->Sending());
+  EXPECT_TRUE(Form->cmdEmail->Enabled());
+  EXPECT_FALSE(Form->btnStop->Enabled());
+
+  // The server is stopped after the second mail of a new run.
+  auto Again = Window(BuiltTemplate("GZBill.xlsx"));
+  PointAt(*Again, Peer, true);
+  int Pauses = 0;
+  QStringList Statuses;
+  Again->Pause = [&](Cardinal) {
+    Statuses << Again->StatusBar1->SimpleText();
+    if (++Pauses == 2) Peer.Stop();
+  };
+  Messages.Clear();
+  Again->cmdEmailClick();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  const String Report = Messages.Messages()[0];
+  EXPECT_TRUE(Report.startsWith(U("无法连接邮件服务器，发送已停止：成功 2 封，失败 3 封，跳过 2 封。\n连续 3 封邮件无法送到邮件服务器（")))
+      << Report.toStdString();
+  // Reasons speak Chinese; no library text.
+  for (const char* English : {"Couldn't", "Failed", "connect to"}) EXPECT_FALSE(Report.contains(QLatin1String(English))) << Report.toStdString();
+  EXPECT_TRUE(Statuses.size() >= 3 && Statuses[2].startsWith(U("发送失败 (3/7)"))) << Statuses.join(u'|').toStdString();
+  EXPECT_EQ(Peer.Mails().size(), 3);
+}
+
+TEST_F(EleSlipWindowTest, AStallingServerCostsOneShortWaitPerMailAndStopEndsAWaitAtOnce) {
+  for (const char* Name : {"赵一", "钱二"}) AddRecord("研发", Name, "", "staff@example.com", 4000);
+  moli::testing::ScratchDir PeerDir;
+  moli::testing::SmtpPeerOptions Options;
+  Options.StallAfterMailFrom = true;
+  moli::testing::SmtpPeer Peer(PeerDir.Path(), Options);
+  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+  PointAt(*Form, Peer, false);
+  Dialogs.AnswerMessageBox(mrNo);
+  Form->Button2Click();
+  Messages.Clear();
+
+  Form->CommandTimeout = 1;
+  QElapsedTimer Clock;
+  Clock.start();
+  Form->cmdEmailClick();
+  EXPECT_LT(Clock.elapsed(), 20000);
+  EXPECT_EQ(Peer.StalledMails(), 3);
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("无法连接邮件服务器，发送已停止：成功 0 封，失败 3 封，跳过 2 封。")))
+      << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("没有应答"))) << Messages.Messages()[0].toStdString();
+  EXPECT_FALSE(Messages.Messages()[0].contains(QStringLiteral("250"))) << Messages.Messages()[0].toStdString();
+
+  // With a long wait allowed, the clerk's Stop ends the wait on the server.
+  Messages.Clear();
+  Form->CommandTimeout = 120;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (Peer.StalledMails() > 3) Form->btnStop->Click();
+  });
+  Watch.start(50);
+  Clock.restart();
+  Form->cmdEmailClick();
+  EXPECT_LT(Clock.elapsed(), 15000);
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送已停止：成功 0 封，失败 0 封，跳过 5 封。"))) << Messages.Messages()[0].toStdString();
+}
+
+TEST_F(EleSlipWindowTest, WithoutEncryptionSalariesGoInPlainTextOnlyWhenTheClerkSaysSo) {
+  moli::testing::ScratchDir PeerDir;
+  moli::testing::SmtpPeerOptions Options;
+  Options.Plain = true;
+  moli::testing::SmtpPeer Peer(PeerDir.Path(), Options);
+  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+  PointAt(*Form, Peer, false);
+  Dialogs.AnswerMessageBox(mrNo);
+  Form->Button2Click();
+  Messages.Clear();
+
+  Dialogs.AnswerMessageBox(mrNo);
+  Form->cmdEmailClick();
+  EXPECT_TRUE(Peer.Mails().isEmpty());
+  EXPECT_TRUE(Dialogs.Log().back().contains(U("不支持加密连接"))) << Dialogs.Log().back().toStdString();
+  EXPECT_TRUE(Dialogs.Log().back().contains(U("是否仍然以明文发送工资条？")));
+  EXPECT_TRUE(Messages.Messages().isEmpty());
+
+  Dialogs.AnswerMessageBox(mrYes);
+  Form->cmdEmailClick();
+  ASSERT_EQ(Peer.Mails().size(), 2);
+  EXPECT_EQ(Dialogs.Unexpected(), 0);
 }

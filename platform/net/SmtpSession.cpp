@@ -28,6 +28,7 @@ struct TSmtpSession::TState {
   QByteArray Upload;
   qsizetype UploadAt = 0;
   std::function<void()>* Idle = nullptr;
+  bool Cancel = false;
 
   ~TState() { Close(); }
 
@@ -53,11 +54,44 @@ struct TSmtpSession::TState {
     return LastAnswer();
   }
 
-  String Failure(CURLcode Code, const char* Buffer) const {
-    String Text = String::fromUtf8(*Buffer ? Buffer : curl_easy_strerror(Code));
+  // The refusal the server sent, when it refused: a 4xx or 5xx answer other
+  // than 421, which is the server closing the connection.
+  String Refusal() const {
     const String Answer = RefusalAnswer();
-    if (!Answer.isEmpty()) Text += QStringLiteral(" (%1)").arg(Answer);
-    return Text;
+    const bool Refused = Answer.size() >= 3 && (Answer[0] == u'4' || Answer[0] == u'5') && !Answer.startsWith(QStringLiteral("421"));
+    return Refused ? Answer : String();
+  }
+
+  String Server() const { return QStringLiteral("%1:%2").arg(Settings.Host.trimmed()).arg(Settings.Port); }
+
+  // Why a request failed, in the clerk's words; the server's own answer is
+  // added only when it refused something.
+  String Reason(CURLcode Code) const {
+    switch (Code) {
+      case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("找不到邮件服务器 %1").arg(Settings.Host.trimmed());
+      case CURLE_COULDNT_CONNECT: return QStringLiteral("无法连接邮件服务器 %1（服务器没有运行或拒绝连接）").arg(Server());
+      case CURLE_OPERATION_TIMEDOUT: {
+        double Waited = 0;
+        if (Handle) curl_easy_getinfo(Handle, CURLINFO_TOTAL_TIME, &Waited);
+        return QStringLiteral("邮件服务器 %1 没有应答（已等待 %2 秒）").arg(Server()).arg(qRound(Waited));
+      }
+      case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("邮件服务器 %1 的证书未通过验证，连接不安全").arg(Server());
+      case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("与邮件服务器 %1 建立加密连接失败").arg(Server());
+      case CURLE_ABORTED_BY_CALLBACK: return QStringLiteral("发送已停止");
+      case CURLE_LOGIN_DENIED:
+        return QStringLiteral("邮件服务器拒绝了用户名或密码（%1）").arg(Refusal().isEmpty() ? Server() : Refusal());
+      default: break;
+    }
+    const String Answer = Refusal();
+    if (!Answer.isEmpty()) return QStringLiteral("邮件服务器拒绝（%1）").arg(Answer);
+    switch (Code) {
+      case CURLE_SEND_ERROR:
+      case CURLE_RECV_ERROR:
+      case CURLE_GOT_NOTHING:
+      case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("与邮件服务器 %1 的连接中断").arg(Server());
+      default: return QStringLiteral("与邮件服务器 %1 通信失败（错误代码 %2）").arg(Server()).arg(int(Code));
+    }
   }
 
   static int Debug(CURL*, curl_infotype Type, char* Data, size_t Size, void* User) {
@@ -77,7 +111,7 @@ struct TSmtpSession::TState {
   static int Progress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* State = static_cast<TState*>(User);
     if (State->Idle && *State->Idle) (*State->Idle)();
-    return 0;
+    return State->Cancel ? 1 : 0;
   }
 
   // A handle set up for the server; the connection it opens is kept for the
@@ -85,14 +119,16 @@ struct TSmtpSession::TState {
   void Open() {
     EnsureCurl();
     Handle = curl_easy_init();
-    if (!Handle) throw ESmtpError(QStringLiteral("The mail library cannot start a session"));
+    if (!Handle) throw ESmtpError(QStringLiteral("邮件程序库不能建立会话"));
     const bool Implicit = Settings.ImplicitTls;
     const QByteArray Url = (Implicit ? "smtps://" : "smtp://") + Settings.Host.trimmed().toUtf8() + ":" +
                            QByteArray::number(Settings.Port);
     curl_easy_setopt(Handle, CURLOPT_URL, Url.constData());
     // Credentials never travel in clear text: with a login the session
-    // must be encrypted, without one encryption is taken when offered.
-    if (!Implicit) curl_easy_setopt(Handle, CURLOPT_USE_SSL, long(Settings.Login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // must be encrypted; without one, salaries go in plain text only when allowed.
+    if (!Implicit)
+      curl_easy_setopt(Handle, CURLOPT_USE_SSL,
+                       long(Settings.Login || !Settings.AllowPlain ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(Handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(Handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!Settings.CaFile.isEmpty()) curl_easy_setopt(Handle, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
@@ -101,8 +137,12 @@ struct TSmtpSession::TState {
       curl_easy_setopt(Handle, CURLOPT_PASSWORD, Settings.Password.toUtf8().constData());
       curl_easy_setopt(Handle, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
+    // Every wait is bounded: the connection, each answer of the server, and
+    // an upload that stops moving.
     curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, long(Settings.ConnectTimeout));
-    curl_easy_setopt(Handle, CURLOPT_TIMEOUT, long(Settings.CommandTimeout));
+    curl_easy_setopt(Handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(Settings.CommandTimeout));
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, long(Settings.CommandTimeout));
     curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(Handle, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(Handle, CURLOPT_DEBUGFUNCTION, &TState::Debug);
@@ -126,36 +166,35 @@ bool TSmtpSession::Connected() const { return FState->Handle != nullptr; }
 
 void TSmtpSession::Connect() {
   Disconnect();
+  FState->Cancel = false;
   FState->Open();
   // A NOOP after the greeting, STARTTLS and authentication proves the
   // session works before any mail is handed over.
   curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, "NOOP");
   curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 1L);
-  char Error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(FState->Handle, CURLOPT_ERRORBUFFER, Error);
   FState->Replies.clear();
   const CURLcode Code = curl_easy_perform(FState->Handle);
-  curl_easy_setopt(FState->Handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 0L);
-  if (Code != CURLE_OK) {
-    const String Reason = FState->Failure(Code, Error);
-    FState->Close();
-    if (Code == CURLE_USE_SSL_FAILED)
-      throw ESmtpError(QStringLiteral("服务器不支持加密连接（STARTTLS），为保护密码，用户名和密码不会以明文发送。"
-                                      "请改用服务器的加密端口（如 465）或支持 STARTTLS 的服务器。（%1:%2：%3）")
-                           .arg(FState->Settings.Host)
-                           .arg(FState->Settings.Port)
-                           .arg(Reason));
-    throw ESmtpError(QStringLiteral("Cannot open a mail session with %1:%2: %3")
-                         .arg(FState->Settings.Host)
-                         .arg(FState->Settings.Port)
-                         .arg(Reason));
-  }
+  if (Code == CURLE_OK) return;
+  const String Reason = FState->Reason(Code);
+  FState->Close();
+  const String Server = FState->Server();
+  if (Code == CURLE_ABORTED_BY_CALLBACK) throw ESmtpCancelled(Reason);
+  if (Code == CURLE_USE_SSL_FAILED && FState->Settings.Login)
+    throw ESmtpError(QStringLiteral("服务器不支持加密连接（STARTTLS），为保护密码，用户名和密码不会以明文发送。"
+                                    "请改用服务器的加密端口（如 465）或支持 STARTTLS 的服务器。（%1）")
+                         .arg(Server));
+  if (Code == CURLE_USE_SSL_FAILED)
+    throw ESmtpNoEncryption(QStringLiteral("邮件服务器 %1 不支持加密连接（STARTTLS），邮件将以明文发送，"
+                                           "途中可能被他人看到。")
+                                .arg(Server));
+  throw ESmtpError(Reason);
 }
 
 TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
-  if (!FState->Handle) throw ESmtpError(QStringLiteral("The mail session is not connected"));
+  if (!FState->Handle) throw ESmtpError(QStringLiteral("邮件会话尚未建立"));
+  if (FState->Cancel) return TSmtpResult{soCancelled, FState->Reason(CURLE_ABORTED_BY_CALLBACK)};
   FState->Upload = ComposeMailMessage(Message, QDateTime::currentDateTime());
   FState->UploadAt = 0;
   const QByteArray From = EnvelopeAddress(Message.From);
@@ -167,19 +206,22 @@ TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
   curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, Recipients);
   curl_easy_setopt(Handle, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(Handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(FState->Upload.size()));
-  char Error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, Error);
   FState->Replies.clear();
   const CURLcode Code = curl_easy_perform(Handle);
-  curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
   curl_slist_free_all(Recipients);
   FState->Upload.clear();
-  TSmtpResult Result;
-  Result.Sent = Code == CURLE_OK;
-  Result.Answer = Result.Sent ? FState->LastAnswer() : FState->Failure(Code, Error);
-  return Result;
+  if (Code == CURLE_OK) return TSmtpResult{soSent, FState->LastAnswer()};
+  if (Code == CURLE_ABORTED_BY_CALLBACK) return TSmtpResult{soCancelled, FState->Reason(Code)};
+  // A refusal leaves the connection usable; anything else means the server
+  // could not be reached or stopped answering.
+  const bool Refused = Code != CURLE_OPERATION_TIMEDOUT && !FState->Refusal().isEmpty();
+  return TSmtpResult{Refused ? soRefused : soNoConnection, FState->Reason(Code)};
 }
 
 void TSmtpSession::Disconnect() { FState->Close(); }
+
+void TSmtpSession::Cancel() { FState->Cancel = true; }
+
+bool TSmtpSession::Cancelled() const { return FState->Cancel; }

@@ -15,6 +15,7 @@ SmtpPeer::SmtpPeer(const QString& Folder, const SmtpPeerOptions& Options)
   if (!Options.User.isEmpty())
     Arguments << QStringLiteral("--user") << Options.User << QStringLiteral("--password") << Options.Password;
   if (Options.Plain) Arguments << QStringLiteral("--plain");
+  if (Options.StallAfterMailFrom) Arguments << QStringLiteral("--stall-after-mail-from");
   for (const QString& Address : Options.Refuse) Arguments << QStringLiteral("--refuse") << Address;
   FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FProcess->start(QStringLiteral("/usr/bin/python3"), Arguments);
@@ -29,9 +30,13 @@ SmtpPeer::SmtpPeer(const QString& Folder, const SmtpPeerOptions& Options)
   EXPECT_FALSE(FCaFile.isEmpty()) << "the SMTP peer did not start";
 }
 
-SmtpPeer::~SmtpPeer() {
+SmtpPeer::~SmtpPeer() { Stop(); }
+
+void SmtpPeer::Stop() {
+  if (FProcess->state() == QProcess::NotRunning) return;
   FProcess->closeWriteChannel();
   if (!FProcess->waitForFinished(30000)) FProcess->kill();
+  FProcess->waitForFinished(30000);
 }
 
 QStringList SmtpPeer::Mails() const {
@@ -43,6 +48,12 @@ QStringList SmtpPeer::Mails() const {
 
 int SmtpPeer::LoginAttempts() const {
   QFile Log(FMailDir + QStringLiteral("/logins.log"));
+  if (!Log.open(QIODevice::ReadOnly)) return 0;
+  return int(Log.readAll().count('\n'));
+}
+
+int SmtpPeer::StalledMails() const {
+  QFile Log(FMailDir + QStringLiteral("/mail_from.log"));
   if (!Log.open(QIODevice::ReadOnly)) return 0;
   return int(Log.readAll().count('\n'));
 }

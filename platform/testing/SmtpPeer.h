@@ -17,6 +17,8 @@ struct SmtpPeerOptions {
   QStringList Refuse;
   // Offers no encryption at all; a user then logs in over the plain session.
   bool Plain = false;
+  // Never answers a MAIL FROM, as a server that hangs.
+  bool StallAfterMailFrom = false;
 };
 
 class SmtpPeer {
@@ -32,6 +34,11 @@ public:
   static QString EnvelopeOf(const QString& Mail);
   // How many times a client tried to log in, successful or not.
   int LoginAttempts() const;
+  // How many MAIL FROM a stalling server left unanswered.
+  int StalledMails() const;
+  // Shuts the server down, as when it is stopped mid-run: its port then
+  // refuses every connection.
+  void Stop();
 
 private:
   std::unique_ptr<QProcess> FProcess;

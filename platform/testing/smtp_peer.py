@@ -6,12 +6,15 @@ Makes a throw-away certificate authority and a server certificate for
 --implicit-tls) and, with --user, requires AUTH LOGIN over TLS; with --plain
 it offers no encryption and takes AUTH LOGIN over the plain session. Every
 login attempt adds a line to logins.log in --maildir. Recipients
-named by --refuse are answered with 550. Each accepted mail is stored in
+named by --refuse are answered with 550. With --stall-after-mail-from the
+server logs each MAIL FROM to mail_from.log in --maildir and then never
+answers it, as a server that hangs does. Each accepted mail is stored in
 --maildir as NNNN.eml with NNNN.json beside it (envelope sender, recipients,
 whether the session was encrypted and authenticated). Prints "PORT n" and
 "CAFILE path" once it listens; stops when its standard input closes and then
 prints a summary."""
 import argparse
+import asyncio
 import json
 import os
 import pathlib
@@ -44,12 +47,22 @@ def make_certificates(folder):
 
 
 class Store:
-    def __init__(self, maildir, refused):
+    def __init__(self, maildir, refused, stall):
         self.maildir = maildir
         self.refused = {address.lower() for address in refused}
+        self.stall = stall
         self.count = 0
         self.refusals = 0
         self.lock = threading.Lock()
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if self.stall:
+            with self.lock, open(self.maildir / "mail_from.log", "a") as log:
+                log.write(address + "\n")
+            await asyncio.sleep(3600)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -84,6 +97,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--stall-after-mail-from", action="store_true")
     args = parser.parse_args()
 
     maildir = pathlib.Path(args.maildir)
@@ -103,7 +117,7 @@ def main():
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False)
 
-    store = Store(maildir, args.refuse)
+    store = Store(maildir, args.refuse, args.stall_after_mail_from)
     options = dict(hostname="127.0.0.1", port=port, server_hostname="localhost")
     if args.implicit_tls:
         options["ssl_context"] = context

@@ -61,6 +61,13 @@ TSize MessageTextSize(TFont* Font, const String& Text) {
   return {r.Width(), r.Height()};
 }
 
+// The client area a box may take: the work area less room for the box's frame and caption.
+TSize BoxRoom() {
+  constexpr Integer FrameAllowance = 64;
+  const TRect area = Screen ? Screen->WorkAreaRect() : TRect(0, 0, 1024, 768);
+  return {std::max<Integer>(area.Width() - FrameAllowance, 240), std::max<Integer>(area.Height() - FrameAllowance, 160)};
+}
+
 void PrepareDialog(TForm* Form, const String& Caption) {
   Form->SetBorderStyle(bsDialog);
   Form->SetPosition(poScreenCenter);
@@ -79,19 +86,51 @@ TMessageForm::TMessageForm(const TMessageBoxRequest& Request) : TForm(nullptr) {
     image->Picture()->Bitmap()->SetImage(icon);
     textLeft += IconSize + Margin;
   }
+  // A text taller than the screen has room for keeps its first line as the
+  // label and shows the rest in a list that scrolls, so the box, its caption
+  // and its buttons stay on the screen.
+  const TSize room = BoxRoom();
+  String head = Request.Text;
+  String rest;
+  TSize text = MessageTextSize(Font(), head);
+  if (Margin + text.cy + Margin + ButtonHeight + Margin > room.cy) {
+    const qsizetype lineEnd = Request.Text.indexOf(u'\n');
+    head = lineEnd < 0 ? String() : Request.Text.left(lineEnd);
+    rest = lineEnd < 0 ? Request.Text : Request.Text.mid(lineEnd + 1);
+    text = MessageTextSize(Font(), head);
+    if (text.cy > room.cy / 3) {
+      head.clear();
+      rest = Request.Text;
+      text = {0, 0};
+    }
+  }
   auto* label = new TLabel(this);
   label->SetParent(this);
   label->SetAutoSize(false);
   label->SetShowAccelChar(false);
   label->SetWordWrap(true);
-  label->SetCaption(Request.Text);
-  const TSize text = MessageTextSize(Font(), Request.Text);
+  label->SetCaption(head);
   label->SetBounds(textLeft, Margin + std::max(0, (IconSize - text.cy) / 2), text.cx, text.cy);
+  Integer textWidth = text.cx;
+  Integer textHeight = text.cy;
+  if (!rest.isEmpty()) {
+    FDetails = new TMemo(this);
+    FDetails->SetParent(this);
+    FDetails->SetReadOnly(true);
+    FDetails->SetWordWrap(true);
+    FDetails->SetScrollBars(ssVertical);
+    FDetails->Lines()->SetText(rest);
+    textWidth = std::min<Integer>(MessageTextWidth + 120, room.cx - textLeft - Margin);
+    const Integer top = Margin + std::max(text.cy, icon.isNull() ? 0 : IconSize) + (text.cy > 0 ? Gap : 0);
+    const Integer height = room.cy - top - Margin - ButtonHeight - Margin;
+    FDetails->SetBounds(textLeft, top, textWidth, height);
+    textHeight = top + height - Margin;
+  }
   const std::vector<TButtonKind> kinds = ButtonsOf(Request.Flags);
   const Integer count = Integer(kinds.size());
   const Integer buttonsWidth = count * ButtonWidth + (count - 1) * Gap;
-  const Integer width = std::max(textLeft + text.cx + Margin, buttonsWidth + 2 * Margin);
-  const Integer top = Margin + std::max(text.cy, icon.isNull() ? 0 : IconSize) + Margin;
+  const Integer width = std::max(textLeft + textWidth + Margin, buttonsWidth + 2 * Margin);
+  const Integer top = Margin + std::max(textHeight, icon.isNull() ? 0 : IconSize) + Margin;
   SetClientWidth(width);
   SetClientHeight(top + ButtonHeight + Margin);
   const size_t defaulted = std::min(kinds.size() - 1, size_t((Request.Flags >> 8) & 0xF));

@@ -7,6 +7,7 @@
 
 class TButton;
 class TEdit;
+class TMemo;
 
 class TMessageForm : public TForm {
 public:
@@ -16,9 +17,13 @@ public:
   // there is no Cancel, or OK for a lone OK button.
   Integer Answer() const;
   const std::vector<TButton*>& Buttons() const { return FButtons; }
+  // The scrolling list that holds a text too tall for the screen, below its
+  // first line; nullptr when the text fits.
+  TMemo* Details() const { return FDetails; }
 
 private:
   std::vector<TButton*> FButtons;
+  TMemo* FDetails = nullptr;
 };
 
 class TInputForm : public TForm {

@@ -1,6 +1,7 @@
 #include "platform/net/SmtpSession.h"
 #include "platform/testing/SmtpPeer.h"
 #include "platform/testing/TestPaths.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -48,12 +49,12 @@ TEST(SmtpSession, SendsSeveralMailsOverStartTlsWithLoginAndReportsARefusedRecipi
   Session.OnIdle = [&] { ++Idle; };
   Session.Connect();
   EXPECT_TRUE(Session.Connected());
-  EXPECT_TRUE(Session.Send(MailTo(QStringLiteral("a@example.com"))).Sent);
+  EXPECT_TRUE(Session.Send(MailTo(QStringLiteral("a@example.com"))).Sent());
   const TSmtpResult Refused = Session.Send(MailTo(QStringLiteral("refused@example.com")));
-  EXPECT_FALSE(Refused.Sent);
+  EXPECT_FALSE(Refused.Sent());
   EXPECT_TRUE(Refused.Answer.contains(QStringLiteral("Mailbox unavailable"))) << Refused.Answer.toStdString();
   // The session goes on after a refusal.
-  EXPECT_TRUE(Session.Send(MailTo(QStringLiteral("b@example.com"))).Sent);
+  EXPECT_TRUE(Session.Send(MailTo(QStringLiteral("b@example.com"))).Sent());
   Session.Disconnect();
   EXPECT_GT(Idle, 0);
 
@@ -80,8 +81,8 @@ TEST(SmtpSession, ConnectFailuresRaiseWithTheReason) {
   for (const Case& c : std::initializer_list<Case>{
          {"wrong password", [&](TSmtpSettings& S) { Login(S, "no"); }, "535"},
          {"certificate of an unknown authority",
-          [&](TSmtpSettings& S) { Login(S, "s3cret"); S.CaFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt"); }, "certificate"},
-         {"nobody listening", [](TSmtpSettings& S) { S.Port = 1; }, "127.0.0.1:1"}}) {
+          [&](TSmtpSettings& S) { Login(S, "s3cret"); S.CaFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt"); }, "证书"},
+         {"nobody listening", [](TSmtpSettings& S) { S.Port = 1; }, "无法连接邮件服务器 127.0.0.1:1"}}) {
     TSmtpSettings Settings = SettingsFor(Peer);
     c.change(Settings);
     TSmtpSession Session(Settings);
@@ -89,7 +90,7 @@ TEST(SmtpSession, ConnectFailuresRaiseWithTheReason) {
       Session.Connect();
       ADD_FAILURE() << c.what << ": connected";
     } catch (const ESmtpError& E) {
-      EXPECT_TRUE(E.Message().contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << c.what << ": " << E.Message().toStdString();
+      EXPECT_TRUE(E.Message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << E.Message().toStdString();
       EXPECT_FALSE(Session.Connected());
     }
   }
@@ -97,7 +98,7 @@ TEST(SmtpSession, ConnectFailuresRaiseWithTheReason) {
   TSmtpSession Anonymous(SettingsFor(Peer));
   Anonymous.Connect();
   const TSmtpResult Refused = Anonymous.Send(MailTo(QStringLiteral("a@example.com")));
-  EXPECT_FALSE(Refused.Sent);
+  EXPECT_EQ(Refused.Outcome, soRefused);
   EXPECT_TRUE(Refused.Answer.contains(QStringLiteral("530"))) << Refused.Answer.toStdString();
   EXPECT_TRUE(Peer.Mails().isEmpty());
 }
@@ -113,7 +114,7 @@ TEST(SmtpSession, SpeaksTlsFromTheFirstByteWhenAsked) {
   Settings.ImplicitTls = true;
   TSmtpSession Secure(Settings);
   Secure.Connect();
-  EXPECT_TRUE(Secure.Send(MailTo(QStringLiteral("a@example.com"))).Sent);
+  EXPECT_TRUE(Secure.Send(MailTo(QStringLiteral("a@example.com"))).Sent());
   Secure.Disconnect();
   ASSERT_EQ(Peer.Mails().size(), 1);
   EXPECT_TRUE(Envelope(Peer.Mails()[0])[QStringLiteral("tls")].toBool());
@@ -137,8 +138,67 @@ TEST(SmtpSession, NeverLogsInOverAServerThatOffersNoEncryption) {
   }
   EXPECT_FALSE(Session.Connected());
   EXPECT_EQ(Peer.LoginAttempts(), 0);
-  // Without a login there is nothing to protect: the plain session is taken.
-  TSmtpSession Anonymous(SettingsFor(Peer));
-  Anonymous.Connect();
-  EXPECT_TRUE(Anonymous.Connected());
+  // Without a login the salaries would still go in clear text: only when the clerk allows it.
+  TSmtpSettings Anonymous = SettingsFor(Peer);
+  TSmtpSession Refusing(Anonymous);
+  EXPECT_THROW(Refusing.Connect(), ESmtpNoEncryption);
+  EXPECT_FALSE(Refusing.Connected());
+  Anonymous.AllowPlain = true;
+  TSmtpSession Allowed(Anonymous);
+  Allowed.Connect();
+  EXPECT_TRUE(Allowed.Connected());
+}
+
+TEST(SmtpSession, AServerThatStopsAnsweringOrIsStoppedCostsOneTimeoutAndSaysSoInChinese) {
+  moli::testing::ScratchDir Dir;
+  SmtpPeerOptions Options;
+  Options.StallAfterMailFrom = true;
+  SmtpPeer Peer(Dir.Path(), Options);
+  TSmtpSettings Settings = SettingsFor(Peer);
+  Settings.CommandTimeout = 1;
+  TSmtpSession Session(Settings);
+  Session.Connect();
+  QElapsedTimer Clock;
+  Clock.start();
+  for (int Attempt = 1; Attempt <= 2; ++Attempt) {
+    const TSmtpResult Result = Session.Send(MailTo(QStringLiteral("a@example.com")));
+    EXPECT_EQ(Result.Outcome, soNoConnection);
+    EXPECT_TRUE(Result.Answer.startsWith(QString::fromUtf8("邮件服务器 127.0.0.1:%1 没有应答").arg(Peer.Port())))
+        << Result.Answer.toStdString();
+    // Only a refusal carries the server's words; the greeting's "250 ..." is no reason.
+    EXPECT_FALSE(Result.Answer.contains(QStringLiteral("250"))) << Result.Answer.toStdString();
+  }
+  // The second mail went over a new connection of its own.
+  EXPECT_EQ(Peer.StalledMails(), 2);
+  EXPECT_LT(Clock.elapsed(), 10000);
+
+  // Stopped while the session is open: the next mail fails at once, not after a timeout.
+  Peer.Stop();
+  Clock.restart();
+  const TSmtpResult Gone = Session.Send(MailTo(QStringLiteral("a@example.com")));
+  EXPECT_EQ(Gone.Outcome, soNoConnection);
+  EXPECT_TRUE(Gone.Answer.contains(QString::fromUtf8("无法连接邮件服务器"))) << Gone.Answer.toStdString();
+  EXPECT_LT(Clock.elapsed(), 5000);
+}
+
+TEST(SmtpSession, CancelEndsAWaitOnTheServerAndEveryLaterMail) {
+  moli::testing::ScratchDir Dir;
+  SmtpPeerOptions Options;
+  Options.StallAfterMailFrom = true;
+  SmtpPeer Peer(Dir.Path(), Options);
+  TSmtpSettings Settings = SettingsFor(Peer);
+  Settings.CommandTimeout = 60;
+  TSmtpSession Session(Settings);
+  Session.Connect();
+  QElapsedTimer Clock;
+  Clock.start();
+  // The wait calls OnIdle, where a window's Stop button is clicked.
+  Session.OnIdle = [&] {
+    if (Peer.StalledMails() > 0) Session.Cancel();
+  };
+  const TSmtpResult Result = Session.Send(MailTo(QStringLiteral("a@example.com")));
+  EXPECT_EQ(Result.Outcome, soCancelled);
+  EXPECT_LT(Clock.elapsed(), 10000);
+  EXPECT_EQ(Session.Send(MailTo(QStringLiteral("b@example.com"))).Outcome, soCancelled);
+  EXPECT_EQ(Peer.StalledMails(), 1);
 }

@@ -110,6 +110,36 @@ TEST(DialogForms, AMessageBoxShowsEveryLineAndWrapsALongOneInsideItself) {
   }
 }
 
+TEST(DialogForms, ABoxWithMoreLinesThanTheScreenHoldsFitsItAndScrollsTheRest) {
+  QStringList lines{QString::fromUtf8("发送完成：成功 1990 封，失败 10 封，跳过 0 封。")};
+  for (int i = 1; i <= 2000; ++i) lines << QString::fromUtf8("%1 张三 <zhang%1@example.com>：已发送").arg(i, 4, 10, QChar(u'0'));
+  TMessageForm box({lines.join(u'\n'), QStringLiteral("提示"), MB_OK});
+  const TRect area = Screen->WorkAreaRect();
+  EXPECT_LE(box.Height(), area.Height());
+  EXPECT_LE(box.Width(), area.Width());
+  ASSERT_NE(box.Details(), nullptr);
+  // The counts stay in sight above the list; the list holds every other line.
+  EXPECT_EQ(box.Details()->Lines()->Count(), 2000);
+  EXPECT_EQ(box.Details()->Lines()->Strings(1999), lines.last());
+  EXPECT_EQ(box.Details()->ScrollBars(), ssVertical);
+  EXPECT_LE(box.Details()->Top() + box.Details()->Height(), box.Buttons()[0]->Top());
+  EXPECT_LE(box.Buttons()[0]->Top() + box.Buttons()[0]->Height(), box.ClientHeight());
+  bool countsShown = false;
+  for (Integer i = 0; i < box.ControlCount(); ++i)
+    if (auto* label = dynamic_cast<TLabel*>(box.Controls(i))) countsShown = label->Caption() == lines.first();
+  EXPECT_TRUE(countsShown);
+  // Shown, the whole box with its caption lies on the screen.
+  box.Show();
+  QApplication::processEvents();
+  const QRect frame = box.Handle()->frameGeometry();
+  EXPECT_TRUE(QRect(area.Left, area.Top, area.Width(), area.Height()).contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  box.Hide();
+
+  TMessageForm small({QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK});
+  EXPECT_EQ(small.Details(), nullptr);
+}
+
 TEST(DialogForms, AButtonsLetterAnswersAQuestionWithoutAlt) {
   for (const auto& [key, answer] : {std::pair{Qt::Key_Y, IDYES}, {Qt::Key_N, IDNO}}) {
     QTimer::singleShot(0, [key = key] {
