@@ -3,12 +3,12 @@
 #include "app/FormControls.h"
 #include "dbgrid/DBGridX.h"
 #include "platform/office/SheetDataSet.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
