@@ -3,12 +3,12 @@
 #include "app/FormControls.h"
 #include "dbgrid/DBGridX.h"
 #include "platform/office/SheetDataSet.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -238,33 +238,39 @@ void TfrmExcelLoadIn::Button4Click() {
                            mtWarning, {mbYes, mbNo}) != mrYes)
     return;
   FCancelImport = false;
-  const QList<TControl*> Locked{cmbTables, Button6, Button1, Grid, btnExit};
-  Button4->SetEnabled(false);
-  for (TControl* Control : Locked) Control->SetEnabled(false);
-  btnCancelImport->SetEnabled(true);
-  const TScopeGuard Unlock([this, &Locked] {
-    btnCancelImport->SetEnabled(false);
-    for (TControl* Control : Locked) Control->SetEnabled(true);
-  });
-  pbImport->SetPosition(0);
-  const TImportRun Run = ImportSheetRows(Sheet, Map, FMonth, [this](Integer Done, Integer Count) {
-    pbImport->SetMax(Count);
-    pbImport->SetPosition(Done);
-    Application->ProcessMessages();
-    return !FCancelImport;
-  });
-  if (Run.Cancelled || !Run.Failure.isEmpty()) {
+  TImportRun Run;
+  String TotalsFailure;
+  {
+    const QList<TControl*> Locked{cmbTables, Button6, Button1, Grid, btnExit};
+    Button4->SetEnabled(false);
+    for (TControl* Control : Locked) Control->SetEnabled(false);
+    btnCancelImport->SetEnabled(true);
+    const TScopeGuard Unlock([this, &Locked] {
+      btnCancelImport->SetEnabled(false);
+      for (TControl* Control : Locked) Control->SetEnabled(true);
+    });
     pbImport->SetPosition(0);
-    Button4->SetEnabled(true);
+    Run = ImportSheetRows(Sheet, Map, FMonth, [this](Integer Done, Integer Count) {
+      pbImport->SetMax(Count);
+      pbImport->SetPosition(Done);
+      Application->ProcessMessages();
+      return !FCancelImport;
+    });
+    if (Run.Cancelled || !Run.Failure.isEmpty()) {
+      pbImport->SetPosition(0);
+      Button4->SetEnabled(true);
+    } else {
+      try {
+        RecomputeMonthTotals(FMonth);
+      } catch (const Exception& E) {
+        TotalsFailure = E.Message();
+      }
+    }
+  }
+  if (Run.Cancelled || !Run.Failure.isEmpty()) {
     ShowAppMessage(Run.Cancelled ? QStringLiteral("导入已取消，没有导入任何数据。")
                                  : QStringLiteral("导入数据失败，没有导入任何数据：") + Run.Failure);
     return;
-  }
-  String TotalsFailure;
-  try {
-    RecomputeMonthTotals(FMonth);
-  } catch (const Exception& E) {
-    TotalsFailure = E.Message();
   }
   String Summary = QStringLiteral("导入数据结束！导入 %1 条，其中按本月工资项目公式和个税计算 %2 条").arg(Run.Imported).arg(Run.Computed);
   if (!Run.Skipped.isEmpty()) Summary += QStringLiteral("，跳过 %1 条").arg(Run.Skipped.size());
