@@ -3,6 +3,8 @@
 // rows, cell texts and a caption, lays it out into pages on the recording printer of a
 // preview box and shows them with a small toolbar for printing, paging and closing.
 // A row beyond the data rows that received texts (the footer row) prints after them.
+// Columns print at least as wide as their widest cell; a list wider than a portrait page
+// goes on landscape paper and, wider still, is scaled down to the paper's width.
 #include "platform/ui/Panels.h"
 #include <map>
 #include <vector>

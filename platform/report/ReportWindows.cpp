@@ -158,9 +158,10 @@ struct TZoomChoice {
   const char* Caption;
   Integer Zoom;
 };
-constexpr TZoomChoice ZoomChoices[] = {{"整页", RvZoomWholePage}, {"页宽", RvZoomPageWidth}, {"50%", 50},
-                                       {"75%", 75},           {"100%", 100},             {"150%", 150},
-                                       {"200%", 200},         {"400%", 400}};
+// Every step of the wheel's zoom is listed, so the box always names the zoom shown.
+constexpr TZoomChoice ZoomChoices[] = {{"整页", RvZoomWholePage}, {"页宽", RvZoomPageWidth}, {"25%", 25}, {"50%", 50},
+                                       {"75%", 75},   {"100%", 100}, {"125%", 125}, {"150%", 150},
+                                       {"200%", 200}, {"300%", 300}, {"400%", 400}, {"500%", 500}};
 
 }  // namespace
 

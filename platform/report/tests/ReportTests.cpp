@@ -403,6 +403,7 @@ TEST(RvProject, ThePreviewScrollsToThePagesBottomZoomsAndTurnsPagesWithTheWheel)
   EXPECT_TRUE(whole.Top >= 0 && whole.Bottom <= page->ClientHeight() && whole.Right <= page->ClientWidth());
   Wheel(page, 120, Qt::ControlModifier);
   EXPECT_GT(preview->Zoom(), 0);
+  EXPECT_EQ(preview->cmbZoom->Text(), QStringLiteral("%1%").arg(preview->Zoom())) << "the box names the zoom shown";
   EXPECT_GT(page->PageRect().Width(), whole.Width());
   preview->SetZoom(200);
   EXPECT_EQ(preview->cmbZoom->Text(), QStringLiteral("200%"));
