@@ -223,5 +223,3 @@ TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
 void TSmtpSession::Disconnect() { FState->Close(); }
 
 void TSmtpSession::Cancel() { FState->Cancel = true; }
-
-bool TSmtpSession::Cancelled() const { return FState->Cancel; }
