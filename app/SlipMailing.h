@@ -67,7 +67,6 @@ public:
   // Ends the run after the mail in progress, or at once when it waits on
   // the server. May be called from OnStatus, Pause or the session's OnIdle.
   void Stop();
-  bool Running() const { return FSession != nullptr; }
 
   std::function<void(const String& Text)> OnStatus;
   // Waits between mails; the window's wait keeps it responsive, tests count.

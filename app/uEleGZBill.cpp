@@ -345,15 +345,14 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
     Application->ProcessMessages();
   };
   FMailer.Pause = Pause;
-  TSlipMailRun Run;
-  if (FStopRequested) {
-    for (const TSlipRecipient& R : Recipients)
-      Run.Skipped << TSlipMailFailure{R.Number, R.EmpName, R.Address.trimmed(), QStringLiteral("发送已停止，未发送")};
-    Run.Stopped = true;
-  } else {
-    Run = FMailer.Send(*Session, Recipients, Mail);
-  }
+  // A Stop that came while connecting has cancelled the session: nothing is sent.
+  const TSlipMailRun Run = FMailer.Send(*Session, Recipients, Mail);
   Session->Disconnect();
+  if (!Run.MissingSlips.isEmpty()) {
+    ShowAppMessage(QStringLiteral("指定工资条存放路径下没找到工资条Excel文件。未发送任何邮件。\n") +
+                   QDir::toNativeSeparators(Run.MissingSlips.join(u'\n')));
+    return;
+  }
   const String Report = SlipMailReport(Run);
   StatusBar1->SetSimpleText(Run.Failed.isEmpty() && Run.Skipped.isEmpty() ? QStringLiteral("发送完成...")
                                                                            : Report.section(u'\n', 0, 0));

@@ -108,13 +108,20 @@ void BM_GenerateAndMailSlips(benchmark::State& State) {
     Records.SetConnection(DM->ADOLocal);
     Records.SetCommandText(QStringLiteral("Select * from TGZ where GZMonth='%1' order by DepartName,EmpName").arg(Month));
     Records.Open();
-    const TSlipRun Made = GenerateSlips(Template, &Records, Folder, Month, QStringLiteral("墨鲤科技"),
-                                        ReadSlipItems(Month), true, nullptr);
+    const QList<TSlipItem> Items = ReadSlipItems(Month);
+    const TSlipRun Made = GenerateSlips(Template, &Records, Folder, Month, QStringLiteral("墨鲤科技"), Items, true, nullptr);
     QList<TSlipRecipient> Recipients;
     Integer Number = 0;
-    for (Records.First(); !Records.Eof(); Records.Next())
-      Recipients << TSlipRecipient{++Number, Records.FieldByName(QStringLiteral("EmpName"))->AsString(),
-                                   Records.FieldByName(QStringLiteral("EMail"))->AsString()};
+    for (Records.First(); !Records.Eof(); Records.Next()) {
+      TSlipRecipient Recipient;
+      Recipient.Number = ++Number;
+      Recipient.EmpName = Records.FieldByName(QStringLiteral("EmpName"))->AsString();
+      Recipient.Address = Records.FieldByName(QStringLiteral("EMail"))->AsString();
+      Recipient.Key = Records.FieldByName(QStringLiteral("ID"))->AsInteger();
+      Recipient.Stamp = SlipStamp(SlipValues(&Records, Number, Month, QStringLiteral("墨鲤科技"), Items, true));
+      Recipients << Recipient;
+    }
+    for (const String& Stale : AttachCurrentSlips(Recipients, Folder)) std::printf("stale_slip=%s\n", Stale.toUtf8().constData());
 
     TSlipMailer Mailer;
     Integer Progress = 0, Pauses = 0;
@@ -128,8 +135,8 @@ void BM_GenerateAndMailSlips(benchmark::State& State) {
     TSmtpSession Session(Smtp);
     Session.Connect();
     const TSlipMailRun Run =
-        Mailer.Send(Session, Recipients, Folder, {QStringLiteral("hr@example.com"), QStringLiteral("2024年1月工资条"),
-                                                  {QStringLiteral("您好："), QStringLiteral("附件是您本月的工资条。")}});
+        Mailer.Send(Session, Recipients, {QStringLiteral("hr@example.com"), QStringLiteral("2024年1月工资条"),
+                                          {QStringLiteral("您好："), QStringLiteral("附件是您本月的工资条。")}});
     Session.Disconnect();
     const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
     const double Beyond = (Seconds - Pauses * SlipMailPause / 1000.0) * 1000.0 / std::max(Progress, 1);

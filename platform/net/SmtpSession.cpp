@@ -1,4 +1,5 @@
 #include "platform/net/SmtpSession.h"
+#include "platform/rtl/Clock.h"
 #include <QDateTime>
 #include <curl/curl.h>
 
@@ -29,6 +30,22 @@ struct TSmtpSession::TState {
   qsizetype UploadAt = 0;
   std::function<void()>* Idle = nullptr;
   bool Cancel = false;
+  // When the server last sent something or the mail's body last moved; a
+  // wait longer than the command timeout ends the request, the goodbye that
+  // closes a connection included.
+  Int64 LastActivity = 0;
+  bool TimedOut = false;
+
+  void Touch() { LastActivity = TClock::Current().TickCount(); }
+
+  // Runs one request with the wait bounds reset.
+  CURLcode Perform() {
+    Replies.clear();
+    TimedOut = false;
+    Touch();
+    const CURLcode Code = curl_easy_perform(Handle);
+    return Code == CURLE_ABORTED_BY_CALLBACK && TimedOut ? CURLE_OPERATION_TIMEDOUT : Code;
+  }
 
   ~TState() { Close(); }
 
@@ -70,11 +87,10 @@ struct TSmtpSession::TState {
     switch (Code) {
       case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("找不到邮件服务器 %1").arg(Settings.Host.trimmed());
       case CURLE_COULDNT_CONNECT: return QStringLiteral("无法连接邮件服务器 %1（服务器没有运行或拒绝连接）").arg(Server());
-      case CURLE_OPERATION_TIMEDOUT: {
-        double Waited = 0;
-        if (Handle) curl_easy_getinfo(Handle, CURLINFO_TOTAL_TIME, &Waited);
-        return QStringLiteral("邮件服务器 %1 没有应答（已等待 %2 秒）").arg(Server()).arg(qRound(Waited));
-      }
+      case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("邮件服务器 %1 没有应答（已等待 %2 秒）")
+            .arg(Server())
+            .arg((TClock::Current().TickCount() - LastActivity + 500) / 1000);
       case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("邮件服务器 %1 的证书未通过验证，连接不安全").arg(Server());
       case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("与邮件服务器 %1 建立加密连接失败").arg(Server());
@@ -95,7 +111,11 @@ struct TSmtpSession::TState {
   }
 
   static int Debug(CURL*, curl_infotype Type, char* Data, size_t Size, void* User) {
-    if (Type == CURLINFO_HEADER_IN) static_cast<TState*>(User)->Replies.append(QByteArray(Data, qsizetype(Size)));
+    auto* State = static_cast<TState*>(User);
+    if (Type == CURLINFO_HEADER_IN) State->Replies.append(QByteArray(Data, qsizetype(Size)));
+    // Commands going out are no sign of life: the wait for their answer runs on.
+    if (Type == CURLINFO_HEADER_IN || Type == CURLINFO_DATA_IN || Type == CURLINFO_SSL_DATA_IN || Type == CURLINFO_DATA_OUT)
+      State->Touch();
     return 0;
   }
 
@@ -111,7 +131,12 @@ struct TSmtpSession::TState {
   static int Progress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* State = static_cast<TState*>(User);
     if (State->Idle && *State->Idle) (*State->Idle)();
-    return State->Cancel ? 1 : 0;
+    if (State->Cancel) return 1;
+    if (TClock::Current().TickCount() - State->LastActivity > Int64(State->Settings.CommandTimeout) * 1000) {
+      State->TimedOut = true;
+      return 1;
+    }
+    return 0;
   }
 
   // A handle set up for the server; the connection it opens is kept for the
@@ -172,8 +197,7 @@ void TSmtpSession::Connect() {
   // session works before any mail is handed over.
   curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, "NOOP");
   curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 1L);
-  FState->Replies.clear();
-  const CURLcode Code = curl_easy_perform(FState->Handle);
+  const CURLcode Code = FState->Perform();
   curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 0L);
   if (Code == CURLE_OK) return;
@@ -206,8 +230,7 @@ TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
   curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, Recipients);
   curl_easy_setopt(Handle, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(Handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(FState->Upload.size()));
-  FState->Replies.clear();
-  const CURLcode Code = curl_easy_perform(Handle);
+  const CURLcode Code = FState->Perform();
   curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
   curl_slist_free_all(Recipients);
@@ -223,5 +246,3 @@ TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
 void TSmtpSession::Disconnect() { FState->Close(); }
 
 void TSmtpSession::Cancel() { FState->Cancel = true; }
-
-bool TSmtpSession::Cancelled() const { return FState->Cancel; }

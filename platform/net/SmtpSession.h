@@ -73,7 +73,6 @@ public:
   // Ends the wait in progress (called from OnIdle, e.g. by a Stop button);
   // every later Send comes back cancelled until Connect starts afresh.
   void Cancel();
-  bool Cancelled() const;
   // Says goodbye and closes the connection; a session may connect again.
   void Disconnect();
   bool Connected() const;

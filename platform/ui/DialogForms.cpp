@@ -86,19 +86,20 @@ TMessageForm::TMessageForm(const TMessageBoxRequest& Request) : TForm(nullptr) {
     image->Picture()->Bitmap()->SetImage(icon);
     textLeft += IconSize + Margin;
   }
-  // A text taller than the screen has room for keeps its first line as the
-  // label and shows the rest in a list that scrolls, so the box, its caption
-  // and its buttons stay on the screen.
+  // A text taller or wider than the screen has room for keeps its first line
+  // as the label and shows the rest in a list that scrolls and wraps, so the
+  // box, its caption and its buttons stay on the screen.
   const TSize room = BoxRoom();
   String head = Request.Text;
   String rest;
   TSize text = MessageTextSize(Font(), head);
-  if (Margin + text.cy + Margin + ButtonHeight + Margin > room.cy) {
+  const auto fits = [&](TSize size, Integer height) { return textLeft + size.cx + Margin <= room.cx && size.cy <= height; };
+  if (!fits(text, room.cy - 3 * Margin - ButtonHeight)) {
     const qsizetype lineEnd = Request.Text.indexOf(u'\n');
     head = lineEnd < 0 ? String() : Request.Text.left(lineEnd);
     rest = lineEnd < 0 ? Request.Text : Request.Text.mid(lineEnd + 1);
     text = MessageTextSize(Font(), head);
-    if (text.cy > room.cy / 3) {
+    if (!fits(text, room.cy / 3)) {
       head.clear();
       rest = Request.Text;
       text = {0, 0};

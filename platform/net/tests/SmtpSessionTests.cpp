@@ -155,13 +155,15 @@ TEST(SmtpSession, AServerThatStopsAnsweringOrIsStoppedCostsOneTimeoutAndSaysSoIn
   Options.StallAfterMailFrom = true;
   SmtpPeer Peer(Dir.Path(), Options);
   TSmtpSettings Settings = SettingsFor(Peer);
-  Settings.CommandTimeout = 1;
+  Settings.CommandTimeout = 3;
   TSmtpSession Session(Settings);
   Session.Connect();
   QElapsedTimer Clock;
-  Clock.start();
   for (int Attempt = 1; Attempt <= 2; ++Attempt) {
+    Clock.start();
     const TSmtpResult Result = Session.Send(MailTo(QStringLiteral("a@example.com")));
+    // One wait per mail: the goodbye on the dead connection is not waited for again.
+    EXPECT_LT(Clock.elapsed(), 5000) << Attempt;
     EXPECT_EQ(Result.Outcome, soNoConnection);
     EXPECT_TRUE(Result.Answer.startsWith(QString::fromUtf8("邮件服务器 127.0.0.1:%1 没有应答").arg(Peer.Port())))
         << Result.Answer.toStdString();
@@ -170,7 +172,6 @@ TEST(SmtpSession, AServerThatStopsAnsweringOrIsStoppedCostsOneTimeoutAndSaysSoIn
   }
   // The second mail went over a new connection of its own.
   EXPECT_EQ(Peer.StalledMails(), 2);
-  EXPECT_LT(Clock.elapsed(), 10000);
 
   // Stopped while the session is open: the next mail fails at once, not after a timeout.
   Peer.Stop();

@@ -136,6 +136,13 @@ TEST(DialogForms, ABoxWithMoreLinesThanTheScreenHoldsFitsItAndScrollsTheRest) {
       << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
   box.Hide();
 
+  // A line that cannot break (a long path) is wrapped inside the list instead of widening the box.
+  const String path = QStringLiteral("/data/") + QString(3000, u'x') + QStringLiteral(".xlsx");
+  TMessageForm wide({QString::fromUtf8("文件不能写入：\n") + path, QStringLiteral("提示"), MB_OK});
+  EXPECT_LE(wide.Width(), area.Width());
+  ASSERT_NE(wide.Details(), nullptr);
+  EXPECT_EQ(wide.Details()->Lines()->Text().trimmed(), path);
+
   TMessageForm small({QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK});
   EXPECT_EQ(small.Details(), nullptr);
 }
