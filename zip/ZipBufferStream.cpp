@@ -1,4 +1,5 @@
 #include "zip/ZipBufferStream.h"
+#include "zip/ZipFileUtils.h"
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -94,7 +95,8 @@ Int64 TS_BufferStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     default: throw Exception(QStringLiteral("Invalid seek origin (%1)").arg(int(Origin)));
   }
   if (target == logical) return logical;
-  if (!FlushBuffer()) throw Exception(QStringLiteral("Seek error"));
+  // The bytes held back could not be written: that, not the seek, failed.
+  if (!FlushBuffer()) RaiseNotEnoughRoom();
   FCursor = FEnd = 0;
   FMode = bmIdle;
   return FStream->Seek(target, soBeginning);

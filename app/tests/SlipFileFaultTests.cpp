@@ -1,0 +1,72 @@
+// A slip hit by a failing disk at any call is either whole, on disk and
+// under its name, or reported and absent: a broken slip is never made.
+#include "app/EleSlips.h"
+#include "platform/rtl/tests/FailingFileOperations.h"
+#include "platform/testing/TestPaths.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace {
+
+String BuiltTemplate(const char* Name) {
+  return QFileInfo(qEnvironmentVariable("MOLI_PROGRAM")).absolutePath() + QStringLiteral("/RPT/") + QLatin1String(Name);
+}
+
+// Info-ZIP's test of every entry's data, and the filled sheet as it reads it.
+QByteArray SheetOfIntactSlip(const String& Slip) {
+  QProcess Test;
+  Test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), Slip});
+  if (!Test.waitForFinished(60000) || Test.exitCode() != 0) return QByteArray("(damaged)");
+  QProcess Sheet;
+  Sheet.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Slip, QStringLiteral("xl/worksheets/sheet1.xml")});
+  Sheet.waitForFinished(60000);
+  return Sheet.readAllStandardOutput();
+}
+
+TEST(SlipFileFaults, AFailedCallAtAnyPointLeavesAWholeSlipOrNoneAndAReason) {
+  const TSlipTemplate Template(BuiltTemplate("GZBill.xlsx"));
+  const moli::testing::ScratchDir Folder;
+  const String Slip = Folder.File(QStringLiteral("0001_张三.xlsx"));
+  const auto Fill = [](const String& Text) { return TSheetCell{Text + QStringLiteral("填"), false}; };
+  Template.Fill(Slip, Fill);
+  const QByteArray Sheet = SheetOfIntactSlip(Slip);
+  ASSERT_TRUE(Sheet.contains("填")) << Sheet.left(200).toStdString();
+
+  for (int FailAt = 1;; ++FailAt) {
+    ASSERT_LT(FailAt, 1000);
+    QFile::remove(Slip);
+    const int Errno = FailAt % 2 ? EIO : ENOSPC;
+    String Reason;
+    bool Failed = false;
+    String Call;
+    {
+      TFailingFileOperations Fail(FailAt, Errno);
+      try {
+        Template.Fill(Slip, Fill);
+      } catch (const Exception& E) {
+        Reason = E.Message();
+      }
+      Failed = Fail.Failed();
+      Call = Fail.FailedCall();
+    }
+    if (!Failed) break;
+    if (Reason.isEmpty()) {
+      // Only a failed close, after the bytes were handed over, may pass without a word.
+      EXPECT_TRUE(Call.startsWith(QStringLiteral("close "))) << FailAt << ": " << Call.toStdString();
+      EXPECT_EQ(SheetOfIntactSlip(Slip), Sheet) << FailAt;
+    } else if (QFileInfo::exists(Slip)) {
+      // Named, but its folder not confirmed on disk: the caller drops it.
+      EXPECT_TRUE(Call.startsWith(QStringLiteral("fsync "))) << FailAt << ": " << Reason.toStdString();
+      EXPECT_EQ(SheetOfIntactSlip(Slip), Sheet) << FailAt;
+    }
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden),
+              QFileInfo::exists(Slip) ? QStringList{QFileInfo(Slip).fileName()} : QStringList())
+        << FailAt << ": " << Reason.toStdString();
+  }
+}
+
+}  // namespace
