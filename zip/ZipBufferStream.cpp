@@ -32,7 +32,7 @@ bool TS_BufferStream::FlushBuffer() {
 }
 
 Integer TS_BufferStream::Read(void* Buffer, Integer Count) {
-  if (FMode == bmWriting) FlushBuffer();
+  if (FMode == bmWriting && !FlushBuffer()) RaiseNotEnoughRoom();
   auto* out = static_cast<uint8_t*>(Buffer);
   Integer done = 0;
   while (done < Count) {
@@ -67,7 +67,9 @@ Integer TS_BufferStream::Write(const void* Buffer, Integer Count) {
     done += Integer(n);
     FWritten = true;
     if (FCursor == FEnd) {
-      if (!FlushBuffer()) return done;
+      // The bytes just buffered were not written: the count says so even
+      // when they were the last of the call.
+      if (!FlushBuffer()) return done - Integer(n);
       FCursor = 0;
       FEnd = FBuffer.size();
       FMode = bmWriting;

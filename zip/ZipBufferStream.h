@@ -16,8 +16,10 @@ public:
   TS_BufferStream(const TS_BufferStream&) = delete;
   TS_BufferStream& operator=(const TS_BufferStream&) = delete;
 
+  // Raises ENotEnoughRoom when bytes written before cannot be flushed.
   Integer Read(void* Buffer, Integer Count) override;
-  // Stops early when the wrapped stream takes fewer bytes than a flush offers.
+  // Stops early when the wrapped stream takes fewer bytes than a flush
+  // offers, with a count short of Count.
   Integer Write(const void* Buffer, Integer Count) override;
   // Seeking to the logical position keeps the buffer. soEnd counts back from
   // the larger of the wrapped size and the logical position, whatever the

@@ -74,6 +74,7 @@ TEST(ZipCheckedReplace, TheCheckReadsTheWholeNewArchiveAndARefusalKeepsTheOldOne
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
     TZipReader Reader;
     Reader.SetZipName(Written);
+    Reader.ReadZip();
     ASSERT_EQ(Reader.Count(), 2);
     for (Integer Index = 0; Index < Reader.Count(); ++Index) {
       TMemoryStream Bytes;
@@ -148,6 +149,7 @@ TEST(ZipCheckedReplace, AFailedCallAtAnyPointLeavesTheOldArchiveOrAWholeNewOne) 
     const int Errno = FailAt % 2 ? EIO : ENOSPC;
     bool Failed = false;
     String Reason;
+    String Call;
     {
       TFailingFileOperations Fail(FailAt, Errno);
       try {
@@ -158,6 +160,7 @@ TEST(ZipCheckedReplace, AFailedCallAtAnyPointLeavesTheOldArchiveOrAWholeNewOne) 
         Reason = E.Message();
       }
       Failed = Fail.Failed();
+      Call = Fail.FailedCall();
     }
     if (!Failed) break;
     if (!Reason.isEmpty() && ReadFile(Archive) == Old) {
@@ -165,7 +168,7 @@ TEST(ZipCheckedReplace, AFailedCallAtAnyPointLeavesTheOldArchiveOrAWholeNewOne) 
     } else {
       // Only the last step, the folder's trip to disk, fails after the name is given.
       EXPECT_TRUE(Reason.isEmpty() || Reason.contains("folder")) << FailAt << ": " << Reason.toStdString();
-      EXPECT_EQ(RunTool("unzip", {"-tq", Archive}, Folder).ExitCode, 0) << FailAt;
+      EXPECT_EQ(RunTool("unzip", {"-tq", Archive}, Folder).ExitCode, 0) << FailAt << ": " << Call.toStdString();
     }
     EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"a.zip"}) << FailAt;
     ASSERT_LT(FailAt, 1000);
