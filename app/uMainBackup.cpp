@@ -37,6 +37,9 @@ bool BackupTo(const String& ArchiveName) {
 
 void TfrmMainGZT::MenuItem1Click(TObject*) {
   const String Folder = ResolvePath(Settings().GAppPath, QStringLiteral("Bak"));
+  // The dialog opens in the folder proposed only when it exists; else it would
+  // offer the program folder, which holds the data and takes no backups.
+  ForceDirectories(Folder);
   TFileDialogRequest Request;
   Request.Kind = fdSave;
   Request.Title = QStringLiteral(" 存储工资条数据库");

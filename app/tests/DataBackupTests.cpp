@@ -5,7 +5,7 @@
 #include "app/tests/TestDataModule.h"
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "platform/db/SqliteStatement.h"
-#include "platform/rtl/tests/FailingFileOperations.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // A slip hit by a failing disk at any call is either whole, on disk and
 // under its name, or reported and absent: a broken slip is never made.
 #include "app/EleSlips.h"
-#include "platform/rtl/tests/FailingFileOperations.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // keeps the old one, and the system calls come in the order that makes the
 // name durable.
 #include "ZipTestSupport.h"
-#include "platform/rtl/tests/FailingFileOperations.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipWriter.h"
