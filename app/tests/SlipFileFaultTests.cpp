@@ -35,6 +35,17 @@ TEST(SlipFileFaults, AFailedCallAtAnyPointLeavesAWholeSlipOrNoneAndAReason) {
   Template.Fill(Slip, Fill);
   const QByteArray Sheet = SheetOfIntactSlip(Slip);
   ASSERT_TRUE(Sheet.contains("填")) << Sheet.left(200).toStdString();
+  {
+    // The slip takes its name only after its bytes, and its folder goes to disk after that.
+    const TFailingFileOperations Record;
+    Template.Fill(Slip, Fill);
+    const QStringList Log = Record.Log();
+    const qsizetype Named = Log.indexOf(QStringLiteral("rename %1.part %1").arg(Slip));
+    ASSERT_GE(Named, 0) << Log.join(u'\n').toStdString();
+    EXPECT_FALSE(Log.mid(0, Named).filter(QStringLiteral("fsync ")).isEmpty()) << Log.join(u'\n').toStdString();
+    EXPECT_TRUE(Log.mid(Named).contains(QStringLiteral("fsync ") + QFileInfo(Folder.Path()).canonicalFilePath()))
+        << Log.join(u'\n').toStdString();
+  }
 
   for (int FailAt = 1;; ++FailAt) {
     ASSERT_LT(FailAt, 1000);
