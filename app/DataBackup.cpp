@@ -272,22 +272,20 @@ void Announce(const TRestoreStepEvent& OnStep, TRestoreStep Step) {
 }
 
 // Removes the old data of a restore known to be complete, then its marker,
-// each removal on disk before the next step. False when that stopped part
-// way: the marker then stays, and the next start goes on from there.
-bool FinishRestore(const String& Data, const String& Previous, const TRestoreStepEvent& OnStep = nullptr) {
+// each removal on disk before the next step. Where that stops part way the
+// marker stays, and the next start goes on from there.
+void FinishRestore(const String& Data, const String& Previous, const TRestoreStepEvent& OnStep = nullptr) {
   const String Parent = QFileInfo(Data).absolutePath();
   try {
     RemoveTree(Previous);
     SyncFolderOrRaise(Parent);
     Announce(OnStep, rsOldDataRemoved);
-    if (FileOperations().Unlink(QFile::encodeName(RestoredMarkerOf(Data)).constData()) != 0 && errno != ENOENT)
-      return false;
+    if (FileOperations().Unlink(QFile::encodeName(RestoredMarkerOf(Data)).constData()) != 0 && errno != ENOENT) return;
     SyncFolderOrRaise(Data);
   } catch (const EDataBackupError&) {
-    return false;
+    return;
   }
   Announce(OnStep, rsFinished);
-  return true;
 }
 
 void RenameFolder(const String& From, const String& To) {
