@@ -1,8 +1,12 @@
 #include "app/DataBackup.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "zip/ZipErrors.h"
+#include "zip/ZipFileUtils.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,54 +42,121 @@ std::unique_ptr<QTemporaryDir> WorkFolderBeside(const String& Folder, const char
   return Work;
 }
 
+String SystemReason() { return String::fromLocal8Bit(std::strerror(errno)); }
+
 // Makes Target the same file as Source without copying where the file
-// system allows (a hard link), else copies it.
+// system allows (a hard link), else copies it; a file reached through a
+// symbolic link is taken as the file it points to.
 void LinkOrCopy(const String& Source, const String& Target) {
   ForceDirectories(QFileInfo(Target).absolutePath());
-  if (::link(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) return;
-  QFile File(Source);
-  if (!File.copy(Target))
-    throw EDataBackupError(QStringLiteral("Cannot copy \"%1\" for the backup: %2").arg(Source, File.errorString()));
+  if (FileOperations().Link(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) return;
+  std::unique_ptr<TFileStream> Input;
+  try {
+    Input = std::make_unique<TFileStream>(Source, fmOpenRead);
+  } catch (const Exception& E) {
+    throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Source, E.Message()));
+  }
+  TFileStream Output(Target, fmCreate);
+  QByteArray Block(65536, Qt::Uninitialized);
+  for (Integer Got; (Got = Input->Read(Block.data(), Integer(Block.size()))) > 0;)
+    if (Output.Write(Block.constData(), Got) != Got)
+      throw EDataBackupError(QStringLiteral("Cannot copy \"%1\" for the backup: %2").arg(Source, SystemReason()));
 }
 
-void SnapshotDatabase(TADOConnection& Connection, const String& Target) {
-  ForceDirectories(QFileInfo(Target).absolutePath());
+// The database of Connection as one consistent copy, taken through SQLite's
+// backup API into memory, so the copy is whole even while the program
+// keeps the database open.
+QByteArray DatabaseSnapshot(TADOConnection& Connection) {
   sqlite3* Copy = nullptr;
-  int rc = sqlite3_open_v2(Target.toUtf8().constData(), &Copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  String Reason;
+  int rc = sqlite3_open_v2("file:moli-backup-snapshot?vfs=memdb", &Copy,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  const TScopeGuard CloseCopy([&Copy] { sqlite3_close(Copy); });
   if (rc == SQLITE_OK) {
-    if (sqlite3_backup* Backup = sqlite3_backup_init(Copy, "main", Connection.Database().Handle(), "main")) {
-      sqlite3_backup_step(Backup, -1);
-      sqlite3_backup_finish(Backup);
+    sqlite3_backup* Backup = sqlite3_backup_init(Copy, "main", Connection.Database().Handle(), "main");
+    if (!Backup) rc = sqlite3_errcode(Copy);
+    else {
+      const int Step = sqlite3_backup_step(Backup, -1);
+      rc = sqlite3_backup_finish(Backup);
+      if (Step != SQLITE_DONE && rc == SQLITE_OK) rc = Step;
     }
-    rc = sqlite3_errcode(Copy);
   }
-  if (rc != SQLITE_OK) {
-    Reason = Copy ? String::fromUtf8(sqlite3_errmsg(Copy)) : String::fromUtf8(sqlite3_errstr(rc));
-    // SQLite calls a failed write an I/O error; the system knows which one.
-    if (const int Errno = Copy ? sqlite3_system_errno(Copy) : 0)
-      Reason += QStringLiteral(" (%1)").arg(String::fromLocal8Bit(std::strerror(Errno)));
-  }
-  sqlite3_close(Copy);
-  if (!Reason.isEmpty())
+  sqlite3_int64 Size = 0;
+  unsigned char* Bytes = rc == SQLITE_OK ? sqlite3_serialize(Copy, "main", &Size, 0) : nullptr;
+  if (!Bytes) {
+    const String Reason = Copy && rc != SQLITE_OK ? String::fromUtf8(sqlite3_errmsg(Copy))
+                                                  : String::fromUtf8(sqlite3_errstr(rc == SQLITE_OK ? SQLITE_NOMEM : rc));
     throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(Reason));
+  }
+  QByteArray Snapshot(reinterpret_cast<const char*>(Bytes), qsizetype(Size));
+  sqlite3_free(Bytes);
+  return Snapshot;
 }
 
-// Every file under Folder, as paths relative to it.
+void WriteSnapshot(const QByteArray& Snapshot, const String& Target) {
+  ForceDirectories(QFileInfo(Target).absolutePath());
+  TFileStream Output(Target, fmCreate);
+  if (Output.Write(Snapshot.constData(), Integer(Snapshot.size())) != Integer(Snapshot.size()))
+    throw EDataBackupError(QStringLiteral("Cannot write the snapshot of the database \"%1\": %2").arg(Target, SystemReason()));
+}
+
+// Every file under Folder, as paths relative to it; folders reached through
+// symbolic links are walked like the others.
 QStringList FilesUnder(const String& Folder) {
   QStringList Files;
   QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
+                  QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
   const QDir Base(Folder);
   while (It.hasNext()) Files << Base.relativeFilePath(It.next());
   return Files;
 }
 
-// Reads the directory of the archive just written back: every staged file
-// must be in it, under a name that a restore accepts.
-void CheckArchiveHolds(const String& ArchiveName, const QStringList& Files, const String& Data) {
+// Takes what is written to it and forgets it.
+class TDiscardStream : public TStream {
+public:
+  Integer Read(void*, Integer) override { return 0; }
+  Integer Write(const void*, Integer Count) override {
+    FPosition += Count;
+    return Count;
+  }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Origin == soBeginning) FPosition = Offset;
+    else FPosition += Offset;
+    return FPosition;
+  }
+private:
+  Int64 FPosition = 0;
+};
+
+// The database of a snapshot must pass SQLite's full integrity check and
+// hold the payroll tables.
+void CheckDatabaseBytes(const QByteArray& Bytes) {
+  SqliteDatabase Check;
+  Check.Open(QStringLiteral(":memory:"));
+  QByteArray Copy = Bytes;
+  if (sqlite3_deserialize(Check.Handle(), "main", reinterpret_cast<unsigned char*>(Copy.data()), Copy.size(), Copy.size(),
+                          SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    Check.RaiseLastError("deserialize");
+  QStringList Faults;
+  {
+    SqliteStatement Integrity(Check, "PRAGMA integrity_check(5)");
+    while (Integrity.Step()) {
+      const String Finding = String::fromUtf8(Integrity.ColumnText(0));
+      if (Finding != QStringLiteral("ok")) Faults << Finding;
+    }
+  }
+  if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
+  CheckPayrollDatabase(Check);
+}
+
+// Reads the archive just written completely before it takes its name:
+// every staged file must be in it under a name a restore accepts, every
+// entry must decode to its size and CRC, and the database in it must be
+// the snapshot taken and pass its integrity check.
+void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
+                     const String& Database, const QByteArray& Snapshot) {
   TZipReader Reader;
-  Reader.SetZipName(ArchiveName);
+  Reader.SetZipName(Written);
+  Reader.SetDoProcessMessages(false);
   QStringList Paths;
   try {
     Paths = Reader.EntryPaths();
@@ -95,6 +167,85 @@ void CheckArchiveHolds(const String& ArchiveName, const QStringList& Files, cons
   for (const String& File : Files)
     if (!Stored.contains(File))
       throw EDataBackupError(QStringLiteral("\"%1\" is missing from the archive \"%2\"").arg(Data + u'/' + File, ArchiveName));
+  try {
+    for (Integer Index = 0; Index < Integer(Paths.size()); ++Index) {
+      if (Paths[Index] != Database) {
+        TDiscardStream Ignored;
+        Reader.ExtractToStream(Index, Ignored);
+        continue;
+      }
+      TMemoryStream Stored;
+      Reader.ExtractToStream(Index, Stored);
+      const QByteArray Read(static_cast<const char*>(Stored.Memory()), qsizetype(Stored.Size()));
+      if (Read != Snapshot) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
+      CheckDatabaseBytes(Read);
+    }
+  } catch (const Exception& E) {
+    throw EDataBackupError(QStringLiteral("The archive written for \"%1\" does not read back whole: %2").arg(ArchiveName, E.Message()));
+  }
+}
+
+// The path Path would have once its folders exist: symbolic links and '..'
+// resolved as far as the path exists.
+String CanonicalOf(const String& Path) {
+  QFileInfo Info(QDir::cleanPath(QFileInfo(Path).absoluteFilePath()));
+  QStringList Missing;
+  while (!Info.exists() && !Info.isRoot() && Info.filePath() != Info.path()) {
+    Missing.prepend(Info.fileName());
+    Info = QFileInfo(Info.path());
+  }
+  String Result = Info.exists() ? Info.canonicalFilePath() : Info.absoluteFilePath();
+  for (const String& Name : Missing) Result = JoinPath(Result, Name);
+  return Result;
+}
+
+bool Within(const String& Inner, const String& Outer) {
+  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
+}
+
+// Removes Folder with everything in it through the program's file
+// operations, so that every failure is seen; raises naming the entry that
+// could not be removed. Whether the folder is there is asked of the removal
+// itself: a look beforehand that fails would pass it over as gone.
+void RemoveTree(const String& Folder) {
+  QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (It.hasNext()) {
+    const String Entry = It.next();
+    struct stat Info {};
+    if (::lstat(QFile::encodeName(Entry).constData(), &Info) != 0)
+      throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Entry, SystemReason()));
+    if (S_ISDIR(Info.st_mode)) RemoveTree(Entry);
+    else if (FileOperations().Unlink(QFile::encodeName(Entry).constData()) != 0)
+      throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Entry, SystemReason()));
+  }
+  if (FileOperations().RemoveFolder(QFile::encodeName(Folder).constData()) != 0 && errno != ENOENT)
+    throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Folder, SystemReason()));
+}
+
+// Forces every file and folder under Folder, and Folder itself, to disk.
+void SyncTree(const String& Folder) {
+  QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  QStringList Entries;
+  while (It.hasNext()) Entries << It.next();
+  Entries << Folder;
+  for (const String& Entry : Entries) {
+    int Handle;
+    do Handle = ::open(QFile::encodeName(Entry).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    while (Handle < 0 && errno == EINTR);
+    const bool Synced = Handle >= 0 && FileOperations().Fsync(Handle) == 0;
+    const String Reason = Synced ? String() : SystemReason();
+    if (Handle >= 0) ::close(Handle);
+    if (!Synced) throw EDataBackupError(QStringLiteral("Cannot write \"%1\" to disk: %2").arg(Entry, Reason));
+  }
+}
+
+void SyncFolderOrRaise(const String& Folder) {
+  try {
+    SyncFolder(Folder);
+  } catch (const Exception& E) {
+    throw EDataBackupError(E.Message());
+  }
 }
 
 // The fixed names of a swap of the data folder, beside it: a complete,
@@ -120,18 +271,26 @@ void Announce(const TRestoreStepEvent& OnStep, TRestoreStep Step) {
   if (OnStep) OnStep(Step);
 }
 
-// Removes the old data of a restore known to be complete, then its marker.
+// Removes the old data of a restore known to be complete, then its marker,
+// each removal on disk before the next step. Where that stops part way the
+// marker stays, and the next start goes on from there.
 void FinishRestore(const String& Data, const String& Previous, const TRestoreStepEvent& OnStep = nullptr) {
-  if (!QDir(Previous).removeRecursively()) return;
-  Announce(OnStep, rsOldDataRemoved);
-  QFile::remove(RestoredMarkerOf(Data));
+  const String Parent = QFileInfo(Data).absolutePath();
+  try {
+    RemoveTree(Previous);
+    SyncFolderOrRaise(Parent);
+    Announce(OnStep, rsOldDataRemoved);
+    if (FileOperations().Unlink(QFile::encodeName(RestoredMarkerOf(Data)).constData()) != 0 && errno != ENOENT) return;
+    SyncFolderOrRaise(Data);
+  } catch (const EDataBackupError&) {
+    return;
+  }
   Announce(OnStep, rsFinished);
 }
 
 void RenameFolder(const String& From, const String& To) {
-  if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
-    throw EDataBackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
-                               .arg(From, To, String::fromLocal8Bit(std::strerror(errno))));
+  if (FileOperations().Rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
+    throw EDataBackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(From, To, SystemReason()));
 }
 
 // A work folder starts private to its owner; the folder that becomes the
@@ -159,23 +318,54 @@ String DataFolder(const String& AppPath) {
   return Folder;
 }
 
+String BackupFolderRefusal(const String& AppPath, const String& Folder) {
+  const String Data = CanonicalOf(DataFolder(AppPath));
+  const String Target = CanonicalOf(Folder);
+  if (Within(Target, Data))
+    return QStringLiteral("备份位置不能在数据文件夹之内：%1\n每个备份都会包含以前的备份，还原时还会删除以后的备份。请选择数据文件夹以外的位置。")
+        .arg(QDir::toNativeSeparators(Folder));
+  if (Within(Data, Target))
+    return QStringLiteral("备份位置不能包含数据文件夹：%1\n请选择一个专门存放备份的文件夹。").arg(QDir::toNativeSeparators(Folder));
+  return String();
+}
+
+String FreeArchiveName(const String& Folder, const String& Stem) {
+  const QDir Dir(Folder);
+  String Name = Dir.filePath(Stem + QStringLiteral(".GZBK"));
+  for (Integer Number = 2; QFileInfo::exists(Name) || QFileInfo(Name).isSymLink(); ++Number)
+    Name = Dir.filePath(QStringLiteral("%1-%2.GZBK").arg(Stem).arg(Number));
+  return Name;
+}
+
+void RemoveCutArchives(const String& Folder) {
+  const QDir Dir(Folder);
+  for (const String& Name : Dir.entryList({QStringLiteral("ZTP??????")}, QDir::Files | QDir::Hidden | QDir::System))
+    QFile::remove(Dir.filePath(Name));
+}
+
 void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName) {
   const String Data = DataFolder(AppPath);
   const String Database = QDir(Data).relativeFilePath(DatabaseFileOfFolder(Data));
   if (!QFileInfo(Data).isDir()) throw EDataBackupError(QStringLiteral("The data folder \"%1\" is missing").arg(Data));
+  const String ArchiveFolder = QFileInfo(ArchiveName).absolutePath();
+  const String Refusal = BackupFolderRefusal(AppPath, ArchiveFolder);
+  if (!Refusal.isEmpty()) throw EBackupFolderRefused(Refusal);
   const auto Staging = WorkFolderBeside(Data, "db-backup");
   for (const String& File : FilesUnder(Data))
     if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker))
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
-  SnapshotDatabase(Connection, Staging->filePath(Database));
+  const QByteArray Snapshot = DatabaseSnapshot(Connection);
+  WriteSnapshot(Snapshot, Staging->filePath(Database));
   const QStringList Staged = FilesUnder(Staging->path());
 
-  ForceDirectories(QFileInfo(ArchiveName).absolutePath());
+  if (!ForceDirectories(ArchiveFolder))
+    throw EDataBackupError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(ArchiveFolder, SystemReason()));
   TZipWriter Writer;
   Writer.SetZipName(ArchiveName);
   Writer.SetRelativePaths(true);
-  // The archive of the day takes the current files, whatever their times say.
-  Writer.SetZipAction(zaReplace);
+  // Always the files as they are now, never merged with what an archive of
+  // that name held: a file deleted since must not come back on restore.
+  Writer.SetNewArchive(true);
   Writer.SetRootDir(Staging->path());
   // The writer would leave such a file out and go on; a restore of that
   // archive would then delete it.
@@ -187,15 +377,24 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
     Probe.open(QIODevice::ReadOnly);
     throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Original, Probe.errorString()));
   };
+  Writer.OnCheckArchive = [&](TObject*, const String& Written) {
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot);
+  };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));
-  Writer.CompressFiles();
-  CheckArchiveHolds(ArchiveName, Staged, Data);
+  try {
+    Writer.CompressFiles();
+  } catch (const EDataBackupError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EDataBackupError(QStringLiteral("Cannot write the archive \"%1\": %2").arg(ArchiveName, E.Message()));
+  }
 }
 
 void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName,
                        const TRestoreStepEvent& OnStep) {
   const String Data = DataFolder(AppPath);
+  const String Parent = QFileInfo(Data).absolutePath();
   const String Restored = RestoredFolder(Data);
   const String Previous = PreviousFolder(Data);
   // Either may hold the only copy of the data; start-up settles them, or
@@ -228,6 +427,8 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   }
   KeepFolderMode(Data, Extracted->path());
   WriteRestoredMarker(Extracted->path());
+  // What the swap puts in place is on disk before the swap.
+  SyncTree(Extracted->path());
   Announce(OnStep, rsExtracted);
 
   // From here on a rename is the only step between two states that start-up
@@ -252,6 +453,13 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
     throw;
   }
   Announce(OnStep, rsSwapped);
+  // The restore counts as done once its renames are on disk; what follows
+  // only removes the old data, and the next start finishes that.
+  try {
+    SyncFolder(Parent);
+  } catch (const Exception& E) {
+    throw EDataRestoreUnsure(E.Message());
+  }
   FinishRestore(Data, Previous, OnStep);
 }
 
@@ -272,13 +480,14 @@ String RecoverDataFolder(const String& AppPath) {
   if (QFileInfo::exists(RestoredMarkerOf(Data))) FinishRestore(Data, Previous);
   else if (QFileInfo::exists(Previous)) Kept = Previous;
   // With the data folder in place the rest are copies: a restore that never
-  // got swapped in (its archive is still there) and the work folders of cut
-  // backups and restores.
+  // got swapped in (its archive is still there), the work folders of cut
+  // backups and restores, and archives a cut backup left unnamed.
   QStringList Redundant{Restored};
   const QDir Parent(QFileInfo(Data).absolutePath());
   for (const String& Name : Parent.entryList({QStringLiteral("db-restore-*"), QStringLiteral("db-backup-*")},
                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
     Redundant << Parent.filePath(Name);
   for (const String& Folder : Redundant) QDir(Folder).removeRecursively();
+  RemoveCutArchives(ResolvePath(AppPath, QStringLiteral("Bak")));
   return Kept;
 }

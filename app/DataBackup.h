@@ -7,17 +7,41 @@
 class TADOConnection;
 
 MOLI_DECLARE_EXCEPTION(EDataBackupError, Exception)
+// A backup location the data folder holds or that holds it; the message says so to the clerk.
+MOLI_DECLARE_EXCEPTION(EBackupFolderRefused, EDataBackupError)
+// A restore whose data is in place but could not be confirmed on disk.
+MOLI_DECLARE_EXCEPTION(EDataRestoreUnsure, EDataBackupError)
 
 // The data folder under AppPath, as it is spelled on disk.
 String DataFolder(const String& AppPath);
 
-// Adds every file under the data folder of AppPath to ArchiveName, creating
-// the archive or updating it. The database of Connection goes in as a
-// snapshot taken through SQLite's backup API, so the archive holds a
-// consistent copy even while the program keeps it open. A file that cannot
-// be read fails the backup, named in the error, and the archive is read back
-// before the backup counts as made: every file must be in it under a name a
-// restore accepts. Raises on failure.
+// Why Folder cannot hold backups of the data of AppPath (it lies in the
+// data folder, so archives would hold earlier archives and a restore would
+// delete later ones; or it holds the data folder), in words for the clerk;
+// empty when it can.
+String BackupFolderRefusal(const String& AppPath, const String& Folder);
+
+// The first of Stem.GZBK, Stem-2.GZBK, Stem-3.GZBK, ... in Folder that no
+// file has, so a backup never takes an earlier one's name.
+String FreeArchiveName(const String& Folder, const String& Stem);
+
+// Removes from Folder the unnamed archives ("ZTP" and six characters) that a
+// backup cut short there may have left.
+void RemoveCutArchives(const String& Folder);
+
+// Writes every file under the data folder of AppPath into a whole new
+// archive ArchiveName; an existing file of that name is never read or
+// updated, only replaced once the new archive is complete. Folders reached
+// through symbolic links are backed up like the others. The database of
+// Connection goes in as a snapshot taken through SQLite's backup API, so
+// the archive holds a consistent copy even while the program keeps it
+// open. The archive is written beside its final name and read back
+// completely first (every file there under a name a restore accepts, every
+// entry's CRC, the database equal to the snapshot and passing its
+// integrity check), then forced to disk, named, and its folder forced to
+// disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
+// refuses, and EDataBackupError naming the file and the system's reason for
+// any other failure; an earlier archive is then as it was.
 void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName);
 
 // The points a restore passes once its data is complete beside the data
@@ -30,19 +54,23 @@ using TRestoreStepEvent = std::function<void(TRestoreStep Step)>;
 
 // Replaces the data folder of AppPath by the content of ArchiveName: the
 // archive is extracted into a work folder beside the data folder, every
-// entry must come out and the database in it must pass its check; only then
-// is Connection closed and the folders swapped by renames, each step
-// announced to OnStep. The new data folder takes the old one's mode. Raises
-// EDataBackupError (or the archive's own error) and leaves the data folder
-// as it was on any failure before the swap; a process that ends anywhere in
-// it leaves folders that RecoverDataFolder puts right.
+// entry must come out and the database in it must pass its check, and the
+// whole is forced to disk; only then is Connection closed and the folders
+// swapped by renames, each step announced to OnStep. The swap is forced to
+// disk before the call returns. The new data folder takes the old one's
+// mode. Raises EDataBackupError (or the archive's own error) and leaves the
+// data folder as it was on any failure before the swap; EDataRestoreUnsure
+// when the swap was made but not confirmed on disk. A process that ends
+// anywhere in it, or old data that could not all be removed, leaves folders
+// that RecoverDataFolder puts right.
 void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName,
                        const TRestoreStepEvent& OnStep = nullptr);
 
 // Run at start-up before the database is opened: finishes a restore whose
 // old data folder was already moved aside, undoes one that had not got that
 // far, and removes the work folders of cut backups and restores once the
-// data folder is in place. Old data beside a data folder that is not proved
+// data folder is in place, with the unnamed archives of cut backups in the
+// program's backup folder "Bak". Old data beside a data folder that is not proved
 // to be a complete restore is never removed: its folder is returned for the
 // user to check (empty when there is none). Raises EDataBackupError when a
 // folder cannot be renamed; the data is then left where it is.

@@ -3,8 +3,10 @@
 #include "app/uPub.h"
 #include "platform/db/SqlText.h"
 #include "platform/office/XlsxSheetText.h"
+#include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "zip/ZipFileUtils.h"
 #include "zip/ZipWriter.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -236,11 +239,17 @@ void TSlipTemplate::Fill(const String& Target, const std::function<TSheetCell(co
       throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(SheetFile, File.errorString()));
   }
   // The slip is made under a temporary name and takes its own name only when
-  // whole: a failure never leaves a template copy or a cut file that looks
-  // like a finished slip.
+  // whole and on disk: a failure never leaves a template copy or a cut file
+  // that looks like a finished slip.
   const String Partial = Target + QStringLiteral(".part");
   TScopeGuard Discard([&Partial] { QFile::remove(Partial); });
   CopyFileByStream(FFileName, Partial);
+  QStringList Parts;
+  {
+    TZipReader Template;
+    Template.SetZipName(FFileName);
+    Parts = Template.EntryPaths();
+  }
   {
     TZipWriter Writer;
     Writer.SetZipName(Partial);
@@ -249,11 +258,29 @@ void TSlipTemplate::Fill(const String& Target, const std::function<TSheetCell(co
     Writer.SetZipAction(zaReplace);
     Writer.SetDoProcessMessages(false);
     Writer.FilesList()->Add(SheetFile);
+    // Read back before it counts: the template's every part, each whole,
+    // and the sheet as filled.
+    Writer.OnCheckArchive = [&](TObject*, const String& Written) {
+      TZipReader Made;
+      Made.SetZipName(Written);
+      Made.SetDoProcessMessages(false);
+      const QStringList Paths = Made.EntryPaths();
+      if (QSet<String>(Paths.begin(), Paths.end()) != QSet<String>(Parts.begin(), Parts.end()))
+        throw EInOutError(QStringLiteral("The slip %1 does not hold the parts of its template").arg(Target));
+      for (Integer Index = 0; Index < Integer(Paths.size()); ++Index) {
+        TMemoryStream Part;
+        Made.ExtractToStream(Index, Part);
+        if (Paths[Index] == SheetPart &&
+            QByteArray(static_cast<const char*>(Part.Memory()), qsizetype(Part.Size())) != Sheet)
+          throw EInOutError(QStringLiteral("The sheet of %1 does not read back as written").arg(Target));
+      }
+    };
     if (Writer.CompressFiles() != 1) throw EInOutError(QStringLiteral("The sheet of %1 was not replaced").arg(Target));
   }
-  if (std::rename(QFile::encodeName(Partial).constData(), QFile::encodeName(Target).constData()) != 0)
+  if (FileOperations().Rename(QFile::encodeName(Partial).constData(), QFile::encodeName(Target).constData()) != 0)
     throw EInOutError(QStringLiteral("Cannot rename %1 to %2: %3").arg(Partial, Target, QString::fromLocal8Bit(std::strerror(errno))));
   Discard.Dismiss();
+  SyncFolder(QFileInfo(Target).absolutePath());
 }
 
 QByteArray SlipStamp(const TSlipValues& Values) {

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/About.h"
 #include "app/AppSettings.h"
+#include "app/DataBackup.h"
 #include "app/HelpCommands.h"
 #include "app/LoginPassword.h"
 #include "app/PayItemSets.h"
@@ -694,8 +695,8 @@ void TfrmMainGZT::FormActivate(TObject*) {
     OpenUrlInBrowser(ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm")));
     QFile File(Marker);
     if (File.open(QIODevice::WriteOnly)) File.write("1\n");
-    return;
   }
+  // The first run asks for the backup folder too, so its first close can back up.
   Timer1->SetEnabled(true);
 }
 
@@ -711,7 +712,11 @@ void TfrmMainGZT::Timer1Timer(TObject*) {
     }
     if (Lines.Count() > 0) {
       S.GAutoBakPath = Lines.Strings(0);
-      if (!S.GAutoBakPath.isEmpty() && QDir(S.GAutoBakPath).exists()) return;
+      if (!S.GAutoBakPath.isEmpty() && QDir(S.GAutoBakPath).exists() &&
+          BackupFolderRefusal(S.GAppPath, S.GAutoBakPath).isEmpty()) {
+        RemoveCutArchives(S.GAutoBakPath);
+        return;
+      }
     }
   }
   ShowAppMessage(QStringLiteral("您没有指定自动备份路径，或原来指定的自动备份路径位置已经不存在！\n"
@@ -719,6 +724,10 @@ void TfrmMainGZT::Timer1Timer(TObject*) {
   String Folder;
   if (!BrowseForFolder(this, QStringLiteral("选择自动备份文件保存的目标路径"), String(), Folder)) {
     ShowAppMessage(QStringLiteral("您没有成功指定自动备份路径，可下次登陆系统提示的时候再指定！"));
+    return;
+  }
+  if (const String Refusal = BackupFolderRefusal(S.GAppPath, Folder); !Refusal.isEmpty()) {
+    ShowAppMessage(Refusal);
     return;
   }
   if (!Folder.endsWith(u'/')) Folder += u'/';

@@ -12,17 +12,25 @@
 
 namespace {
 
-String TodaysArchiveName() { return FormatDateTime(QStringLiteral("yyyyMMdd"), Now()) + QStringLiteral(".GZBK"); }
+// Today's archive in Folder under a name no earlier backup has.
+String TodaysArchiveName(const String& Folder) {
+  return FreeArchiveName(Folder, FormatDateTime(QStringLiteral("yyyyMMdd"), Now()));
+}
 
-// Backs the data folder up into ArchiveName; a failure is shown with its reason.
+// Backs the data folder up into ArchiveName and says where it went; a
+// failure is shown with its reason.
 bool BackupTo(const String& ArchiveName) {
   try {
     BackupDataFolder(*DM->ADOLocal, Settings().GAppPath, ArchiveName);
-    return true;
+  } catch (const EBackupFolderRefused& E) {
+    ShowAppMessage(E.Message());
+    return false;
   } catch (const Exception& E) {
     ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
     return false;
   }
+  ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName));
+  return true;
 }
 
 // A program that only reads the data another one holds leaves the data folder to it:
@@ -39,21 +47,24 @@ bool RefusedWhileReadOnly() {
 void TfrmMainGZT::MenuItem1Click(TObject*) {
   if (RefusedWhileReadOnly()) return;
   const String Folder = ResolvePath(Settings().GAppPath, QStringLiteral("Bak"));
+  // The dialog opens in the folder proposed only when it exists; else it would
+  // offer the program folder, which holds the data and takes no backups.
+  ForceDirectories(Folder);
   TFileDialogRequest Request;
   Request.Kind = fdSave;
   Request.Title = QStringLiteral(" 存储工资条数据库");
   Request.Filter = QStringLiteral("工资条数据库备份(*.GZBK)|*.GZBK");
   Request.DefaultExt = QStringLiteral("GZBK");
   Request.InitialDir = Folder;
-  Request.FileName = QDir(Folder).filePath(TodaysArchiveName());
+  Request.FileName = TodaysArchiveName(Folder);
   if (!TDialogs::ChooseFile(Request)) return;
-  if (BackupTo(Request.FileName)) ShowAppMessage(QStringLiteral("数据文件备份成功！"));
+  BackupTo(Request.FileName);
 }
 
 void TfrmMainGZT::ToolButton2Click(TObject*) {
   const String Folder = Settings().GAutoBakPath;
   if (!DM->ReadOnly() && !Folder.isEmpty() && QDir(Folder).exists()) {
-    const String ArchiveName = QDir(Folder).filePath(TodaysArchiveName());
+    const String ArchiveName = TodaysArchiveName(Folder);
     const String Question =
         QStringLiteral("是否立即备份文件到：") + QDir::toNativeSeparators(ArchiveName) +
         QStringLiteral(" ?\n由于磁盘存在整体损坏的可能性，建议定期将备份的数据文件，复制到其他电脑或U盘进行异机备份。");
@@ -76,6 +87,9 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
   try {
     RestoreDataFolder(*DM->ADOLocal, Settings().GAppPath, Request.FileName);
     ShowAppMessage(QStringLiteral("还原数据成功，软件将关闭，请手工重新启动系统。"));
+  } catch (const EDataRestoreUnsure& E) {
+    ShowAppMessage(QStringLiteral("还原的数据已放入数据文件夹，但未能确认已写入磁盘（") + E.Message() +
+                   QStringLiteral("）。\n软件将关闭，请手工重新启动系统并检查数据。"));
   } catch (const Exception& E) {
     ShowAppMessage(QStringLiteral("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
                                   "原有数据没有改变。（") +

@@ -1,4 +1,5 @@
 #include "zip/ZipBufferStream.h"
+#include "zip/ZipFileUtils.h"
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -31,7 +32,7 @@ bool TS_BufferStream::FlushBuffer() {
 }
 
 Integer TS_BufferStream::Read(void* Buffer, Integer Count) {
-  if (FMode == bmWriting) FlushBuffer();
+  if (FMode == bmWriting && !FlushBuffer()) RaiseNotEnoughRoom();
   auto* out = static_cast<uint8_t*>(Buffer);
   Integer done = 0;
   while (done < Count) {
@@ -66,7 +67,9 @@ Integer TS_BufferStream::Write(const void* Buffer, Integer Count) {
     done += Integer(n);
     FWritten = true;
     if (FCursor == FEnd) {
-      if (!FlushBuffer()) return done;
+      // The bytes just buffered were not written: the count says so even
+      // when they were the last of the call.
+      if (!FlushBuffer()) return done - Integer(n);
       FCursor = 0;
       FEnd = FBuffer.size();
       FMode = bmWriting;
@@ -94,7 +97,8 @@ Int64 TS_BufferStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     default: throw Exception(QStringLiteral("Invalid seek origin (%1)").arg(int(Origin)));
   }
   if (target == logical) return logical;
-  if (!FlushBuffer()) throw Exception(QStringLiteral("Seek error"));
+  // The bytes held back could not be written: that, not the seek, failed.
+  if (!FlushBuffer()) RaiseNotEnoughRoom();
   FCursor = FEnd = 0;
   FMode = bmIdle;
   return FStream->Seek(target, soBeginning);

@@ -16,12 +16,15 @@ public:
   TS_BufferStream(const TS_BufferStream&) = delete;
   TS_BufferStream& operator=(const TS_BufferStream&) = delete;
 
+  // Raises ENotEnoughRoom when bytes written before cannot be flushed.
   Integer Read(void* Buffer, Integer Count) override;
-  // Stops early when the wrapped stream takes fewer bytes than a flush offers.
+  // Stops early when the wrapped stream takes fewer bytes than a flush
+  // offers, with a count short of Count.
   Integer Write(const void* Buffer, Integer Count) override;
   // Seeking to the logical position keeps the buffer. soEnd counts back from
   // the larger of the wrapped size and the logical position, whatever the
-  // offset's sign. Raises Exception "Seek error" when pending bytes cannot be written.
+  // offset's sign. Raises ENotEnoughRoom with the system's reason when pending
+  // bytes cannot be written.
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
   // Steps back over the byte just read, storing Value there; raises
   // EStreamError "Putback overflow" at the start of the buffer.

@@ -304,7 +304,25 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   if (OnEndUnZip) OnEndUnZip(this, Index, fname);
 }
 
+void TZipReader::ExtractToStream(Integer Index, TStream& Output) {
+  FBusy = true;
+  const TScopeGuard busy([this] { FBusy = false; });
+  ReadZip();
+  CheckIndex(Index);
+  OpenArchive();
+  const TScopeGuard close([this] { CloseArchive(); });
+  const TZipHeaderInfo& entry = *Presented()->Entry(Index);
+  uint32_t crc = 0;
+  if (!DecodeEntry(entry, Output, crc) || crc != entry.Crc32)
+    throw EBadZipEntry(QStringLiteral("Damaged archive entry: %1").arg(entry.StoredName()));
+}
+
 bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, uint32_t& Crc) {
+  TLFNFileStream output(Target, kBlock, FFlushFilesOnClose, fmCreate);
+  return DecodeEntry(Entry, output, Crc);
+}
+
+bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint32_t& Crc) {
   FArchive->Seek(ArchiveOffset(Entry.DiskNumberStart, Entry.LocalHeaderOffset), soBeginning);
   uint8_t header[kLocalHeaderSize];
   if (FArchive->Read(header, kLocalHeaderSize) != kLocalHeaderSize || qFromLittleEndian<uint32_t>(header) != kLocalHeaderSignature)
@@ -312,14 +330,13 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, 
   const Int64 skip = Int64(qFromLittleEndian<uint16_t>(header + 26)) + qFromLittleEndian<uint16_t>(header + 28);
   FArchive->Seek(skip, soCurrent);
 
-  TLFNFileStream output(Target, kBlock, FFlushFilesOnClose, fmCreate);
   FFileBytesDone = 0;
   TEntrySource source(FArchive.get(), Entry.CompressedSize, [this] { PumpMessages(); });
   const std::unique_ptr<TByteSource> decrypted = Entry.IsEncrypted() ? DecryptedSource(source, Entry) : nullptr;
   TByteSource& input = decrypted ? *decrypted : source;
   // The decoded bytes: never more than the entry declares.
   TCrcStream sink(
-      output, Entry.UncompressedSize,
+      Output, Entry.UncompressedSize,
       [] { throw EBiggerThanUncompressed(QStringLiteral("File is larger than uncompressed size!")); },
       [&Entry] { WriteFailed(Entry.StoredName()); },
       [this, &Entry](Int64 Done, Int64 Bytes) { ReportProgress(Done, Entry.UncompressedSize, Bytes); });
@@ -345,7 +362,8 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, 
       }
       break;
   }
-  if (!output.FlushBuffer()) WriteFailed(Entry.StoredName());
+  if (auto* buffered = dynamic_cast<TS_BufferStream*>(&Output); buffered && !buffered->FlushBuffer())
+    WriteFailed(Entry.StoredName());
   Crc = sink.Crc();
   return ok && sink.Count() == Entry.UncompressedSize;
 }

@@ -1,4 +1,5 @@
 #include "zip/ZipFileUtils.h"
+#include "platform/rtl/FileOperations.h"
 #include "zip/ZipErrors.h"
 #include <QDateTime>
 #include <QFile>
@@ -135,25 +136,51 @@ TPendingFile::~TPendingFile() {
 void TPendingFile::Commit(const String& Target) {
   String named = FPath;
   if (FHandle >= 0) {
-    // Linking needs a name nobody has: a temporary one, renamed over Target at once.
+    // A name nobody has yet is given at once; else the file is linked to a
+    // temporary name nobody has and renamed over Target.
+    if (FileOperations().Link(QFile::encodeName(FPath).constData(), QFile::encodeName(Target).constData()) == 0) {
+      FCommitted = true;
+      return;
+    }
+    if (errno != EEXIST) throw EFCreateError(QStringLiteral("Cannot create \"%1\": %2").arg(Target, SystemErrorText()));
     for (;;) {
       QTemporaryFile probe(JoinPath(FFolder, QStringLiteral("ZTPXXXXXX")));
       if (!probe.open()) throw EFCreateError(QStringLiteral("Cannot create a file in \"%1\"").arg(FFolder));
       named = probe.fileName();
       probe.remove();
-      if (::linkat(AT_FDCWD, QFile::encodeName(FPath).constData(), AT_FDCWD, QFile::encodeName(named).constData(),
-                   AT_SYMLINK_FOLLOW) == 0)
-        break;
+      if (FileOperations().Link(QFile::encodeName(FPath).constData(), QFile::encodeName(named).constData()) == 0) break;
       if (errno != EEXIST)
         throw EFCreateError(QStringLiteral("Cannot create \"%1\": %2").arg(Target, SystemErrorText()));
     }
   }
-  if (std::rename(QFile::encodeName(named).constData(), QFile::encodeName(Target).constData()) != 0) {
+  if (FileOperations().Rename(QFile::encodeName(named).constData(), QFile::encodeName(Target).constData()) != 0) {
     const String reason = SystemErrorText();
     if (named != FPath) QFile::remove(named);
     throw EFCreateError(QStringLiteral("Cannot create \"%1\": %2").arg(Target, reason));
   }
   FCommitted = true;
+}
+
+void TPendingFile::Sync() {
+  int handle = FHandle;
+  if (handle < 0) {
+    do handle = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_CLOEXEC);
+    while (handle < 0 && errno == EINTR);
+  }
+  const bool synced = handle >= 0 && FileOperations().Fsync(handle) == 0;
+  const String reason = synced ? String() : SystemErrorText();
+  if (handle >= 0 && handle != FHandle) ::close(handle);
+  if (!synced) throw EWriteError(QStringLiteral("Cannot write the new file in \"%1\" to disk: %2").arg(FFolder, reason));
+}
+
+void SyncFolder(const String& Folder) {
+  int handle;
+  do handle = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (handle < 0 && errno == EINTR);
+  const bool synced = handle >= 0 && FileOperations().Fsync(handle) == 0;
+  const String reason = synced ? String() : SystemErrorText();
+  if (handle >= 0) ::close(handle);
+  if (!synced) throw EWriteError(QStringLiteral("Cannot write the folder \"%1\" to disk: %2").arg(Folder, reason));
 }
 
 Integer Percent64(Int64 Total, Int64 Done) {

@@ -39,6 +39,9 @@ public:
   TPendingFile& operator=(const TPendingFile&) = delete;
   // A name to open, date and chmod the file by while it is pending.
   const String& Path() const { return FPath; }
+  // Forces the file's bytes to disk. Raises EWriteError with the system's
+  // reason.
+  void Sync();
   // Gives the file the name Target, replacing any file of that name in one
   // step. Raises EFCreateError and stays pending when that fails.
   void Commit(const String& Target);
@@ -48,6 +51,10 @@ private:
   int FHandle = -1;
   bool FCommitted = false;
 };
+
+// Forces the entries of Folder (names made, renamed or removed there) to
+// disk. Raises EWriteError with the system's reason.
+void SyncFolder(const String& Folder);
 
 // The system's message for the last failed call.
 String SystemErrorText();

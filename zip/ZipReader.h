@@ -116,6 +116,9 @@ public:
   // that would land outside DestDir raise EUnsafeZipEntry before anything
   // is written.
   Integer ExtractFiles();
+  // Decodes the entry at Index (in the presented order) into Output; raises
+  // EBadZipEntry when its data does not come to its declared size and CRC.
+  void ExtractToStream(Integer Index, TStream& Output);
 
   TStartUnZipInfoEvent OnStartUnZipInfo;
   TStartUnZipEvent OnStartUnZip;
@@ -198,6 +201,7 @@ private:
   bool MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String& FName);
   // Decodes the entry into Target; false when the data is damaged.
   bool DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, uint32_t& Crc);
+  bool DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint32_t& Crc);
 
   // Traditional encryption (ZipCryptComponents.cpp): the password check of
   // an entry, asking OnBadPassword for another one, and the decrypted data.

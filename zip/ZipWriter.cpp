@@ -119,7 +119,7 @@ Integer TZipWriter::Write() {
   });
   FTotalBytes = FBytesDone = 0;
   const bool split = FMultiZipInfo->MultiMode != mmNone;
-  const bool rebuilding = !split && QFileInfo::exists(ZipName());
+  const bool rebuilding = !split && !FNewArchive && QFileInfo::exists(ZipName());
   if (rebuilding) OpenArchive();
   if (FilesList()->Count() > 0) ExpandFilesList(run);
 
@@ -131,7 +131,7 @@ Integer TZipWriter::Write() {
   } else {
     // The new archive grows beside the old one, so the final rename is atomic.
     run.Pending = std::make_unique<TPendingFile>(QFileInfo(ZipName()).absolutePath());
-    run.Output = std::make_unique<TLFNFileStream>(run.Pending->Path(), 65536, true, fmCreate);
+    run.Output = std::make_unique<TLFNFileStream>(run.Pending->Path(), 65536, false, fmCreate);
   }
   if (rebuilding || FEndCentral.CommentModified) {
     if (rebuilding) LoadZipComment();
@@ -163,7 +163,10 @@ Integer TZipWriter::Write() {
   if (!split) {
     // Data stored again after deflate grew it may leave bytes past the end.
     if (!QFile::resize(run.Pending->Path(), size)) NoRoom();
+    run.Pending->Sync();
+    if (OnCheckArchive) OnCheckArchive(this, run.Pending->Path());
     run.Pending->Commit(ZipName());
+    SyncFolder(QFileInfo(ZipName()).absolutePath());
   }
 
   FSorted.reset();

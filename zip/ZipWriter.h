@@ -61,11 +61,17 @@ public:
   const String& TempPath() const { return FTempPath; }
   void SetTempPath(const String& Value) { FTempPath = Value; }
 
+  // True makes a whole new archive of the files alone: an archive of ZipName
+  // is neither read nor updated, only replaced by the new one.
+  bool NewArchive() const { return FNewArchive; }
+  void SetNewArchive(bool Value) { FNewArchive = Value; }
+
   // Adds the files FilesList names under RootDir to ZipName, creating the
   // archive or updating it; returns the files added or replaced (kept
-  // entries do not count). The new archive is written beside the old one
-  // and renamed over it only when complete, so a failure raises and leaves
-  // the old archive as it was. A blank ZipName does nothing and returns 0.
+  // entries do not count). The new archive is written beside the old one,
+  // forced to disk, handed to OnCheckArchive, and only then renamed over it
+  // and its folder forced to disk, so a failure raises and leaves the old
+  // archive as it was. A blank ZipName does nothing and returns 0.
   Integer CompressFiles();
 
   TStartZipInfoEvent OnStartZipInfo;
@@ -78,6 +84,9 @@ public:
   TFileNameEvent OnRecursingFile;
   TCryptEvent OnEncrypt;
   TPrepareNextDiskEvent OnPrepareNextDisk;
+  // Called with a name by which the complete new archive can be read before
+  // it takes ZipName; raising there discards it. Not called for split sets.
+  TFileNameEvent OnCheckArchive;
 
 private:
   struct TWriteRun;
@@ -123,6 +132,7 @@ private:
   std::unique_ptr<TStringList> FNoCompressList;
   bool FAddDirEntriesOnRecurse = false;
   String FTempPath;
+  bool FNewArchive = false;
   std::unique_ptr<TDeflater> FDeflater;
   std::unique_ptr<TMultiZipInfo> FMultiZipInfo = std::make_unique<TMultiZipInfo>();
 };

@@ -4,10 +4,14 @@
 #include "app/tests/MessageRecorder.h"
 #include "app/tests/TestDataModule.h"
 #include "app/tests/WithoutFileAccessOverride.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +49,23 @@ QStringList EntryNames(const String& Archive) {
   QStringList Names = QString::fromUtf8(List.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   Names.sort();
   return Names;
+}
+
+// The months of the database in Archive, as Info-ZIP extracts it.
+String MonthsIn(const String& Archive) {
+  QProcess Unzip;
+  Unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Archive, QStringLiteral("VIRE.dat")});
+  Unzip.waitForFinished();
+  QTemporaryDir Scratch;
+  const String Copy = Scratch.filePath(QStringLiteral("VIRE.dat"));
+  QFile File(Copy);
+  if (!File.open(QIODevice::WriteOnly)) return QStringLiteral("(cannot write a copy)");
+  File.write(Unzip.readAllStandardOutput());
+  File.close();
+  SqliteDatabase Database;
+  Database.Open(Copy);
+  SqliteStatement Query(Database, "select group_concat(GZMonth, ',') from (select GZMonth from TGZMonth order by ID)");
+  return Query.Step() ? String::fromUtf8(Query.ColumnText(0)) : String();
 }
 
 mode_t ModeOf(const String& Path) {
@@ -128,17 +150,234 @@ TEST_F(DataBackupTest, BackupThenRestoreBringsTheDataFolderBack) {
                                                                                         QStringLiteral("db")}));
 }
 
-TEST_F(DataBackupTest, ASecondBackupOfTheDayUpdatesTheSameArchive) {
+TEST_F(DataBackupTest, ABackupOverAnEarlierArchiveOfThatNameWritesAWholeNewOne) {
   AddMonth("202401");
+  WriteFile(AppPath() + QStringLiteral("db/ModelFiles/gone.xls"), "deleted later");
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/x"), "a file, a folder later");
   BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+
   AddMonth("202402");
-  WriteFile(AppPath() + QStringLiteral("db/ModelFiles/m.xls"), "model");
+  QFile::remove(AppPath() + QStringLiteral("db/ModelFiles/gone.xls"));
+  QFile::remove(AppPath() + QStringLiteral("db/ContractFile/x"));
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/x/y.txt"), "in the folder");
+  // An archive of that name damaged since blocks nothing either.
+  WriteFile(Archive, ReadFile(Archive).left(100));
   BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
-  EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ModelFiles/m.xls"), QStringLiteral("VIRE.dat")}));
+  EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ContractFile/x/y.txt"), QStringLiteral("VIRE.dat")}));
 
   AddMonth("202403");
   RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
   EXPECT_EQ(Months(), QStringLiteral("202401,202402"));
+  EXPECT_FALSE(QFileInfo::exists(AppPath() + QStringLiteral("db/ModelFiles/gone.xls")));
+  EXPECT_EQ(ReadFile(AppPath() + QStringLiteral("db/ContractFile/x/y.txt")), QByteArray("in the folder"));
+}
+
+TEST_F(DataBackupTest, TodaysArchiveNeverTakesTheNameOfAnEarlierOne) {
+  const String Folder = Module.Folder().File(QStringLiteral("Bak"));
+  QDir().mkpath(Folder);
+  struct Case { QStringList present; const char* expected; };
+  for (const Case& c : std::initializer_list<Case>{{{}, "20240131.GZBK"},
+                                                   {{"20240131.GZBK"}, "20240131-2.GZBK"},
+                                                   {{"20240131.GZBK", "20240131-2.GZBK"}, "20240131-3.GZBK"},
+                                                   {{"20240131-2.GZBK"}, "20240131.GZBK"}}) {
+    for (const String& Name : QDir(Folder).entryList(QDir::Files)) QFile::remove(Folder + u'/' + Name);
+    for (const String& Name : c.present) WriteFile(Folder + u'/' + Name, "earlier");
+    EXPECT_EQ(FreeArchiveName(Folder, QStringLiteral("20240131")), Folder + u'/' + QLatin1String(c.expected))
+        << c.present.join(u',').toStdString();
+  }
+}
+
+TEST_F(DataBackupTest, EveryFailedCallOfABackupIsReportedWithItsCauseAndLeavesTheEarlierArchive) {
+  AddMonth("202401");
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/合同.txt"), "contract");
+  WriteFile(AppPath() + QStringLiteral("db/ModelFiles/m.xls"), QByteArray(300000, 'm'));
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  const QByteArray Earlier = ReadFile(Archive);
+  AddMonth("202402");
+  AddRecordsOfAtLeast(150000);
+  const String Next = Module.Folder().File(QStringLiteral("Bak/20240131-2.GZBK"));
+
+  int Reported = 0;
+  for (int FailAt = 1;; ++FailAt) {
+    const int Errno = FailAt % 2 ? EIO : ENOSPC;
+    String Reason;
+    bool Failed = false;
+    String Call;
+    {
+      TFailingFileOperations Fail(FailAt, Errno);
+      try {
+        BackupDataFolder(*DM->ADOLocal, AppPath(), Next);
+      } catch (const Exception& E) {
+        Reason = E.Message();
+      }
+      Failed = Fail.Failed();
+      Call = Fail.FailedCall();
+    }
+    if (!Failed) break;
+    // Only a failed close (the data was handed over before it) or a link the backup
+    // copies in its place may go without a word.
+    if (Reason.isEmpty()) {
+      EXPECT_TRUE(Call.startsWith(QStringLiteral("close ")) || Call.contains(QStringLiteral("/db-backup-")))
+          << FailAt << ": " << Call.toStdString();
+    }
+    ASSERT_LT(FailAt, 2000);
+    EXPECT_EQ(ReadFile(Archive), Earlier) << FailAt;
+    EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")})) << FailAt;
+    const QStringList Left = QDir(QFileInfo(Archive).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    if (!Reason.isEmpty()) {
+      ++Reported;
+      EXPECT_TRUE(Reason.contains(String::fromLocal8Bit(std::strerror(Errno)))) << FailAt << ": " << Reason.toStdString();
+      // Only a folder that could not be forced to disk leaves the new archive, whole, under its name.
+      if (!Reason.contains(QStringLiteral("folder"))) {
+        EXPECT_EQ(Left, QStringList{QStringLiteral("20240131.GZBK")}) << FailAt << ": " << Reason.toStdString();
+        continue;
+      }
+    }
+    EXPECT_EQ(Left, (QStringList{QStringLiteral("20240131-2.GZBK"), QStringLiteral("20240131.GZBK")})) << FailAt;
+    EXPECT_EQ(EntryNames(Next), (QStringList{QStringLiteral("ContractFile/合同.txt"), QStringLiteral("ModelFiles/m.xls"),
+                                             QStringLiteral("VIRE.dat")}))
+        << FailAt;
+    EXPECT_EQ(MonthsIn(Next), QStringLiteral("202401,202402")) << FailAt;
+    QFile::remove(Next);
+  }
+  EXPECT_GT(Reported, 10);
+}
+
+TEST_F(DataBackupTest, ABackupCutAtAnyCallLeavesOnlyWholeArchivesAfterTheNextStart) {
+  AddMonth("202401");
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/合同.txt"), "contract");
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  AddMonth("202402");
+  for (int CutAt = 1;; ++CutAt) {
+    ASSERT_LT(CutAt, 2000);
+    DM->WaitForDatabaseCheck();
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      // The child's own connection: one opened before the fork is not the child's to use.
+      DM->ADOLocal->Close();
+      DM->ADOLocal->Open();
+      const TFailingFileOperations Cut(CutAt, EIO, TFailingFileOperations::feExit);
+      try {
+        // Over the earlier archive, as a clerk who chose its name would.
+        BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+      } catch (const Exception&) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    const int Code = WEXITSTATUS(Status);
+    ASSERT_TRUE(Code == 0 || Code == TFailingFileOperations::CutExitCode) << CutAt << ": " << Code;
+
+    DM->ADOLocal->Close();
+    DM->DataModuleCreate();
+    DM->WaitForDatabaseCheck();
+    EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")})) << CutAt;
+    EXPECT_EQ(QDir(QFileInfo(Archive).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("20240131.GZBK")})
+        << CutAt;
+    const String Months = MonthsIn(Archive);
+    EXPECT_TRUE(Months == QStringLiteral("202401") || Months == QStringLiteral("202401,202402")) << CutAt;
+    if (Code == 0) break;
+  }
+}
+
+TEST_F(DataBackupTest, ABackupLocationInsideTheDataFolderOrHoldingItIsRefused) {
+  QDir().mkpath(AppPath() + QStringLiteral("db/Bak"));
+  ASSERT_EQ(::symlink(QFile::encodeName(AppPath() + QStringLiteral("db/Bak")).constData(),
+                      QFile::encodeName(Module.Folder().File(QStringLiteral("link-to-data"))).constData()),
+            0);
+  for (const String& Folder : {AppPath() + QStringLiteral("db/Bak"), AppPath() + QStringLiteral("db/new/folder"),
+                               AppPath() + QStringLiteral("db"), AppPath(), Module.Folder().File(QStringLiteral("link-to-data")),
+                               AppPath() + QStringLiteral("Bak/../db/x")}) {
+    EXPECT_FALSE(BackupFolderRefusal(AppPath(), Folder).isEmpty()) << Folder.toStdString();
+    EXPECT_THROW(BackupDataFolder(*DM->ADOLocal, AppPath(), Folder + QStringLiteral("/20240131.GZBK")),
+                 EBackupFolderRefused)
+        << Folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("/20240131.GZBK"))) << Folder.toStdString();
+  }
+  for (const String& Folder : {AppPath() + QStringLiteral("Bak"), Module.Folder().File(QStringLiteral("elsewhere")),
+                               AppPath() + QStringLiteral("dbx")})
+    EXPECT_EQ(BackupFolderRefusal(AppPath(), Folder), String()) << Folder.toStdString();
+}
+
+TEST_F(DataBackupTest, AFolderOfTheDataReachedThroughASymbolicLinkIsBackedUp) {
+  const String Outside = Module.Folder().File(QStringLiteral("shared/contracts"));
+  WriteFile(Outside + QStringLiteral("/a/合同.txt"), "contract");
+  ASSERT_EQ(::symlink(QFile::encodeName(Outside).constData(),
+                      QFile::encodeName(AppPath() + QStringLiteral("db/ContractFile")).constData()),
+            0);
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ContractFile/a/合同.txt"), QStringLiteral("VIRE.dat")}));
+
+  // A link that leads nowhere fails the backup by its name.
+  const String Dangling = AppPath() + QStringLiteral("db/ModelFiles");
+  ASSERT_EQ(::symlink("/nonexistent/models", QFile::encodeName(Dangling).constData()), 0);
+  try {
+    BackupDataFolder(*DM->ADOLocal, AppPath(), Module.Folder().File(QStringLiteral("Bak/other.GZBK")));
+    ADD_FAILURE() << "the backup reported success";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().contains(Dangling)) << E.Message().toStdString();
+  }
+}
+
+TEST_F(DataBackupTest, ARestoreIsOnDiskBeforeItReturns) {
+  AddMonth("202401");
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/a/合同.txt"), "contract");
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  QStringList Log;
+  {
+    const TFailingFileOperations Record;
+    RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    Log = Record.Log();
+  }
+  const String Parent = QFileInfo(AppPath()).canonicalFilePath();
+  qsizetype Swapped = -1;
+  for (qsizetype Index = 0; Index < Log.size(); ++Index)
+    if (Log[Index].startsWith(QStringLiteral("rename ")) && Log[Index].endsWith(QStringLiteral("/db"))) Swapped = Index;
+  ASSERT_GE(Swapped, 0) << Log.join(u'\n').toStdString();
+  // Every restored file and folder went to disk before the swap, the swap itself before the return.
+  for (const String& Name : {QStringLiteral("VIRE.dat"), QStringLiteral("ContractFile/a/合同.txt"),
+                             QStringLiteral("ContractFile/a"), QStringLiteral("ContractFile")}) {
+    const QStringList Synced = Log.mid(0, Swapped).filter(QRegularExpression(
+        QStringLiteral("^fsync .*/db-restore-[^/]*/") + QRegularExpression::escape(Name) + u'$'));
+    EXPECT_EQ(Synced.size(), 1) << Name.toStdString() << "\n" << Log.join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(Log.mid(Swapped).contains(QStringLiteral("fsync ") + Parent)) << Log.join(u'\n').toStdString();
+}
+
+TEST_F(DataBackupTest, AFailedCallWhileTheOldDataIsRemovedIsFinishedAtTheNextStart) {
+  AddMonth("202401");
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  WriteFile(AppPath() + QStringLiteral("db/ContractFile/a/old.txt"), "old");
+  for (int FailAt = 1;; ++FailAt) {
+    ASSERT_LT(FailAt, 2000);
+    if (Months() == QStringLiteral("202401")) AddMonth("202402");
+    bool Failed = false;
+    bool Restored = true;
+    {
+      TFailingFileOperations Fail(FailAt, FailAt % 2 ? EIO : ENOSPC);
+      try {
+        RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+      } catch (const EDataRestoreUnsure&) {
+        // In place, but not confirmed on disk: said so, and the data is the restored one.
+      } catch (const Exception&) {
+        Restored = false;
+      }
+      Failed = Fail.Failed();
+    }
+    DM->ADOLocal->Close();
+    DM->DataModuleCreate();
+    DM->WaitForDatabaseCheck();
+    // Whatever failed, the next start leaves whole data, asks nothing, and a restore can follow.
+    EXPECT_EQ(Messages.Messages(), QStringList()) << FailAt;
+    EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")})) << FailAt;
+    EXPECT_EQ(Months(), Restored ? QStringLiteral("202401") : QStringLiteral("202401,202402")) << FailAt;
+    if (!Failed) break;
+    WriteFile(AppPath() + QStringLiteral("db/ContractFile/a/old.txt"), "old");
+  }
 }
 
 TEST_F(DataBackupTest, ADamagedOrForeignArchiveLeavesTheDataAsItWas) {

@@ -2,6 +2,7 @@
 // with every question to the user scripted.
 #include "app/tests/ColumnFit.h"
 #include "app/tests/MessageRecorder.h"
+#include "app/tests/WithoutFileAccessOverride.h"
 #include "app/tests/ModalDriver.h"
 #include "app/tests/TestDataModule.h"
 #include "app/LoginPassword.h"
@@ -120,7 +121,8 @@ TEST_F(MainWindowTest, AFirstStartShowsTheTutorialOnceAndLaterStartsCheckTheBack
   ASSERT_EQ(Browser.Urls.size(), 1);
   EXPECT_TRUE(Browser.Urls[0].toLocalFile().endsWith(QStringLiteral("/Help/Tessaly.htm")));
   EXPECT_TRUE(QFile::exists(Module.Folder().File(QStringLiteral("NotFirst.txt"))));
-  EXPECT_FALSE(Window->Timer1->Enabled());
+  // The backup folder is asked for on the first run too, so its first close can back up.
+  EXPECT_TRUE(Window->Timer1->Enabled());
   Window->FormActivate(Window.get());  // only the first activation counts
   EXPECT_EQ(Messages.Messages().size(), 1);
 
@@ -739,7 +741,7 @@ TEST_F(MainWindowTest, BackupAndRestoreThroughTheMenus) {
 
   Dialogs.AnswerFile(Archive);
   Window->MenuItem1Click(nullptr);
-  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！")});
+  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(Archive)});
   EXPECT_EQ(Dialogs.Log().back(), U("File  存储工资条数据库"));
 
   AddRecord(QStringLiteral("202401"), "销售部", "李四", 4000);
@@ -776,17 +778,38 @@ TEST_F(MainWindowTest, CloseOffersABackupIntoTheAutomaticFolder) {
   Settings().GAutoBakPath = Folder + u'/';
   Dialogs.AnswerMessageBox(IDYES);
   Window->ToolButton2Click(nullptr);
-  EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("/20240115.GZBK")));
+  const String First = Folder + QStringLiteral("/20240115.GZBK");
+  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(First)});
   EXPECT_FALSE(Window->Visible());
+
+  // A second close that day keeps the first archive and says where the new one went.
+  const QByteArray FirstBytes = [&] {
+    QFile File(First);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  }();
+  Window->Show();
+  Messages.Clear();
+  Dialogs.AnswerMessageBox(IDYES);
+  Window->ToolButton2Click(nullptr);
+  const String Second = Folder + QStringLiteral("/20240115-2.GZBK");
+  EXPECT_TRUE(Dialogs.Log().back().contains(QDir::toNativeSeparators(Second))) << Dialogs.Log().back().toStdString();
+  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(Second)});
+  QFile Kept(First);
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Kept.readAll(), FirstBytes);
 
   // A backup that fails is reported and the window stays.
   Window->Show();
-  QFile::remove(Folder + QStringLiteral("/20240115.GZBK"));
-  QDir().mkpath(Folder + QStringLiteral("/20240115.GZBK"));  // a folder where the archive should go
-  Dialogs.AnswerMessageBox(IDYES);
-  Window->ToolButton2Click(nullptr);
+  Messages.Clear();
+  {
+    const TWithoutFileAccessOverride NoOverride;
+    ASSERT_TRUE(QFile::setPermissions(Folder, QFile::ReadOwner | QFile::ExeOwner));
+    Dialogs.AnswerMessageBox(IDYES);
+    Window->ToolButton2Click(nullptr);
+    QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("备份文件发生错误，确认目标位置可写入！")));
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("备份文件发生错误，确认目标位置可写入！"))) << Messages.Messages()[0].toStdString();
   EXPECT_TRUE(Window->Visible());
 }
 

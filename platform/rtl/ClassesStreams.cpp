@@ -1,4 +1,5 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
 #include <QFile>
 #include <algorithm>
@@ -156,7 +157,7 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileNa
 }
 
 TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (FHandle >= 0) FileOperations().Close(FHandle);
 }
 
 Integer TFileStream::Read(void* Buffer, Integer Count) {
@@ -173,7 +174,7 @@ Integer TFileStream::Read(void* Buffer, Integer Count) {
 Integer TFileStream::Write(const void* Buffer, Integer Count) {
   Integer done = 0;
   while (done < Count) {
-    const ssize_t n = ::write(FHandle, static_cast<const char*>(Buffer) + done, size_t(Count - done));
+    const ssize_t n = FileOperations().Write(FHandle, static_cast<const char*>(Buffer) + done, size_t(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += Integer(n);
