@@ -344,10 +344,13 @@ private:
     FRoom = room;
   }
 
+  // The part is on the disk before the user is told to take the disk out.
   void NameDiskPart() {
     if (!FPending) return;
     FFile.reset();
+    FPending->Sync();
     FPending->Commit(FParts.last());
+    SyncFolder(QFileInfo(FParts.last()).absolutePath());
     FPending.reset();
     TFileIdentity identity;
     if (IdentityOf(FParts.last(), identity)) FNamed.push_back(identity);
