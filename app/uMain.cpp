@@ -623,6 +623,14 @@ Integer TfrmMainGZT::GetCol(const String& FieldName) const {
   return -1;
 }
 
+void TfrmMainGZT::DropRecordChanges() {
+  if (!dsGZDetail->Active()) return;
+  if (dsGZDetail->State() != dsBrowse) dsGZDetail->Cancel();
+  dsGZDetail->CancelBatch();
+  // The footers followed each change as it was made; the rows are back, so they count anew.
+  DBGridEh2->SumList()->RecalcAll();
+}
+
 bool TfrmMainGZT::ColumnVisible(Integer Index) const { return FColumnVisible.at(size_t(Index)); }
 const String& TfrmMainGZT::ColumnTitle(Integer Index) const { return FColumnTitle.at(size_t(Index)); }
 
@@ -659,8 +667,7 @@ void TfrmMainGZT::ReCalcAll() {
     }
     dsGZDetail->UpdateBatch();
   } catch (const Exception& E) {
-    if (dsGZDetail->State() != dsBrowse) dsGZDetail->Cancel();
-    dsGZDetail->CancelBatch();
+    DropRecordChanges();
     ShowAppMessage(QStringLiteral("重新计算工资合计失败！\n") + E.Message());
   }
 }

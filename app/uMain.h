@@ -56,6 +56,9 @@ public:
   // Recomputes and stores the three totals of every record in the list from
   // the visible item columns; a failure to store them is shown.
   void ReCalcAll();
+  // After a failed write: the record list drops its pending changes, so that its rows,
+  // count and sums show the file as it is.
+  void DropRecordChanges();
   // Makes skin Number (1 to 5, "RPT/Skin<Number>.skn") the program's skin: it is
   // built first, then replaces "RPT/Skin.Skn" in one step and is applied; a file
   // that cannot be read or built keeps the current skin.
