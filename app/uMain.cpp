@@ -493,9 +493,17 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
 }
 
 void TfrmMainGZT::ReportUnreadableCells(const String& Month) {
-  const std::vector<TUnreadableCell>& Cells = dsGZDetail->UnreadableCells();
+  // Each cell is named once a run, not again whenever the list is read; the grid marks it
+  // every time.
+  std::vector<TUnreadableCell> Cells;
+  for (const TUnreadableCell& Cell : dsGZDetail->UnreadableCells()) {
+    const String Key = QStringLiteral("%1/%2").arg(Cell.RowId).arg(Cell.Field);
+    if (FReportedCells.contains(Key)) continue;
+    FReportedCells.insert(Key);
+    Cells.push_back(Cell);
+  }
   if (Cells.empty()) return;
-  // A few named cells tell the clerk where to look; the grid marks every one of them.
+  // A few named cells tell the clerk where to look.
   constexpr size_t Named = 10;
   QStringList Lines;
   for (size_t i = 0; i < std::min(Cells.size(), Named); ++i) {

@@ -8,6 +8,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/report/RvProject.h"
 #include "skin/SkinData.h"
+#include <QSet>
 #include <array>
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -223,6 +224,8 @@ private:
   // The sort of the record list after the last title click; cleared by a
   // mouse press in the month list.
   String FSavedSort;
+  // The unreadable record cells already named ("rowid/field").
+  QSet<String> FReportedCells;
 };
 
 extern TfrmMainGZT* frmMainGZT;
