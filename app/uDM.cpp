@@ -19,10 +19,10 @@ TPubSettings& Settings() {
 
 TDM::TDM(TComponent* AOwner, bool ReadOnly)
     : TComponent(AOwner),
-      FReadOnly(ReadOnly),
       ADOLocal(new TADOConnection(this)),
       dsQuery(new TADODataSet(this)),
-      dsPara(new TADODataSet(this)) {
+      dsPara(new TADODataSet(this)),
+      FReadOnly(ReadOnly) {
   ADOLocal->SetLoginPrompt(false);
   dsQuery->SetConnection(ADOLocal);
   dsPara->SetConnection(ADOLocal);

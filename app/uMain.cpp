@@ -499,9 +499,17 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
 }
 
 void TfrmMainGZT::ReportUnreadableCells(const String& Month) {
-  const std::vector<TUnreadableCell>& Cells = dsGZDetail->UnreadableCells();
+  // Each cell is named once a run, not again whenever the list is read; the grid marks it
+  // every time.
+  std::vector<TUnreadableCell> Cells;
+  for (const TUnreadableCell& Cell : dsGZDetail->UnreadableCells()) {
+    const String Key = QStringLiteral("%1/%2").arg(Cell.RowId).arg(Cell.Field);
+    if (FReportedCells.contains(Key)) continue;
+    FReportedCells.insert(Key);
+    Cells.push_back(Cell);
+  }
   if (Cells.empty()) return;
-  // A few named cells tell the clerk where to look; the grid marks every one of them.
+  // A few named cells tell the clerk where to look.
   constexpr size_t Named = 10;
   QStringList Lines;
   for (size_t i = 0; i < std::min(Cells.size(), Named); ++i) {
@@ -629,6 +637,14 @@ Integer TfrmMainGZT::GetCol(const String& FieldName) const {
   return -1;
 }
 
+void TfrmMainGZT::DropRecordChanges() {
+  if (!dsGZDetail->Active()) return;
+  if (dsGZDetail->State() != dsBrowse) dsGZDetail->Cancel();
+  dsGZDetail->CancelBatch();
+  // The footers followed each change as it was made; the rows are back, so they count anew.
+  DBGridEh2->SumList()->RecalcAll();
+}
+
 bool TfrmMainGZT::ColumnVisible(Integer Index) const { return FColumnVisible.at(size_t(Index)); }
 const String& TfrmMainGZT::ColumnTitle(Integer Index) const { return FColumnTitle.at(size_t(Index)); }
 
@@ -665,8 +681,7 @@ void TfrmMainGZT::ReCalcAll() {
     }
     dsGZDetail->UpdateBatch();
   } catch (const Exception& E) {
-    if (dsGZDetail->State() != dsBrowse) dsGZDetail->Cancel();
-    dsGZDetail->CancelBatch();
+    DropRecordChanges();
     ShowAppMessage(QStringLiteral("重新计算工资合计失败！\n") + E.Message());
   }
 }

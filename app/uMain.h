@@ -8,6 +8,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/report/RvProject.h"
 #include "skin/SkinData.h"
+#include <QSet>
 #include <array>
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -56,6 +57,9 @@ public:
   // Recomputes and stores the three totals of every record in the list from
   // the visible item columns; a failure to store them is shown.
   void ReCalcAll();
+  // After a failed write: the record list drops its pending changes, so that its rows,
+  // count and sums show the file as it is.
+  void DropRecordChanges();
   // Makes skin Number (1 to 5, "RPT/Skin<Number>.skn") the program's skin: it is
   // built first, then replaces "RPT/Skin.Skn" in one step and is applied; a file
   // that cannot be read or built keeps the current skin.
@@ -220,6 +224,8 @@ private:
   // The sort of the record list after the last title click; cleared by a
   // mouse press in the month list.
   String FSavedSort;
+  // The unreadable record cells already named ("rowid/field").
+  QSet<String> FReportedCells;
 };
 
 extern TfrmMainGZT* frmMainGZT;

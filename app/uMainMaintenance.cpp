@@ -160,7 +160,7 @@ void TfrmMainGZT::Button6Click(TObject*) {
     dsGZDetail->Delete();
     dsGZDetail->UpdateBatch();
   } catch (const Exception&) {
-    dsGZDetail->CancelBatch();
+    DropRecordChanges();
     ShowAppMessage(QStringLiteral("删除数据发生错误！"));
   }
 }
@@ -177,7 +177,7 @@ void TfrmMainGZT::N4Click(TObject*) {
     }
     dsGZDetail->UpdateBatch();
   } catch (const Exception&) {
-    dsGZDetail->CancelBatch();
+    DropRecordChanges();
     ShowAppMessage(QStringLiteral("删除数据过程中出现错误！"));
   }
 }

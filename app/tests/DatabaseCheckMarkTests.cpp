@@ -9,6 +9,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +116,47 @@ TEST_F(ProgramStarts, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) {
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages().front().contains(QStringLiteral("malformed"))) << Messages.Messages().front().toStdString();
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database))) << "a changed file loses its note";
+}
+
+TEST_F(ProgramStarts, DamageThatLeavesTheFilesSizeAndTimesAloneIsFoundAtTheNextStart) {
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+  }
+  ASSERT_TRUE(DatabaseUnchangedSinceChecked(Database));
+  QFile Mark(DatabaseCheckMarkFile(Database));
+  ASSERT_TRUE(Mark.open(QIODevice::ReadOnly));
+  QList<QByteArray> Note = Mark.readAll().trimmed().split(' ');
+  Mark.close();
+  // A page spoiled on the disk: the bytes change, the size does not.
+  {
+    QFile File(Database);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(File.seek(4096));
+    File.write(QByteArray(4096, '\xFF'));
+  }
+  // Nor do the times, which a write from here would change: the note is made to describe
+  // the file's device, inode, size and times as they are now, the rest of it as it was.
+  struct stat Info {};
+  ASSERT_EQ(::stat(QFile::encodeName(Database).constData(), &Info), 0);
+  const auto Nanoseconds = [](const timespec& Time) { return QByteArray::number(qint64(Time.tv_sec) * 1000000000 + Time.tv_nsec); };
+  ASSERT_GE(Note.size(), 6);
+  Note[1] = QByteArray::number(quint64(Info.st_dev));
+  Note[2] = QByteArray::number(quint64(Info.st_ino));
+  Note[3] = QByteArray::number(qint64(Info.st_size));
+  Note[4] = Nanoseconds(Info.st_mtim);
+  Note[5] = Nanoseconds(Info.st_ctim);
+  WriteFile(DatabaseCheckMarkFile(Database), Note.join(' ') + '\n');
+  ASSERT_TRUE(DatabaseUnchangedSinceChecked(Database));
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_FALSE(Module.ADOLocal->Connected());
+  }
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages().front().startsWith(QStringLiteral("工资数据库文件已损坏"))) << Messages.Messages().front().toStdString();
 }
 
 TEST_F(ProgramStarts, ASessionThatMetDamageLeavesTheFileToBeChecked) {

@@ -715,6 +715,10 @@ TEST_F(MainWindowTest, ARecordWithACellThatIsNoDateIsListedWithTheCellMarkedAndN
   EXPECT_EQ(CellShown("王五"), U("无法读取 marked"));
   EXPECT_FALSE(CellShown("张三").contains(U("无法读取"))) << CellShown("张三").toStdString();
   EXPECT_FALSE(CellShown("张三").contains(QStringLiteral("marked")));
+  // Shown again, the list marks the cells without naming them once more.
+  Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  EXPECT_EQ(Messages.Messages().size(), 1);
+  EXPECT_EQ(CellShown("李四"), U("无法读取 marked"));
 
   // A list that cannot be read at all says so.
   Messages.Clear();
