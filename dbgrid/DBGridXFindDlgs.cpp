@@ -36,6 +36,8 @@ TDBGridXFindDlg::TDBGridXFindDlg(TComponent* AOwner) : TForm(AOwner) {
   auto combo = [this](const char* Name, Integer Top, Integer Width) {
     auto* c = new TDBComboBoxX(this);
     c->SetName(QString::fromLatin1(Name));
+    // The rows are laid out for boxes 21 pixels high, whatever the font asks.
+    c->SetAutoSize(false);
     c->SetBounds(88, Top, Width, 21);
     c->SetParent(this);
     return c;

@@ -68,6 +68,8 @@ TDBGridXSimpleFilterDialog::TDBGridXSimpleFilterDialog(TComponent* AOwner) : TFo
   auto valueBox = [this](const char* Name) {
     auto* v = new TDBComboBoxX(this);
     v->SetName(QString::fromLatin1(Name));
+    // It takes the place and height of its placeholder edit.
+    v->SetAutoSize(false);
     v->DropDownBox()->Rows = 17;
     v->DropDownBox()->Sizable = true;
     v->SetParent(this);

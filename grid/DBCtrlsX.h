@@ -408,14 +408,14 @@ public:
 using TNotInListEventX = std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)>;
 class TPopupListboxX;
 
-enum TDropDownAlignX { daLeftX, daRightX, daCenterX };
+enum TDropDownAlign { daLeft, daRight, daCenter };
 
 // How the combo box's list drops down.
 class TDropDownBoxX : public TPersistent {
 public:
   void Assign(TPersistent* Source) override;
   String ClassName() const override { return QStringLiteral("TDropDownBoxX"); }
-  TDropDownAlignX Align = daLeftX;
+  TDropDownAlign Align = daLeft;
   // Typing a character opens the list.
   bool AutoDrop = false;
   Integer Rows = 7;
@@ -593,6 +593,9 @@ public:
 
 // ---------------------------------------------------------------------------------------
 // Check box
+
+// An alignment that is left or right, never centred: the side of the box's caption.
+using TLeftRight = TAlignment;
 
 class TCustomDBCheckBoxX : public TButtonControl {
 public:

@@ -1,6 +1,7 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupListboxX.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/EventSource.h"
 #include "platform/rtl/SysUtils.h"
 
 TCustomDBComboBoxX::TCustomDBComboBoxX(TComponent* AOwner)

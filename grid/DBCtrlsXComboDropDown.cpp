@@ -58,7 +58,7 @@ void TCustomDBComboBoxX::OpenDropDown() {
   }
   list->SetWidth(std::max(width, Width()));
   Integer align = FDropDownBox->Align;
-  if (UseRightToLeftAlignment() && align != daCenterX) align = align == daLeftX ? daRightX : daLeftX;
+  if (UseRightToLeftAlignment() && align != daCenter) align = align == daLeft ? daRight : daLeft;
   TPoint topLeft;
   PlaceDropDownAtControl(this, list, align, topLeft);
   list->SetBounds(topLeft.X, topLeft.Y, list->Width(), list->Height());

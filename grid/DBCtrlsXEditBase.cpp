@@ -390,6 +390,12 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
       if (FControlStyle.Contains(csFixedHeight) && !(Designing() && ComponentState().Contains(csLoading))) FitHeight();
       if (HandleAllocated()) ApplyTextArea();
       return;
+    case CM_CTL3DCHANGED:
+    case CM_BORDERCHANGED:
+      // A thin border holds the buttons inside its pixel; the others leave them at the edge.
+      TCustomMaskEdit::Dispatch(Message);
+      ButtonsChanged();
+      return;
     case WM_SIZE:
       TCustomMaskEdit::Dispatch(Message);
       if (!HandleAllocated()) return;

@@ -1,6 +1,7 @@
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/SysUtils.h"
 #include "grid/DateTimeElementsX.h"
+#include "platform/ui/EventSource.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QMouseEvent>

@@ -130,3 +130,16 @@ TEST(DBEditX, ASystemColourChangeDropsTheCachedButtonFaces) {
   f.Form->Perform(CM_SYSCOLORCHANGE);
   EXPECT_EQ(ButtonBitmapCache().Count(), 0);
 }
+
+TEST(DBEditX, AThinBorderHoldsTheButtonsInsideItsPixel) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBEditX>("name");
+  edit->EditButton()->SetVisible(true);
+  TEditButtonControlX* button = edit->ButtonControl(0);
+  EXPECT_EQ(button->Top(), 0);
+  EXPECT_EQ(button->Left() + button->Width(), edit->ClientWidth());
+  edit->SetCtl3D(false);
+  EXPECT_EQ(button->Top(), 1);
+  EXPECT_EQ(button->Left() + button->Width(), edit->ClientWidth() - 1);
+  EXPECT_LE(button->Height(), edit->ClientHeight() - 2);
+}

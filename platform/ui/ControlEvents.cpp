@@ -1,4 +1,5 @@
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/EventSource.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
 #include <QAbstractScrollArea>

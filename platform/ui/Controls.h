@@ -475,8 +475,6 @@ protected:
   virtual void WMKeyDown(TMessage& Message);
   virtual void WMKeyUp(TMessage& Message);
   virtual void WMChar(TMessage& Message);
-  // CM_DIALOGCHAR goes to the form first; a control that answers it takes the character.
-  virtual void WMSysChar(TMessage& Message);
   virtual void WMSetCursor(TMessage& Message);
   void WMSize(TMessage& Message) override;
   virtual void CMFontChanged(TMessage& Message);
@@ -575,10 +573,6 @@ void KillPendingMessages(TControl* Control, Cardinal Msg);
 // Runs Message through Control's WindowProc at an event boundary: exceptions go to
 // Application->HandleException and never travel on.
 void DeliverMessage(TControl* Control, TMessage& Message);
-
-// Whether the message Control is handling now was made from a window-system event, rather
-// than sent by code (Perform, a forwarded message).
-bool HandlingWindowEvent(const TControl* Control);
 
 // Keyboard and mouse state as the last input event left it.
 SmallInt GetKeyState(Integer VirtualKey);  // high bit set while the key is down

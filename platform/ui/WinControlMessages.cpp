@@ -11,7 +11,16 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: WMKeyUp(Message); return;
     case WM_CHAR: WMChar(Message); return;
-    case WM_SYSCHAR: WMSysChar(Message); return;
+    case WM_SYSCHAR:
+      // Alt and a character nobody took: the form offers it to its controls as an
+      // accelerator, and a control that answers takes the character.
+      if (TCustomForm* form = GetParentForm(this)) {
+        TMessage m{CM_DIALOGCHAR, Message.WParam, Message.LParam, 0};
+        form->WindowProc(m);
+        if (m.Result != 0) return;
+      }
+      TControl::Dispatch(Message);
+      return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
     case WM_SIZE: WMSize(Message); return;
     case CM_ENTER: DoEnter(); return;
@@ -32,16 +41,6 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_RECREATEWND: CMRecreateWnd(Message); return;
     default: TControl::Dispatch(Message);
   }
-}
-
-// Alt and a character nobody took: the form offers it to its controls as an accelerator.
-void TWinControl::WMSysChar(TMessage& Message) {
-  if (TCustomForm* form = GetParentForm(this)) {
-    TMessage m{CM_DIALOGCHAR, Message.WParam, Message.LParam, 0};
-    form->WindowProc(m);
-    if (m.Result != 0) return;
-  }
-  DefaultHandler(Message);
 }
 
 // WParam carries the canvas to paint on.
