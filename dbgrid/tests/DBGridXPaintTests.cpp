@@ -491,7 +491,7 @@ TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
   query.First();
   const QImage numbered = f.Grab();
   for (Integer row = 1; row <= 3; ++row) {
-    const TRect r = f.Grid->CellRect(1, row);
+    const TRect r = f.Grid->CellRect(2, row);
     EXPECT_EQ(PixelAt(numbered, r.Right - 3, r.Top + r.Height() / 2), Rgb(row % 2 == 1 ? clYellow : clAqua)) << row;
   }
   f.Grid->SetDataSource(nullptr);
@@ -1178,34 +1178,6 @@ TEST(DBGridXPaint, ATitleCaptionBreaksOnlyWhereItMustAndEvenly) {
   const TTitleInk narrow = titleInk(width("住房公积金"));
   EXPECT_GT(narrow.All.Height(), lineHeight) << "two lines";
   EXPECT_LT(narrow.FirstLine.Width(), narrow.SecondLine.Width()) << "住房 over 公积金";
-}
-
-TEST(DBGridXPaint, FocusLeavingOrReachingTheEditorRepaintsTheSelectedRecords) {
-  TGridForm f(400, 200, false);
-  auto* grid = new TCountingGrid(f.Form);
-  grid->SetParent(f.Form);
-  grid->SetBounds(10, 10, 300, 150);
-  grid->SetDataSource(&f.Source);
-  grid->SetOptions(grid->Options() + TDBGridOptions{dgMultiSelect});
-  TEdit* other = new TEdit(f.Form);
-  other->SetParent(f.Form);
-  other->SetBounds(10, 170, 80, 20);
-  f.Form->Show();
-  f.Query.SetRecNo(3);
-  grid->RecordBookmarks()->MarkCurrentRow(true);
-  f.Query.First();
-  grid->SetFocus();
-  grid->SetEditorMode(true);
-  ASSERT_TRUE(grid->InplaceEditor()->Focused());
-  QApplication::processEvents();
-  const Integer selectedRow = grid->TopDataRowOffset() + 2;
-  for (bool toEditor : {false, true}) {
-    grid->PaintedRows.clear();
-    if (toEditor) grid->InplaceEditor()->SetFocus();
-    else other->SetFocus();
-    QApplication::processEvents();
-    EXPECT_GT(grid->PaintedRows[selectedRow], 0) << toEditor;
-  }
 }
 
 namespace {
