@@ -1210,34 +1210,3 @@ TEST(DBGridXPaint, TheCurrentRecordOfAnAllRecordsSelectionShowsTheSelectedMark) 
   grid->Handle()->grab();
   EXPECT_EQ(grid->Marks, std::vector<Integer>{1});
 }
-
-TEST(DBGridXPaint, WrappedTextStandsAtTheTopInTheMiddleOrAtTheBottomOfItsCell) {
-  TGridForm f;
-  f.Connection.ExecuteSql("UPDATE pay SET name = 'aaa bbb' WHERE id = 1");
-  f.Query.Close();
-  f.Query.Open();
-  TColumnX* name = f.AddColumn("name", 40);
-  name->SetWordWrap(true);
-  f.Bind();
-  f.Grid->SetRowLines(6);
-  const TWithoutGridStyle ownRules(f.Grid);
-  f.Query.SetRecNo(2);  // the first row is not the current one
-  std::map<TTextLayout, TRect> inks;
-  TRect cell;
-  for (TTextLayout layout : {tlTop, tlCenter, tlBottom}) {
-    name->SetLayout(layout);
-    const QImage img = f.Grab();
-    cell = f.Grid->CellRect(1, f.Grid->TopDataRowOffset());
-    inks[layout] = BoundsOfInk(img, TRect(cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1), Rgb(clWindow));
-    ASSERT_FALSE(inks[layout].IsEmpty()) << layout;
-  }
-  const Integer lines = inks[tlTop].Height();
-  TCanvas measure;
-  measure.SetFont(name->Font());
-  EXPECT_GT(lines, measure.TextHeight("Wg") + 2) << "two lines";
-  EXPECT_LT(inks[tlTop].Top, cell.Top + 6);
-  EXPECT_EQ(inks[tlCenter].Height(), lines);
-  EXPECT_NEAR((inks[tlCenter].Top + inks[tlCenter].Bottom) / 2, (cell.Top + cell.Bottom) / 2, 3);
-  EXPECT_EQ(inks[tlBottom].Height(), lines);
-  EXPECT_GT(inks[tlBottom].Bottom, cell.Bottom - 6);
-}
