@@ -103,9 +103,10 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
   HideInplaceEditor();
   const Integer gridCol = ColumnIndexToGridCol(Col);
   {
-    // Under the lock the move cannot bring the data editor back beside the filter editor.
+    // Under the lock the move cannot bring the data editor back beside the filter editor; the
+    // columns stay as they are, so nothing is laid out again.
     BeginLayout();
-    TScopeGuard unlock([this] { EndLayout(); });
+    TScopeGuard unlock([this] { EndLayoutQuietly(); });
     if (FOptions.Contains(dgRowSelect)) {
       while (gridCol < LeftCol() && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
       while (!CellRect(gridCol, 0).Width() && LeftCol() < gridCol) SetLeftCol(LeftCol() + 1);
@@ -185,7 +186,7 @@ void TCustomDBGridX::LeaveFilterRow() {
     FFilterEditMode = false;
     if (UnderTitleRowCount() > 0) InvalidateRowArea(HeaderRowCount() - 1);
   }
-  RestoreEditorMode();
+  if (EditorAlwaysShown()) EnterEditorMode();
 }
 
 void TCustomDBGridX::StoreFilterText(Integer Col) {

@@ -185,7 +185,7 @@ void TCustomDBGridX::CtrlDeleteKey() {
 void TCustomDBGridX::EscapeKey() {
   FDataLink->Reset();
   ClearSelection();
-  if (!FOptions.Contains(dgAlwaysShowEditor)) SetEditorMode(false);
+  RestoreEditorMode();
   if (GridState() != msIdle || RecordDragging() || GroupPanelDragging() || PanelTitleDragging())
     Perform(WM_CANCELMODE, 0, 0);
 }

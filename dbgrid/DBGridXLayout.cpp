@@ -3,6 +3,7 @@
 // tree, fitting column widths to the client width, and the reactions to sized and moved
 // columns.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXTitleCaption.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/LibraryRoutinesX.h"
@@ -593,6 +594,8 @@ void TCustomDBGridX::FollowActiveRecord() {
 // ---- reactions
 
 void TCustomDBGridX::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  // The filter editor stays with the column it edits, wherever that column goes.
+  TColumnX* filtered = FFilterEdit && FFilterEditMode ? FFilterEdit->Column() : nullptr;
   {
     TUpdateLock<TSTDBGridXFilter> filterUpdate(FSTFilter.get());
     const Integer from = GridColToColumnIndex(FromIndex);
@@ -602,8 +605,9 @@ void TCustomDBGridX::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       if (OnColumnMoved) OnColumnMoved(this, from, to);
     }
   }
-  // The filter editor follows the column it edits, which the base grid kept current.
-  FFilterCol = SelectedIndex();
+  if (!filtered) return;
+  FFilterCol = filtered->Index();
+  if (FFilterCol != SelectedIndex()) SetCol(ColumnIndexToGridCol(FFilterCol));
   FollowFilterEditor();
 }
 

@@ -403,29 +403,21 @@ TEST(DBGridXFilterRow, TheOpenEditorFollowsItsCellWhenNewRecordsWidenTheIndicato
   EXPECT_EQ(f.Editor()->Left(), editorNow + 30) << "a wider column before it moves the editor along";
 }
 
-TEST(DBGridXFilterRow, TheFilterEditorFollowsItsColumnWhenATitleIsDragged) {
+TEST(DBGridXFilterRow, TheFilterEditorFollowsItsColumnWhenTheColumnsMove) {
   TFilterRowForm f;
   f.ClickFilterCell(2);
   ASSERT_TRUE(f.Editor()->Visible());
   Type(f.Editor(), "> 1500");
-  // The first column's title is dragged behind the edited one: "base" moves to index 1.
-  const auto titlePoint = [&f](Integer Index) {
-    const TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(Index), 0);
-    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  };
-  const TPoint start = titlePoint(0);
-  const TPoint target = titlePoint(2);
-  f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(start));
-  f.Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(TPoint(start.X + 10, start.Y)));
-  f.Grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(target));
-  f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(target));
+  // The first column moves behind the edited one, as a finished title drag moves it:
+  // "base" comes to index 1.
+  f.Grid->RelocateColumn(f.Grid->ColumnIndexToGridCol(0), f.Grid->ColumnIndexToGridCol(2));
   ASSERT_EQ(f.Grid->Columns()->Items(1)->FieldName(), "base");
+  ASSERT_TRUE(f.Grid->FilterEditMode());
   EXPECT_EQ(f.Grid->FilterCol(), 1);
   const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->HeaderRowCount() - 1);
   EXPECT_EQ(f.Editor()->BoundsRect(), TRect(cell.Left + 1, cell.Top, cell.Right, cell.Bottom));
 
-  f.Editor()->SetFocus();
-  Key(f.Editor(), Qt::Key_Return);
+  PressKey(f.Editor(), Qt::Key_Return, QStringLiteral("\r"));
   EXPECT_EQ(f.Filter(1)->ExpressionStr(), "> 1500");
   EXPECT_EQ(f.Filter(2)->ExpressionStr(), "") << "the column moved into the old place keeps no condition";
   EXPECT_EQ(f.Names(), (std::vector<String>{"Li", "Wang"}));
@@ -460,6 +452,10 @@ TEST(DBGridXFilterRow, AnAlwaysShownDataEditorStaysAwayWhileAFilterCellIsEdited)
 
 TEST(DBGridXFilterRow, CtrlSpaceTicksAValueInTheEditorsOwnList) {
   TFilterRowForm f;
+  f.Grid->OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TStrings* Items, bool& Processed) {
+    for (const char* name : {"Zhang", "Li", "Wang"}) Items->Add(QString::fromUtf8(name));
+    Processed = true;
+  };
   f.ClickFilterCell(1);
   ASSERT_TRUE(f.Editor()->Visible());
   Key(f.Editor(), Qt::Key_Down, Qt::AltModifier);

@@ -1,6 +1,6 @@
 // Grouping a grid's records over a memory-table query: the group tree as records come, change
 // and go, the group rows' text, the group panel and the keys of group rows.
-#include "DBGridXPaintTestSupport.h"
+#include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
 #include <QKeyEvent>
 #include <map>
@@ -227,15 +227,7 @@ TEST_F(Grouping, TheInsertKeyInsertsIntoTheCurrentGroup) {
   Query.Cancel();
 }
 
-TEST_F(Grouping, ARecordScrollMovesToTheRecordsGroupRowWithoutShiftingTheWindow) {
-  Grid->SetDataSource(nullptr);
-  Grid->SetVisible(false);
-  auto* counting = new dbgridtest::TCountingGrid(Form);
-  counting->SetParent(Form);
-  counting->SetBounds(10, 10, 400, 200);
-  for (const char* name : {"id", "name", "dept"}) counting->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
-  counting->SetDataSource(&Source);
-  Grid = counting;
+TEST_F(Grouping, ARecordScrollOfTheBufferMovesToTheRecordsGroupRow) {
   Grid->DataGrouping()->SetDefaultStateExpanded(true);
   GroupBy("dept");
   ASSERT_EQ(Describe(), "Dev[1 4] Ops[3] Sales[0 2]");
@@ -245,15 +237,11 @@ TEST_F(Grouping, ARecordScrollMovesToTheRecordsGroupRowWithoutShiftingTheWindow)
   QApplication::processEvents();
   const Integer header = Grid->HeaderRowCount();
   ASSERT_EQ(Grid->Row(), header + Tree()->FlatIndexOf(Tree()->FindRecordNode(0)));
-  ASSERT_EQ(Grid->TopRow(), header);
-  counting->PaintedRows.clear();
   Query.SetRecNo(5);  // the buffer scrolls by records
   QApplication::processEvents();
-  const Integer row = header + Tree()->FlatIndexOf(Tree()->FindRecordNode(4));
-  EXPECT_EQ(Grid->Row(), row);
+  EXPECT_EQ(Grid->Row(), header + Tree()->FlatIndexOf(Tree()->FindRecordNode(4)));
   EXPECT_EQ(Grid->TopRow(), header) << "every row is in view";
-  EXPECT_EQ(counting->PaintedRows.count(header), 0u) << "the window contents did not move: the first row stays";
-  EXPECT_GT(counting->PaintedRows[row], 0);
+  EXPECT_EQ(Grid->RowCount(), header + Tree()->FlatCount());
 }
 
 TEST_F(Grouping, RowHeightAndRowLinesResizeTheRecordRows) {

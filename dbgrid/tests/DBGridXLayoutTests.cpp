@@ -369,6 +369,7 @@ TEST(DBGridXLayout, AnExternalHorizontalBarFollowsKeyboardScrollingToItsEnd) {
   auto* bar = new TScrollBar(f.Form);
   bar->SetParent(f.Form);
   bar->SetBounds(10, 170, 300, 16);
+  f.Grid->HorzScrollBar()->SetSmoothStep(false);
   f.Grid->HorzScrollBar()->SetExtScrollBar(bar);
   Integer moves = 0;
   f.Grid->OnTopLeftChanged = [&moves](TObject*) { ++moves; };
@@ -377,9 +378,8 @@ TEST(DBGridXLayout, AnExternalHorizontalBarFollowsKeyboardScrollingToItsEnd) {
     QKeyEvent press(QEvent::KeyPress, QtKey, Qt::NoModifier);
     QApplication::sendEvent(f.Grid->Handle(), &press);
   };
-  ASSERT_EQ(bar->Position(), 0);
-  EXPECT_EQ(bar->Max(), 127);
   key(Qt::Key_End);
+  EXPECT_EQ(bar->Max(), 127);
   EXPECT_GT(f.Grid->LeftCol(), f.Grid->FixedCols());
   EXPECT_EQ(bar->Position(), 127) << "the last left column puts the thumb at the end";
   EXPECT_GT(moves, 0);

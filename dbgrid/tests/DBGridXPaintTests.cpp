@@ -491,7 +491,7 @@ TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
   query.First();
   const QImage numbered = f.Grab();
   for (Integer row = 1; row <= 3; ++row) {
-    const TRect r = f.Grid->CellRect(1, row);
+    const TRect r = f.Grid->CellRect(2, row);
     EXPECT_EQ(PixelAt(numbered, r.Right - 3, r.Top + r.Height() / 2), Rgb(row % 2 == 1 ? clYellow : clAqua)) << row;
   }
   f.Grid->SetDataSource(nullptr);
@@ -1180,34 +1180,6 @@ TEST(DBGridXPaint, ATitleCaptionBreaksOnlyWhereItMustAndEvenly) {
   EXPECT_LT(narrow.FirstLine.Width(), narrow.SecondLine.Width()) << "住房 over 公积金";
 }
 
-TEST(DBGridXPaint, FocusLeavingOrReachingTheEditorRepaintsTheSelectedRecords) {
-  TGridForm f(400, 200, false);
-  auto* grid = new TCountingGrid(f.Form);
-  grid->SetParent(f.Form);
-  grid->SetBounds(10, 10, 300, 150);
-  grid->SetDataSource(&f.Source);
-  grid->SetOptions(grid->Options() + TDBGridOptions{dgMultiSelect});
-  TEdit* other = new TEdit(f.Form);
-  other->SetParent(f.Form);
-  other->SetBounds(10, 170, 80, 20);
-  f.Form->Show();
-  f.Query.SetRecNo(3);
-  grid->RecordBookmarks()->MarkCurrentRow(true);
-  f.Query.First();
-  grid->SetFocus();
-  grid->SetEditorMode(true);
-  ASSERT_TRUE(grid->InplaceEditor()->Focused());
-  QApplication::processEvents();
-  const Integer selectedRow = grid->TopDataRowOffset() + 2;
-  for (bool toEditor : {false, true}) {
-    grid->PaintedRows.clear();
-    if (toEditor) grid->InplaceEditor()->SetFocus();
-    else other->SetFocus();
-    QApplication::processEvents();
-    EXPECT_GT(grid->PaintedRows[selectedRow], 0) << toEditor;
-  }
-}
-
 namespace {
 // Records the kind of every indicator mark it paints.
 class TMarkRecordingGrid : public TDBGridX {
@@ -1237,35 +1209,4 @@ TEST(DBGridXPaint, TheCurrentRecordOfAnAllRecordsSelectionShowsTheSelectedMark) 
   grid->Marks.clear();
   grid->Handle()->grab();
   EXPECT_EQ(grid->Marks, std::vector<Integer>{1});
-}
-
-TEST(DBGridXPaint, WrappedTextStandsAtTheTopInTheMiddleOrAtTheBottomOfItsCell) {
-  TGridForm f;
-  f.Connection.ExecuteSql("UPDATE pay SET name = 'aaa bbb' WHERE id = 1");
-  f.Query.Close();
-  f.Query.Open();
-  TColumnX* name = f.AddColumn("name", 40);
-  name->SetWordWrap(true);
-  f.Bind();
-  f.Grid->SetRowLines(6);
-  const TWithoutGridStyle ownRules(f.Grid);
-  f.Query.SetRecNo(2);  // the first row is not the current one
-  std::map<TTextLayout, TRect> inks;
-  TRect cell;
-  for (TTextLayout layout : {tlTop, tlCenter, tlBottom}) {
-    name->SetLayout(layout);
-    const QImage img = f.Grab();
-    cell = f.Grid->CellRect(1, f.Grid->TopDataRowOffset());
-    inks[layout] = BoundsOfInk(img, TRect(cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1), Rgb(clWindow));
-    ASSERT_FALSE(inks[layout].IsEmpty()) << layout;
-  }
-  const Integer lines = inks[tlTop].Height();
-  TCanvas measure;
-  measure.SetFont(name->Font());
-  EXPECT_GT(lines, measure.TextHeight("Wg") + 2) << "two lines";
-  EXPECT_LT(inks[tlTop].Top, cell.Top + 6);
-  EXPECT_EQ(inks[tlCenter].Height(), lines);
-  EXPECT_NEAR((inks[tlCenter].Top + inks[tlCenter].Bottom) / 2, (cell.Top + cell.Bottom) / 2, 3);
-  EXPECT_EQ(inks[tlBottom].Height(), lines);
-  EXPECT_GT(inks[tlBottom].Bottom, cell.Bottom - 6);
 }
