@@ -179,8 +179,9 @@ TEST(FileDialogForms, TheFolderBoxOpensWithTheCursorInItsPathAndEnterTakesWhatWa
     // The folder shown is selected: what the clerk types takes its place.
     QWidget* field = box->PathEdit()->Handle();
     for (const QChar c : QDir::toNativeSeparators(fixture.Path("备份/月度"))) uitest::PressKey(field, 0, QString(c));
+    EXPECT_EQ(box->PathEdit()->Text(), QDir::toNativeSeparators(fixture.Path("备份/月度")));
     uitest::PressKey(field, Qt::Key_Return, QStringLiteral("\r"));
-    if (box->Visible()) box->Close();
+    if (box->ModalResult() == mrNone) box->Close();
   });
   String folder;
   ASSERT_TRUE(TDialogs::SelectDirectory(QStringLiteral("选择"), fixture.Dir.path(), folder, owner.Form));
