@@ -68,14 +68,15 @@ void StoreLoginPassword(const String& Password) {
 bool CheckPassword(const String& Prompt) {
   const String Stored = Settings().GLogPass;
   if (IsNoPassword(Stored)) return true;
-  // A mistyped password is asked for again, a few times; cancelling the prompt gives up.
+  // Whichever button closed the prompt, what was typed is checked; a mistyped password
+  // confirmed with OK is asked for again, a few times, and Cancel gives up.
   constexpr Integer Attempts = 3;
   String Entered;
   for (Integer Attempt = 1;; ++Attempt) {
-    if (!InputPass(Prompt, Prompt, Entered)) return false;
+    const bool Confirmed = InputPass(Prompt, Prompt, Entered);
     if (PasswordMatches(Stored, Entered)) break;
     ShowAppMessage(QStringLiteral("密码错误！"));
-    if (Attempt == Attempts) return false;
+    if (!Confirmed || Attempt == Attempts) return false;
   }
   if (!IsHashedPassword(Stored)) {
     try {

@@ -114,7 +114,7 @@ TEST_F(ProgramStarts, AClosedSoundDatabaseIsNotedAndADamagedOneStillReported) {
   }
   // Too short to open, as it happens: said so, and left alone.
   ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages().front().contains(QStringLiteral("malformed"))) << Messages.Messages().front().toStdString();
+  EXPECT_TRUE(Messages.Messages().front().contains(QString::fromUtf8("原因：文件内容已损坏。"))) << Messages.Messages().front().toStdString();
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database))) << "a changed file loses its note";
 }
 

@@ -519,28 +519,40 @@ TEST_F(MainWindowTest, RecordsAreAddedAndChangedInTheEditor) {
   EXPECT_EQ(Query(U("select QM from TGZ where EmpName='李四'")), QStringLiteral("changed"));
 }
 
-TEST_F(MainWindowTest, AWrongLoginPasswordEndsTheProgram) {
+TEST_F(MainWindowTest, AWrongLoginPasswordIsAskedAgainAndACancelledOneEndsTheProgram) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000);
   StoreLoginPassword(QStringLiteral("secret"));
   QFile(Module.Folder().File(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
-  struct Case { const char* answer; bool cancel; bool ends; };
-  for (const Case& c : std::initializer_list<Case>{{"wrong", false, true}, {"", true, true}, {"secret", false, false}}) {
+  // The answers to the prompts in turn; a null one cancels.
+  struct Case { QStringList answers; bool ends; Integer wrong; };
+  for (const Case& c : {Case{{QStringLiteral("wrong"), QStringLiteral("secret")}, false, 1}, Case{{String()}, true, 1},
+                        Case{{QStringLiteral("secret")}, false, 0}}) {
     Messages.Clear();
     ProgramEnds = 0;
     auto Window = OpenWindow();
-    WhenModal<TfrmPassInput>([c, &Window](TfrmPassInput* Prompt) {
-      EXPECT_FALSE(Window->dsGZDetail->Active()) << "the records are hidden while the login is asked";
-      EXPECT_EQ(Prompt->Caption(), U("请输入登陆密码："));
-      Prompt->EditPass->SetText(U(c.answer));
-      (c.cancel ? Prompt->btnCancel : Prompt->btnOK)->Click();
-    });
+    std::function<void(QStringList, Integer)> Answer = [&](QStringList Answers, Integer Waits) {
+      QTimer::singleShot(0, [&, Answers, Waits]() mutable {
+        TfrmPassInput* Prompt = OpenModalForm<TfrmPassInput>();
+        if (!Prompt || Prompt->ModalResult() != mrNone) {
+          if (Waits < 100) Answer(Answers, Waits + 1);
+          return;
+        }
+        EXPECT_FALSE(Window->dsGZDetail->Active()) << "the records are hidden while the login is asked";
+        EXPECT_EQ(Prompt->Caption(), U("请输入登陆密码："));
+        const String Text = Answers.takeFirst();
+        Prompt->EditPass->SetText(Text);
+        (Text.isNull() ? Prompt->btnCancel : Prompt->btnOK)->Click();
+        if (!Answers.isEmpty()) Answer(Answers, 0);
+      });
+    };
+    Answer(c.answers, 0);
     Window->FormActivate(Window.get());
     Window->Timer1->SetEnabled(false);
-    EXPECT_EQ(ProgramEnds, c.ends ? 1 : 0) << c.answer;
-    EXPECT_EQ(Messages.Messages(), c.ends ? QStringList{U("密码错误！")} : QStringList{}) << c.answer;
-    EXPECT_EQ(DM->ADOLocal->Connected(), !c.ends) << c.answer;
-    EXPECT_EQ(Window->dsGZDetail->Active(), !c.ends) << c.answer;
+    EXPECT_EQ(ProgramEnds, c.ends ? 1 : 0) << c.answers.join(u'/').toStdString();
+    EXPECT_EQ(Messages.Messages(), QStringList(c.wrong, U("密码错误！"))) << c.answers.join(u'/').toStdString();
+    EXPECT_EQ(DM->ADOLocal->Connected(), !c.ends);
+    EXPECT_EQ(Window->dsGZDetail->Active(), !c.ends);
   }
 
   // Restore and clearing ask for it too; a wrong answer ends the command before any dialog.
@@ -550,7 +562,7 @@ TEST_F(MainWindowTest, AWrongLoginPasswordEndsTheProgram) {
     WhenModal<TfrmPassInput>([](TfrmPassInput* Prompt) {
       EXPECT_EQ(Prompt->Caption(), U("请输入登陆/管理密码："));
       Prompt->EditPass->SetText(QStringLiteral("guess"));
-      Prompt->btnOK->Click();
+      Prompt->btnCancel->Click();  // a wrong guess the clerk gives up on
     });
     (Window.get()->*Command)(nullptr);
   }

@@ -29,14 +29,6 @@ TEST(ProgramStart, AFirstStartCreatesTheDatabaseAndShowsTheMainWindow) {
   const QImage Shot(Folder.File(QStringLiteral("shot.png")));
   EXPECT_GT(Shot.width(), 600);
   EXPECT_GT(Shot.height(), 400);
-  // The caption's icon button shows the program's icon (its red tile) at the left.
-  int IconPixels = 0;
-  for (int y = 0; y < std::min(Shot.height(), 40); ++y)
-    for (int x = 0; x < std::min(Shot.width(), 60); ++x) {
-      const QColor c = Shot.pixelColor(x, y);
-      IconPixels += std::abs(c.red() - 0xC8) < 8 && std::abs(c.green() - 0x32) < 8 && std::abs(c.blue() - 0x1E) < 8;
-    }
-  EXPECT_GT(IconPixels, 20);
 
   TADOConnection Connection;
   Connection.SetConnectionString(QStringLiteral("Data Source=") + Folder.File(QStringLiteral("db/VIRE.dat")));

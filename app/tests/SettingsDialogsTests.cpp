@@ -180,9 +180,9 @@ TEST_F(PasswordTest, AMistypedPasswordIsAskedForAgainUntilCancelledOrThreeTimesW
     Integer Wrong;
   };
   for (const Case& C : {Case{{QStringLiteral("ab"), QStringLiteral("abc")}, true, 1},
-                        Case{{QStringLiteral("ab"), String()}, false, 1},
+                        Case{{QStringLiteral("ab"), String()}, false, 2},
                         Case{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false, 3},
-                        Case{{String()}, false, 0}}) {
+                        Case{{String()}, false, 1}}) {
     SCOPED_TRACE(C.Answers.join(u'/').toStdString());
     Messages.Clear();
     AnswerPrompts(Login, C.Answers);

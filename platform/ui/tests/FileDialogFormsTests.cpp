@@ -175,11 +175,13 @@ TEST(FileDialogForms, TheFolderBoxOpensWithTheCursorInItsPathAndEnterTakesWhatWa
   QTimer::singleShot(0, [&] {
     auto* box = OpenForm<TFolderForm>();
     ASSERT_NE(box, nullptr);
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_EQ(focused, box->PathEdit()->Handle());
+    EXPECT_EQ(box->ActiveControl(), box->PathEdit());
     // The folder shown is selected: what the clerk types takes its place.
-    for (const QChar c : QDir::toNativeSeparators(fixture.Path("备份/月度"))) uitest::PressKey(focused, 0, QString(c));
-    uitest::PressKey(focused, Qt::Key_Return, QStringLiteral("\r"));
+    QWidget* field = box->PathEdit()->Handle();
+    for (const QChar c : QDir::toNativeSeparators(fixture.Path("备份/月度"))) uitest::PressKey(field, 0, QString(c));
+    EXPECT_EQ(box->PathEdit()->Text(), QDir::toNativeSeparators(fixture.Path("备份/月度")));
+    uitest::PressKey(field, Qt::Key_Return, QStringLiteral("\r"));
+    if (box->ModalResult() == mrNone) box->Close();
   });
   String folder;
   ASSERT_TRUE(TDialogs::SelectDirectory(QStringLiteral("选择"), fixture.Dir.path(), folder, owner.Form));

@@ -7,8 +7,11 @@
 
 TEST(TestFonts, OnlyTheSetUpFontsAreVisible) {
   QStringList strangers;
+  // Besides the fonts themselves the list holds the generic names they answer to.
+  const QStringList generic{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
   for (const QString& family : QFontDatabase::families())
-    if (!family.startsWith(QStringLiteral("DejaVu")) && !family.startsWith(QStringLiteral("Noto"))) strangers << family;
+    if (!family.startsWith(QStringLiteral("DejaVu")) && !family.startsWith(QStringLiteral("Noto")) && !generic.contains(family))
+      strangers << family;
   EXPECT_EQ(strangers, QStringList());
   EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")));
   EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
