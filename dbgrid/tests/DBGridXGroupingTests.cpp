@@ -244,6 +244,30 @@ TEST_F(Grouping, ARecordScrollOfTheBufferMovesToTheRecordsGroupRow) {
   EXPECT_EQ(Grid->RowCount(), header + Tree()->FlatCount());
 }
 
+TEST_F(Grouping, ARecordScrollOfTheBufferBringsTheRecordsGroupRowIntoView) {
+  Grid->DataGrouping()->SetDefaultStateExpanded(true);
+  GroupBy("dept");
+  ASSERT_EQ(Describe(), "Dev[1 4] Ops[3] Sales[0 2]");
+  // Three of the eight group and record rows fit the grid, and three records the buffer.
+  const Integer header = Grid->HeaderRowCount();
+  Grid->SetHeight(Grid->CellRect(0, header + 4).Top + 2);
+  QApplication::processEvents();
+  Grid->GridDataLink()->SetBufferCount(3);
+  Query.Last();
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->TopRow(), header);
+  ASSERT_LT(Grid->FullyVisibleRowCount(), 5);
+  // To Sales' first record, then back to Dev's second: each scrolls the buffer.
+  for (Integer distance : {-4, 4}) {
+    Query.MoveBy(distance);
+    QApplication::processEvents();
+    const Integer row = header + Tree()->FlatIndexOf(Tree()->FindRecordNode(Query.RecNo() - 1));
+    EXPECT_EQ(Grid->Row(), row) << distance;
+    EXPECT_GE(row, Grid->TopRow()) << distance << " is in view";
+    EXPECT_LT(row, Grid->TopRow() + Grid->FullyVisibleRowCount()) << distance << " is in view";
+  }
+}
+
 TEST_F(Grouping, RowHeightAndRowLinesResizeTheRecordRows) {
   Grid->DataGrouping()->SetDefaultStateExpanded(true);
   GroupBy("dept");

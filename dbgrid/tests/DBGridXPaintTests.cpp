@@ -1210,3 +1210,49 @@ TEST(DBGridXPaint, TheCurrentRecordOfAnAllRecordsSelectionShowsTheSelectedMark) 
   grid->Handle()->grab();
   EXPECT_EQ(grid->Marks, std::vector<Integer>{1});
 }
+
+TEST(DBGridXPaint, WrappedTextStandsAsABlockInTheMiddleOrAtTheBottomOfATallCell) {
+  TGridForm f(400, 400);
+  f.Connection.ExecuteSql("UPDATE pay SET name = 'aaa bbb' WHERE id = 3");
+  f.Query.Close();
+  f.Query.Open();
+  TColumnX* name = f.AddColumn("name", 40);
+  name->SetWordWrap(true);
+  f.Bind();
+  f.Grid->SetRowLines(8);
+  const TWithoutGridStyle ownRules(f.Grid);
+  f.Query.SetRecNo(2);  // the grid shows the second and the third record, the third not current
+  // The first and last pixel row of the cell holding dark (text) pixels.
+  const auto inkRows = [&](TRect& Cell) {
+    const QImage img = f.Grab();
+    Cell = f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + 1);
+    Integer first = -1, last = -1;
+    for (Integer y = Cell.Top + 1; y < Cell.Bottom - 1; ++y)
+      for (Integer x = Cell.Left + 1; x < Cell.Right - 1; ++x)
+        if (qGray(img.pixel(x, y)) < 100) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return std::pair{first, last};
+  };
+  TRect cell;
+  name->SetLayout(tlTop);
+  const auto [topFirst, topLast] = inkRows(cell);
+  ASSERT_GE(topFirst, 0);
+  const Integer third = cell.Height() / 3;
+  QFontMetrics metrics(name->Font()->ToQFont());
+  EXPECT_GT(topLast - topFirst, metrics.height()) << "the text is wrapped on two lines";
+  EXPECT_LT(topLast, cell.Top + third);
+
+  name->SetLayout(tlBottom);
+  const auto [bottomFirst, bottomLast] = inkRows(cell);
+  EXPECT_GT(bottomFirst, cell.Bottom - third) << "nothing in the upper two thirds";
+  EXPECT_EQ(bottomLast - bottomFirst, topLast - topFirst) << "both lines are shown";
+
+  name->SetLayout(tlCenter);
+  const auto [centerFirst, centerLast] = inkRows(cell);
+  EXPECT_GT(centerFirst, cell.Top + third);
+  EXPECT_LT(centerLast, cell.Bottom - third);
+  EXPECT_EQ(centerLast - centerFirst, topLast - topFirst);
+}
