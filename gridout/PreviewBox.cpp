@@ -180,47 +180,18 @@ void TPreviewBox::InvalidatePage() {
   FDrawPanel->Invalidate();
 }
 
-Integer TPreviewBox::ClientExtent(Integer Bar) const {
-  const TRect client = ClientRect();
-  return Bar == SB_HORZ ? client.Width() : client.Height();
-}
-
 void TPreviewBox::SetRanges(Integer Horz, Integer Vert) {
-  FAxes[SB_HORZ] = {std::max<Integer>(0, Horz), 0};
-  FAxes[SB_VERT] = {std::max<Integer>(0, Vert), 0};
-  UpdateScrollBars();
-}
-
-// A bar shows while its range exceeds the client area; showing one narrows the other side.
-void TPreviewBox::UpdateScrollBars() {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (Integer bar : {SB_HORZ, SB_VERT}) {
-      const TAxis& axis = FAxes[bar];
-      const bool needed = axis.Range > ClientExtent(bar);
-      ShowScrollBar(bar, needed);
-      if (!needed) continue;
-      TScrollInfo info;
-      info.nMin = 0;
-      info.nMax = axis.Range - 1;
-      info.nPage = Cardinal(std::max<Integer>(0, ClientExtent(bar)));
-      info.nPos = axis.Position;
-      SetScrollInfo(bar, info, true);
-    }
-  }
+  FScroll.SetRanges(Horz, Vert);
+  FScroll.SetPosition(SB_HORZ, 0);
+  FScroll.SetPosition(SB_VERT, 0);
 }
 
 void TPreviewBox::SetScrollPosition(Integer Bar, Integer Value) {
-  TAxis& axis = FAxes[Bar];
-  const Integer limit = std::max<Integer>(0, axis.Range - ClientExtent(Bar));
-  Value = std::clamp<Integer>(Value, 0, limit);
-  if (Value == axis.Position) return;
-  axis.Position = Value;
-  UpdateScrollBars();
-  PlacePage();
+  if (FScroll.SetPosition(Bar, Value)) PlacePage();
 }
 
 void TPreviewBox::PlacePage() {
-  const Integer left = FPage.Left - FAxes[SB_HORZ].Position, top = FPage.Top - FAxes[SB_VERT].Position;
+  const Integer left = FPage.Left - FScroll.Position(SB_HORZ), top = FPage.Top - FScroll.Position(SB_VERT);
   FDrawPanel->SetBounds(left, top, FPage.Width(), FPage.Height());
   FShadowPanel->SetBounds(left + 4, top + 4, FPage.Width(), FPage.Height());
 }
@@ -240,7 +211,7 @@ void TPreviewBox::UpdatePageLayout() {
     w = z * pw * screenPpi / dpi / 100;
     h = w * vs / hs;
     SetRanges(Integer(w + 16), Integer(h + 16));
-    const Int64 cw = ClientExtent(SB_HORZ), ch = ClientExtent(SB_VERT);
+    const Int64 cw = FScroll.ClientExtent(SB_HORZ), ch = FScroll.ClientExtent(SB_VERT);
     l = w + 16 < cw ? (cw - w) / 2 : 8;
     t = h + 16 < ch ? (ch - h) / 2 : 8;
     FScalePercent = Integer(z);
@@ -251,7 +222,7 @@ void TPreviewBox::UpdatePageLayout() {
     SetRanges(0, Integer(h + 16));
   } else {
     SetRanges(0, 0);
-    const Int64 cw = ClientExtent(SB_HORZ), ch = ClientExtent(SB_VERT);
+    const Int64 cw = FScroll.ClientExtent(SB_HORZ), ch = FScroll.ClientExtent(SB_VERT);
     h = std::max<Int64>(0, ch - 16);
     w = h * hs / vs;
     if (cw - 16 < w) {
@@ -271,11 +242,11 @@ void TPreviewBox::UpdatePageLayout() {
 void TPreviewBox::Resize() {
   TCustomControl::Resize();
   if (!FDrawPanel) return;
-  if (FScaleMode >= PageWidth || FPage.Width() + 16 < ClientExtent(SB_HORZ) ||
-      FPage.Height() + 16 < ClientExtent(SB_VERT)) {
+  if (FScaleMode >= PageWidth || FPage.Width() + 16 < FScroll.ClientExtent(SB_HORZ) ||
+      FPage.Height() + 16 < FScroll.ClientExtent(SB_VERT)) {
     UpdatePageLayout();
   } else {
-    UpdateScrollBars();
+    FScroll.UpdateBars();
     SetScrollPosition(SB_HORZ, ScrollPosition(SB_HORZ));
     SetScrollPosition(SB_VERT, ScrollPosition(SB_VERT));
   }
@@ -285,7 +256,7 @@ void TPreviewBox::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   const bool ctrl = Shift.Contains(ssCtrl);
   const Integer inc = ScrollIncrement();
-  const Integer pageV = ClientExtent(SB_VERT) - inc, pageH = ClientExtent(SB_HORZ) - inc;
+  const Integer pageV = FScroll.ClientExtent(SB_VERT) - inc, pageH = FScroll.ClientExtent(SB_HORZ) - inc;
   const Integer v = ScrollPosition(SB_VERT), h = ScrollPosition(SB_HORZ);
   constexpr Integer Far = 0x3FFFFFFF;
   switch (Key) {
@@ -316,7 +287,7 @@ bool TPreviewBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mou
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (WheelDelta == 0) return false;
   // A page that fits turns; a larger one scrolls.
-  if (ScrollRange(SB_VERT) < ClientExtent(SB_VERT)) {
+  if (ScrollRange(SB_VERT) < FScroll.ClientExtent(SB_VERT)) {
     SetPageIndex(PageIndex() + (WheelDelta < 0 ? 1 : -1));
   } else {
     const Integer step = ScrollIncrement() * WheelScrollLines * FScalePercent / 100;
@@ -332,7 +303,7 @@ void TPreviewBox::Dispatch(TMessage& Message) {
     case WM_VSCROLL: {
       const Integer bar = Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
       const TWMScroll scroll{Message};
-      const Integer pos = ScrollPosition(bar), page = ClientExtent(bar) - ScrollIncrement();
+      const Integer pos = ScrollPosition(bar), page = FScroll.ClientExtent(bar) - ScrollIncrement();
       switch (scroll.ScrollCode()) {
         case SB_LINEUP: SetScrollPosition(bar, pos - ScrollIncrement()); break;
         case SB_LINEDOWN: SetScrollPosition(bar, pos + ScrollIncrement()); break;

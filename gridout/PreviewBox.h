@@ -3,6 +3,7 @@
 // page with a dark shadow, at ten zoom settings; it prints the pages and opens printer setup.
 #include "gridout/PrinterPreview.h"
 #include "platform/ui/Panels.h"
+#include "platform/ui/ScrolledArea.h"
 
 class TPreviewBox;
 
@@ -60,8 +61,8 @@ public:
   void PrinterSetup();
 
   // The scrolled area: SB_HORZ or SB_VERT. Positions stay within range less the client size.
-  Integer ScrollRange(Integer Bar) const { return FAxes[Bar].Range; }
-  Integer ScrollPosition(Integer Bar) const { return FAxes[Bar].Position; }
+  Integer ScrollRange(Integer Bar) const { return FScroll.Range(Bar); }
+  Integer ScrollPosition(Integer Bar) const { return FScroll.Position(Bar); }
   void SetScrollPosition(Integer Bar, Integer Value);
   Integer ScrollIncrement() const { return 8; }
 
@@ -77,15 +78,10 @@ protected:
 private:
   friend class TPrinterPreview;
   friend class TDrawPanel;
-  struct TAxis {
-    Integer Range = 0;
-    Integer Position = 0;
-  };
+  // New ranges, scrolled back to the top left.
   void SetRanges(Integer Horz, Integer Vert);
-  void UpdateScrollBars();
   void PlacePage();
   void Changed();
-  Integer ClientExtent(Integer Bar) const;
 
   TDrawPanel* FDrawPanel = nullptr;
   Integer FPageCount = 0;
@@ -95,7 +91,7 @@ private:
   Byte FScaleMode = 9;
   TPanel* FShadowPanel = nullptr;
   Integer FScalePercent = 100;
-  TAxis FAxes[2];
+  TScrolledArea FScroll{*this};
   TRect FPage;  // the page's place in the scrolled area
   bool FLayingOut = false;
 };

@@ -194,13 +194,11 @@ TRect TRvPreviewPage::PageRect() const {
   const Integer width = Integer(page.Width() * scale), height = Integer(page.Height() * scale);
   // Centred while it is narrower or lower than the window, else from the scrolled margin.
   const Integer left = width + 2 * PageMargin <= ClientWidth() ? (ClientWidth() - width) / 2
-                                                               : PageMargin - FAxes[SB_HORZ].Position;
+                                                               : PageMargin - FScroll.Position(SB_HORZ);
   const Integer top = height + 2 * PageMargin <= ClientHeight() ? (ClientHeight() - height) / 2
-                                                                : PageMargin - FAxes[SB_VERT].Position;
+                                                                : PageMargin - FScroll.Position(SB_VERT);
   return TRect(left, top, left + width, top + height);
 }
-
-Integer TRvPreviewPage::ClientExtent(Integer Bar) const { return Bar == SB_HORZ ? ClientWidth() : ClientHeight(); }
 
 void TRvPreviewPage::LayOut() {
   Integer width = 0, height = 0;
@@ -212,36 +210,13 @@ void TRvPreviewPage::LayOut() {
       width = Integer(page.Width() * scale) + 2 * PageMargin;
       height = Integer(page.Height() * scale) + 2 * PageMargin;
     }
-    FAxes[SB_HORZ].Range = width;
-    FAxes[SB_VERT].Range = height;
-    UpdateScrollBars();
+    FScroll.SetRanges(width, height);
   }
-  for (Integer bar : {SB_HORZ, SB_VERT}) SetScrollPosition(bar, FAxes[bar].Position);
   Invalidate();
-}
-
-void TRvPreviewPage::UpdateScrollBars() {
-  for (Integer bar : {SB_HORZ, SB_VERT}) {
-    const TAxis& axis = FAxes[bar];
-    const bool needed = axis.Range > ClientExtent(bar);
-    ShowScrollBar(bar, needed);
-    if (!needed) continue;
-    TScrollInfo info;
-    info.nMin = 0;
-    info.nMax = axis.Range - 1;
-    info.nPage = Cardinal(std::max<Integer>(0, ClientExtent(bar)));
-    info.nPos = axis.Position;
-    SetScrollInfo(bar, info, true);
-  }
 }
 
 void TRvPreviewPage::SetScrollPosition(Integer Bar, Integer Value) {
-  TAxis& axis = FAxes[Bar];
-  Value = std::clamp<Integer>(Value, 0, std::max<Integer>(0, axis.Range - ClientExtent(Bar)));
-  if (Value == axis.Position) return;
-  axis.Position = Value;
-  UpdateScrollBars();
-  Invalidate();
+  if (FScroll.SetPosition(Bar, Value)) Invalidate();
 }
 
 void TRvPreviewPage::Paint() {
@@ -274,7 +249,7 @@ void TRvPreviewPage::Resize() {
 
 void TRvPreviewPage::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  const Integer v = FAxes[SB_VERT].Position, h = FAxes[SB_HORZ].Position;
+  const Integer v = FScroll.Position(SB_VERT), h = FScroll.Position(SB_HORZ);
   const Integer pageV = std::max<Integer>(ScrollLine, ClientHeight() - ScrollLine);
   switch (Key) {
     case VK_UP: SetScrollPosition(SB_VERT, v - ScrollLine); break;
@@ -284,13 +259,13 @@ void TRvPreviewPage::KeyDown(Word& Key, TShiftState Shift) {
     case VK_PRIOR:
       if (v == 0 && FForm->PageIndex() > 1) {
         FForm->SetPageIndex(FForm->PageIndex() - 1);
-        SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range);
+        SetScrollPosition(SB_VERT, FScroll.Range(SB_VERT));
       } else {
         SetScrollPosition(SB_VERT, v - pageV);
       }
       break;
     case VK_NEXT:
-      if (v >= FAxes[SB_VERT].Range - ClientHeight() && FForm->PageIndex() < FForm->PageCount()) {
+      if (v >= FScroll.Range(SB_VERT) - ClientHeight() && FForm->PageIndex() < FForm->PageCount()) {
         FForm->SetPageIndex(FForm->PageIndex() + 1);
         SetScrollPosition(SB_VERT, 0);
       } else {
@@ -298,7 +273,7 @@ void TRvPreviewPage::KeyDown(Word& Key, TShiftState Shift) {
       }
       break;
     case VK_HOME: SetScrollPosition(SB_VERT, 0); break;
-    case VK_END: SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range); break;
+    case VK_END: SetScrollPosition(SB_VERT, FScroll.Range(SB_VERT)); break;
     default: break;
   }
 }
@@ -316,13 +291,13 @@ bool TRvPreviewPage::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint 
     return true;
   }
   // Down the page and on to the next at its bottom; up and back to the previous at its top.
-  const Integer v = FAxes[SB_VERT].Position, bottom = std::max<Integer>(0, FAxes[SB_VERT].Range - ClientHeight());
+  const Integer v = FScroll.Position(SB_VERT), bottom = std::max<Integer>(0, FScroll.Range(SB_VERT) - ClientHeight());
   if (WheelDelta < 0 && v >= bottom && FForm->PageIndex() < FForm->PageCount()) {
     FForm->SetPageIndex(FForm->PageIndex() + 1);
     SetScrollPosition(SB_VERT, 0);
   } else if (WheelDelta > 0 && v == 0 && FForm->PageIndex() > 1) {
     FForm->SetPageIndex(FForm->PageIndex() - 1);
-    SetScrollPosition(SB_VERT, FAxes[SB_VERT].Range);
+    SetScrollPosition(SB_VERT, FScroll.Range(SB_VERT));
   } else {
     SetScrollPosition(SB_VERT, v + (WheelDelta < 0 ? 1 : -1) * WheelLines * ScrollLine);
   }
@@ -336,7 +311,7 @@ void TRvPreviewPage::Dispatch(TMessage& Message) {
     case WM_VSCROLL: {
       const Integer bar = Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
       const TWMScroll scroll{Message};
-      const Integer pos = FAxes[bar].Position, page = std::max<Integer>(ScrollLine, ClientExtent(bar) - ScrollLine);
+      const Integer pos = FScroll.Position(bar), page = std::max<Integer>(ScrollLine, FScroll.ClientExtent(bar) - ScrollLine);
       switch (scroll.ScrollCode()) {
         case SB_LINEUP: SetScrollPosition(bar, pos - ScrollLine); break;
         case SB_LINEDOWN: SetScrollPosition(bar, pos + ScrollLine); break;
@@ -345,7 +320,7 @@ void TRvPreviewPage::Dispatch(TMessage& Message) {
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK: SetScrollPosition(bar, scroll.Pos()); break;
         case SB_TOP: SetScrollPosition(bar, 0); break;
-        case SB_BOTTOM: SetScrollPosition(bar, FAxes[bar].Range); break;
+        case SB_BOTTOM: SetScrollPosition(bar, FScroll.Range(bar)); break;
         default: break;
       }
       return;

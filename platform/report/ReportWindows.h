@@ -6,6 +6,7 @@
 #include "platform/print/PageRecording.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ScrolledArea.h"
 
 class TButton;
 class TLabel;
@@ -63,8 +64,8 @@ public:
   TRvPreviewPage(TComponent* AOwner, TRvPreviewForm* Form);
   String ClassName() const override { return QStringLiteral("TRvPreviewPage"); }
   // SB_HORZ or SB_VERT: the scrolled extent and where it stands.
-  Integer ScrollRange(Integer Bar) const { return FAxes[Bar].Range; }
-  Integer ScrollPosition(Integer Bar) const { return FAxes[Bar].Position; }
+  Integer ScrollRange(Integer Bar) const { return FScroll.Range(Bar); }
+  Integer ScrollPosition(Integer Bar) const { return FScroll.Position(Bar); }
   void SetScrollPosition(Integer Bar, Integer Value);
   // Where the page lies in the client area.
   TRect PageRect() const;
@@ -80,14 +81,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 private:
-  struct TAxis {
-    Integer Range = 0;
-    Integer Position = 0;
-  };
-  Integer ClientExtent(Integer Bar) const;
-  void UpdateScrollBars();
   TRvPreviewForm* FForm;
-  TAxis FAxes[2];
+  TScrolledArea FScroll{*this};
 };
 
 // The preview: one page at a time at the chosen zoom, with print, page, zoom and close controls.
