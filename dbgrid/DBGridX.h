@@ -1255,10 +1255,9 @@ private:
   void PaintGroupBands(const TRect& Row, Integer LevelCount, Integer NextLevel);
   friend class TGridDataLinkX;
   friend class TDBGridInplaceEdit;
-  void ExtendRowSelection(Integer Step);
-  // The row extension stepped to the first (Step -1) or last (Step 1) record, walked with
-  // the data set's controls held off and the marks listed in one change.
-  void ExtendRowSelectionToEnd(Integer Step);
+  // Moves the current record by Distance (clipped to the records), extending the row
+  // selection from its anchor.
+  void ExtendRowSelection(Integer Distance);
   // The arrow keys move between the row panel's cells.
   bool PanelCellToCell() const;
   // Up or Down in the row panel: the cell above or below, else the next record's cell at the

@@ -8,9 +8,15 @@
 #include "grid/LibraryRoutinesX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <QKeyEvent>
 
 namespace {
+// A distance that reaches the first or last record from anywhere.
+constexpr Integer kAllRecords = std::numeric_limits<Integer>::max();
+
 class TGridUpdatesHeld {
 public:
   explicit TGridUpdatesHeld(TCustomDBGridX* Grid) : FGrid(Grid) { FGrid->LockUpdates(); }
@@ -45,57 +51,41 @@ void TCustomDBGridX::ClearSelectionIfOption() {
   FSelectingRows = false;
 }
 
-// One step of a row extension: marks or unmarks rows so that the rows between the anchor and
-// the current record take the anchor's new state, and a step back towards the anchor gives
-// the row it leaves its former state.
-void TCustomDBGridX::ExtendRowSelection(Integer Step) {
-  bool markReached = true;
-  if (FSelectingRows) {
-    const Integer side = CompareBookmarkStrs(DataSet(), DataSet()->Bookmark(), FSelectionAnchor);
-    if ((side > 0 && Step < 0) || (side < 0 && Step > 0)) {
-      FBookmarks->MarkCurrentRow(FToggleExtension ? FAnchorWasSelected : false);
-      markReached = false;
-    }
-  } else {
-    FSelectingRows = true;
-    FSelectionAnchor = DataSet()->Bookmark();
-    FAnchorWasSelected = FBookmarks->IsCurrentRowSelected();
-    FBookmarks->MarkCurrentRow(FToggleExtension ? !FAnchorWasSelected : true);
-  }
-  if (FDataLink->MoveBy(Step) == 0) return;
-  if (markReached) FBookmarks->MarkCurrentRow(FToggleExtension ? !FAnchorWasSelected : true);
-}
-
-// The same marks as ExtendRowSelection stepped to the end gives: rows on the near side of
-// the anchor take their former state, rows reached beyond it the anchor's new state.
-void TCustomDBGridX::ExtendRowSelectionToEnd(Integer Step) {
+// A row extension by Distance records (towards the end when positive): the rows between the
+// anchor and the record reached take the anchor's new state, and rows passed on the way
+// back towards the anchor return to their former state, as stepping one record at a time
+// would leave them. The marks go in as ranges of positions, so the cost does not grow with
+// the distance.
+void TCustomDBGridX::ExtendRowSelection(Integer Distance) {
   TDataSet* dataSet = DataSet();
-  if (dataSet->IsEmpty()) return;
-  const bool restored = FToggleExtension ? FAnchorWasSelected : false;
+  dataSet->CheckBrowseMode();
+  if (dataSet->IsEmpty() || Distance == 0) return;
+  const Integer current = dataSet->RecNo() - 1;
+  const Integer target = Integer(std::clamp<int64_t>(int64_t(current) + Distance, 0, dataSet->RecordCount() - 1));
   {
-    TDisableControlsLock controls(dataSet);
     TUpdateLock<TBMListX> marks(FBookmarks.get());
-    bool markReached = true;
+    const bool restored = FToggleExtension ? FAnchorWasSelected : false;
     if (!FSelectingRows) {
       FSelectingRows = true;
       FSelectionAnchor = dataSet->Bookmark();
       FAnchorWasSelected = FBookmarks->IsCurrentRowSelected();
-      FBookmarks->TBMListX::MarkCurrentRow(FToggleExtension ? !FAnchorWasSelected : true);
-    } else if (CompareBookmarkStrs(dataSet, dataSet->Bookmark(), FSelectionAnchor) * Step < 0) {
-      FBookmarks->TBMListX::MarkCurrentRow(FToggleExtension ? FAnchorWasSelected : false);
-      markReached = false;
+      FBookmarks->MarkRange(current, current, FToggleExtension ? !FAnchorWasSelected : true);
     }
     const bool reached = FToggleExtension ? !FAnchorWasSelected : true;
-    for (;;) {
-      if (Step > 0) dataSet->Next();
-      else dataSet->Prior();
-      if (Step > 0 ? dataSet->Eof() : dataSet->Bof()) break;
-      const bool nearSide = CompareBookmarkStrs(dataSet, dataSet->Bookmark(), FSelectionAnchor) * Step < 0;
-      if (nearSide) FBookmarks->TBMListX::MarkCurrentRow(restored);
-      else if (markReached) FBookmarks->TBMListX::MarkCurrentRow(reached);
-      markReached = !nearSide;
+    // An anchor no longer shown counts as lying before every record.
+    const Integer anchor = dataSet->ViewPosition(FSelectionAnchor);
+    if (Distance > 0) {
+      FBookmarks->MarkRange(current, std::min(target, anchor) - 1, restored);
+      FBookmarks->MarkRange(std::max(current, anchor) + 1, target, reached);
+    } else {
+      FBookmarks->MarkRange(std::max(target, anchor) + 1, current, restored);
+      FBookmarks->MarkRange(target, std::min(current, anchor) - 1, reached);
     }
   }
+  if (std::abs(target - current) > 1) Invalidate();
+  else InvalidateCurrentRow();
+  FDataLink->MoveBy(target - current);
+  InvalidateCurrentRow();
   if (FSelection->SelectionKind() != gstRecordBookmarks && FBookmarks->GetCount() > 0) {
     FSelection->Clear();
     FSelection->SetSelectionKind(gstRecordBookmarks);
@@ -105,23 +95,13 @@ void TCustomDBGridX::ExtendRowSelectionToEnd(Integer Step) {
 void TCustomDBGridX::SelectionMoveBy(bool Select, Integer Distance, bool RowsOnly, bool ToEnd) {
   if (RowsOnly || FOptions.Contains(dgRowSelect)) {
     const bool extend = Select && SelectionKindAllowed(gstRecordBookmarks);
-    if (ToEnd && extend && FOptions.Contains(dgMultiSelect) && FDataLink->Active()) {
-      TGridUpdatesHeld held(this);
-      ExtendRowSelectionToEnd(Distance > 0 ? 1 : -1);
+    TGridUpdatesHeld held(this);
+    if (extend && FOptions.Contains(dgMultiSelect) && FDataLink->Active()) {
+      ExtendRowSelection(ToEnd ? (Distance > 0 ? kAllRecords : -kAllRecords) : Distance);
     } else {
-      TGridUpdatesHeld held(this);
       while (Distance != 0) {
         const Integer step = Distance > 0 ? 1 : -1;
-        if (FOptions.Contains(dgMultiSelect) && FDataLink->Active()) {
-          if (!extend) ClearSelectionIfOption();
-          else {
-            const TBookmarkStr before = DataSet()->Bookmark();
-            ExtendRowSelection(step);
-            if (DataSet()->Bookmark() == before) break;
-            if (!ToEnd) Distance -= step;
-            continue;
-          }
-        }
+        if (FOptions.Contains(dgMultiSelect) && FDataLink->Active()) ClearSelectionIfOption();
         if (FDataLink->MoveBy(step) == 0) break;
         if (!ToEnd) Distance -= step;
       }

@@ -6,6 +6,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Panels.h"
 #include <QKeyEvent>
+#include <set>
 
 using namespace dbgridtest;
 
@@ -87,6 +88,42 @@ TEST(DBGridXMouse, ClickShiftClickAndCtrlClickSelectRows) {
   EXPECT_EQ(SelectedRows(f), 1) << "a plain click leaves exactly the clicked row";
   EXPECT_TRUE(f.Grid->RecordBookmarks()->IsCurrentRowSelected());
   EXPECT_FALSE(f.Grid->MouseTracking());
+}
+
+TEST(DBGridXMouse, ACtrlClickOpensAHoleInRowsSelectedToTheEndThatFollowsTheRecords) {
+  TGridForm f;
+  f.AddRows(40);
+  RowSelectGrid(f);
+  TMouse m{f.Grid};
+  f.Query.First();
+  Word end = VK_END;
+  f.Grid->KeyDown(end, TShiftState{ssCtrl, ssShift});
+  ASSERT_EQ(SelectedRows(f), 43);
+  EXPECT_EQ(f.Query.RecNo(), 43);
+  f.Query.First();
+  m.Click(m.Row(2), MK_CONTROL);
+  EXPECT_EQ(SelectedRows(f), 42);
+  const auto selectedIds = [&] {
+    std::set<Integer> ids;
+    TBookmarkListX* rows = f.Grid->RecordBookmarks();
+    for (Integer i = 0; i < rows->GetCount(); ++i) {
+      f.Query.SetBookmark(rows->GetBookmark(i));
+      ids.insert(f.Field("id")->AsInteger());
+    }
+    return ids;
+  };
+  std::set<Integer> expected;
+  for (Integer id = 1; id <= 43; ++id)
+    if (id != 3) expected.insert(id);
+  EXPECT_EQ(selectedIds(), expected);
+  f.Query.SetSort("name DESC");
+  EXPECT_EQ(selectedIds(), expected) << "a new order keeps the same records";
+  f.Query.Locate("id", 3, {});
+  EXPECT_FALSE(f.Grid->RecordBookmarks()->IsCurrentRowSelected());
+  f.Query.Locate("id", 7, {});
+  f.Query.Delete();
+  expected.erase(7);
+  EXPECT_EQ(selectedIds(), expected) << "a deleted record leaves the selection";
 }
 
 TEST(DBGridXMouse, DraggingOverRowsSelectsThemAndGoingBackGivesOneUp) {

@@ -118,6 +118,83 @@ TEST(BMListX, DeleteRecordsKeepsWhatFailedAndReenablesControls) {
   EXPECT_EQ(L.Signals, SignalsBefore + 1);
 }
 
+// Ten records, ids 1 to 10; the names sort them in another order.
+std::unique_ptr<TTestDataSetX> Staff() {
+  std::vector<std::vector<Variant>> Rows;
+  const char* Names[] = {"h", "c", "j", "a", "f", "b", "i", "e", "g", "d"};
+  for (int I = 0; I < 10; ++I) Rows.push_back({I + 1, Names[I]});
+  auto D = std::make_unique<TTestDataSetX>(
+      std::vector<TTestDataSetX::TColumn>{{"ID", ftInteger}, {"Name", ftString}}, std::move(Rows));
+  D->Open();
+  return D;
+}
+
+TEST(BMListX, MarkedRangesAreReadAsBookmarksInDataSetOrder) {
+  auto D = Staff();
+  TListOn L(D.get());
+  L.SetDataSetOpen(true);
+  L.MarkRange(2, 6, true);  // ids 3 to 7
+  L.MarkRange(8, 20, true);  // clipped to the last record: ids 9 and 10
+  D->SetRecNo(5);
+  L.MarkCurrentRow(false);  // a hole inside the first run
+  EXPECT_FALSE(L.IsCurrentRowSelected());
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{3, 4, 6, 7, 9, 10}));
+  Integer Index = -1;
+  D->SetRecNo(9);
+  EXPECT_TRUE(L.SearchBookmark(D->Bookmark(), Index));
+  EXPECT_EQ(Index, 4);
+  D->SetRecNo(8);
+  EXPECT_FALSE(L.SearchBookmark(D->Bookmark(), Index));
+  EXPECT_EQ(Index, 4) << "where it would go";
+  L.RemoveAt(0);
+  L.MarkRange(0, 9, false);
+  EXPECT_EQ(L.GetCount(), 0);
+}
+
+TEST(BMListX, MarkedRecordsStaySelectedThroughSortFilterInsertAndDelete) {
+  auto D = Staff();
+  TListOn L(D.get());
+  L.SetDataSetOpen(true);
+  L.MarkRange(1, 4, true);  // ids 2 to 5 = names c, j, a, f
+  D->SetSort("Name");
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{4, 2, 5, 3}));
+  D->SetFilter("ID > 2");
+  D->SetFiltered(true);
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{4, 5, 3})) << "a record that no longer shows leaves";
+  D->SetFiltered(false);
+  D->SetSort(String());
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{3, 4, 5}));
+  D->Locate("ID", 4, {});
+  D->Delete();
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{3, 5}));
+  D->Locate("ID", 5, {});
+  D->Insert();
+  D->FieldByName("ID")->SetAsInteger(11);
+  D->Post();
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{3, 5})) << "a new record between them is not selected";
+  D->Locate("ID", 5, {});
+  EXPECT_TRUE(L.IsCurrentRowSelected());
+  D->Locate("ID", 11, {});
+  EXPECT_FALSE(L.IsCurrentRowSelected());
+  D->Close();
+  D->Open();
+  EXPECT_EQ(L.GetCount(), 0) << "bookmarks of an earlier open match nothing";
+}
+
+TEST(BMListX, EntriesAddedOneByOneAfterRangesKeepTheOrder) {
+  auto D = Staff();
+  TListOn L(D.get());
+  L.SetDataSetOpen(true);
+  L.MarkRange(3, 5, true);  // ids 4 to 6
+  D->SetRecNo(2);
+  const TBookmarkStr Second = D->Bookmark();
+  L.InsertBookmark(0, Second);
+  L.MarkRange(7, 8, true);
+  D->SetRecNo(5);
+  L.MarkCurrentRow(false);
+  EXPECT_EQ(ListedIds(D.get(), L), (std::vector<int>{2, 4, 6, 8, 9}));
+}
+
 TEST(BMListX, ClearingAnEmptyListSignalsNothing) {
   auto D = People();
   TListOn L(D.get());

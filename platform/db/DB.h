@@ -449,6 +449,24 @@ struct TStoredRow {
   TRowId Row = 0;
 };
 
+// The order a data set shows its rows in (sort and filter applied) as a handle that stays
+// readable after the data set's view changes: it then keeps the order it had, so a position
+// taken in it can still be followed to its record. Holding one costs nothing until the view
+// changes; then the data set copies the old order once for its holders.
+class TDataSetView {
+public:
+  Integer Count() const { return Integer(Rows().size()); }
+  // Whether this is still DataSet's view.
+  bool CurrentFor(const TDataSet* DataSet) const { return FLive && FOwner == DataSet; }
+private:
+  friend class TDataSet;
+  const std::vector<TRowId>& Rows() const { return FLive ? *FLive : FFrozen; }
+  const TDataSet* FOwner = nullptr;
+  const std::vector<TRowId>* FLive = nullptr;
+  std::vector<TRowId> FFrozen;
+  Word FGeneration = 0;
+};
+
 class TDataSet : public TComponent {
 public:
   explicit TDataSet(TComponent* AOwner = nullptr);
@@ -535,6 +553,15 @@ public:
   bool BookmarkValid(const TBookmarkStr& Value) const;
   // Negative, 0 or positive by the rows' order in the data set; an empty bookmark sorts first.
   Integer CompareBookmarks(const TBookmarkStr& A, const TBookmarkStr& B) const;
+
+  // The current view; an inactive data set's is empty.
+  std::shared_ptr<const TDataSetView> View() const;
+  // 0-based position of Bookmark's record in the current view; -1 when it does not show.
+  Integer ViewPosition(const TBookmarkStr& Bookmark) const;
+  // The bookmark of the record at 0-based Position of View (the current one or an earlier).
+  TBookmarkStr BookmarkAt(const TDataSetView& View, Integer Position) const;
+  // Where the record at Position of an earlier View shows now; -1 when it no longer shows.
+  Integer CurrentPosition(const TDataSetView& View, Integer Position) const;
 
   void DisableControls();
   void EnableControls();
@@ -631,6 +658,8 @@ private:
   void PrepareFilter();
   std::vector<std::pair<int, bool>> ParseSortText(const String& Text) const;
   Integer PositionOf(TRowId Row) const;
+  // Before FView changes: the holders of the view handle keep the old order.
+  void ViewChanging();
   void RemoveFromView(Integer Position);
   void InsertIntoView(Integer Position, TRowId Row);
   std::optional<TRowId> FindRow(const std::vector<TField*>& Keys, const Variant& Values, TLocateOptions Options) const;
@@ -648,6 +677,7 @@ private:
   std::vector<TDataSource*> FDataSources;
   RecordStore FStore;
   std::vector<TRowId> FView;
+  mutable std::shared_ptr<TDataSetView> FViewHandle;  // handed out for FView until it changes
   mutable std::vector<int32_t> FPositionOfRow;  // row id -> view position, -1 when not shown
   mutable bool FPositionsValid = false;
   std::vector<bool> FHidden;

@@ -19,6 +19,7 @@ TDataSet::~TDataSet() {
   FDefaultFieldsOwned.clear();
   for (TField* field : FFields->FList) field->FDataSet = nullptr;
   FFields->FList.clear();
+  ViewChanging();
 }
 
 void TDataSet::CheckActive() const {
@@ -93,6 +94,7 @@ void TDataSet::DoOpen() {
     FFieldDefs->Clear();
     FStore.Reset({});
     FHidden.clear();
+    ViewChanging();
     FView.clear();
     FPositionsValid = false;
     throw;
@@ -119,6 +121,7 @@ void TDataSet::DoClose() {
   FEditRow.reset();
   FSnapshot.reset();
   FReadAtRows.clear();
+  ViewChanging();
   FView.clear();
   FPositionsValid = false;
   FCalcCache.clear();

@@ -123,40 +123,38 @@ Integer TDataSet::MoveBy(Integer Distance) {
   if ((Distance > 0 && !FEof) || (Distance < 0 && !FBof)) {
     FBof = false;
     FEof = false;
+    // Worked out in one go: the cursor first moves inside the window, then the window grows
+    // to its buffer size, then it slides.
     Integer slid = 0;
     const Integer n = Integer(FView.size());
-    while (Distance > 0) {
-      if (FActiveRecord < FRecordCount - 1) {
-        ++FActiveRecord;
-      } else if (FFirst + FRecordCount < n) {
-        if (FRecordCount < FBufferCount) {
-          ++FRecordCount;
-        } else {
-          ++FFirst;
-          --slid;
-        }
+    if (Distance > 0) {
+      const Integer after = std::max(0, n - 1 - CursorPosition());
+      const Integer steps = std::min(Distance, after);
+      FEof = Distance > after;
+      Integer rest = steps - std::clamp(FRecordCount - 1 - FActiveRecord, 0, steps);
+      FActiveRecord += steps - rest;
+      if (rest > 0) {
+        const Integer grown = std::min({rest, FBufferCount - FRecordCount, n - FFirst - FRecordCount});
+        FRecordCount += grown;
+        rest -= grown;
+        FFirst += rest;
+        slid = -rest;
         FActiveRecord = FRecordCount - 1;
-      } else {
-        FEof = true;
-        break;
       }
-      --Distance;
-      ++moved;
-    }
-    while (Distance < 0) {
-      if (FActiveRecord > 0) {
-        --FActiveRecord;
-      } else if (FFirst > 0) {
-        --FFirst;
-        if (FRecordCount < FBufferCount) ++FRecordCount;
-        ++slid;
+      moved = steps;
+    } else {
+      const Integer before = CursorPosition();
+      const Integer steps = std::min(-int64_t(Distance), int64_t(before));
+      FBof = -int64_t(Distance) > before;
+      const Integer rest = steps - std::min(steps, FActiveRecord);
+      FActiveRecord -= steps - rest;
+      if (rest > 0) {
+        FFirst -= rest;
+        FRecordCount = std::min(FBufferCount, FRecordCount + rest);
+        slid = rest;
         FActiveRecord = 0;
-      } else {
-        FBof = true;
-        break;
       }
-      ++Distance;
-      --moved;
+      moved = -steps;
     }
     DataEvent(deDataSetScroll, slid);
     Fire(AfterScroll);
@@ -198,6 +196,7 @@ Integer TDataSet::PositionOf(TRowId Row) const {
 // is rebuilt when next asked.
 void TDataSet::RemoveFromView(Integer Position) {
   const TRowId row = FView[size_t(Position)];
+  ViewChanging();
   FView.erase(FView.begin() + Position);
   if (FPositionsValid && size_t(Position) == FView.size()) {
     if (row < FPositionOfRow.size()) FPositionOfRow[row] = -1;
@@ -207,6 +206,7 @@ void TDataSet::RemoveFromView(Integer Position) {
 }
 
 void TDataSet::InsertIntoView(Integer Position, TRowId Row) {
+  ViewChanging();
   FView.insert(FView.begin() + Position, Row);
   if (FPositionsValid && size_t(Position) + 1 == FView.size()) {
     if (Row >= FPositionOfRow.size()) FPositionOfRow.resize(size_t(Row) + 1, -1);
@@ -219,14 +219,20 @@ void TDataSet::InsertIntoView(Integer Position, TRowId Row) {
 // ---------------------------------------------------------------------------------------
 // Bookmarks: the open's generation and the row id, as three UTF-16 units.
 
+namespace {
+TBookmarkStr EncodeBookmark(Word Generation, TRowId Row) {
+  TBookmarkStr mark(3, QChar());
+  mark[0] = QChar(char16_t(Generation));
+  mark[1] = QChar(char16_t(Row & 0xFFFF));
+  mark[2] = QChar(char16_t(Row >> 16));
+  return mark;
+}
+}  // namespace
+
 TBookmarkStr TDataSet::Bookmark() const {
   TRowId row = 0;
   if (!Active() || !ReadRow(row)) return TBookmarkStr();
-  TBookmarkStr mark(3, QChar());
-  mark[0] = QChar(char16_t(FGeneration));
-  mark[1] = QChar(char16_t(row & 0xFFFF));
-  mark[2] = QChar(char16_t(row >> 16));
-  return mark;
+  return EncodeBookmark(FGeneration, row);
 }
 
 bool TDataSet::DecodeBookmark(const TBookmarkStr& Value, TRowId& Row) const {
@@ -256,6 +262,37 @@ Integer TDataSet::CompareBookmarks(const TBookmarkStr& A, const TBookmarkStr& B)
   const Integer pa = PositionOf(a), pb = PositionOf(b);
   if (pa >= 0 && pb >= 0) return pa == pb ? 0 : (pa < pb ? -1 : 1);
   return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+std::shared_ptr<const TDataSetView> TDataSet::View() const {
+  if (!FViewHandle) {
+    FViewHandle = std::make_shared<TDataSetView>();
+    FViewHandle->FOwner = this;
+    FViewHandle->FLive = &FView;
+    FViewHandle->FGeneration = FGeneration;
+  }
+  return FViewHandle;
+}
+
+void TDataSet::ViewChanging() {
+  if (!FViewHandle) return;
+  if (FViewHandle.use_count() > 1) FViewHandle->FFrozen = FView;
+  FViewHandle->FLive = nullptr;
+  FViewHandle.reset();
+}
+
+Integer TDataSet::ViewPosition(const TBookmarkStr& Bookmark) const {
+  TRowId row = 0;
+  return Active() && DecodeBookmark(Bookmark, row) ? PositionOf(row) : -1;
+}
+
+TBookmarkStr TDataSet::BookmarkAt(const TDataSetView& View, Integer Position) const {
+  return EncodeBookmark(View.FGeneration, View.Rows().at(size_t(Position)));
+}
+
+Integer TDataSet::CurrentPosition(const TDataSetView& View, Integer Position) const {
+  if (!Active() || View.FOwner != this || View.FGeneration != FGeneration || Position < 0 || Position >= View.Count()) return -1;
+  return PositionOf(View.Rows()[size_t(Position)]);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 void TDataSet::BuildView() {
+  ViewChanging();
   FView.clear();
   FView.reserve(FStore.RowSlots());
   FCalcCache.clear();
@@ -17,6 +18,7 @@ void TDataSet::BuildView() {
 
 void TDataSet::ApplySortToView() {
   if (FSortKeys.empty()) return;
+  ViewChanging();
   std::stable_sort(FView.begin(), FView.end(), [this](TRowId a, TRowId b) {
     for (const auto& [col, descending] : FSortKeys) {
       const int order = FStore.Compare(a, b, col, true);

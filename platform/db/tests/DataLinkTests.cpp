@@ -79,6 +79,60 @@ TEST_F(HundredRows, MovingReportsHowFarTheWindowScrolled) {
   EXPECT_TRUE(Data->Bof());
 }
 
+// A long move lands where the same number of single steps would: the same record, window,
+// end flags and scrolled distance, whatever the link's buffer size.
+TEST_F(HundredRows, ALongMoveEndsWhereSingleStepsEnd) {
+  Link.SetDataSource(nullptr);
+  for (Integer buffer : {1, 4, 10}) {
+    auto steps = Db.Query(QStringLiteral("select * from T order by ID"));
+    TDataSource stepsSource;
+    stepsSource.SetDataSet(steps.get());
+    RecordingLink jumpLink, stepLink;
+    jumpLink.SetBufferCount(buffer);
+    stepLink.SetBufferCount(buffer);
+    jumpLink.SetDataSource(&Source);
+    stepLink.SetDataSource(&stepsSource);
+    Data->First();
+    const auto scrolled = [](RecordingLink& L) {
+      Integer total = 0;
+      for (const std::string& e : L.Events)
+        if (e.rfind("scrolled ", 0) == 0) total += std::stoi(e.substr(9));
+      L.Events.clear();
+      return total;
+    };
+    const auto shown = [](RecordingLink& L, TDataSet* D) {
+      std::string text;
+      const Integer saved = L.ActiveRecord();
+      for (Integer r = 0; r < L.RecordCount(); ++r) {
+        L.SetActiveRecord(r);
+        text += std::to_string(D->FieldByName(QStringLiteral("ID"))->AsInteger()) + " ";
+      }
+      L.SetActiveRecord(saved);
+      return text;
+    };
+    scrolled(jumpLink);
+    scrolled(stepLink);
+    for (Integer distance : {7, 1, 30, -3, -12, 200, 0, -5, -98, -1, 99}) {
+      const Integer moved = Data->MoveBy(distance);
+      Integer stepped = 0;
+      for (Integer i = 0; i < std::abs(distance); ++i) {
+        const Integer step = steps->MoveBy(distance > 0 ? 1 : -1);
+        stepped += step;
+        if (step == 0) break;
+      }
+      SCOPED_TRACE(testing::Message() << "buffer " << buffer << ", distance " << distance);
+      EXPECT_EQ(moved, stepped);
+      EXPECT_EQ(Data->RecNo(), steps->RecNo());
+      EXPECT_EQ(Data->Eof(), steps->Eof());
+      EXPECT_EQ(Data->Bof(), steps->Bof());
+      EXPECT_EQ(jumpLink.ActiveRecord(), stepLink.ActiveRecord());
+      EXPECT_EQ(shown(jumpLink, Data.get()), shown(stepLink, steps.get()));
+      EXPECT_EQ(scrolled(jumpLink), scrolled(stepLink));
+    }
+    jumpLink.SetDataSource(nullptr);
+  }
+}
+
 TEST_F(HundredRows, LastFirstAndMovesPastTheEnds) {
   Data->Last();
   EXPECT_EQ(TakeEvents(), "changed");
