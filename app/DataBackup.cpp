@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,9 +153,10 @@ void CheckDatabaseBytes(const QByteArray& Bytes) {
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
-// the snapshot taken and pass its integrity check.
+// the snapshot taken. Whether the snapshot passes its integrity check is
+// asked of SnapshotChecked (the check runs while the archive is written).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot) {
+                     const String& Database, const QByteArray& Snapshot, std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -178,8 +181,8 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
       Reader.ExtractToStream(Index, Stored);
       const QByteArray Read(static_cast<const char*>(Stored.Memory()), qsizetype(Stored.Size()));
       if (Read != Snapshot) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
-      CheckDatabaseBytes(Read);
     }
+    SnapshotChecked.get();
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("The archive written for \"%1\" does not read back whole: %2").arg(ArchiveName, E.Message()));
   }
@@ -377,8 +380,13 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
     Probe.open(QIODevice::ReadOnly);
     throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Original, Probe.errorString()));
   };
+  // Large files are deflated on every core; a machine of one core keeps the one-thread way.
+  Writer.SetDeflateThreads(QThread::idealThreadCount());
+  // The snapshot's integrity check needs no archive: it runs while the archive is written
+  // (and is waited for, should the writing fail, as the future goes).
+  std::future<void> SnapshotChecked = std::async(std::launch::async, [&Snapshot] { CheckDatabaseBytes(Snapshot); });
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, SnapshotChecked);
   };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));
