@@ -4,9 +4,10 @@
 // start, into plain vectors. Ours and the peer run in turn, several rounds; the ratios
 // (our time / peer time) are of the medians.
 // - select_ratio: selecting every record from the first to the end with Ctrl+Shift+End in a
-//   row-select grid, until painted, against a QTableView over the same rows taking the same
-//   key (it selects all rows as one range), at 10 000, 100 000 and 1 000 000 records. The
-//   bar is 1.0 at 100 000 records, and the figure stays flat as the records grow.
+//   row-select grid, until painted, against a QTableView over the same rows making its last
+//   row current and selecting all rows as one range, until painted, at 10 000, 100 000 and
+//   1 000 000 records. The bar is 1.0 at 100 000 records, and the figure stays flat as the
+//   records grow.
 // - find_ratio: a text search that finds nothing against a loop comparing the same column's
 //   texts in a vector.
 // - first_show_ratio: the first show of the grid over 1 000 000 records, its footers summing
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -231,13 +231,18 @@ void BM_PeerSelectToEnd(benchmark::State& State, int Rows) {
     peer.View.scrollToTop();
     QApplication::processEvents();
     State.ResumeTiming();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::sendEvent(&peer.View, &press);
+    // The view's own keys do not select to the end (Ctrl with a move key leaves the selection
+    // alone), so it is told: the last row current, every row selected as one range.
+    QItemSelectionModel* selection = peer.View.selectionModel();
+    selection->setCurrentIndex(peer.Model.index(Rows - 1, 0), QItemSelectionModel::NoUpdate);
+    selection->select(QItemSelection(peer.Model.index(0, 0), peer.Model.index(Rows - 1, kColumns - 1)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    peer.View.scrollToBottom();
     QApplication::processEvents();
   }
-  const QItemSelection selection = peer.View.selectionModel()->selection();
-  if (selection.size() != 1 || selection.first().top() != 0 || selection.first().bottom() != Rows - 1)
-    State.SkipWithError("the view did not select every row as one range");
+  const QItemSelectionModel* selection = peer.View.selectionModel();
+  if (!selection->isRowSelected(0, {}) || !selection->isRowSelected(Rows / 2, {}) || !selection->isRowSelected(Rows - 1, {}))
+    State.SkipWithError("the view did not select every row");
 }
 
 void BM_FindWithoutMatch(benchmark::State& State) {
