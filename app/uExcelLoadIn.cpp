@@ -161,10 +161,15 @@ bool TfrmExcelLoadIn::OpenWorkbook(const String& FileName) {
 void TfrmExcelLoadIn::ShowSheet(const String& Name) {
   dsSheet->SetTable(FWorkbook->ReadTable(Name));
   dsSheet->Open();
+  // Text columns stop at a width that keeps several in view. A number column fits its widest
+  // value instead: a number too wide for its cell shows only as a mark, such as a bank account.
+  TColumnsXList numbers;
   for (Integer i = 0; i < DBGridEh1->Columns()->Count(); ++i) {
     TColumnX* Column = DBGridEh1->Columns()->Items(i);
-    if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
+    if (dynamic_cast<TNumericField*>(Column->Field())) numbers.Add(Column);
+    else if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
   }
+  if (numbers.Count() > 0) DBGridEh1->OptimizeColumnsWidth(numbers);
 }
 
 void TfrmExcelLoadIn::cmbTablesClick() {
