@@ -8,6 +8,7 @@
 #include "app/uExcelLoadIn.h"
 #include "app/uMain.h"
 #include "dbgrid/DBGridX.h"
+#include "grid/FittedNumberX.h"
 #include "platform/office/SheetDataSet.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
@@ -205,7 +206,8 @@ TEST_F(RecordImportTest, TheSheetShowsLongNumbersSuchAsBankAccountsWhole) {
   for (Rows->First(); !Rows->Eof(); Rows->Next(), ++Checked) {
     const String Shown = Account->Field()->DisplayText();
     EXPECT_GE(Shown.length(), 16) << Shown.toStdString();
-    EXPECT_GE(Account->Width(), Measure.TextWidth(Shown) + 5) << Shown.toStdString() << ": the account shows whole";
+    // A left-aligned cell writes its text 2 pixels in from either edge.
+    EXPECT_EQ(FittedNumberText(&Measure, Shown, Account->Width() - 4), Shown) << "the account shows whole, not as a mark";
   }
   EXPECT_EQ(Checked, 2);
 }
