@@ -1,4 +1,4 @@
-// Backing up the data folder of a payroll office with 24 months of 500
+// Backing up the data folder of a payroll office with 24 months of 2 400
 // employees each (a database of about 22 MB). The peer is Info-ZIP's
 // "zip -6 -r" of the same folder in its own process; the two run in turn,
 // round after round, and the medians are compared:
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kEmployees = 2400;
 String ProgramPath;
 
 // The program's own backup folder: a backup never goes where the data folder is.
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
   SetProgramFolder(ProgramPath);
   TDM Module;
   DM = &Module;
-  FillPayrollDatabase(*Module.ADOLocal);
+  FillPayrollDatabase(*Module.ADOLocal, kEmployees);
+  std::printf("database %.1f MB\n", double(QFileInfo(DataFolder(ProgramPath) + QStringLiteral("/VIRE.dat")).size()) / 1e6);
 
   // Ours and the peer in turn, so that both meet the same moods of a shared machine.
   for (int Round = 1; Round <= kRounds; ++Round) {
