@@ -1,4 +1,4 @@
-// Backing up the data folder of a payroll office with 24 months of 500
+// Backing up the data folder of a payroll office with 24 months of 2 400
 // employees each (a database of about 22 MB). The peer is Info-ZIP's
 // "zip -6 -r" of the same folder in its own process; the two run in turn,
 // round after round, and the medians are compared:
@@ -9,12 +9,14 @@
 // archive as "backup.GZBK", for checking with unzip and a database reader.
 #include "app/DataBackup.h"
 #include "app/uDM.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kEmployees = 2400;
 String ProgramPath;
 
 // The program's own backup folder: a backup never goes where the data folder is.
@@ -50,12 +53,6 @@ void BM_InfoZipPeer(benchmark::State& State) {
                                       PeerArchivePath(), QStringLiteral(".")});
     if (!Zip.waitForFinished(-1) || Zip.exitCode() != 0) State.SkipWithError("zip failed");
   }
-}
-
-double Median(std::vector<double> Times) {
-  if (Times.empty()) return 0;
-  std::sort(Times.begin(), Times.end());
-  return Times[Times.size() / 2];
 }
 
 // The real times of the benchmarks whose names start with Prefix.
@@ -86,11 +83,6 @@ std::pair<double, double> ArchiveAndZlibSizes(const String& Archive) {
   return Sizes.size() == 2 ? std::pair{Sizes[0].toDouble(), Sizes[1].toDouble()} : std::pair{0.0, 0.0};
 }
 
-void PrintLoad(const char* When) {
-  double Load[3] = {};
-  if (getloadavg(Load, 3) == 3) std::printf("load %s: %.2f %.2f %.2f (%d cores)\n", When, Load[0], Load[1], Load[2], QThread::idealThreadCount());
-}
-
 void CopyFolder(const String& Source, const String& Target) {
   QDir().mkpath(Target);
   for (const QFileInfo& Entry : QDir(Source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -111,7 +103,8 @@ int main(int argc, char** argv) {
   SetProgramFolder(ProgramPath);
   TDM Module;
   DM = &Module;
-  FillPayrollDatabase(*Module.ADOLocal);
+  FillPayrollDatabase(*Module.ADOLocal, kEmployees);
+  std::printf("database %.1f MB\n", double(QFileInfo(DataFolder(ProgramPath) + QStringLiteral("/VIRE.dat")).size()) / 1e6);
 
   // Ours and the peer in turn, so that both meet the same moods of a shared machine.
   for (int Round = 1; Round <= kRounds; ++Round) {
