@@ -3,7 +3,7 @@
 #include "app/uDM.h"
 #include "app/uPassInput.h"
 #include "app/uPub.h"
-#include <QPasswordDigestor>
+#include "platform/rtl/Pbkdf2.h"
 #include <QRandomGenerator>
 
 namespace {
@@ -14,7 +14,7 @@ constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 
 QByteArray DeriveKey(const String& Password, const QByteArray& Salt, int Rounds) {
-  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Password.toUtf8(), Salt, Rounds, KeyBytes);
+  return Pbkdf2Sha256(Password.toUtf8(), Salt, Rounds, KeyBytes);
 }
 
 // Compares every byte, so the time taken does not tell how much of a guess was right.

@@ -7,7 +7,10 @@
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +25,25 @@ void ScreenshotOnceShown(TfrmMainGZT* Form, int& ExitCode) {
   QTimer::singleShot(800, QCoreApplication::instance(), [Form, FileName, &ExitCode] {
     if (!Form->Handle()->grab().save(FileName)) ExitCode = 1;
     Application->Terminate();
+  });
+}
+
+// With MOLI_REPORT_SHOWN set, the program writes the line "shown" to its standard output
+// once the main window is shown and painted, and ends as if closed when its standard
+// input closes: a caller can time the start and look at the running program first.
+void ReportOnceShown(TfrmMainGZT* Form) {
+  if (qEnvironmentVariableIsEmpty("MOLI_REPORT_SHOWN")) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [Form] {
+    Form->Handle()->repaint();
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(input, &QSocketNotifier::activated, [input] {
+      char discarded[256];
+      if (::read(STDIN_FILENO, discarded, sizeof discarded) > 0) return;
+      input->setEnabled(false);
+      Application->Terminate();
+    });
   });
 }
 
@@ -51,6 +73,7 @@ int main(int argc, char** argv) {
   }
   int ExitCode = 0;
   ScreenshotOnceShown(frmMainGZT, ExitCode);
+  ReportOnceShown(frmMainGZT);
   Application->Run();
   delete frmMainGZT;
   frmMainGZT = nullptr;

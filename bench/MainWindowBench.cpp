@@ -1,7 +1,8 @@
 // Opening the main window over a payroll office's data (24 months of 500
 // employees): start-up steps, the month list and the newest month's records,
 // shown and painted once. The peer reads the same months and records into
-// plain data sets; the ratio shows what the window adds to the reading.
+// plain data sets and builds no window: the ratio shows what the window adds to the
+// reading, not how it compares with another program (MainWindowPeerBench does that).
 #include "app/uDM.h"
 #include "app/uMain.h"
 #include "bench/PayrollFixture.h"
@@ -59,8 +60,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   const double Window = Reporter.Times["BM_OpenMainWindow/iterations:5/real_time"];
   const double Reading = Reporter.Times["BM_ReadMonthAndRecords/iterations:5/real_time"];
-  std::printf("open_ms=%.0f (bar 1000) read_ms=%.0f window / reading: %.1fx\n", Window, Reading,
-              Reading > 0 ? Window / Reading : 0.0);
+  std::printf("open_ms=%.0f (bar 1000) read_ms=%.0f window / reading: %.1fx\n"
+              "(the reading side builds no window: this is the window's cost over reading the same data, "
+              "not a peer; MainWindowPeerBench compares with a Qt window)\n",
+              Window, Reading, Reading > 0 ? Window / Reading : 0.0);
   benchmark::Shutdown();
   DM = nullptr;
   return 0;

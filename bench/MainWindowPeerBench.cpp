@@ -1,309 +1,158 @@
-// The main window where a clerk waits, against a plain Qt window over the same
-// payroll data (24 months of 2 000 employees): starting the program until its
-// window shows, switching the month, recalculating a month's totals and sorting
-// the records by a title click. The peer is a QMainWindow with a QTableView over
-// a QSqlQueryModel of the month's records in the same window size; switching
-// the month it also refills a name list, as ours refills its name filter.
-// Start-up is timed as a fresh process of this program for each side, so both
-// pay for starting Qt and reading the database from a cold connection.
+// The main window where a clerk waits, against a plain Qt window over the same payroll
+// data (24 months of 2 000 employees), the peer MainWindowPeer (bench/window): a
+// program of its own, linked only to Qt, showing the months, the records in a
+// QTableView and a footer row with the count and the sums our footers show, in a lazy
+// variant (the rows the view shows first, the sums asked of the database) and a full
+// one (every row fetched and summed).
+//
+// Start-up: the program moli-payroll and the peer are started as processes in turn,
+// each timed from its start until its window is shown and painted with the newest
+// month's records, and their peak memory read when they end. Ours starts with the
+// note of its last check ("start"), and after an unclean end, when the whole file is
+// checked ("start_checked").
+// Switching the month, recalculating a month's totals and sorting by a title click:
+// our window in this process, the peer in its own, taking turns round by round.
 #include "app/PayrollDatabase.h"
+#include "app/DatabaseCheckMark.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "bench/ChildProcess.h"
 #include "bench/PayrollFixture.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHeaderView>
-#include <QMainWindow>
-#include <QMouseEvent>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-#include <QTableView>
 #include <QTemporaryDir>
-#include <QToolBar>
-#include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
 constexpr int kEmployees = 2000;
-const char* const kStartOurs = "--start-ours";
-const char* const kStartPeer = "--start-peer";
 
-QString RecordsQuery(const QString& Month, const QString& Order = QStringLiteral("DepartName,EmpName")) {
-  return QStringLiteral("select * from TGZ where GZMonth='%1' order by %2").arg(Month, Order);
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
-// ---- the peer
+void PrintLoad(const char* When) {
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load %s: %.2f %.2f %.2f\n", When, load[0], load[1], load[2]);
+}
 
-class TPeerWindow {
-public:
-  explicit TPeerWindow(const QString& DatabaseFile) {
-    FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
-    FDatabase.setDatabaseName(DatabaseFile);
-    FDatabase.open();
-    FNames = new QComboBox;
-    FNames->setEditable(true);
-    auto* bar = FWindow.addToolBar(QStringLiteral("filter"));
-    bar->addWidget(FNames);
-    FView = new QTableView;
-    FModel = new QSqlQueryModel(FView);
-    FWindow.setCentralWidget(FView);
-    // A click on a title orders the records by its column, the direction alternating.
-    QObject::connect(FView->horizontalHeader(), &QHeaderView::sectionClicked, FView, [this](int Section) {
-      FAscending = !FAscending;
-      const QString column = FModel->record().fieldName(Section);
-      FModel->setQuery(RecordsQuery(FMonth, column + (FAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))),
-                       FDatabase);
-    });
-    FMonth = Months().value(0);
-    FModel->setQuery(RecordsQuery(FMonth), FDatabase);
-    FView->setModel(FModel);
-  }
-  ~TPeerWindow() {
-    delete FModel;
-    FModel = nullptr;
-    FDatabase.close();
-  }
-  QMainWindow& Window() { return FWindow; }
-  QStringList Months() const {
-    QStringList months;
-    QSqlQuery query(QStringLiteral("select GZMonth from TGZMonth order by ID desc"), FDatabase);
-    while (query.next()) months << query.value(0).toString();
-    return months;
-  }
-  void SwitchTo(const QString& Month) {
-    FMonth = Month;
-    FModel->setQuery(RecordsQuery(Month), FDatabase);
-    QSqlQuery names(QStringLiteral("select distinct EmpName from TGZ where GZMonth='%1' order by EmpName").arg(Month),
-                    FDatabase);
-    QStringList list;
-    while (names.next()) list << names.value(0).toString();
-    FNames->clear();
-    FNames->addItems(list);
-    FWindow.repaint();
-  }
-  // The totals of every record of the month from its shown items, written in one
-  // transaction, and the list read again.
-  void Recalc() {
-    QStringList earnings, deductions;
-    QSqlQuery items(QStringLiteral("select GZField1, GZType from TGZSet where GZMonth='BASE' and ShowStu=0"), FDatabase);
-    while (items.next()) (items.value(1).toInt() == 0 ? earnings : deductions) << items.value(0).toString().trimmed();
-    FDatabase.transaction();
-    QSqlQuery read(QStringLiteral("select ID, %1, %2 from TGZ where GZMonth='%3'")
-                       .arg(earnings.join(u','), deductions.join(u','), FMonth),
-                   FDatabase);
-    QSqlQuery write(FDatabase);
-    write.prepare(QStringLiteral("update TGZ set YFTotal=?, KKTotal=?, GZTotal=? where ID=?"));
-    while (read.next()) {
-      double earned = 0, deducted = 0;
-      for (int i = 0; i < earnings.size(); ++i) earned += read.value(1 + i).toDouble();
-      for (int i = 0; i < deductions.size(); ++i) deducted += read.value(1 + int(earnings.size()) + i).toDouble();
-      write.addBindValue(earned);
-      write.addBindValue(deducted);
-      write.addBindValue(earned - deducted);
-      write.addBindValue(read.value(0));
-      write.exec();
-    }
-    FDatabase.commit();
-    FModel->setQuery(RecordsQuery(FMonth), FDatabase);
-    FWindow.repaint();
-  }
-  void ClickTitle(int Section) {
-    QHeaderView* header = FView->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(Section) + header->sectionSize(Section) / 2, header->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(header->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(header->viewport(), &release);
-    FWindow.repaint();
-  }
-  const QString& Month() const { return FMonth; }
-  void Execute(const QString& Sql) {
-    QSqlQuery query(FDatabase);
-    query.exec(Sql);
-  }
-  int SectionOf(const QString& Field) const { return FModel->record().indexOf(Field); }
-  int RowCount() const { return FModel->rowCount(); }
+std::string Bin(const char* Name) { return (QCoreApplication::applicationDirPath() + u'/' + QLatin1String(Name)).toStdString(); }
 
-private:
-  QSqlDatabase FDatabase;
-  QMainWindow FWindow;
-  QComboBox* FNames;
-  QTableView* FView;
-  QSqlQueryModel* FModel;
-  QString FMonth;
-  bool FAscending = false;
+struct TStart {
+  double Ms = 0;
+  double PeakKb = 0;
 };
 
-// ---- start-up, in a process of its own
-
-void ShowAndPaint(QWidget* Window) {
-  QApplication::processEvents();
-  Window->repaint();
-  QApplication::processEvents();
-}
-
-// The program's own start: data module, main window, shown and painted with the
-// newest month's records.
-int StartOurs(const QString& Folder) {
-  SetSystemTable(PaletteSystemTable());
-  SetProgramFolder(Folder);
-  DM = new TDM(Application);
-  frmMainGZT = new TfrmMainGZT(Application);
-  Application->SetMainForm(frmMainGZT);
-  frmMainGZT->Show();
-  ShowAndPaint(frmMainGZT->Handle());
-  const bool ready = frmMainGZT->dsGZDetail->RecordCount() == kEmployees;
-  delete frmMainGZT;
-  delete DM;
-  return ready ? 0 : 2;
-}
-
-// The peer reads a copy of the database of its own: its open cursors must not hold
-// back our writes, nor ours its.
-QString PeerDatabaseFile(const QString& Folder) { return DatabaseFileName(Folder) + QStringLiteral(".peer"); }
-
-int StartPeer(const QString& Folder) {
-  TPeerWindow peer(PeerDatabaseFile(Folder));
-  peer.Window().showMaximized();
-  ShowAndPaint(&peer.Window());
-  return peer.RowCount() > 0 ? 0 : 2;
-}
-
-// Milliseconds from starting this program in Mode until it ends; 0 when it failed.
-double StartMs(const QString& Mode, const QString& Folder) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QElapsedTimer timer;
-  timer.start();
-  process.start(QCoreApplication::applicationFilePath(), {Mode, Folder});
-  process.waitForFinished(120000);
-  const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    std::fprintf(stderr, "%s failed with code %d\n", qPrintable(Mode), process.exitCode());
-    return 0;
+// One start of Program until it writes "shown"; nothing when it failed.
+std::optional<TStart> StartOnce(const std::string& Program, const std::vector<std::string>& Arguments,
+                                const std::vector<std::string>& Environment) {
+  TChildProcess child(Program, Arguments, Environment);
+  const std::string line = child.ReadLine();
+  const double ms = child.ElapsedMs();
+  const int code = child.Finish();
+  if (line != "shown" || code != 0) {
+    std::fprintf(stderr, "%s: %s, exit code %d\n", Program.c_str(), line.empty() ? "never shown" : line.c_str(), code);
+    return std::nullopt;
   }
-  return elapsed;
+  return TStart{ms, double(child.PeakKb())};
 }
 
-double Median(std::vector<double> Times) {
-  std::sort(Times.begin(), Times.end());
-  return Times[Times.size() / 2];
-}
-
-// The median start of ours and of the peer over Runs each, started in turn so that both
-// meet the same moods of a shared machine.
-std::pair<double, double> MedianStartsMs(const QString& Folder, int Runs) {
-  std::vector<double> ours, peer;
-  for (int i = 0; i < Runs; ++i) {
-    ours.push_back(StartMs(QString::fromLatin1(kStartOurs), Folder));
-    peer.push_back(StartMs(QString::fromLatin1(kStartPeer), Folder));
-    if (ours.back() == 0 || peer.back() == 0) return {0, 0};
+struct TStarts {
+  std::vector<double> Ms, PeakKb;
+  void Add(const TStart& Start) {
+    Ms.push_back(Start.Ms);
+    PeakKb.push_back(Start.PeakKb);
   }
-  return {Median(ours), Median(peer)};
-}
-
-// ---- switching, recalculating and sorting, in this process
-
-struct TWindows {
-  TWindows() : Peer(PeerDatabaseFile(ProgramFolder())) {
-    Ours.Show();
-    ShowAndPaint(Ours.Handle());
-    Peer.Window().resize(Ours.Handle()->size());
-    Peer.Window().show();
-    ShowAndPaint(&Peer.Window());
-  }
-  TfrmMainGZT Ours{nullptr};
-  TPeerWindow Peer;
 };
 
-TWindows* Windows = nullptr;
+// ---- switching, recalculating and sorting
 
-// ---- the steps timed, each side's with what must come before it untimed
+bool OursDown = true;
 
-bool OursDown = true, PeerDown = true;
-
-void SwitchOurs() {
+void SwitchOurs(TfrmMainGZT& Ours) {
   Word key = OursDown ? VK_DOWN : VK_UP;
-  Windows->Ours.DBGridEh1->KeyDown(key, TShiftState());
-  Windows->Ours.Handle()->repaint();
+  Ours.DBGridEh1->KeyDown(key, TShiftState());
+  Ours.Handle()->repaint();
   OursDown = !OursDown;
 }
 
-void SwitchPeer() {
-  static const QStringList months = Windows->Peer.Months();
-  Windows->Peer.SwitchTo(months.value(PeerDown ? 1 : 0));
-  PeerDown = !PeerDown;
-}
-
 // Stored totals that are out of date, so that both sides write every record.
-const char* const ClearTotalsSql = "update TGZ set YFTotal=0, KKTotal=0, GZTotal=0 where GZMonth='%1'";
-
-void ClearOurTotals() {
-  TfrmMainGZT& ours = Windows->Ours;
-  DM->ADOLocal->ExecuteSql(QString::fromLatin1(ClearTotalsSql).arg(ours.CurrentMonth()));
-  ours.dsGZMonthAfterScroll(ours.dsGZMonth);
+void ClearOurTotals(TfrmMainGZT& Ours) {
+  DM->ADOLocal->ExecuteSql(
+      QStringLiteral("update TGZ set YFTotal=0, KKTotal=0, GZTotal=0 where GZMonth='%1'").arg(Ours.CurrentMonth()));
+  Ours.dsGZMonthAfterScroll(Ours.dsGZMonth);
 }
 
-void RecalcOurs() {
-  Windows->Ours.ReCalcAll();
-  Windows->Ours.Handle()->repaint();
+void RecalcOurs(TfrmMainGZT& Ours) {
+  Ours.ReCalcAll();
+  Ours.Handle()->repaint();
 }
 
-void ClearPeerTotals() { Windows->Peer.Execute(QString::fromLatin1(ClearTotalsSql).arg(Windows->Peer.Month())); }
-
-void RecalcPeer() { Windows->Peer.Recalc(); }
-
-void SortOurs() {
-  TDBGridX* grid = Windows->Ours.DBGridEh2;
-  static const Integer column = Windows->Ours.GetCol(QStringLiteral("EmpName"));
+void SortOurs(TfrmMainGZT& Ours) {
+  TDBGridX* grid = Ours.DBGridEh2;
+  static const Integer column = Ours.GetCol(QStringLiteral("EmpName"));
   const TRect title = grid->CellRect(grid->IndicatorColCount() + column, 0);
   const LPARAM at = PointToLParam({(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2});
   grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
   grid->Perform(WM_LBUTTONUP, 0, at);
-  Windows->Ours.Handle()->repaint();
+  Ours.Handle()->repaint();
 }
 
-void SortPeer() {
-  static const int section = Windows->Peer.SectionOf(QStringLiteral("EmpName"));
-  Windows->Peer.ClickTitle(section);
+// Milliseconds the peer took for Command, as it measured them.
+double PeerStep(TChildProcess& Peer, const char* Command) {
+  Peer.WriteLine(Command);
+  const std::string answer = Peer.ReadLine();
+  if (answer.empty() || answer == "unknown") throw std::runtime_error(std::string("the peer failed at ") + Command);
+  return std::stod(answer) / 1e6;
 }
 
-using TStep = void (*)();
+// Milliseconds a step of ours and of each peer take: the medians of nine rounds of ten
+// steps, the sides taking turns round by round, so that a busy moment of the shared
+// machine falls on all alike. Prepare runs before each step, untimed.
+struct TStep {
+  std::function<void()> PrepareOurs, Ours;
+  const char* PeerPrepare;
+  const char* PeerCommand;
+};
 
-// Milliseconds a step of ours and of the peer take: the medians
-// of nine rounds of ten steps, the two sides taking turns round by round, so that a
-// busy moment of the shared machine falls on both alike.
-std::pair<double, double> InTurn(TStep PrepareOurs, TStep Ours, TStep PreparePeer, TStep Peer) {
+std::vector<double> InTurn(const TStep& Step, std::vector<TChildProcess*> Peers) {
   constexpr int Rounds = 9, Steps = 10;
-  std::vector<double> ours, peer;
-  const auto Round = [](TStep Prepare, TStep Step) {
-    Int64 elapsed = 0;
+  std::vector<std::vector<double>> rounds(Peers.size() + 1);
+  for (int r = 0; r < Rounds; ++r) {
+    double ours = 0;
     for (int i = 0; i < Steps; ++i) {
-      if (Prepare) Prepare();
+      if (Step.PrepareOurs) Step.PrepareOurs();
       QElapsedTimer timer;
       timer.start();
-      Step();
-      elapsed += timer.nsecsElapsed();
+      Step.Ours();
+      ours += double(timer.nsecsElapsed()) / 1e6;
     }
-    return double(elapsed) / Steps / 1e6;
-  };
-  for (int r = 0; r < Rounds; ++r) {
-    ours.push_back(Round(PrepareOurs, Ours));
-    peer.push_back(Round(PreparePeer, Peer));
+    rounds[0].push_back(ours / Steps);
+    for (size_t p = 0; p < Peers.size(); ++p) {
+      double peer = 0;
+      for (int i = 0; i < Steps; ++i) {
+        if (Step.PeerPrepare) PeerStep(*Peers[p], Step.PeerPrepare);
+        peer += PeerStep(*Peers[p], Step.PeerCommand);
+      }
+      rounds[p + 1].push_back(peer / Steps);
+    }
   }
-  return {Median(ours), Median(peer)};
+  std::vector<double> medians;
+  for (const auto& side : rounds) medians.push_back(Median(side));
+  return medians;
+}
+
+void Figure(const char* Name, double Ours, const char* PeerName, double Peer, const char* RatioName) {
+  std::printf("%s_ms=%.1f %s_ms=%.1f %s_ratio=%.2f\n", Name, Ours, PeerName, Peer, RatioName, Peer > 0 ? Ours / Peer : 0.0);
 }
 
 }  // namespace
@@ -311,51 +160,89 @@ std::pair<double, double> InTurn(TStep PrepareOurs, TStep Ours, TStep PreparePee
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication Qt(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], kStartOurs) == 0) return StartOurs(QString::fromLocal8Bit(argv[2]));
-  if (argc == 3 && qstrcmp(argv[1], kStartPeer) == 0) return StartPeer(QString::fromLocal8Bit(argv[2]));
-
-  // Without Qt's SQLite driver the peer would time an empty window.
-  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-    std::fprintf(stderr, "Qt's SQLite driver is missing (Debian package libqt6sql6-sqlite)\n");
-    return 1;
-  }
+  const std::string OurProgram = Bin("moli-payroll"), PeerProgram = Bin("MainWindowPeer");
   QTemporaryDir Folder;
   const QString Program = Folder.path() + u'/';
   SetProgramFolder(Program);
-  QFile(Folder.filePath(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
-  // The skin the program wears at start, from the build's program folder.
+  // The program's folder as installed: the executable, its skin, and the notes of a
+  // folder that asks nothing at start (a known backup folder, not the first run).
+  const std::string OurCopy = (Program + QStringLiteral("moli-payroll")).toStdString();
+  QFile::copy(QString::fromStdString(OurProgram), QString::fromStdString(OurCopy));
   QDir(Program).mkpath(QStringLiteral("RPT"));
   const bool Skinned = QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/RPT/Skin.Skn"),
                                    Folder.filePath(QStringLiteral("RPT/Skin.Skn")));
+  QFile(Folder.filePath(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
   QFile Backups(Folder.filePath(QStringLiteral("AutoBakPath.txt")));
   if (Backups.open(QIODevice::WriteOnly)) Backups.write(Program.toUtf8() + "\n");
   Backups.close();
-  auto* Module = new TDM(nullptr);
-  DM = Module;
-  FillPayrollDatabase(*Module->ADOLocal, kEmployees);
-  QFile::copy(DatabaseFileName(Program), PeerDatabaseFile(Program));
+  const QString Database = DatabaseFileName(Program);
+  {
+    TDM Module(nullptr);
+    DM = &Module;
+    FillPayrollDatabase(*Module.ADOLocal, kEmployees);
+    DM = nullptr;
+  }
+  // The peer reads a copy of its own: its writes must not change the file our note describes.
+  const std::string PeerDatabase = (Folder.path() + QStringLiteral("/peer.dat")).toStdString();
+  QFile::copy(Database, QString::fromStdString(PeerDatabase));
 
-  const auto [StartOursMs, StartPeerMs] = MedianStartsMs(Program, 15);
+  PrintLoad("before");
+  const std::vector<std::string> OursShown{"MOLI_REPORT_SHOWN=1"};
+  // One start of each first: the files in the page cache, and our note of a checked file.
+  if (!StartOnce(OurCopy, {}, OursShown) || !StartOnce(PeerProgram, {PeerDatabase, "lazy"}, {})) return 1;
+  TStarts Ours, Checked, Lazy, Full;
+  constexpr int Runs = 11;
+  for (int r = 0; r < Runs; ++r) {
+    if (!DatabaseUnchangedSinceChecked(Database)) std::fprintf(stderr, "our start found no note of a check\n");
+    const auto ours = StartOnce(OurCopy, {}, OursShown);
+    const auto lazy = StartOnce(PeerProgram, {PeerDatabase, "lazy"}, {});
+    const auto full = StartOnce(PeerProgram, {PeerDatabase, "full"}, {});
+    // An unclean end leaves no note: the next start checks the whole file.
+    ForgetDatabaseChecked(Database);
+    const auto checked = StartOnce(OurCopy, {}, OursShown);
+    if (!ours || !lazy || !full || !checked) return 1;
+    Ours.Add(*ours);
+    Lazy.Add(*lazy);
+    Full.Add(*full);
+    Checked.Add(*checked);
+  }
+  Figure("start", Median(Ours.Ms), "peer_lazy_start", Median(Lazy.Ms), "start_lazy");
+  Figure("start", Median(Ours.Ms), "peer_full_start", Median(Full.Ms), "start_full");
+  Figure("start_checked", Median(Checked.Ms), "peer_lazy_start", Median(Lazy.Ms), "start_checked");
+  std::printf("peak_kb=%.0f peer_lazy_peak_kb=%.0f peer_full_peak_kb=%.0f memory_ratio=%.2f\n", Median(Ours.PeakKb),
+              Median(Lazy.PeakKb), Median(Full.PeakKb), Median(Ours.PeakKb) / std::max(1.0, Median(Lazy.PeakKb)));
+  PrintLoad("after the starts");
 
-  Windows = new TWindows;
-
-  const auto Figure = [&](const char* Name, double Ours, double Peer) {
-    std::printf("%s_ms=%.1f peer_%s_ms=%.1f %s_ratio=%.2f\n", Name, Ours, Name, Peer, Name, Peer > 0 ? Ours / Peer : 0.0);
-  };
-  Figure("start", StartOursMs, StartPeerMs);
-  const auto [SwitchOursMs, SwitchPeerMs] = InTurn(nullptr, SwitchOurs, nullptr, SwitchPeer);
-  if (Windows->Ours.dsGZDetail->RecordCount() != kEmployees) std::fprintf(stderr, "the month's records are missing\n");
-  Figure("switch", SwitchOursMs, SwitchPeerMs);
-  const auto [RecalcOursMs, RecalcPeerMs] = InTurn(ClearOurTotals, RecalcOurs, ClearPeerTotals, RecalcPeer);
-  Figure("recalc", RecalcOursMs, RecalcPeerMs);
-  const auto [SortOursMs, SortPeerMs] = InTurn(nullptr, SortOurs, nullptr, SortPeer);
-  if (Windows->Ours.dsGZDetail->Sort().isEmpty()) std::fprintf(stderr, "the title click did not sort\n");
-  Figure("sort", SortOursMs, SortPeerMs);
-  delete Windows;
-  Windows = nullptr;
-  std::printf("bars: switch_ratio <= 2, start_ratio <= 1.5, recalc_ratio <= 1.2%s\n",
+  {
+    TDM Module(nullptr);
+    DM = &Module;
+    TfrmMainGZT Window(nullptr);
+    Window.Show();
+    QApplication::processEvents();
+    Window.Handle()->repaint();
+    TChildProcess LazyPeer(PeerProgram, {PeerDatabase, "lazy"}), FullPeer(PeerProgram, {PeerDatabase, "full"});
+    if (LazyPeer.ReadLine() != "shown" || FullPeer.ReadLine() != "shown") return 1;
+    try {
+      const std::vector<double> Switch =
+          InTurn({nullptr, [&] { SwitchOurs(Window); }, nullptr, "switch"}, {&LazyPeer, &FullPeer});
+      if (Window.dsGZDetail->RecordCount() != kEmployees) std::fprintf(stderr, "the month's records are missing\n");
+      Figure("switch", Switch[0], "peer_lazy_switch", Switch[1], "switch_lazy");
+      Figure("switch", Switch[0], "peer_full_switch", Switch[2], "switch_full");
+      const std::vector<double> Recalc =
+          InTurn({[&] { ClearOurTotals(Window); }, [&] { RecalcOurs(Window); }, "clear", "recalc"}, {&LazyPeer});
+      Figure("recalc", Recalc[0], "peer_recalc", Recalc[1], "recalc");
+      const std::vector<double> Sort = InTurn({nullptr, [&] { SortOurs(Window); }, nullptr, "sort"}, {&LazyPeer});
+      if (Window.dsGZDetail->Sort().isEmpty()) std::fprintf(stderr, "the title click did not sort\n");
+      Figure("sort", Sort[0], "peer_sort", Sort[1], "sort");
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "%s\n", E.what());
+      return 1;
+    }
+    DM = nullptr;
+  }
+  PrintLoad("after");
+  std::printf("bars: start_lazy_ratio <= 1.0, start_checked_ratio <= 1.2, memory_ratio <= 1.1, "
+              "switch_lazy_ratio <= 1.0, recalc_ratio <= 1.2%s\n",
               Skinned ? "" : " (started without the skin: build the program's resources first)");
-  DM = nullptr;
-  delete Module;
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/LibraryRoutinesX.h"
 #include "grid/PaintHelpersX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/SystemColors.h"
@@ -124,13 +125,10 @@ void TCustomDBCheckBoxX::SetState(TCheckBoxState Value) {
   if (!IsUnbound() && DataSource() && DataSource()->DataSet()) DataSource()->DataSet()->Edit();
   ApplyState(Value);
   if (FPosting) return;
-  try {
-    CommitData();
-  } catch (...) {
-    // A state the field refuses is not kept: the box shows the field again.
-    FDataLink->Revert();
-    throw;
-  }
+  // A state the field refuses is not kept: the box shows the field again.
+  TScopeGuard revert([this] { FDataLink->Revert(); });
+  CommitData();
+  revert.Dismiss();
 }
 
 void TCustomDBCheckBoxX::CycleState() {
@@ -199,16 +197,14 @@ void TCustomDBCheckBoxX::SetAlwaysShowBorder(bool Value) {
 
 void TCustomDBCheckBoxX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_EXIT:
-      try {
-        FDataLink->UpdateRecord();
-      } catch (...) {
-        // A value the record refuses keeps the focus here until it is mended.
-        SetFocus();
-        throw;
-      }
+    case CM_EXIT: {
+      // A value the record refuses keeps the focus here until it is mended.
+      TScopeGuard keepFocus([this] { SetFocus(); });
+      FDataLink->UpdateRecord();
+      keepFocus.Dismiss();
       TButtonControl::Dispatch(Message);
       return;
+    }
     case CM_GETDATALINK:
       Message.Result = LRESULT(FDataLink.get());
       return;

@@ -1,5 +1,6 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupListboxX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/EventSource.h"
 #include "platform/rtl/SysUtils.h"
@@ -194,21 +195,18 @@ Integer TCustomDBComboBoxX::FindItemText(const String& Search, bool Partial) con
 bool TCustomDBComboBoxX::LocateText(const String& Text, bool Partial) {
   if (!EditCanModify()) return false;
   const Integer previous = FItemIndex;
-  try {
-    const Integer index = FindItemText(Text, Partial);
-    if (index < 0) {
-      if (!FKeyMode) FItemIndex = -1;
-    } else {
-      SelectItem(index);
-      // The part the user has not typed stays selected, so typing on replaces it.
-      SetSelStart(Integer(Text.size()));
-      SetSelLength(Integer(EditText().size()) - Integer(Text.size()));
-    }
-  } catch (...) {
-    // A failed lookup leaves the previous item chosen.
-    FItemIndex = previous;
-    throw;
+  // A failed lookup leaves the previous item chosen.
+  TScopeGuard keepPrevious([this, previous] { FItemIndex = previous; });
+  const Integer index = FindItemText(Text, Partial);
+  if (index < 0) {
+    if (!FKeyMode) FItemIndex = -1;
+  } else {
+    SelectItem(index);
+    // The part the user has not typed stays selected, so typing on replaces it.
+    SetSelStart(Integer(Text.size()));
+    SetSelLength(Integer(EditText().size()) - Integer(Text.size()));
   }
+  keepPrevious.Dismiss();
   return FItemIndex != previous;
 }
 

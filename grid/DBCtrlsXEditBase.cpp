@@ -5,6 +5,7 @@
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "grid/PlatformShimsX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -267,13 +268,10 @@ void TCustomDBEditX::SetFromCode(const std::function<void()>& Load) {
   EditBeforeSet();
   Load();
   if (FPosting) return;
-  try {
-    StoreValue();
-  } catch (...) {
-    // A value the field refuses is not kept: the edit shows the field again.
-    FDataLink->Revert();
-    throw;
-  }
+  // A value the field refuses is not kept: the edit shows the field again.
+  TScopeGuard revert([this] { FDataLink->Revert(); });
+  StoreValue();
+  revert.Dismiss();
 }
 
 bool TCustomDBEditX::EditCanModify() { return FDataLink->BeginValueEdit(); }
@@ -414,14 +412,13 @@ void TCustomDBEditX::CMEnter(TMessage& Message) {
 void TCustomDBEditX::CMExit(TMessage& Message) {
   FMRUList->FireCloseUp(false);
   TCustomMaskEdit::Dispatch(Message);
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    // A value the record refuses keeps the focus here, selected, until it is mended.
+  // A value the record refuses keeps the focus here, selected, until it is mended.
+  TScopeGuard keepFocus([this] {
     SelectAll();
     SetFocus();
-    throw;
-  }
+  });
+  FDataLink->UpdateRecord();
+  keepFocus.Dismiss();
   SetFocusedState(false);
 }
 

@@ -1,5 +1,6 @@
 #include "grid/FieldDataLinkX.h"
 #include "grid/LibraryRoutinesX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Controls.h"
 #include <algorithm>
 
@@ -45,7 +46,9 @@ void TFieldDataLinkX::RefreshUnbound() {
 
 void TFieldDataLinkX::RebindFields() {
   TFieldsArrX fields;
-  if (Active() && !FFieldName.isEmpty()) try {
+  if (Active() && !FFieldName.isEmpty()) {
+    // A name that does not resolve leaves the control without a field, never on the old one.
+    TScopeGuard unbind([this] { AssignFields(TFieldsArrX()); });
     TDataSet* dataSet = DataSet();
     if (FMultiField) {
       if (BoundControl) CollectListedFields(&fields, dataSet, BoundControl, FFieldName);
@@ -57,10 +60,7 @@ void TFieldDataLinkX::RebindFields() {
     } else {
       fields.push_back(dataSet->FieldByName(FFieldName));
     }
-  } catch (...) {
-    // A name that does not resolve leaves the control without a field, never on the old one.
-    AssignFields(TFieldsArrX());
-    throw;
+    unbind.Dismiss();
   }
   AssignFields(fields);
 }

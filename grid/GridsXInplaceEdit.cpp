@@ -49,6 +49,8 @@ void TInplaceEdit::PlaceAt(const TRect& R, bool Redraw) {
   SetBounds(R.Left, R.Top, R.Width(), R.Height());
   Show();
   HandleNeeded();
+  // The showing message is swallowed (the grid decides), so the window follows here.
+  Handle()->setVisible(true);
   BringToFront();
   UpdateEditRect();
   if (Redraw) Invalidate();
@@ -66,6 +68,7 @@ void TInplaceEdit::HideEditWindow() {
   Invalidate();
   const bool hadFocus = Focused();
   Hide();
+  Handle()->setVisible(false);
   SetBounds(0, 0, 0, 0);
   if (hadFocus && FGrid->CanFocus()) FGrid->SetFocus();
 }

@@ -406,10 +406,8 @@ void TCustomGridX::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   FRowCount = NewRowCount;
   if (FFixedCols >= FColCount) FFixedCols = FColCount - 1;
   if (FFixedRows >= FRowCount) FFixedRows = FRowCount - 1;
-  try {
-    apply();
-  } catch (...) {
-    // A size the grid cannot take is undone: the old counts and extents come back.
+  // A size the grid cannot take is undone: the old counts and extents come back.
+  TScopeGuard undo([&] {
     FColCount = oldCols;
     FRowCount = oldRows;
     FFixedCols = oldFixedCols;
@@ -418,8 +416,9 @@ void TCustomGridX::ChangeSize(Integer NewColCount, Integer NewRowCount) {
     FVertTotalExtent = oldVertTotal;
     apply();
     Invalidate();
-    throw;
-  }
+  });
+  apply();
+  undo.Dismiss();
 }
 
 Integer TCustomGridX::ChangeLineCount(Integer& Count, TIntegerArray* Extents, Integer Default, Integer& CurrentIndex,

@@ -116,12 +116,20 @@ void TSkinData::MakeAppIcon() {
   const QIcon icon = QGuiApplication::windowIcon();
   if (icon.isNull()) return;
   const Integer w = GetSystemMetrics(SM_CXSMICON), h = GetSystemMetrics(SM_CYSMICON);
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(QColor(255, 0, 255));
+  QImage painted(w, h, QImage::Format_ARGB32);
+  painted.fill(Qt::transparent);
   {
-    QPainter p(&image);
+    QPainter p(&painted);
     icon.paint(&p, QRect(0, 0, w, h));
   }
+  // The caption button knows only "key colour or not": a half-covered edge pixel blended with
+  // the key would show as a pink fringe, so each pixel is either the icon's own colour or the key.
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QRgb pixel = painted.pixel(x, y);
+      image.setPixel(x, y, qAlpha(pixel) < 128 ? qRgb(255, 0, 255) : (pixel | 0xFF000000u));
+    }
   FAppIcon.SetImage(image);
   FAppIcon.SetTransparentColor(TColor(0xFF00FF));
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -71,6 +72,44 @@ TEST(ProgramStart, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
   // The write fails rather than the signal ending the program.
   EXPECT_EQ(Start(QStringLiteral("second.png"), true).first, QProcess::NormalExit);
   EXPECT_TRUE(QImage(Folder.File(QStringLiteral("second.png"))).isNull());
+}
+
+// Libraries only some commands need are loaded when such a command first runs, not at
+// start; the list of what the running program has mapped tells.
+TEST(ProgramStart, LeavesTheMailAndWorkbookLibrariesUnloaded) {
+  const QString Program = qEnvironmentVariable("MOLI_PROGRAM");
+  ASSERT_FALSE(Program.isEmpty());
+  moli::testing::ScratchDir Folder;
+  const QString Copy = Folder.File(QStringLiteral("moli-payroll"));
+  ASSERT_TRUE(QFile::copy(Program, Copy));
+  // A program folder that asks nothing at its start.
+  for (const QString& Name : {QStringLiteral("NotFirst.txt"), QStringLiteral("AutoBakPath.txt")}) {
+    QFile Note(Folder.File(Name));
+    ASSERT_TRUE(Note.open(QIODevice::WriteOnly));
+    Note.write(Name == QStringLiteral("AutoBakPath.txt") ? QDir::tempPath().toUtf8() + "\n" : "1\n");
+  }
+
+  QProcess Run;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Environment.insert(QStringLiteral("MOLI_REPORT_SHOWN"), QStringLiteral("1"));
+  Run.setProcessEnvironment(Environment);
+  Run.start(Copy, {});
+  ASSERT_TRUE(Run.waitForStarted(60000));
+  while (!Run.canReadLine() && Run.state() == QProcess::Running) Run.waitForReadyRead(60000);
+  ASSERT_EQ(Run.readLine(), QByteArray("shown\n")) << Run.readAllStandardError().toStdString();
+
+  QFile Maps(QStringLiteral("/proc/%1/maps").arg(Run.processId()));
+  ASSERT_TRUE(Maps.open(QIODevice::ReadOnly));
+  const QByteArray Mapped = Maps.readAll();
+  EXPECT_TRUE(Mapped.contains("libQt6Widgets")) << "the list of mapped files is not what it seems";
+  for (const char* Library : {"libcurl", "libxlsxwriter", "libQt6Network", "libfreexl"})
+    EXPECT_FALSE(Mapped.contains(Library)) << Library << " is loaded at start";
+
+  Run.closeWriteChannel();
+  ASSERT_TRUE(Run.waitForFinished(60000));
+  EXPECT_EQ(Run.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Run.exitCode(), 0);
 }
 
 }  // namespace

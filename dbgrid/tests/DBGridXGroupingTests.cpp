@@ -397,7 +397,7 @@ TEST_F(Grouping, RowsPaintTheirGroupsAndTheRecordsUnderThem) {
   EXPECT_EQ(image.pixelColor(recordD.Left + 20, recordD.Top + 2), ColorToQColor(Grid->Color())) << "its cell after the indent";
   Integer textPixels = 0;
   for (Integer x = opsName.Left; x < opsName.Right; ++x)
-    for (Integer y = opsRow.Top; y < opsRow.Bottom - 1; ++y) textPixels += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+    for (Integer y = opsRow.Top; y < opsRow.Bottom - 1; ++y) textPixels += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
   EXPECT_GT(textPixels, 10) << "the text \"Dept: Ops (1)\" runs on over the next column";
 }
 

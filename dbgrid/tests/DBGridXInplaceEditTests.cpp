@@ -7,7 +7,9 @@
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/PendingMessages.h"
+#include "platform/ui/StdCtrls.h"
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 using dbgridtest::PressKey;
 using dbgridtest::TEditGridForm;
@@ -422,4 +424,36 @@ TEST(DBGridInplaceEdit, UpAndDownMoveTheCaretBetweenWrappedLines) {
     PressKey(editor, Qt::Key_Down);
     EXPECT_EQ(f.Query.RecNo(), alwaysShown ? 2 : 1) << "from the last line only an always shown editor lets the grid move";
   }
+}
+
+namespace {
+// Collects the regions the grid's window is asked to paint.
+struct TPaintRegions : QObject {
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(Event)->region();
+    return false;
+  }
+};
+}  // namespace
+
+TEST(DBGridInplaceEdit, TheFocusEnteringOrLeavingTheEditorRepaintsTheHighlightedRow) {
+  TEditGridForm f;
+  auto* other = new TEdit(f.Form);
+  other->SetParent(f.Form);
+  other->SetBounds(0, 0, 5, 5);
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  ASSERT_TRUE(editor->IsWindowShown());
+  // The indicator cell of the current row lies away from the editor's own rectangle.
+  const TRect cell = f.Grid->CellRect(0, f.Grid->Row());
+  const QPoint indicator((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  TPaintRegions paints;
+  f.Grid->Handle()->installEventFilter(&paints);
+  other->SetFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(paints.Painted.contains(indicator)) << "leaving shows the row in unfocused colours";
+  paints.Painted = QRegion();
+  f.Edit(TEditGridForm::colName);
+  EXPECT_TRUE(paints.Painted.contains(indicator)) << "coming back shows the focused colours";
+  f.Grid->Handle()->removeEventFilter(&paints);
 }

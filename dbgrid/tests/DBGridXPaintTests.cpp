@@ -517,11 +517,17 @@ TEST(DBGridXRecordWindow, RecordNumbersWidenTheIndicator) {
 namespace {
 // The smallest rectangle around the pixels of R that differ from Background (that have the
 // colour Background with Equal); empty when none.
+// Pixels that differ plainly from Background (with Equal: that are Background); the faint
+// edge pixels of antialiased text do not count.
 TRect BoundsOfInk(const QImage& Image, const TRect& R, TColor Background, bool Equal = false) {
+  const auto plainlyOther = [&](Integer x, Integer y) {
+    const QColor p = Image.pixelColor(x, y), b = ColorToQColor(Background);
+    return std::abs(p.red() - b.red()) + std::abs(p.green() - b.green()) + std::abs(p.blue() - b.blue()) > 96;
+  };
   TRect ink(R.Right, R.Bottom, R.Left, R.Top);
   for (Integer y = R.Top; y < R.Bottom; ++y)
     for (Integer x = R.Left; x < R.Right; ++x)
-      if ((PixelAt(Image, x, y) == Background) == Equal) {
+      if (Equal ? PixelAt(Image, x, y) == Background : plainlyOther(x, y)) {
         ink.Left = std::min(ink.Left, x);
         ink.Top = std::min(ink.Top, y);
         ink.Right = std::max(ink.Right, x + 1);
@@ -897,7 +903,8 @@ TEST(DBGridXPaint, ASortBySeveralColumnsNumbersTheirMarkers) {
   f.Grid->Invalidate();
   const TRect numbered = BoundsOfInk(f.Grab(), markerPart, Rgb(clBtnFace));
   EXPECT_LT(numbered.Left, alone.Left - 2) << "the marker moves left for its number 1";
-  EXPECT_LE(numbered.Right, alone.Right) << "the number ends where the marker alone did";
+  // The antialiased edge of a small digit may darken the pixel after its advance.
+  EXPECT_LE(numbered.Right, alone.Right + 1) << "the number ends where the marker alone did";
 }
 
 TEST(DBGridXPaint, ARightToLeftGridWritesItsTextsUnmirrored) {

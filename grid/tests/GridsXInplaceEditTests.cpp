@@ -57,10 +57,12 @@ TEST(GridsXInplaceEdit, LeavingEditorModeHidesAndForgetsTheCell) {
   TEditingGrid f;
   f.Key(GridEditKey);
   ASSERT_TRUE(f.Editor()->IsWindowShown());
+  EXPECT_TRUE(f.Editor()->Handle()->isVisible()) << "the user sees the editor window";
   EXPECT_EQ(f.Editor()->SelLength(), 0) << "F2 puts the caret at the end";
   EXPECT_EQ(f.Editor()->SelStart(), 3);
   f.Grid->SetEditorMode(false);
   EXPECT_FALSE(f.Editor()->IsWindowShown());
+  EXPECT_FALSE(f.Editor()->Handle()->isVisible()) << "no stale editor stays over the cell";
   EXPECT_EQ(f.Grid->InplaceCol(), -1);
   EXPECT_EQ(f.Grid->InplaceRow(), -1);
 }

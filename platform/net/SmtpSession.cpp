@@ -1,15 +1,48 @@
 #include "platform/net/SmtpSession.h"
 #include "platform/rtl/Clock.h"
 #include <QDateTime>
+#include "platform/rtl/LazyLibrary.h"
+// Only the declarations: the library is opened on first use.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 namespace {
 
-struct TCurlGlobal {
-  TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// The mail library's functions, loaded when the first session opens: a program start
+// that sends no mail does not load it (nor what it loads in turn).
+struct TCurlFunctions {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_perform) easy_perform;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
 };
 
-void EnsureCurl() { static TCurlGlobal Global; }
+TCurlFunctions LoadCurl() {
+  static TLazyLibrary library("libcurl.so.4");
+  TCurlFunctions functions{};
+  functions.global_init = library.Function<decltype(curl_global_init)>("curl_global_init");
+  functions.easy_init = library.Function<decltype(curl_easy_init)>("curl_easy_init");
+  functions.easy_setopt = library.Function<decltype(curl_easy_setopt)>("curl_easy_setopt");
+  functions.easy_perform = library.Function<decltype(curl_easy_perform)>("curl_easy_perform");
+  functions.easy_cleanup = library.Function<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
+  functions.slist_append = library.Function<decltype(curl_slist_append)>("curl_slist_append");
+  functions.slist_free_all = library.Function<decltype(curl_slist_free_all)>("curl_slist_free_all");
+  functions.global_init(CURL_GLOBAL_DEFAULT);
+  return functions;
+}
+
+// A library that cannot be loaded is a mail failure like any other, with its reason.
+const TCurlFunctions& Curl() {
+  try {
+    static const TCurlFunctions functions = LoadCurl();
+    return functions;
+  } catch (const ELibraryNotFound& E) {
+    throw ESmtpError(E.Message());
+  }
+}
 
 // The address inside "Name <addr>", or the text itself.
 QByteArray EnvelopeAddress(const String& Address) {
@@ -43,14 +76,14 @@ struct TSmtpSession::TState {
     Replies.clear();
     TimedOut = false;
     Touch();
-    const CURLcode Code = curl_easy_perform(Handle);
+    const CURLcode Code = Curl().easy_perform(Handle);
     return Code == CURLE_ABORTED_BY_CALLBACK && TimedOut ? CURLE_OPERATION_TIMEDOUT : Code;
   }
 
   ~TState() { Close(); }
 
   void Close() {
-    if (Handle) curl_easy_cleanup(Handle);
+    if (Handle) Curl().easy_cleanup(Handle);
     Handle = nullptr;
   }
 
@@ -142,41 +175,40 @@ struct TSmtpSession::TState {
   // A handle set up for the server; the connection it opens is kept for the
   // following requests on the same handle.
   void Open() {
-    EnsureCurl();
-    Handle = curl_easy_init();
+    Handle = Curl().easy_init();
     if (!Handle) throw ESmtpError(QStringLiteral("邮件程序库不能建立会话"));
     const bool Implicit = Settings.ImplicitTls;
     const QByteArray Url = (Implicit ? "smtps://" : "smtp://") + Settings.Host.trimmed().toUtf8() + ":" +
                            QByteArray::number(Settings.Port);
-    curl_easy_setopt(Handle, CURLOPT_URL, Url.constData());
+    Curl().easy_setopt(Handle, CURLOPT_URL, Url.constData());
     // Credentials never travel in clear text: with a login the session
     // must be encrypted; without one, salaries go in plain text only when allowed.
     if (!Implicit)
-      curl_easy_setopt(Handle, CURLOPT_USE_SSL,
+      Curl().easy_setopt(Handle, CURLOPT_USE_SSL,
                        long(Settings.Login || !Settings.AllowPlain ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(Handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(Handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!Settings.CaFile.isEmpty()) curl_easy_setopt(Handle, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
+    Curl().easy_setopt(Handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(Handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!Settings.CaFile.isEmpty()) Curl().easy_setopt(Handle, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
     if (Settings.Login) {
-      curl_easy_setopt(Handle, CURLOPT_USERNAME, Settings.Username.toUtf8().constData());
-      curl_easy_setopt(Handle, CURLOPT_PASSWORD, Settings.Password.toUtf8().constData());
-      curl_easy_setopt(Handle, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+      Curl().easy_setopt(Handle, CURLOPT_USERNAME, Settings.Username.toUtf8().constData());
+      Curl().easy_setopt(Handle, CURLOPT_PASSWORD, Settings.Password.toUtf8().constData());
+      Curl().easy_setopt(Handle, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
     // Every wait is bounded: the connection, each answer of the server, and
     // an upload that stops moving.
-    curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, long(Settings.ConnectTimeout));
-    curl_easy_setopt(Handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(Settings.CommandTimeout));
-    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, long(Settings.CommandTimeout));
-    curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(Handle, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(Handle, CURLOPT_DEBUGFUNCTION, &TState::Debug);
-    curl_easy_setopt(Handle, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(Handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(Handle, CURLOPT_XFERINFOFUNCTION, &TState::Progress);
-    curl_easy_setopt(Handle, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(Handle, CURLOPT_READFUNCTION, &TState::Read);
-    curl_easy_setopt(Handle, CURLOPT_READDATA, this);
+    Curl().easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, long(Settings.ConnectTimeout));
+    Curl().easy_setopt(Handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(Settings.CommandTimeout));
+    Curl().easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, long(Settings.CommandTimeout));
+    Curl().easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(Handle, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(Handle, CURLOPT_DEBUGFUNCTION, &TState::Debug);
+    Curl().easy_setopt(Handle, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(Handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(Handle, CURLOPT_XFERINFOFUNCTION, &TState::Progress);
+    Curl().easy_setopt(Handle, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(Handle, CURLOPT_READFUNCTION, &TState::Read);
+    Curl().easy_setopt(Handle, CURLOPT_READDATA, this);
   }
 };
 
@@ -195,11 +227,11 @@ void TSmtpSession::Connect() {
   FState->Open();
   // A NOOP after the greeting, STARTTLS and authentication proves the
   // session works before any mail is handed over.
-  curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, "NOOP");
-  curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 1L);
+  Curl().easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, "NOOP");
+  Curl().easy_setopt(FState->Handle, CURLOPT_NOBODY, 1L);
   const CURLcode Code = FState->Perform();
-  curl_easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, nullptr);
-  curl_easy_setopt(FState->Handle, CURLOPT_NOBODY, 0L);
+  Curl().easy_setopt(FState->Handle, CURLOPT_CUSTOMREQUEST, nullptr);
+  Curl().easy_setopt(FState->Handle, CURLOPT_NOBODY, 0L);
   if (Code == CURLE_OK) return;
   const String Reason = FState->Reason(Code);
   FState->Close();
@@ -224,16 +256,16 @@ TSmtpResult TSmtpSession::Send(const TMailMessage& Message) {
   const QByteArray From = EnvelopeAddress(Message.From);
   curl_slist* Recipients = nullptr;
   for (const String& Recipient : Message.Recipients)
-    Recipients = curl_slist_append(Recipients, EnvelopeAddress(Recipient).constData());
+    Recipients = Curl().slist_append(Recipients, EnvelopeAddress(Recipient).constData());
   CURL* Handle = FState->Handle;
-  curl_easy_setopt(Handle, CURLOPT_MAIL_FROM, From.constData());
-  curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, Recipients);
-  curl_easy_setopt(Handle, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(Handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(FState->Upload.size()));
+  Curl().easy_setopt(Handle, CURLOPT_MAIL_FROM, From.constData());
+  Curl().easy_setopt(Handle, CURLOPT_MAIL_RCPT, Recipients);
+  Curl().easy_setopt(Handle, CURLOPT_UPLOAD, 1L);
+  Curl().easy_setopt(Handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(FState->Upload.size()));
   const CURLcode Code = FState->Perform();
-  curl_easy_setopt(Handle, CURLOPT_MAIL_RCPT, nullptr);
-  curl_easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
-  curl_slist_free_all(Recipients);
+  Curl().easy_setopt(Handle, CURLOPT_MAIL_RCPT, nullptr);
+  Curl().easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
+  Curl().slist_free_all(Recipients);
   FState->Upload.clear();
   if (Code == CURLE_OK) return TSmtpResult{soSent, FState->LastAnswer()};
   if (Code == CURLE_ABORTED_BY_CALLBACK) return TSmtpResult{soCancelled, FState->Reason(Code)};

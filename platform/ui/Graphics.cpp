@@ -124,8 +124,11 @@ QFont TFont::ToQFont() const {
   f.setUnderline(FStyle.Contains(fsUnderline));
   f.setStrikeOut(FStyle.Contains(fsStrikeOut));
   if (FPitch == fpFixed) f.setFixedPitch(true);
+  // Antialiased: the many strokes of a Chinese glyph snapped to whole pixels come out bolder
+  // than the Latin text beside them, and a bold caption smears.
+  // Fully hinted, glyphs stand on whole pixels, so a text moved by a pixel looks the same.
   f.setHintingPreference(QFont::PreferFullHinting);
-  f.setStyleStrategy(QFont::NoAntialias);
+  f.setStyleStrategy(QFont::PreferAntialias);
   FQFont = f;
   return f;
 }

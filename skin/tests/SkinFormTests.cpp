@@ -1,6 +1,7 @@
 // Skinned forms in each of the program's skins: the frame drawn from the border images, the
 // window region, caption buttons and hit tests, and what the manager's commands do to forms.
 #include "platform/ui/Dialogs.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
 #include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -385,3 +387,40 @@ TEST(SkinnedForm, ARightToLeftFormsCaptionStandsAtTheRightInEverySkin) {
     EXPECT_GT(skinned->CaptionTextRect().Left, form.Width() / 2);
   }
 }
+
+namespace {
+
+TEST(SkinnedForm, TheCaptionIconHasNoFringeOfTheKeyColour) {
+  // A blue disc with antialiased edges, as the program's own icon has them.
+  QPixmap Disc(32, 32);
+  Disc.fill(Qt::transparent);
+  {
+    QPainter p(&Disc);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 200));
+    p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+  }
+  const QIcon Previous = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon(Disc));
+  TScopeGuard RestoreIcon([&] { QApplication::setWindowIcon(Previous); });
+  TSkinSession session(1);
+  const QImage Icon = session.Data->AppIcon().Image();
+  ASSERT_FALSE(Icon.isNull());
+  const QRgb Key = qRgb(255, 0, 255);
+  int Covered = 0, Keyed = 0;
+  for (int y = 0; y < Icon.height(); ++y)
+    for (int x = 0; x < Icon.width(); ++x) {
+      const QRgb Pixel = Icon.pixel(x, y) | 0xFF000000u;
+      if (Pixel == Key) {
+        ++Keyed;
+        continue;
+      }
+      ++Covered;
+      EXPECT_EQ(qRed(Pixel), 0) << x << "," << y;
+    }
+  EXPECT_GT(Covered, Icon.width() * Icon.height() / 2);
+  EXPECT_GT(Keyed, 0);
+}
+
+}  // namespace

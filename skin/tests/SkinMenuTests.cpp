@@ -238,6 +238,20 @@ std::vector<bool> InkColumns(const QImage& Image, const QRect& R) {
   return ink;
 }
 
+// How much ink the item rectangle R carries: the summed difference of its pixels from the
+// item's top row in their column.
+long InkAmount(const QImage& Image, const QRect& R) {
+  long amount = 0;
+  for (int x = R.left(); x <= R.right(); ++x) {
+    const QColor top(Image.pixel(x, R.top()));
+    for (int y = R.top() + 2; y <= R.bottom() - 2; ++y) {
+      const QColor p(Image.pixel(x, y));
+      amount += std::abs(p.red() - top.red()) + std::abs(p.green() - top.green()) + std::abs(p.blue() - top.blue());
+    }
+  }
+  return amount;
+}
+
 }  // namespace
 
 TEST(SkinMenus, LongCaptionsAndTheirShortcutsDrawWholeInEverySkin) {
@@ -353,11 +367,11 @@ TEST(SkinMenus, TheDefaultItemIsDrawnBoldInEverySkin) {
     QApplication::processEvents();
     menu->setActiveAction(nullptr);
     const QImage image = GrabRgb(menu.get());
-    // The same caption inks more columns in bold.
-    auto ink = [&](int Index) { return InkColumns(image, menu->actionGeometry(menu->actions()[Index])); };
-    const std::vector<bool> plain = ink(1), bold = ink(2);
+    // The same caption carries more ink in bold.
+    auto ink = [&](int Index) { return InkAmount(image, menu->actionGeometry(menu->actions()[Index])); };
+    const long plain = ink(1), bold = ink(2);
     menu->close();
-    EXPECT_GT(std::count(bold.begin(), bold.end(), true), std::count(plain.begin(), plain.end(), true));
+    EXPECT_GT(bold, plain * 11 / 10);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -157,17 +158,31 @@ TEST(RaveTemplate, RefusesWhatIsNotATemplateNamingFileAndLine) {
   }
 }
 
-// The duplicate-name check looks each name up once, so a large template reads in time in
-// proportion to its size: 100 000 components take well under a second, where looking each
-// new name up among the components before it takes close to a minute.
+// The duplicate-name check looks each name up once, so a template reads in time in proportion
+// to its size. Four times the components take about four times as long; looking each new name
+// up among the components before it would take sixteen times as long. The ratio of two sizes
+// read in turn holds on a busy machine, where a time limit would not.
 TEST(RaveTemplate, ManyComponentsReadInLinearTime) {
+  const auto templateOf = [](int Count) {
+    String text = QStringLiteral("Report R\n  Page P PageWidth=1000 PageHeight=0.001\n");
+    for (int i = 0; i < Count; ++i) text += QStringLiteral("    Text T%1 Left=999.5\n").arg(i);
+    return text;
+  };
+  const auto fastestRead = [](const String& Text) {
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+      QElapsedTimer timer;
+      timer.start();
+      ParseRaveTemplate(Text, QStringLiteral("Big.RAV"));
+      fastest = std::min(fastest, timer.nsecsElapsed());
+    }
+    return fastest;
+  };
   constexpr int count = 100000;
-  String text = QStringLiteral("Report R\n  Page P PageWidth=1000 PageHeight=0.001\n");
-  for (int i = 0; i < count; ++i) text += QStringLiteral("    Text T%1 Left=999.5\n").arg(i);
-  QElapsedTimer timer;
-  timer.start();
+  const String text = templateOf(count);
+  const qint64 quarter = fastestRead(templateOf(count / 4)), whole = fastestRead(text);
+  EXPECT_LT(whole, 8 * quarter) << "a quarter of the components: " << quarter << " ns, all: " << whole << " ns";
   const auto reports = ParseRaveTemplate(text, QStringLiteral("Big.RAV"));
-  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(reports.front()->FindDescendant(QStringLiteral("P"))->Children().size(), size_t(count));
   try {
     ParseRaveTemplate(text + QStringLiteral("    Text t%1\n").arg(count - 1), QStringLiteral("Big.RAV"));

@@ -492,3 +492,30 @@ TEST(ImageLists, WatchersHearOfTheListGoingWhileItStillKnowsThem) {
   EXPECT_TRUE(watcher.LinkedWhenTold);
   EXPECT_EQ(watcher.Link.Sender(), nullptr);
 }
+
+namespace {
+
+// How dark a text is for its size: the ink of its pixels over the square of its em height.
+double InkPerEm(const char* Text, Integer PixelHeight) {
+  TPaper Paper(PixelHeight * 8, PixelHeight * 2);
+  Paper.Canvas()->Font()->SetName(QStringLiteral("宋体"));
+  Paper.Canvas()->Font()->SetHeight(-PixelHeight);
+  Paper.Canvas()->Font()->SetColor(clBlack);
+  Paper.Canvas()->Brush()->SetStyle(bsClear);
+  Paper.Canvas()->TextOut(PixelHeight / 2, PixelHeight / 4, QString::fromUtf8(Text));
+  const QImage& Image = Paper.Bitmap.Image();
+  double Ink = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) Ink += (255 - qGray(Image.pixel(x, y))) / 255.0;
+  return Ink / (double(PixelHeight) * PixelHeight);
+}
+
+TEST(Drawing, ChineseWordsAtScreenSizesAreNoBolderThanTheSameWordsDrawnLarge) {
+  for (const char* Word : {"会计", "合计", "实发工资"})
+    for (const Integer Small : {12, 13}) {
+      const double Large = InkPerEm(Word, 48);
+      EXPECT_LT(InkPerEm(Word, Small), Large * 1.4) << Word << " at " << Small << " px";
+    }
+}
+
+}  // namespace
