@@ -156,6 +156,7 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     TField* Field;
     Integer Column;
     String SheetColumn;
+    bool Number;  // the field holds a double as it is
   };
   QList<TColumnFill> Fills;
   TField* MonthField = nullptr;
@@ -166,8 +167,11 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   try {
     Target.Open();
     for (const TImportMapping& Map : Mapping)
-      if (!Map.SheetColumn.isEmpty())
-        Fills << TColumnFill{Target.FieldByName(Map.FieldName), FindSheetColumn(Sheet, Map.SheetColumn), Map.SheetColumn};
+      if (!Map.SheetColumn.isEmpty()) {
+        TField* Field = Target.FieldByName(Map.FieldName);
+        Fills << TColumnFill{Field, FindSheetColumn(Sheet, Map.SheetColumn), Map.SheetColumn,
+                             Field->DataType() == ftFloat};
+      }
     MonthField = Target.FieldByName(QStringLiteral("GZMonth"));
     Title = Target.FieldByName(QStringLiteral("ZWName"));
     LogTime = Target.FieldByName(QStringLiteral("LogTime"));
@@ -184,17 +188,22 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   QSet<const TField*> Given;
   QStringList CalcErrors;
   for (Integer Row = 0; Row < Count; ++Row) {
-    const QStringList& Values = Sheet.Rows[Row];
     try {
       Target.Append();
       Given.clear();
       for (const TColumnFill& Fill : Fills) {
         if (Fill.Column < 0) throw EDatabaseError(QStringLiteral("工作表没有列“%1”").arg(Fill.SheetColumn));
-        const String Text = Fill.Column < Values.size() ? Values[Fill.Column] : String();
-        if (!Text.trimmed().isEmpty()) Given.insert(Fill.Field);
         const auto Unreadable = Sheet.Unreadable.constFind(qMakePair(int(Row), int(Fill.Column)));
         if (Unreadable != Sheet.Unreadable.constEnd())
           throw EDatabaseError(QStringLiteral("“%1”列的值不能读取：%2").arg(Fill.SheetColumn, *Unreadable));
+        // An amount goes in as the number the sheet holds, never through its text.
+        if (Fill.Number && Sheet.Rows.IsNumber(Row, Fill.Column)) {
+          Fill.Field->SetAsFloat(Sheet.Rows.Number(Row, Fill.Column));
+          Given.insert(Fill.Field);
+          continue;
+        }
+        const String Text = Sheet.Rows.Text(Row, Fill.Column);
+        if (!Text.trimmed().isEmpty()) Given.insert(Fill.Field);
         try {
           Fill.Field->SetAsString(Text);
         } catch (const Exception& E) {
@@ -258,11 +267,9 @@ Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping
     if (!HeldCode.isEmpty()) Codes.insert(HeldCode);
     NamesInDepartments.insert({Name->AsString().trimmed(), Depart->AsString().trimmed()});
   }
-  const auto Cell = [](const QStringList& Row, Integer Column) {
-    return Column >= 0 && Column < Row.size() ? Row[Column].trimmed() : String();
-  };
+  const auto Cell = [&Sheet](qsizetype Row, Integer Column) { return Sheet.Rows.Text(Row, Column).trimmed(); };
   Integer Known = 0;
-  for (const QStringList& Row : Sheet.Rows) {
+  for (qsizetype Row = 0; Row < Sheet.Rows.size(); ++Row) {
     const String RowCode = Cell(Row, CodeColumn), RowName = Cell(Row, NameColumn);
     if ((!RowCode.isEmpty() && Codes.contains(RowCode)) ||
         (!RowName.isEmpty() && NamesInDepartments.contains({RowName, Cell(Row, DepartColumn)})))

@@ -29,24 +29,36 @@ public:
   // The next cell of the row; cells beyond its width are dropped.
   void AddNumber(double Value);
   void AddText(const String& Value);
+  void AddText(const char* Utf8, qsizetype Length);
   // A row of texts, an empty text as an empty cell.
   TSheetRows& operator<<(const QStringList& Row);
 
   bool IsNumber(qsizetype Row, int Column) const { return Kind(Row, Column) == ckNumber; }
+  bool IsText(qsizetype Row, int Column) const { return Kind(Row, Column) == ckText; }
   bool IsEmpty(qsizetype Row, int Column) const { return Kind(Row, Column) == ckEmpty; }
   double Number(qsizetype Row, int Column) const { return At(Row, Column).Number; }
   // The cell as text: a number as SheetNumberText writes it, empty for an empty cell or one outside the row.
   String Text(qsizetype Row, int Column) const;
+  // The UTF-8 bytes of a text cell.
+  std::string_view Utf8(qsizetype Row, int Column) const {
+    const TCell& Cell = At(Row, Column);
+    return {FText.constData() + Cell.TextAt, size_t(Cell.TextLength)};
+  }
   // Every cell of Row as text.
   QStringList operator[](qsizetype Row) const;
 
 private:
   enum TKind : quint8 { ckEmpty, ckNumber, ckText };
+public:
+  // All zero is an empty cell, so rows are made by clearing memory.
   struct TCell {
-    double Number = 0;
-    quint32 Text = 0;  // index in FTexts
-    TKind Kind = ckEmpty;
+    double Number;
+    qint64 TextAt;  // in FText
+    quint32 TextLength;
+    TKind Kind;
   };
+
+private:
   const TCell& At(qsizetype Row, int Column) const { return FCells[Row * FWidth + Column]; }
   TKind Kind(qsizetype Row, int Column) const {
     return Row >= 0 && Row < FCount && Column >= 0 && Column < FWidth ? At(Row, Column).Kind : ckEmpty;
@@ -54,8 +66,10 @@ private:
   TCell* Next();
 
   QList<TCell> FCells;
-  QList<String> FTexts;
+  QByteArray FText;  // the texts' UTF-8 bytes one after the other
   qsizetype FCount = 0;
   int FWidth = -1;
   int FFilled = 0;  // cells added to the last row
 };
+
+Q_DECLARE_TYPEINFO(TSheetRows::TCell, Q_PRIMITIVE_TYPE);
