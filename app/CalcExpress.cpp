@@ -1,9 +1,7 @@
 #include "app/CalcExpress.h"
 #include "app/AppMessages.h"
+#include "app/CalcExpressTree.h"
 #include "platform/rtl/PlainNumbers.h"
-#include "platform/rtl/SysUtils.h"
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -11,11 +9,8 @@ enum class TToken {
   Start, End, LParen, RParen, Plus, Minus, Times, Divide, Power, Number, Variable, Function
 };
 
-enum class TNodeKind { Add, Subtract, Multiply, Divide, Number, Variable, Negate, Power, Function };
-
-enum class TFunction {
-  Cos, Sin, Tg, Ctg, Abs, Sgn, Sqrt, Ln, Exp, ArcSin, ArcCos, ArcTg, ArcCtg, Sh, Ch, Th, Cth, Heaviside
-};
+using TNodeKind = TCalcNodeKind;
+using TFunction = TCalcFunction;
 
 struct TFunctionName { const char* Name; TFunction Function; };
 
@@ -38,15 +33,6 @@ bool IsIdentStart(QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; }
 bool IsIdentChar(QChar c) { return IsIdentStart(c) || IsDigit(c); }
 
 }  // namespace
-
-struct TCalcExpress::TNode {
-  TNodeKind Kind;
-  Extended Value = 0;            // a number's value
-  Integer Index = -1;            // a variable's position in the variable list
-  String Name;                   // a variable's name, for the error when it has no value
-  TFunction Function = TFunction::Abs;
-  std::unique_ptr<TNode> Left, Right;
-};
 
 namespace {
 
@@ -264,77 +250,49 @@ private:
   TFunction FFunction = TFunction::Abs;
 };
 
-[[noreturn]] void RaiseInvalidOp() { throw EInvalidOp(QStringLiteral("Invalid floating point operation")); }
-[[noreturn]] void RaiseZeroDivide() { throw EZeroDivide(QStringLiteral("Floating point division by zero")); }
-
-// Numeric faults surface as exceptions instead of NaN or infinity in a pay amount.
-Extended Checked(Extended Value) {
-  if (std::isnan(Value)) RaiseInvalidOp();
-  if (std::isinf(Value)) throw EOverflow(QStringLiteral("Floating point overflow"));
-  return Value;
-}
-
-Extended Divide(Extended Dividend, Extended Divisor) {
-  if (Divisor == 0) {
-    if (Dividend == 0) RaiseInvalidOp();
-    RaiseZeroDivide();
-  }
-  return Checked(Dividend / Divisor);
-}
-
-Extended ApplyFunction(TFunction Function, Extended x) {
-  switch (Function) {
-    case TFunction::Cos: return Checked(cosl(x));
-    case TFunction::Sin: return Checked(sinl(x));
-    case TFunction::Tg: return Checked(tanl(x));
-    case TFunction::Ctg: return Divide(1, tanl(x));
-    case TFunction::Abs: return fabsl(x);
-    case TFunction::Sgn: return x < 0 ? -1 : (x > 0 ? 1 : 0);
-    case TFunction::Sqrt: return Checked(sqrtl(x));
-    case TFunction::Ln:
-      if (x == 0) RaiseZeroDivide();
-      return Checked(logl(x));
-    case TFunction::Exp: return Checked(expl(x));
-    case TFunction::ArcSin: return Checked(asinl(x));
-    case TFunction::ArcCos: return Checked(acosl(x));
-    case TFunction::ArcTg: return atanl(x);
-    case TFunction::ArcCtg: return std::numbers::pi_v<Extended> / 2 - atanl(x);
-    case TFunction::Sh: return Checked(sinhl(x));
-    case TFunction::Ch: return Checked(coshl(x));
-    case TFunction::Th: return tanhl(x);
-    // As the reciprocal of th, so the two agree where cosh and sinh alone would overflow.
-    case TFunction::Cth: return Divide(1, tanhl(x));
-    case TFunction::Heaviside: return x >= 0 ? 1 : 0;
-  }
-  return 0;
-}
-
+// Left before right, so that of two faults the first in the text is the one raised.
 Extended Evaluate(const TCalcExpress::TNode& Node, const std::vector<Extended>& Values) {
+  const auto Operands = [&Node, &Values] {
+    const Extended Left = Evaluate(*Node.Left, Values);
+    return std::pair{Left, Evaluate(*Node.Right, Values)};
+  };
   switch (Node.Kind) {
-    case TNodeKind::Add: return Checked(Evaluate(*Node.Left, Values) + Evaluate(*Node.Right, Values));
-    case TNodeKind::Subtract: return Checked(Evaluate(*Node.Left, Values) - Evaluate(*Node.Right, Values));
-    case TNodeKind::Multiply: return Checked(Evaluate(*Node.Left, Values) * Evaluate(*Node.Right, Values));
-    case TNodeKind::Divide: return Divide(Evaluate(*Node.Left, Values), Evaluate(*Node.Right, Values));
-    case TNodeKind::Number: return Checked(Node.Value);
+    case TNodeKind::Add: {
+      const auto [Left, Right] = Operands();
+      return CalcChecked(Left + Right);
+    }
+    case TNodeKind::Subtract: {
+      const auto [Left, Right] = Operands();
+      return CalcChecked(Left - Right);
+    }
+    case TNodeKind::Multiply: {
+      const auto [Left, Right] = Operands();
+      return CalcChecked(Left * Right);
+    }
+    case TNodeKind::Divide: {
+      const auto [Left, Right] = Operands();
+      return CalcDivide(Left, Right);
+    }
+    case TNodeKind::Power: {
+      const auto [Left, Right] = Operands();
+      return CalcPower(Left, Right);
+    }
+    case TNodeKind::Number: return CalcChecked(Node.Value);
     case TNodeKind::Variable:
-      // A name that is not in the variable list, or has no value given, must
-      // not read outside the value array.
-      if (Node.Index < 0 || size_t(Node.Index) >= Values.size())
-        throw EInvalidOperation(QStringLiteral("Variable \"%1\" has no value.").arg(Node.Name));
+      if (Node.Index < 0 || size_t(Node.Index) >= Values.size()) RaiseCalcNoValue(Node.Name);
       return Values[size_t(Node.Index)];
     case TNodeKind::Negate: return -Evaluate(*Node.Left, Values);
-    case TNodeKind::Power: {
-      const Extended Base = Evaluate(*Node.Left, Values);
-      const Extended Power = Evaluate(*Node.Right, Values);
-      if (Base == 0 && Power < 0) RaiseZeroDivide();
-      return Checked(powl(Base, Power));
-    }
-    case TNodeKind::Function: return ApplyFunction(Node.Function, Evaluate(*Node.Left, Values));
+    case TNodeKind::Function: return CalcFunction(Node.Function, Evaluate(*Node.Left, Values));
   }
   return 0;
 }
 
 }  // namespace
+
+void RaiseCalcNoValue(const String& Name) {
+  // A name that is not in the variable list, or has no value given.
+  throw EInvalidOperation(QStringLiteral("Variable \"%1\" has no value.").arg(Name));
+}
 
 TCalcExpress::TCalcExpress(TComponent* AOwner)
     : TComponent(AOwner), FVariables(std::make_unique<TStringList>()) {

@@ -27,7 +27,10 @@ public:
   // no value, and the math exceptions for numeric faults.
   Extended Evaluate(const std::vector<Extended>& Values = {}) const;
 
+  // The parsed formula; nullptr when it did not parse (app/CalcExpressTree.h).
   struct TNode;
+  const TNode* Tree() const { return FTree.get(); }
+
 private:
   void Parse();
 

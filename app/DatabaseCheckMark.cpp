@@ -1,12 +1,12 @@
 #include "app/DatabaseCheckMark.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -30,14 +30,23 @@ QByteArray Identity(const String& File, Int64* LastChange = nullptr) {
          QByteArray::number(Modified) + ' ' + QByteArray::number(Changed);
 }
 
-// A digest of the file's bytes; empty when it cannot be read whole. Damage on the disk
-// (bit rot) changes neither the size nor the times, only this.
+// A checksum of the file's bytes; empty when it cannot be read whole. Damage on the disk
+// (bit rot) changes neither the size nor the times, only this. It is worked out at every
+// start while the window is built, so it is the CRC-32 that zlib computes at several
+// gigabytes a second: accidental damage is all it has to tell.
 QByteArray ContentDigest(const String& File) {
   QFile Data(File);
   if (!Data.open(QIODevice::ReadOnly)) return QByteArray();
-  QCryptographicHash Digest(QCryptographicHash::Blake2b_256);
-  if (!Digest.addData(&Data) || Data.error() != QFileDevice::NoError) return QByteArray();
-  return Digest.result().toHex();
+  constexpr qint64 ChunkBytes = 1 << 20;
+  QByteArray Chunk(ChunkBytes, Qt::Uninitialized);
+  uLong Crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const qint64 Read = Data.read(Chunk.data(), ChunkBytes);
+    if (Read < 0) return QByteArray();
+    if (Read == 0) break;
+    Crc = crc32(Crc, reinterpret_cast<const Bytef*>(Chunk.constData()), uInt(Read));
+  }
+  return "crc32:" + QByteArray::number(quint32(Crc), 16).rightJustified(8, '0');
 }
 
 // What the note beside DatabaseFile says; empty without one.

@@ -4,7 +4,7 @@
 // the note describes it need not check every page again. Any change from outside (a
 // copy, a restore, an editor, a write cut short) leaves another file behind, whose
 // device, inode, size and change times no longer match, and the next start checks it.
-// Damage on the disk changes none of those: the note also holds a digest of the bytes,
+// Damage on the disk changes none of those: the note also holds a checksum of the bytes,
 // which a start compares by reading the file once, far less work than the check.
 #include "platform/rtl/Types.h"
 

@@ -219,10 +219,10 @@ TPayRecordCalc::TFormula& TPayRecordCalc::Parsed(const String& Formula) {
   Template += Formula.mid(Pos);
   TStringList Names;
   for (qsizetype i = 0; i < Captions.size(); ++i) Names.Add(u'_' + QString::number(i));
-  auto Express = std::make_unique<TCalcExpress>();
-  Express->SetVariables(&Names);
-  if (!Express->ParseQuietly(Template)) return Result;
-  Result.Express = std::move(Express);
+  TCalcExpress Express;
+  Express.SetVariables(&Names);
+  if (!Express.ParseQuietly(Template)) return Result;
+  Result.Program.emplace(Express);
   for (const String& Caption : Captions) Result.Inputs.push_back(FindEditCtrlByName(Caption));
   Result.Values.resize(Result.Inputs.size());
   return Result;
@@ -256,11 +256,11 @@ Extended TPayRecordCalc::GetCalcValue(const String& Formula) {
 }
 
 Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
-  if (Parsed.Express) {
+  if (Parsed.Program) {
     for (size_t i = 0; i < Parsed.Inputs.size(); ++i)
       Parsed.Values[i] = Parsed.Inputs[i] ? Parsed.Inputs[i]->TwoDecimalValue() : 0;
     try {
-      return Parsed.Express->Evaluate(Parsed.Values);
+      return Parsed.Program->Evaluate(Parsed.Values);
     } catch (const Exception& E) {
       ShowCalcError(EvaluationText(Formula), Formula, E);
       return 0;

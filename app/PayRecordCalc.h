@@ -4,11 +4,12 @@
 // model of the record editor's slots (caption and box text per slot), so the
 // editor only binds its boxes to it.
 #include "app/CalcExpress.h"
+#include "app/CalcProgram.h"
 #include "app/TaxBrackets.h"
 #include <array>
 #include <functional>
 #include <map>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,9 +117,9 @@ public:
 
 private:
   // A formula parsed once for the current slot captions, with the captions it names as
-  // variables; without an evaluator it is evaluated as text with the values pasted in.
+  // variables; without a program it is evaluated as text with the values pasted in.
   struct TFormula {
-    std::unique_ptr<TCalcExpress> Express;
+    std::optional<TCalcProgram> Program;
     std::vector<const TPaySlot*> Inputs;  // per variable; nullptr where no slot bears the caption
     std::vector<Extended> Values;
   };

@@ -1,21 +1,29 @@
 // Recomputing a month of pay records: every record of a full pay structure
 // (30 earnings and 15 deductions, half of them formulas, plus income tax) is
-// loaded into the editor's slots and recalculated. The peer is the same
-// arithmetic written directly in C++; the program prints the time for the
-// 10 000 records (at most 60 ms) and the ratio to the peer.
+// loaded into the editor's slots as texts and recalculated, down to the three
+// total texts. The peer does the same work natively (bench/PayCalcTreePeer.h):
+// formulas parsed once into trees and walked per record over doubles, the
+// same cents rounding, the totals spelled as the program spells them. Both
+// sides must give the same totals for every record. The two run in turn,
+// round by round; the medians give paycalc_ms, peer_paycalc_ms and
+// paycalc_ratio (ours / peer), printed with the machine's load.
 #include "app/PayRecordCalc.h"
 #include "app/uDM.h"
+#include "bench/PayCalcTreePeer.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int RecordCount = 10000;
+constexpr int Rounds = 9;
+constexpr int Threshold = 5000;
 
 std::vector<TTaxBracket> Brackets() {
   return {{3000, 3, 0},      {12000, 10, 210},  {25000, 20, 1410}, {35000, 25, 2660},
@@ -26,22 +34,44 @@ String Name(const char* Prefix, int k) { return QString::fromLatin1(Prefix) + QS
 
 // Earnings: E0 is the base pay; every odd item is a formula over the base and its neighbour.
 // Deductions: social security and housing fund on the base, income tax, and a few small rates.
-void BuildStructure(TPayRecordCalc& Calc) {
-  std::vector<TPayItem> Earnings, Deductions;
+std::vector<TPayItem> EarningItems() {
+  std::vector<TPayItem> Items;
   for (int k = 0; k < TPayRecordCalc::EarningsSlotCount; ++k) {
     const String Formula = k % 2 == 1 ? QStringLiteral("([E0]+[%1])*0.05+10").arg(Name("E", k - 1)) : QStringLiteral(" ");
-    Earnings.push_back({Name("E", k), Name("GZ", k + 1), Formula});
+    Items.push_back({Name("E", k), Name("GZ", k + 1), Formula});
   }
+  return Items;
+}
+
+std::vector<TPayItem> DeductionItems() {
+  std::vector<TPayItem> Items;
   for (int k = 0; k < TPayRecordCalc::DeductionSlotCount; ++k) {
     String Formula = QStringLiteral(" ");
     if (k == 0) Formula = QStringLiteral("[E0]*0.08");
     else if (k == 1) Formula = QStringLiteral("[E0]*0.12");
     else if (k == 2) Formula = TPayRecordCalc::TaxMarker;
     else if (k % 3 == 0) Formula = QStringLiteral("[%1]*0.01").arg(Name("E", k));
-    Deductions.push_back({Name("D", k), Name("KK", k + 1), Formula});
+    Items.push_back({Name("D", k), Name("KK", k + 1), Formula});
   }
-  Calc.SetItems(sgEarnings, Earnings);
-  Calc.SetItems(sgDeductions, Deductions);
+  return Items;
+}
+
+TPayCalcTreePeer MakePeer() {
+  const auto PeerItems = [](const std::vector<TPayItem>& Items) {
+    std::vector<TPayCalcTreePeer::TItem> Result;
+    for (const TPayItem& Item : Items) Result.push_back({Item.GZName, Item.CalcStr});
+    return Result;
+  };
+  std::vector<TPayCalcTreePeer::TBracket> Taxes;
+  for (const TTaxBracket& Bracket : Brackets())
+    Taxes.push_back({double(Bracket.YNSTotal), double(Bracket.SLRate), double(Bracket.SQKCS)});
+  return TPayCalcTreePeer(PeerItems(EarningItems()), PeerItems(DeductionItems()), Taxes, Threshold,
+                          TPayRecordCalc::TaxMarker);
+}
+
+void BuildStructure(TPayRecordCalc& Calc) {
+  Calc.SetItems(sgEarnings, EarningItems());
+  Calc.SetItems(sgDeductions, DeductionItems());
   Calc.TaxBrackets = Brackets();
 }
 
@@ -66,53 +96,57 @@ void LoadRecord(TPayRecordCalc& Calc, const QStringList& Texts) {
     Calc.Slot(sgDeductions, k).SetText(Texts[TPayRecordCalc::EarningsSlotCount + k]);
 }
 
-void BM_RecalcWithFormulas(benchmark::State& State) {
-  Settings().GGSLimit = 5000;
-  Settings().GShowFloat = 1;
+const std::vector<QStringList>& Records() {
+  static const std::vector<QStringList> records = RecordTexts();
+  return records;
+}
+
+void BM_Ours(benchmark::State& State) {
   TPayRecordCalc Calc;
   BuildStructure(Calc);
-  const std::vector<QStringList> Records = RecordTexts();
   for (auto _ : State) {
-    for (const QStringList& Texts : Records) {
+    for (const QStringList& Texts : Records()) {
       LoadRecord(Calc, Texts);
       Calc.ReCalcAll();
+      benchmark::DoNotOptimize(Calc.GZTotalText);
     }
-    benchmark::DoNotOptimize(Calc.GZTotalText);
   }
-  State.counters["records_per_second"] = benchmark::Counter(double(RecordCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same structure computed on numbers, rounding each formula result to cents as the slots do.
-void BM_RecalcNative(benchmark::State& State) {
-  const std::vector<TTaxBracket> Taxes = Brackets();
-  const auto Cents = [](long double v) { return std::round(v * 100) / 100; };
-  for (auto _ : State) {
-    long double Net = 0;
-    for (int r = 0; r < RecordCount; ++r) {
-      long double E[TPayRecordCalc::EarningsSlotCount], D[TPayRecordCalc::DeductionSlotCount];
-      for (int k = 0; k < TPayRecordCalc::EarningsSlotCount; ++k) E[k] = k == 0 ? BasePay(r) : 100 + k;
-      for (int k = 0; k < TPayRecordCalc::DeductionSlotCount; ++k) D[k] = 5;
-      for (int k = 1; k < TPayRecordCalc::EarningsSlotCount; k += 2) E[k] = Cents((E[0] + E[k - 1]) * 0.05L + 10);
-      D[0] = Cents(E[0] * 0.08L);
-      D[1] = Cents(E[0] * 0.12L);
-      D[2] = 0;
-      long double Base = 0;
-      for (long double v : E) Base += v;
-      for (long double v : D) Base -= v;
-      D[2] = Cents(IncomeTax(Base, 5000, Taxes));
-      for (int k = 3; k < TPayRecordCalc::DeductionSlotCount; k += 3) D[k] = Cents(E[k] * 0.01L);
-      long double Earned = 0, Deducted = 0;
-      for (long double v : E) Earned += v;
-      for (long double v : D) Deducted += v;
-      Net += Cents(Earned) - Cents(Deducted);
+void BM_Peer(benchmark::State& State) {
+  TPayCalcTreePeer Peer = MakePeer();
+  for (auto _ : State)
+    for (const QStringList& Texts : Records()) {
+      TPayCalcTreePeer::TTotals Totals = Peer.Compute(Texts);
+      benchmark::DoNotOptimize(Totals);
     }
-    benchmark::DoNotOptimize(Net);
-  }
-  State.counters["records_per_second"] = benchmark::Counter(double(RecordCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_RecalcWithFormulas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcNative)->Unit(benchmark::kMillisecond);
+// Records on which the two sides disagree about a total.
+int Disagreements() {
+  TPayRecordCalc Calc;
+  BuildStructure(Calc);
+  TPayCalcTreePeer Peer = MakePeer();
+  int Count = 0;
+  for (const QStringList& Texts : Records()) {
+    LoadRecord(Calc, Texts);
+    Calc.ReCalcAll();
+    const TPayCalcTreePeer::TTotals Totals = Peer.Compute(Texts);
+    if (Totals.Earnings != Calc.YFTotalText || Totals.Deductions != Calc.KKTotalText || Totals.Net != Calc.GZTotalText) {
+      if (Count == 0)
+        std::fprintf(stderr, "first disagreement: ours %s %s %s, peer %s %s %s\n", qPrintable(Calc.YFTotalText),
+                     qPrintable(Calc.KKTotalText), qPrintable(Calc.GZTotalText), qPrintable(Totals.Earnings),
+                     qPrintable(Totals.Deductions), qPrintable(Totals.Net));
+      ++Count;
+    }
+  }
+  return Count;
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values.empty() ? 0 : Values[Values.size() / 2];
+}
 
 }  // namespace
 
@@ -123,14 +157,28 @@ int main(int argc, char** argv) {
   SetProgramFolder(Folder.path() + u'/');
   TDM Module;
   DM = &Module;
+  Settings().GGSLimit = Threshold;
+  Settings().GShowFloat = 1;
+  const int Disagreeing = Disagreements();
+
+  // Both sides in turn, round by round, so that a busy moment of the shared machine falls on both.
+  for (int r = 0; r < Rounds; ++r) {
+    benchmark::RegisterBenchmark(("ours/" + std::to_string(r)).c_str(), BM_Ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("peer/" + std::to_string(r)).c_str(), BM_Peer)->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const double Formulas = Reporter.Times["BM_RecalcWithFormulas"];
-  const double Native = Reporter.Times["BM_RecalcNative"];
-  if (Formulas > 0 && Native > 0)
-    std::printf("10 000 records: %.1f ms (must be <= 60); formulas / native: %.1fx\n", Formulas, Formulas / Native);
+  std::vector<double> Ours, Peer;
+  for (const auto& [Name, Milliseconds] : Reporter.Times) (Name.starts_with("ours/") ? Ours : Peer).push_back(Milliseconds);
+  const double OursMs = Median(Ours), PeerMs = Median(Peer);
+  double Load[3] = {0, 0, 0};
+  getloadavg(Load, 3);
+  std::printf("records=%d rounds=%d disagreements=%d load=%.2f,%.2f,%.2f\n", RecordCount, Rounds, Disagreeing, Load[0],
+              Load[1], Load[2]);
+  std::printf("paycalc_ms=%.1f peer_paycalc_ms=%.1f paycalc_ratio=%.2f (bars: ratio <= 1.0, <= 25 ms)\n", OursMs, PeerMs,
+              PeerMs > 0 ? OursMs / PeerMs : 0.0);
   benchmark::Shutdown();
   DM = nullptr;
-  return 0;
+  return Disagreeing == 0 ? 0 : 1;
 }

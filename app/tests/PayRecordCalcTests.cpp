@@ -1,9 +1,11 @@
 #include "app/PayRecordCalc.h"
 #include "app/AppMessages.h"
 #include "app/tests/MessageRecorder.h"
+#include "app/tests/RandomFormulas.h"
 #include "app/tests/TestDataModule.h"
 #include "app/uPub.h"
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -127,6 +129,125 @@ TEST_F(PayRecordCalcTest, FormulasEvaluateAsTheirTextWithTheValuesPastedIn) {
       }
       EXPECT_EQ(Got, Expected) << Formula << " on " << Texts.join(u'|').toStdString();
       EXPECT_EQ(GotMessages, Messages.Messages()) << Formula << " on " << Texts.join(u'|').toStdString();
+    }
+  }
+}
+
+// The calculation done the plain way, every amount going through its text: each
+// [caption] is pasted in as its slot's number with two decimals, each result is
+// written back as text, and the totals are read from their texts.
+struct TPlainCalc {
+  QStringList Captions;  // per slot, earnings first; empty for a hidden slot
+  QStringList Texts;
+  std::vector<TPayItem> Earnings, Deductions;
+
+  int Find(const String& Caption) const {
+    for (int k = 0; k < Captions.size(); ++k)
+      if (!Captions[k].isEmpty() && Captions[k] == Caption) return k;
+    return -1;
+  }
+  Extended Number(int Slot) const { return StrToFloat(NormalizeNumText(Texts[Slot])); }
+  Extended Evaluate(const String& Formula) const {
+    String Text;
+    qsizetype Pos = 0;
+    for (qsizetype Open; (Open = Formula.indexOf(u'[', Pos)) >= 0 && Formula.indexOf(u']', Open) >= 0;) {
+      const qsizetype Close = Formula.indexOf(u']', Open);
+      const int Slot = Find(Formula.mid(Open + 1, Close - Open - 1));
+      const String Value = FormatFloat(QStringLiteral("0.00"), Slot < 0 ? 0 : Number(Slot));
+      Text += Formula.mid(Pos, Open - Pos) + (Value.startsWith(u'-') ? u'(' + Value + u')' : Value);
+      Pos = Close + 1;
+    }
+    Text += Formula.mid(Pos);
+    TCalcExpress Express;
+    try {
+      Express.SetFormula(Text);
+      return Express.Evaluate();
+    } catch (const Exception& E) {
+      ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
+                     U("错误原因：") + E.Message());
+      return 0;
+    }
+  }
+  void ReCalcAll() {
+    const int Earned = TPayRecordCalc::EarningsSlotCount;
+    for (const std::vector<TPayItem>* Items : {&Earnings, &Deductions})
+      for (const TPayItem& Item : *Items) {
+        const int Slot = Find(Item.GZName);
+        if (Item.CalcStr.trimmed().isEmpty() || Slot < 0) continue;
+        Extended Value = 0;
+        if (Item.CalcStr == TPayRecordCalc::TaxMarker) {
+          if (Items == &Deductions) Texts[Slot] = QStringLiteral("0");
+          Extended Base = 0;
+          for (int k = 0; k < Texts.size(); ++k)
+            if (!Captions[k].isEmpty()) Base += k < Earned ? Number(k) : -Number(k);
+          Value = IncomeTax(Base, Settings().GGSLimit, MonthlyBrackets());
+        } else {
+          Value = Evaluate(Item.CalcStr);
+        }
+        Texts[Slot] = FormatFloat(QStringLiteral("0.00"), Value);
+      }
+  }
+  QStringList Totals() const {
+    Extended Earnings = 0, Deductions = 0;
+    for (int k = 0; k < Texts.size(); ++k) (k < TPayRecordCalc::EarningsSlotCount ? Earnings : Deductions) += Number(k);
+    const String Format = AmountFormat();
+    const String Shown[] = {FormatFloat(Format, Earnings), FormatFloat(Format, Deductions)};
+    return {Shown[0], Shown[1], FormatFloat(Format, StrToFloat(Shown[0]) - StrToFloat(Shown[1]))};
+  }
+};
+
+// Item sets of random formulas over each other's captions, the tax among them, on
+// records of random amounts: every box, total and message as the plain way gives them.
+TEST_F(PayRecordCalcTest, RecalculatesRandomRecordsAsThePlainCalculationDoes) {
+  std::mt19937 Random(57);
+  const QStringList Captions = {U("基本工资"), U("岗位工资"), U("加班(小时)"), U("绩效"), U("工资项目"), U("工资项目"),
+                                U("社保"), U("扣款"), U("个税"), U("公积金")};
+  QStringList Operands;
+  for (const String& Caption : Captions) Operands << u'[' + Caption + u']';
+  Operands << U("[无此项]");
+  TFormulaMaker Maker(Random, Operands);
+  const char* Amounts[] = {"", "0", "3.456", "-12.5", " 100 ", "1.005", "2.675", "8000", "15000.5", "7."};
+  const auto Amount = [&]() -> String {
+    if (Random() % 2) return QString::fromLatin1(Amounts[Random() % std::size(Amounts)]);
+    return QString::number(std::uniform_int_distribution<int>(-100000, 3000000)(Random) / 100.0, 'f', 2);
+  };
+  for (int Case = 0; Case < 150; ++Case) {
+    Settings().GShowFloat = Case % 4 == 0 ? 0 : 1;
+    TPlainCalc Plain;
+    for (int k = 0; k < int(Captions.size()); ++k) {
+      String Formula = QStringLiteral(" ");
+      if (Random() % 2) Formula = Random() % 8 == 0 ? TPayRecordCalc::TaxMarker : Maker.Expression(2);
+      (k < 6 ? Plain.Earnings : Plain.Deductions).push_back({Captions[k], QStringLiteral("GZ%1").arg(k), Formula});
+    }
+    Calc.SetItems(sgEarnings, Plain.Earnings);
+    Calc.SetItems(sgDeductions, Plain.Deductions);
+    for (int k = 0; k < TPayRecordCalc::EarningsSlotCount + TPayRecordCalc::DeductionSlotCount; ++k) {
+      const bool Earning = k < TPayRecordCalc::EarningsSlotCount;
+      const size_t Index = size_t(Earning ? k : k - TPayRecordCalc::EarningsSlotCount);
+      const std::vector<TPayItem>& Items = Earning ? Plain.Earnings : Plain.Deductions;
+      Plain.Captions << (Index < Items.size() ? Items[Index].GZName : String());
+    }
+    for (int Record = 0; Record < 3; ++Record) {
+      Plain.Texts.clear();
+      for (int k = 0; k < Plain.Captions.size(); ++k) {
+        Plain.Texts << (Plain.Captions[k].isEmpty() ? String() : Amount());
+        TPaySlot& S = k < TPayRecordCalc::EarningsSlotCount ? Calc.Slot(sgEarnings, k)
+                                                            : Calc.Slot(sgDeductions, k - TPayRecordCalc::EarningsSlotCount);
+        S.SetText(Plain.Texts.last());
+      }
+      Messages.Clear();
+      Calc.ReCalcAll();
+      const QStringList Got = Messages.Messages();
+      Messages.Clear();
+      Plain.ReCalcAll();
+      const QStringList Texts = Plain.Texts;
+      for (int k = 0; k < Texts.size(); ++k) {
+        const TPaySlot& S = k < TPayRecordCalc::EarningsSlotCount ? Calc.Slot(sgEarnings, k)
+                                                                  : Calc.Slot(sgDeductions, k - TPayRecordCalc::EarningsSlotCount);
+        EXPECT_EQ(S.Text(), Texts[k]) << "case " << Case << " slot " << k;
+      }
+      EXPECT_EQ((QStringList{Calc.YFTotalText, Calc.KKTotalText, Calc.GZTotalText}), Plain.Totals()) << "case " << Case;
+      EXPECT_EQ(Got, Messages.Messages()) << "case " << Case;
     }
   }
 }

@@ -424,3 +424,38 @@ TEST(SkinnedForm, TheCaptionIconHasNoFringeOfTheKeyColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinnedForm, TheWindowIconOpensTheWindowMenuOnAClickAndClosesOnADoubleClick) {
+  TSkinSession session(3);
+  ASSERT_FALSE(session.Data->AppIcon().Empty());
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  Grab(form.Handle());
+  const TWinSysButton* icon = ButtonOfAction(skinned, 3);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->SkinButton->Image.Empty());
+  const TPoint p = Centre(icon->Rect);
+
+  QStringList items;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) items << a->text().simplified();
+    menu->close();
+  });
+  FrameMouse(&form, WM_NCLBUTTONDOWN, p);
+  FrameMouse(&form, WM_NCLBUTTONUP, p);
+  EXPECT_TRUE(items.contains(QStringLiteral("Close Alt+F4"))) << items.join(u'|').toStdString();
+  EXPECT_TRUE(form.Visible());
+
+  FrameMouse(&form, WM_NCLBUTTONDBLCLK, p);
+  ProcessEventsUntil([&] { return !form.Visible(); });
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+}  // namespace

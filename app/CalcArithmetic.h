@@ -1,0 +1,31 @@
+#pragma once
+// The arithmetic of pay formulas, shared by every way of evaluating them so that
+// they agree to the last bit and raise the same faults: numeric faults become
+// exceptions instead of NaN or infinity in a pay amount.
+#include "platform/rtl/SysUtils.h"
+#include <cmath>
+
+enum class TCalcFunction {
+  Cos, Sin, Tg, Ctg, Abs, Sgn, Sqrt, Ln, Exp, ArcSin, ArcCos, ArcTg, ArcCtg, Sh, Ch, Th, Cth, Heaviside
+};
+
+[[noreturn]] void RaiseCalcInvalidOp();
+[[noreturn]] void RaiseCalcZeroDivide();
+[[noreturn]] void RaiseCalcOverflow();
+
+inline Extended CalcChecked(Extended Value) {
+  if (std::isnan(Value)) RaiseCalcInvalidOp();
+  if (std::isinf(Value)) RaiseCalcOverflow();
+  return Value;
+}
+
+inline Extended CalcDivide(Extended Dividend, Extended Divisor) {
+  if (Divisor == 0) {
+    if (Dividend == 0) RaiseCalcInvalidOp();
+    RaiseCalcZeroDivide();
+  }
+  return CalcChecked(Dividend / Divisor);
+}
+
+Extended CalcPower(Extended Base, Extended Exponent);
+Extended CalcFunction(TCalcFunction Function, Extended Argument);
