@@ -9,7 +9,27 @@
 
 namespace {
 
-void Put(const void* Bytes, std::size_t Size) { std::fwrite(Bytes, 1, Size, stdout); }
+// The output goes out in large blocks: a cell is a few bytes, and a big sheet
+// has a million of them.
+char Pending[1 << 20];
+std::size_t PendingSize = 0;
+
+void Flush() {
+  std::fwrite(Pending, 1, PendingSize, stdout);
+  PendingSize = 0;
+}
+
+void Put(const void* Bytes, std::size_t Size) {
+  if (PendingSize + Size > sizeof Pending) {
+    Flush();
+    if (Size > sizeof Pending) {
+      std::fwrite(Bytes, 1, Size, stdout);
+      return;
+    }
+  }
+  std::memcpy(Pending + PendingSize, Bytes, Size);
+  PendingSize += Size;
+}
 
 using TWriter = xls_reader::TStreamWriter<decltype(&Put)>;
 
@@ -49,9 +69,6 @@ int main(int argc, char** argv) {
     std::fputs("usage: moli-xls-reader FILE\n", stderr);
     return 64;
   }
-  // Large writes: the output of a big sheet runs to megabytes.
-  static char Buffer[1 << 20];
-  std::setvbuf(stdout, Buffer, _IOFBF, sizeof Buffer);
   TWriter Out(&Put);
   Out.Begin();
   const void* Book = nullptr;
@@ -67,6 +84,7 @@ int main(int argc, char** argv) {
     for (unsigned int Index = 0; Index < Count; ++Index) PutSheet(Out, Book, static_cast<unsigned short>(Index));
   }
   Out.End();
+  Flush();
   if (Book) freexl_close(Book);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
