@@ -33,6 +33,8 @@ Integer CountColumnWidth(TColumnX* Column, Integer Count) {
   return WidthFor(Column, Integer(QString::number(std::max<Integer>(1, Count)).size()), String());
 }
 
+Integer TextColumnWidth(TColumnX* Column, const String& Text) { return WidthFor(Column, 0, Text); }
+
 void WidenTo(TColumnX* Column, Integer Width) {
   if (Column->Width() < Width) Column->SetWidth(Width);
 }

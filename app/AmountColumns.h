@@ -11,5 +11,7 @@ Integer AmountColumnWidth(TColumnX* Column);
 Integer MonthColumnWidth(TColumnX* Column);
 // Holds every running number up to Count (5 digits for 10 000 rows).
 Integer CountColumnWidth(TColumnX* Column, Integer Count);
+// Holds Text, such as a footer's total, in the column's font and in its footer's.
+Integer TextColumnWidth(TColumnX* Column, const String& Text);
 // Widens the column to the width when it is narrower.
 void WidenTo(TColumnX* Column, Integer Width);

@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,34 +65,32 @@ void LinkOrCopy(const String& Source, const String& Target) {
       throw EDataBackupError(QStringLiteral("Cannot copy \"%1\" for the backup: %2").arg(Source, SystemReason()));
 }
 
-// The database of Connection as one consistent copy, taken through SQLite's
-// backup API into memory, so the copy is whole even while the program
-// keeps the database open.
-QByteArray DatabaseSnapshot(TADOConnection& Connection) {
-  sqlite3* Copy = nullptr;
-  int rc = sqlite3_open_v2("file:moli-backup-snapshot?vfs=memdb", &Copy,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
-  const TScopeGuard CloseCopy([&Copy] { sqlite3_close(Copy); });
-  if (rc == SQLITE_OK) {
-    sqlite3_backup* Backup = sqlite3_backup_init(Copy, "main", Connection.Database().Handle(), "main");
-    if (!Backup) rc = sqlite3_errcode(Copy);
-    else {
-      const int Step = sqlite3_backup_step(Backup, -1);
-      rc = sqlite3_backup_finish(Backup);
-      if (Step != SQLITE_DONE && rc == SQLITE_OK) rc = Step;
+// The database of Connection as one consistent copy in memory: SQLite
+// copies its pages within one read transaction, so the copy is whole even
+// while the program keeps the database open.
+class TDatabaseSnapshot {
+public:
+  explicit TDatabaseSnapshot(TADOConnection& Connection) {
+    sqlite3* Handle = Connection.Database().Handle();
+    sqlite3_int64 Size = 0;
+    FBytes = Handle ? sqlite3_serialize(Handle, "main", &Size, 0) : nullptr;
+    if (!FBytes) {
+      const String Reason = Handle && sqlite3_errcode(Handle) != SQLITE_OK ? String::fromUtf8(sqlite3_errmsg(Handle))
+                                                                            : String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM));
+      throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(Reason));
     }
+    FView = QByteArray::fromRawData(reinterpret_cast<const char*>(FBytes), qsizetype(Size));
   }
-  sqlite3_int64 Size = 0;
-  unsigned char* Bytes = rc == SQLITE_OK ? sqlite3_serialize(Copy, "main", &Size, 0) : nullptr;
-  if (!Bytes) {
-    const String Reason = Copy && rc != SQLITE_OK ? String::fromUtf8(sqlite3_errmsg(Copy))
-                                                  : String::fromUtf8(sqlite3_errstr(rc == SQLITE_OK ? SQLITE_NOMEM : rc));
-    throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(Reason));
-  }
-  QByteArray Snapshot(reinterpret_cast<const char*>(Bytes), qsizetype(Size));
-  sqlite3_free(Bytes);
-  return Snapshot;
-}
+  ~TDatabaseSnapshot() { sqlite3_free(FBytes); }
+  TDatabaseSnapshot(const TDatabaseSnapshot&) = delete;
+  TDatabaseSnapshot& operator=(const TDatabaseSnapshot&) = delete;
+  // Valid while the snapshot lives.
+  const QByteArray& Bytes() const { return FView; }
+
+private:
+  unsigned char* FBytes = nullptr;
+  QByteArray FView;
+};
 
 void WriteSnapshot(const QByteArray& Snapshot, const String& Target) {
   ForceDirectories(QFileInfo(Target).absolutePath());
@@ -132,9 +132,10 @@ private:
 void CheckDatabaseBytes(const QByteArray& Bytes) {
   SqliteDatabase Check;
   Check.Open(QStringLiteral(":memory:"));
-  QByteArray Copy = Bytes;
-  if (sqlite3_deserialize(Check.Handle(), "main", reinterpret_cast<unsigned char*>(Copy.data()), Copy.size(), Copy.size(),
-                          SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+  // Read only: SQLite never writes into the bytes it is given.
+  auto* Pages = reinterpret_cast<unsigned char*>(const_cast<char*>(Bytes.constData()));
+  if (sqlite3_deserialize(Check.Handle(), "main", Pages, Bytes.size(), Bytes.size(), SQLITE_DESERIALIZE_READONLY) !=
+      SQLITE_OK)
     Check.RaiseLastError("deserialize");
   QStringList Faults;
   {
@@ -151,9 +152,10 @@ void CheckDatabaseBytes(const QByteArray& Bytes) {
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
-// the snapshot taken and pass its integrity check.
+// the snapshot taken. Whether the snapshot passes its integrity check is
+// asked of SnapshotChecked (the check runs while the archive is written).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot) {
+                     const String& Database, const QByteArray& Snapshot, std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -176,10 +178,10 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
       }
       TMemoryStream Stored;
       Reader.ExtractToStream(Index, Stored);
-      const QByteArray Read(static_cast<const char*>(Stored.Memory()), qsizetype(Stored.Size()));
+      const QByteArray Read = QByteArray::fromRawData(static_cast<const char*>(Stored.Memory()), qsizetype(Stored.Size()));
       if (Read != Snapshot) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
-      CheckDatabaseBytes(Read);
     }
+    SnapshotChecked.get();
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("The archive written for \"%1\" does not read back whole: %2").arg(ArchiveName, E.Message()));
   }
@@ -354,7 +356,11 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
   for (const String& File : FilesUnder(Data))
     if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker))
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
-  const QByteArray Snapshot = DatabaseSnapshot(Connection);
+  const TDatabaseSnapshot Taken(Connection);
+  const QByteArray& Snapshot = Taken.Bytes();
+  // The snapshot's integrity check needs no archive: it runs while the archive is written
+  // (and is waited for, should the writing fail, as the future goes).
+  std::future<void> SnapshotChecked = std::async(std::launch::async, [&Snapshot] { CheckDatabaseBytes(Snapshot); });
   WriteSnapshot(Snapshot, Staging->filePath(Database));
   const QStringList Staged = FilesUnder(Staging->path());
 
@@ -377,8 +383,10 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
     Probe.open(QIODevice::ReadOnly);
     throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Original, Probe.errorString()));
   };
+  // Large files are deflated on every core; a machine of one core keeps the one-thread way.
+  Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, SnapshotChecked);
   };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));

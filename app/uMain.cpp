@@ -128,6 +128,11 @@ void TfrmMainGZT::CreateDataSets() {
     // The running number widens with the count, so 10 000 and more never show as a mark.
     if (DBGridEh2->Columns()->Count() > 1)
       WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
+    // So does an amount column whose total has more digits than any one amount.
+    for (Integer i = 0; i < DBGridEh2->Columns()->Count(); ++i) {
+      TColumnX* Column = DBGridEh2->Columns()->Items(i);
+      if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, DBGridEh2->FooterValueText(0, i)));
+    }
   };
   dsTmp = NewDataSet(this, QStringLiteral("dsTmp"), ltBatchOptimistic);
   dsTmp1 = NewDataSet(this, QStringLiteral("dsTmp1"), ltBatchOptimistic);

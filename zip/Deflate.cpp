@@ -135,6 +135,9 @@ struct TDeflater::TState {
   unsigned BitCount = 0;
   uint64_t Written = 0;
   bool FirstBlock = true;
+  // False for a piece of a longer stream: its data may not be handed back
+  // as it is, since the pieces around it are deflate data.
+  bool WholeInput = true;
   TDeflateResult Result;
 
   TState() {
@@ -522,7 +525,7 @@ struct TDeflater::TState {
     const uint64_t staticBytes = (StaticLen + 3 + 7) >> 3;
     if (staticBytes <= optBytes) optBytes = staticBytes;
 
-    if (storedLen <= optBytes && Last && wasFirst && data) {
+    if (storedLen <= optBytes && Last && wasFirst && WholeInput && data) {
       PutBytes(data, storedLen);
       Result.Stored = true;
     } else if (storedLen + 4 <= optBytes && data) {
@@ -579,7 +582,7 @@ struct TDeflater::TState {
       }
       if (flush) FlushBlock(false);
     }
-    FlushBlock(true);
+    FinishStream();
   }
 
   void Lazy() {
@@ -616,7 +619,66 @@ struct TDeflater::TState {
       }
     }
     if (matchAvailable) Tally(0, Window[StrStart - 1]);
-    FlushBlock(true);
+    FinishStream();
+  }
+
+  // A piece that is not the stream's last ends on a byte boundary after an
+  // empty stored block, where the next piece's first block can start.
+  bool LastPiece = true;
+  void FinishStream() {
+    if (LastPiece) {
+      FlushBlock(true);
+      return;
+    }
+    FlushBlock(false);
+    StoredBlocks(nullptr, 0, false);
+  }
+
+  void Begin(TByteSource& In, TByteSink& Out, int LevelNumberAsked) {
+    LevelNumber = std::clamp(LevelNumberAsked, 1, 9);
+    Level = kLevels[LevelNumber];
+    Input = &In;
+    Output = &Out;
+    std::fill(Head.begin(), Head.end(), 0);
+    StrStart = Lookahead = MatchStart = 0;
+    PrevLength = kMinMatch - 1;
+    BlockStart = 0;
+    Eof = false;
+    PendingLen = 0;
+    BitBuf = 0;
+    BitCount = 0;
+    Written = 0;
+    FirstBlock = true;
+    WholeInput = LastPiece = true;
+    Result = TDeflateResult{};
+    InitBlock();
+  }
+
+  // Puts the bytes before a piece into the window and its hash chains, so
+  // the piece's matches can reach back into them.
+  void Prime(const uint8_t* Dictionary, size_t Size) {
+    const unsigned n = unsigned(std::min<size_t>(Size, kWSize));
+    if (n == 0) return;
+    std::memcpy(Window.data(), Dictionary + (Size - n), n);
+    StrStart = n;
+    BlockStart = long(n);
+    FillWindow();
+    const unsigned end = StrStart + Lookahead;
+    unsigned ignored = 0;
+    InsH = Window[0];
+    InsH = ((InsH << kHashShift) ^ Window[1]) & kHashMask;
+    for (unsigned pos = 0; pos < n && pos + kMinMatch <= end; ++pos) InsertString(pos, ignored);
+    if (Lookahead >= kMinMatch) SeedHash();
+  }
+
+  TDeflateResult Run() {
+    if (Level.Lazymatch) Lazy();
+    else Greedy();
+    FlushPending();
+    // No plain text of the file stays behind in memory.
+    std::fill(Window.begin(), Window.end(), 0);
+    Result.CompressedSize = Written;
+    return Result;
   }
 };
 
@@ -630,28 +692,15 @@ uint16_t TDeflater::LevelFlags(int Level) {
 }
 
 TDeflateResult TDeflater::Deflate(TByteSource& Input, TByteSink& Output, int Level) {
-  TState& s = *F;
-  s.LevelNumber = std::clamp(Level, 1, 9);
-  s.Level = kLevels[s.LevelNumber];
-  s.Input = &Input;
-  s.Output = &Output;
-  std::fill(s.Head.begin(), s.Head.end(), 0);
-  s.StrStart = s.Lookahead = s.MatchStart = 0;
-  s.PrevLength = kMinMatch - 1;
-  s.BlockStart = 0;
-  s.Eof = false;
-  s.PendingLen = 0;
-  s.BitBuf = 0;
-  s.BitCount = 0;
-  s.Written = 0;
-  s.FirstBlock = true;
-  s.Result = TDeflateResult{};
-  s.InitBlock();
-  if (s.Level.Lazymatch) s.Lazy();
-  else s.Greedy();
-  s.FlushPending();
-  // No plain text of the file stays behind in memory.
-  std::fill(s.Window.begin(), s.Window.end(), 0);
-  s.Result.CompressedSize = s.Written;
-  return s.Result;
+  F->Begin(Input, Output, Level);
+  return F->Run();
+}
+
+TDeflateResult TDeflater::DeflatePiece(const uint8_t* Dictionary, size_t DictionarySize, TByteSource& Input,
+                                       TByteSink& Output, int Level, bool Last) {
+  F->Begin(Input, Output, Level);
+  F->WholeInput = false;
+  F->LastPiece = Last;
+  F->Prime(Dictionary, DictionarySize);
+  return F->Run();
 }

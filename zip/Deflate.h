@@ -25,6 +25,15 @@ public:
   // buffers are kept for the next call.
   TDeflateResult Deflate(TByteSource& Input, TByteSink& Output, int Level);
 
+  // Compresses one piece of a stream that is made of pieces compressed on
+  // their own. Matches may reach into the last 32 KiB of Dictionary (the
+  // input just before the piece), which is not written. A piece that is not
+  // Last ends on a byte boundary after an empty stored block, so the next
+  // piece's output can follow it directly; the Last one closes the stream.
+  // The result is never Stored.
+  TDeflateResult DeflatePiece(const uint8_t* Dictionary, size_t DictionarySize, TByteSource& Input,
+                              TByteSink& Output, int Level, bool Last);
+
   // General purpose flag bits announcing the level: bit 2 for the fast
   // levels 1 and 2, bit 1 for the maximum levels 8 and 9.
   static uint16_t LevelFlags(int Level);

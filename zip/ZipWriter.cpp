@@ -3,7 +3,9 @@
 #include "platform/rtl/UserQuestions.h"
 #include "zip/CrcStream.h"
 #include "zip/Deflate.h"
+#include "zip/DeflateAhead.h"
 #include "zip/DirSearch.h"
+#include "zip/ParallelDeflate.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipMasks.h"
@@ -111,6 +113,8 @@ Integer TZipWriter::Write() {
     run.Output.reset();
     run.Pending.reset();
     FDeflater.reset();
+    FParallelDeflater.reset();
+    FDeflateAhead.reset();
     Sort(mode);
     SetKeepZipOpen(keepOpen);
     CloseArchive();
@@ -144,6 +148,7 @@ Integer TZipWriter::Write() {
     if (OnStartZipInfo) OnStartZipInfo(this, Integer(run.Lines.size()), FTotalBytes, run.End, stop);
     if (stop) throw EUserCanceled(QStringLiteral("User canceled Zip operation"));
   }
+  if (!split && !rebuilding) StartDeflateAhead(run.Lines);
   if (rebuilding) ProcessExistingEntries(run);
   for (const String& line : QStringList(run.Lines)) {
     auto entry = std::make_unique<TZipHeaderInfo>();
@@ -484,13 +489,69 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
     for (size_t n; (n = input.Read(block, kBlock)) > 0;) sink.Write(block, n);
     Entry.InternalAttributes = 0;
   } else {
-    if (!FDeflater) FDeflater = std::make_unique<TDeflater>();
-    const TDeflateResult result = FDeflater->Deflate(input, sink, FPackLevel);
+    TDeflateResult result;
+    if (FDeflateThreads > 1 && uint64_t(Size) >= TParallelDeflater::kPieceSize) {
+      if (!FParallelDeflater) FParallelDeflater = std::make_unique<TParallelDeflater>(FDeflateThreads);
+      result = FParallelDeflater->Deflate(input, sink, FPackLevel);
+    } else if (FDeflateAhead) {
+      result = DeflateSmallFile(input, sink, Line);
+    } else {
+      if (!FDeflater) FDeflater = std::make_unique<TDeflater>();
+      result = FDeflater->Deflate(input, sink, FPackLevel);
+    }
     if (result.Stored) Entry.CompressionMethod = kMethodStored;
     else Entry.Flags |= TDeflater::LevelFlags(FPackLevel);
     Entry.InternalAttributes = result.Text ? 1 : 0;
   }
   return {output.Written, Int64(input.Count()), input.Crc()};
+}
+
+void TZipWriter::StartDeflateAhead(const QStringList& Lines) {
+  if (FDeflateThreads < 2 || FPackLevel == 0) return;
+  QStringList small;
+  for (const String& line : Lines) {
+    if (line.endsWith(u'/') || MatchesList(*FNoCompressList, line)) continue;
+    const QFileInfo info(line);
+    if (info.isFile() && uint64_t(info.size()) < TParallelDeflater::kPieceSize) small << line;
+  }
+  if (small.size() > 1) FDeflateAhead = std::make_unique<TDeflateAhead>(small, FDeflateThreads, FPackLevel);
+}
+
+TDeflateResult TZipWriter::DeflateSmallFile(TCrcStream& Input, TByteSink& Output, const String& Line) {
+  // Read as far as a small file goes: one that grew since it was listed is
+  // deflated from what was read and the rest of it.
+  std::vector<uint8_t> bytes;
+  const TScopeGuard forget([&bytes] { std::fill(bytes.begin(), bytes.end(), 0); });
+  bool whole = false;
+  uint8_t block[kBlock];
+  while (!whole && bytes.size() < TParallelDeflater::kPieceSize) {
+    const size_t n = Input.Read(block, kBlock);
+    bytes.insert(bytes.end(), block, block + n);
+    whole = n == 0;
+  }
+  const std::unique_ptr<TDeflateAhead::TDeflated> ahead = FDeflateAhead->Take(Line);
+  if (whole && ahead && ahead->Level == FPackLevel && ahead->Size == Input.Count() && ahead->Crc == Input.Crc()) {
+    Output.Write(ahead->Output.data(), ahead->Output.size());
+    return ahead->Result;
+  }
+  // The file changed since, or could not be read ahead: what is read now goes in.
+  class TReadOnSource : public TByteSource {
+  public:
+    TReadOnSource(const std::vector<uint8_t>& Read, TByteSource& Rest) : FRead(Read), FRest(Rest) {}
+    size_t Read(uint8_t* Buffer, size_t Count) override {
+      if (FAt == FRead.size()) return FRest.Read(Buffer, Count);
+      const size_t n = std::min(Count, FRead.size() - FAt);
+      std::copy_n(FRead.begin() + long(FAt), n, Buffer);
+      FAt += n;
+      return n;
+    }
+  private:
+    const std::vector<uint8_t>& FRead;
+    TByteSource& FRest;
+    size_t FAt = 0;
+  } source(bytes, Input);
+  if (!FDeflater) FDeflater = std::make_unique<TDeflater>();
+  return FDeflater->Deflate(source, Output, FPackLevel);
 }
 
 void TZipWriter::Append(TWriteRun& Run, std::unique_ptr<TZipHeaderInfo> Entry) {

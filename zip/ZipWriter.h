@@ -19,6 +19,11 @@ using TZipCompleteEvent = std::function<void(TObject* Sender, Integer FileCount)
 using TUpdateEvent = std::function<void(TObject* Sender, TUpdateAction UDAction, Integer FileIndex)>;
 
 class TDeflater;
+class TCrcStream;
+class TByteSink;
+struct TDeflateResult;
+class TParallelDeflater;
+class TDeflateAhead;
 
 class TZipWriter : public TZipReader {
 public:
@@ -28,6 +33,11 @@ public:
   // 0 stores, 1-9 deflate.
   Integer PackLevel() const { return FPackLevel; }
   void SetPackLevel(Integer Value) { FPackLevel = std::clamp(Value, 0, 9); }
+  // Threads that deflate a large file at the same time, in pieces joined
+  // into one stream (slightly larger than one thread's); 1, the default,
+  // deflates on the calling thread alone.
+  Integer DeflateThreads() const { return FDeflateThreads; }
+  void SetDeflateThreads(Integer Value) { FDeflateThreads = std::max(Value, 1); }
   bool Recurse() const { return FRecurse; }
   void SetRecurse(bool Value) { FRecurse = Value; }
   // Delete the source files after a successful run.
@@ -93,6 +103,9 @@ private:
   Integer Write();
   void ExpandFilesList(TWriteRun& Run);
   void ExpandMask(String Mask, QStringList& Lines);
+  // With several threads, the small files of a whole new archive are deflated ahead.
+  void StartDeflateAhead(const QStringList& Lines);
+  TDeflateResult DeflateSmallFile(TCrcStream& Input, TByteSink& Output, const String& Line);
   bool InArchive(const String& StoredName) const;
   bool IsExcluded(const String& Path) const;
   static bool MatchesList(const TStringList& List, const String& Path);
@@ -133,6 +146,9 @@ private:
   bool FAddDirEntriesOnRecurse = false;
   String FTempPath;
   bool FNewArchive = false;
+  Integer FDeflateThreads = 1;
   std::unique_ptr<TDeflater> FDeflater;
+  std::unique_ptr<TParallelDeflater> FParallelDeflater;
+  std::unique_ptr<TDeflateAhead> FDeflateAhead;
   std::unique_ptr<TMultiZipInfo> FMultiZipInfo = std::make_unique<TMultiZipInfo>();
 };

@@ -6,6 +6,7 @@
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/testing/FailingFileOperations.h"
+#include "zip/ParallelDeflate.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,29 @@ TEST_F(DataBackupTest, BackupThenRestoreBringsTheDataFolderBack) {
   // Nothing of the work folders is left beside the data folder.
   EXPECT_EQ(QDir(AppPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{QStringLiteral("Bak"),
                                                                                         QStringLiteral("db")}));
+}
+
+// A database of many pieces is deflated on every core of the machine; the
+// archive passes the peers' tests and gives every record back.
+TEST_F(DataBackupTest, ALargeDatabaseBackedUpOnEveryCoreRestoresWhole) {
+  AddMonth("202401");
+  DM->ADOLocal->ExecuteSql(QStringLiteral(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 60000) "
+      "insert into TGZ (GZMonth, EmpName, DepartName, QM) select '202401', printf('职员%06d', i), "
+      "printf('部门%d', i % 12), hex(randomblob(12)) from n"));
+  const String Records = QStringLiteral("select count(*) || ':' || sum(length(EmpName)) || ':' || group_concat(QM, '') from TGZ");
+  const String Before = DM->GetDataBySQL(Records);
+  ASSERT_GT(QFileInfo(AppPath() + QStringLiteral("db/VIRE.dat")).size(), Int64(8 * TParallelDeflater::kPieceSize));
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(EntryNames(Archive), QStringList{QStringLiteral("VIRE.dat")});
+  QProcess SevenZip;
+  SevenZip.start(QStringLiteral("7zz"), {QStringLiteral("t"), Archive});
+  SevenZip.waitForFinished(120000);
+  EXPECT_EQ(SevenZip.exitCode(), 0) << SevenZip.readAllStandardOutput().toStdString();
+
+  DM->ADOLocal->ExecuteSql(QStringLiteral("delete from TGZ where rowid % 3 = 0"));
+  RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(DM->GetDataBySQL(Records), Before);
 }
 
 TEST_F(DataBackupTest, ABackupOverAnEarlierArchiveOfThatNameWritesAWholeNewOne) {

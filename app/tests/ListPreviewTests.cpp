@@ -181,6 +181,27 @@ TEST_F(ListPreviewTest, TheRunningNumberColumnWidensWithTheCount) {
   EXPECT_GE(Number->Width(), Measure.TextWidth(QStringLiteral("10002")) + 5) << "10 002 shows whole, not as a mark";
 }
 
+TEST_F(ListPreviewTest, TotalsWithMoreDigitsThanAnyAmountShowWholeOnScreen) {
+  // 30 000 records of 9 999.99 each: totals of 299 999 700.00, wider than any one amount.
+  Db.Exec(QStringLiteral("delete from TGZ"));
+  Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1, YFTotal, KKTotal, GZTotal) "
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+                         "select '202401', 'D', 'E', ' ', 9999.99, 9999.99, 0, 9999.99 from n"));
+  Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  TDBGridX* Grid = Window->DBGridEh2;
+  for (const char* Field : {"GZ1", "YFTotal", "GZTotal"}) {
+    Integer Index = -1;
+    for (Integer i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->Items(i)->FieldName() == QLatin1String(Field)) Index = i;
+    ASSERT_GE(Index, 0) << Field;
+    TColumnX* Column = Grid->Columns()->Items(Index);
+    EXPECT_EQ(Grid->FooterValueText(0, Index), QStringLiteral("299999700.00")) << Field;
+    TCanvas Measure;
+    Measure.SetFont(Column->Footer()->Font());
+    EXPECT_GE(Column->Width(), Measure.TextWidth(QStringLiteral("299999700.00")) + 5) << Field << ": the total shows whole";
+  }
+}
+
 TEST_F(ListPreviewTest, LongListsTakeSeveralPagesEachWithTheHeader) {
   TPPreview P(nullptr);
   P.SetpColCount(2);

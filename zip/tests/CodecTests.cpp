@@ -142,4 +142,30 @@ TEST(Deflate, CompressesAboutAsWellAsZlib) {
   EXPECT_LT(ratio, 1.01);
 }
 
+// The output of one compressor is part of what archives written before
+// hold; it stays the same to the byte (size and CRC of known streams).
+TEST(Deflate, OutputOfOneCompressorStaysTheSame) {
+  Bytes mixed = TextLike(300000, 31);
+  const Bytes noise = Random(40000, 32), tail = TextLike(200000, 33);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  mixed.insert(mixed.end(), tail.begin(), tail.end());
+  const Bytes text = TextLike(700000, 30);
+  struct Case { const Bytes* in; int level; size_t size; uint32_t crc; };
+  TDeflater deflater;
+  for (const Case& c : std::initializer_list<Case>{{&text, 1, 135538, 0xCA34DEF6u},
+                                                   {&text, 4, 107527, 0x1B433A78u},
+                                                   {&text, 6, 91245, 0xD332FA70u},
+                                                   {&text, 9, 84493, 0xAFE327BBu},
+                                                   {&mixed, 1, 143064, 0xDA6AC294u},
+                                                   {&mixed, 4, 120524, 0xC92BF0B7u},
+                                                   {&mixed, 6, 111584, 0x16B6EE1Au},
+                                                   {&mixed, 9, 106397, 0x9AF6E9E0u}}) {
+    TMemorySource source(*c.in);
+    TMemorySink sink;
+    deflater.Deflate(source, sink, c.level);
+    EXPECT_EQ(sink.Data.size(), c.size) << c.level;
+    EXPECT_EQ(ZipCrc32(sink.Data.data(), sink.Data.size()), c.crc) << c.level;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Archives travel both ways between our components and the real peers.
 #include "ZipTestSupport.h"
 #include "platform/testing/TestPaths.h"
+#include "zip/Deflate.h"
+#include "zip/ParallelDeflate.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,16 @@ Integer Restore(const QString& Archive, const QString& Dest) {
   return reader.ExtractFiles();
 }
 
-Integer Backup(const QString& Archive, const QString& Root) {
+// The compressed size of each file written, by name.
+using TCompressedSizes = QMap<QString, Int64>;
+
+Integer Backup(const QString& Archive, const QString& Root, Integer Threads = 1, TCompressedSizes* Sizes = nullptr) {
   TZipWriter writer;
+  writer.SetDeflateThreads(Threads);
+  if (Sizes)
+    writer.OnEndZip = [Sizes](TObject*, const String& Name, Int64, Int64 Compressed, Int64) {
+      Sizes->insert(QFileInfo(Name).fileName(), Compressed);
+    };
   writer.SetZipName(Archive);
   writer.SetRelativePaths(true);
   writer.SetRootDir(Root);
@@ -153,6 +163,76 @@ TEST(ZipInterop, UpdatingKeepsUnchangedEntriesReplacesChangedOnesAndAppendsNewFi
   QMap<QString, QByteArray> expected = Tree(src);
   expected.insert("old/x.dat", gone);  // deleted files stay in the archive
   EXPECT_EQ(TreeDiff(Tree(dest), expected), "");
+}
+
+// Files of several pieces go through the threads: what they write is one
+// deflate stream per entry that every peer reads, within a percent of one
+// thread's size; one thread writes what a single compressor writes.
+TEST(ZipInterop, LargeFilesDeflatedOnSeveralThreadsPassEveryPeer) {
+  ScratchDir scratch;
+  const QString src = scratch.File("DB");
+  MakeCorpus(src);
+  const int large = int(9 * TParallelDeflater::kPieceSize + 777);
+  WriteFile(src + "/large.dat", TextBytes(large, 50));
+  // Deflate cannot shrink it: it is stored instead.
+  WriteFile(src + "/noise.bin", RandomBytes(int(2 * TParallelDeflater::kPieceSize), 51));
+
+  const QString single = scratch.File("single.GZBK"), parallel = scratch.File("parallel.GZBK");
+  TCompressedSizes singleSizes, parallelSizes;
+  ASSERT_EQ(Backup(single, src, 1, &singleSizes), 7);
+  ASSERT_EQ(Backup(parallel, src, 4, &parallelSizes), 7);
+  ExpectPeersAccept(parallel, scratch.Path());
+  const QString dest = scratch.File("restored");
+  EXPECT_EQ(Restore(parallel, dest), 7);
+  EXPECT_EQ(TreeDiff(Tree(dest), Tree(src)), "");
+
+  const QByteArray largeBytes = ReadFile(src + "/large.dat");
+  std::vector<uint8_t> input(largeBytes.begin(), largeBytes.end());
+  struct TVectorSource : TByteSource {
+    const std::vector<uint8_t>& Data;
+    size_t At = 0;
+    explicit TVectorSource(const std::vector<uint8_t>& D) : Data(D) {}
+    size_t Read(uint8_t* Buffer, size_t Count) override {
+      const size_t n = std::min(Count, Data.size() - At);
+      std::copy_n(Data.begin() + long(At), n, Buffer);
+      At += n;
+      return n;
+    }
+  } source(input);
+  struct TCountingSink : TByteSink {
+    void Write(const uint8_t*, size_t Count) override { Size += Count; }
+    Int64 Size = 0;
+  } sink;
+  TDeflater().Deflate(source, sink, 6);
+  EXPECT_EQ(singleSizes.value("large.dat"), sink.Size);
+  EXPECT_GT(parallelSizes.value("large.dat"), sink.Size);
+  EXPECT_LT(double(parallelSizes.value("large.dat")) / double(sink.Size), 1.01);
+  EXPECT_EQ(parallelSizes.value("noise.bin"), Int64(2 * TParallelDeflater::kPieceSize));
+}
+
+// Small files are deflated ahead on the threads; one that changes before
+// its turn goes in as the writer reads it then.
+TEST(ZipInterop, AFileChangedAfterItWasDeflatedAheadGoesInAsItIsThen) {
+  ScratchDir scratch;
+  const QString src = scratch.File("DB");
+  for (int i = 0; i < 12; ++i) WriteFile(src + QString("/f%1.txt").arg(i, 2, 10, QChar('0')), TextBytes(20000 + i, unsigned(i)));
+  TZipWriter writer;
+  writer.SetDeflateThreads(4);
+  writer.SetZipName(scratch.File("ahead.GZBK"));
+  writer.SetRelativePaths(true);
+  writer.SetRootDir(src);
+  writer.FilesList()->Add("*.*");
+  writer.OnStartZip = [&](TObject*, const String& Name, TZipHeaderInfo&, bool&) {
+    if (!Name.endsWith("f07.txt")) return;
+    QFile file(Name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(TextBytes(20007, 1234));
+  };
+  ASSERT_EQ(writer.CompressFiles(), 12);
+  const QString dest = scratch.File("restored");
+  EXPECT_EQ(Restore(scratch.File("ahead.GZBK"), dest), 12);
+  EXPECT_EQ(TreeDiff(Tree(dest), Tree(src)), "");
+  EXPECT_EQ(ReadFile(dest + "/f07.txt"), TextBytes(20007, 1234));
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "zip/ParallelDeflate.h"
+#include "platform/rtl/ScopeGuards.h"
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <future>
+
+namespace {
+
+constexpr size_t kDictionarySize = 32768;
+
+// Reads until Count bytes came or the input is used up.
+size_t ReadUpTo(TByteSource& Input, uint8_t* Buffer, size_t Count) {
+  size_t got = 0;
+  for (size_t n; got < Count && (n = Input.Read(Buffer + got, Count - got)) > 0;) got += n;
+  return got;
+}
+
+class TBufferSource : public TByteSource {
+public:
+  TBufferSource(const uint8_t* Data, size_t Size) : FData(Data), FLeft(Size) {}
+  size_t Read(uint8_t* Buffer, size_t Count) override {
+    const size_t n = std::min(Count, FLeft);
+    if (n > 0) std::memcpy(Buffer, FData, n);
+    FData += n;
+    FLeft -= n;
+    return n;
+  }
+private:
+  const uint8_t* FData;
+  size_t FLeft;
+};
+
+class TVectorSink : public TByteSink {
+public:
+  explicit TVectorSink(std::vector<uint8_t>& Target) : FTarget(Target) {}
+  void Write(const uint8_t* Buffer, size_t Count) override { FTarget.insert(FTarget.end(), Buffer, Buffer + Count); }
+private:
+  std::vector<uint8_t>& FTarget;
+};
+
+}  // namespace
+
+struct TParallelDeflater::TPiece {
+  // The dictionary, then the piece's own bytes.
+  std::vector<uint8_t> Bytes;
+  size_t DictionarySize = 0;
+  bool Last = false;
+  std::vector<uint8_t> Output;
+  TDeflateResult Result;
+  std::future<void> Done;
+
+  // The input that comes after Previous: its last 32 KiB as dictionary and
+  // up to a piece of the input; no bytes of its own at the end of the input.
+  static std::unique_ptr<TPiece> Read(TByteSource& Input, const TPiece* Previous) {
+    auto piece = std::make_unique<TPiece>();
+    if (Previous) {
+      const size_t own = Previous->Bytes.size() - Previous->DictionarySize;
+      piece->DictionarySize = std::min(own, kDictionarySize);
+      piece->Bytes.reserve(piece->DictionarySize + kPieceSize);
+      piece->Bytes.assign(Previous->Bytes.end() - long(piece->DictionarySize), Previous->Bytes.end());
+    }
+    piece->Bytes.resize(piece->DictionarySize + kPieceSize);
+    const size_t got = ReadUpTo(Input, piece->Bytes.data() + piece->DictionarySize, kPieceSize);
+    piece->Bytes.resize(piece->DictionarySize + got);
+    return piece;
+  }
+  size_t OwnSize() const { return Bytes.size() - DictionarySize; }
+
+  // The plain text is not left behind in freed memory.
+  ~TPiece() { std::fill(Bytes.begin(), Bytes.end(), 0); }
+};
+
+TParallelDeflater::TParallelDeflater(int Threads) : FThreads(std::max(Threads, 1)) { FPool.setMaxThreadCount(FThreads); }
+
+TParallelDeflater::~TParallelDeflater() { FPool.waitForDone(); }
+
+std::unique_ptr<TDeflater> TParallelDeflater::TakeDeflater() {
+  {
+    const std::lock_guard<std::mutex> lock(FIdleLock);
+    if (!FIdle.empty()) {
+      std::unique_ptr<TDeflater> deflater = std::move(FIdle.back());
+      FIdle.pop_back();
+      return deflater;
+    }
+  }
+  return std::make_unique<TDeflater>();
+}
+
+void TParallelDeflater::GiveBack(std::unique_ptr<TDeflater> Deflater) {
+  const std::lock_guard<std::mutex> lock(FIdleLock);
+  FIdle.push_back(std::move(Deflater));
+}
+
+TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output, int Level) {
+  std::unique_ptr<TPiece> current = TPiece::Read(Input, nullptr);
+  if (current->OwnSize() < kPieceSize) {
+    std::unique_ptr<TDeflater> deflater = TakeDeflater();
+    TBufferSource source(current->Bytes.data(), current->Bytes.size());
+    const TDeflateResult result = deflater->Deflate(source, Output, Level);
+    GiveBack(std::move(deflater));
+    return result;
+  }
+
+  // Pieces handed to the pool, oldest first; each is written once it is done
+  // and every one before it is written.
+  std::deque<std::unique_ptr<TPiece>> inFlight;
+  const TScopeGuard settle([&inFlight] {
+    for (const auto& piece : inFlight)
+      if (piece->Done.valid()) piece->Done.wait();
+  });
+  const size_t maxInFlight = 2 * size_t(FThreads);
+  TDeflateResult result;
+  bool first = true;
+  const auto writeOldest = [&] {
+    TPiece& piece = *inFlight.front();
+    piece.Done.get();
+    if (first) result.Text = piece.Result.Text;
+    first = false;
+    Output.Write(piece.Output.data(), piece.Output.size());
+    result.CompressedSize += piece.Output.size();
+    inFlight.pop_front();
+  };
+  for (;;) {
+    std::unique_ptr<TPiece> following = TPiece::Read(Input, current.get());
+    current->Last = following->OwnSize() == 0;
+    TPiece* piece = current.get();
+    auto task = std::make_shared<std::packaged_task<void()>>([this, piece, Level] {
+      std::unique_ptr<TDeflater> deflater = TakeDeflater();
+      TBufferSource source(piece->Bytes.data() + piece->DictionarySize, piece->OwnSize());
+      TVectorSink sink(piece->Output);
+      piece->Output.reserve(piece->OwnSize() / 2);
+      piece->Result = deflater->DeflatePiece(piece->Bytes.data(), piece->DictionarySize, source, sink, Level, piece->Last);
+      GiveBack(std::move(deflater));
+    });
+    piece->Done = task->get_future();
+    inFlight.push_back(std::move(current));
+    FPool.start([task] { (*task)(); });
+    const bool last = piece->Last;
+    while (inFlight.size() >= maxInFlight || (last && !inFlight.empty())) writeOldest();
+    if (last) break;
+    current = std::move(following);
+  }
+  return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Deflate of one input on several threads. The input is cut into pieces of
+// 256 KiB that are compressed at the same time, each with the 32 KiB before
+// it as dictionary, and joined in order into one deflate stream that every
+// decoder reads like any other; it comes out a few bytes per piece larger
+// than the stream of one compressor. The input is read and the output
+// written on the calling thread only, with a bounded number of pieces in
+// memory at any time.
+#include "zip/Deflate.h"
+#include <QThreadPool>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TParallelDeflater {
+public:
+  static constexpr size_t kPieceSize = 256 * 1024;
+
+  // Threads compress at most at a time (at least one).
+  explicit TParallelDeflater(int Threads);
+  ~TParallelDeflater();
+  TParallelDeflater(const TParallelDeflater&) = delete;
+  TParallelDeflater& operator=(const TParallelDeflater&) = delete;
+
+  // Like TDeflater::Deflate. An input that fits in one piece is compressed
+  // on the calling thread exactly as TDeflater does it, and may come back
+  // Stored; a longer one never does. Text is judged from the first piece.
+  TDeflateResult Deflate(TByteSource& Input, TByteSink& Output, int Level);
+
+private:
+  struct TPiece;
+  std::unique_ptr<TDeflater> TakeDeflater();
+  void GiveBack(std::unique_ptr<TDeflater> Deflater);
+
+  int FThreads;
+  QThreadPool FPool;
+  std::mutex FIdleLock;
+  std::vector<std::unique_ptr<TDeflater>> FIdle;
+};
