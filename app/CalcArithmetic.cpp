@@ -5,6 +5,11 @@ void RaiseCalcInvalidOp() { throw EInvalidOp(QStringLiteral("Invalid floating po
 void RaiseCalcZeroDivide() { throw EZeroDivide(QStringLiteral("Floating point division by zero")); }
 void RaiseCalcOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")); }
 
+void RaiseCalcFault(Extended Value) {
+  if (std::isnan(Value)) RaiseCalcInvalidOp();
+  RaiseCalcOverflow();
+}
+
 Extended CalcPower(Extended Base, Extended Exponent) {
   if (Base == 0 && Exponent < 0) RaiseCalcZeroDivide();
   return CalcChecked(powl(Base, Exponent));

@@ -4,6 +4,7 @@
 // exceptions instead of NaN or infinity in a pay amount.
 #include "platform/rtl/SysUtils.h"
 #include <cmath>
+#include <limits>
 
 enum class TCalcFunction {
   Cos, Sin, Tg, Ctg, Abs, Sgn, Sqrt, Ln, Exp, ArcSin, ArcCos, ArcTg, ArcCtg, Sh, Ch, Th, Cth, Heaviside
@@ -12,10 +13,13 @@ enum class TCalcFunction {
 [[noreturn]] void RaiseCalcInvalidOp();
 [[noreturn]] void RaiseCalcZeroDivide();
 [[noreturn]] void RaiseCalcOverflow();
+// Raises the fault a value that is not finite stands for.
+[[noreturn]] void RaiseCalcFault(Extended Value);
 
 inline Extended CalcChecked(Extended Value) {
-  if (std::isnan(Value)) RaiseCalcInvalidOp();
-  if (std::isinf(Value)) RaiseCalcOverflow();
+  // One comparison for both faults: NaN compares false.
+  if (!(fabsl(Value) <= std::numeric_limits<Extended>::max())) [[unlikely]]
+    RaiseCalcFault(Value);
   return Value;
 }
 

@@ -58,7 +58,7 @@ void TCalcProgram::Emit(const TCalcExpress::TNode& Node) {
   FSteps.push_back({Op, TSource::Stack});
 }
 
-Extended TCalcProgram::Operand(const TStep& Step, const Extended* Values, size_t Count) const {
+inline Extended TCalcProgram::Operand(const TStep& Step, const Extended* Values, size_t Count) const {
   switch (Step.Source) {
     case TSource::Constant: return Step.Constant;
     case TSource::FaultyConstant: return CalcChecked(Step.Constant);

@@ -35,7 +35,7 @@ private:
   void Emit(const TCalcExpress::TNode& Node);
   void EmitOperand(TStep Step, const TCalcExpress::TNode& Leaf);
   bool IsLeaf(const TCalcExpress::TNode& Node) const;
-  Extended Operand(const TStep& Step, const Extended* Values, size_t Count) const;
+  [[gnu::always_inline]] Extended Operand(const TStep& Step, const Extended* Values, size_t Count) const;
 
   std::vector<TStep> FSteps;
   std::vector<String> FNames;

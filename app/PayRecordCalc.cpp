@@ -26,6 +26,33 @@ Extended BoxValue(const String& Text) {
   return StrToFloat(NormalizeNumText(Text));
 }
 
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A text of plain digits with at most two decimals ("1234", "-12.5", "3013.50"), as
+// boxes mostly hold, is read here: its number is its digits over a power of ten, one
+// correctly rounded division as the general reading gives it, and it needs no rounding
+// to two decimals. False for any other text, which takes the general way.
+bool ReadPlainAmount(const String& Text, Extended& Value) {
+  static constexpr int MaxIntegerDigits = 9;
+  static constexpr Extended Powers[] = {1, 10, 100};
+  const qsizetype size = Text.size();
+  const bool negative = size > 0 && Text[0] == u'-';
+  qsizetype i = negative ? 1 : 0;
+  UInt64 mantissa = 0;
+  int integerDigits = 0, decimals = 0;
+  for (; i < size && IsDigit(Text[i]); ++i, ++integerDigits) mantissa = mantissa * 10 + (Text[i].unicode() - u'0');
+  if (integerDigits == 0 || integerDigits > MaxIntegerDigits) return false;
+  if (i < size) {
+    if (Text[i] != DecimalSeparator) return false;
+    for (++i; i < size && IsDigit(Text[i]) && decimals < 3; ++i, ++decimals)
+      mantissa = mantissa * 10 + (Text[i].unicode() - u'0');
+    if (decimals == 0 || decimals > 2 || i != size) return false;
+  }
+  const Extended magnitude = Extended(mantissa) / Powers[decimals];
+  Value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 bool IsSpace(QChar c) { return c == u' '; }
 
 // The character before Index that is not a blank; a null character at the start.
@@ -68,11 +95,15 @@ void TPaySlot::SetText(const String& Value) {
   FHasTwoDecimalValue = false;
 }
 
-Extended TPaySlot::Value() const {
-  if (!FRead) {
+Extended TPaySlot::ReadValue() const {
+  if (ReadPlainAmount(FText, FValue)) {
+    // Rounding to two decimals gives the same number; a zero loses its sign.
+    FTwoDecimalValue = FValue == 0 ? 0 : FValue;
+    FHasTwoDecimalValue = true;
+  } else {
     FValue = BoxValue(FText);
-    FRead = true;
   }
+  FRead = true;
   return FValue;
 }
 
@@ -83,19 +114,17 @@ const String& TPaySlot::TwoDecimalText() const {
   return FTwoDecimalText;
 }
 
-Extended TPaySlot::TwoDecimalValue() const {
+Extended TPaySlot::ReadTwoDecimalValue() const {
   const Extended Number = Value();
-  if (!FHasTwoDecimalValue) {
-    Int64 Scaled = 0;
-    if (ScaledFromDouble(Number, 2, Scaled)) {
-      FTwoDecimalValue = Extended(Scaled) / 100;
-    } else {
-      String Plain = TwoDecimalText();
-      Plain.replace(DecimalSeparator, u'.');
-      FTwoDecimalValue = PlainTextToExtended(Plain.toLatin1().constData());
-    }
-    FHasTwoDecimalValue = true;
+  Int64 Scaled = 0;
+  if (ScaledFromDouble(Number, 2, Scaled)) {
+    FTwoDecimalValue = Extended(Scaled) / 100;
+  } else {
+    String Plain = TwoDecimalText();
+    Plain.replace(DecimalSeparator, u'.');
+    FTwoDecimalValue = PlainTextToExtended(Plain.toLatin1().constData());
   }
+  FHasTwoDecimalValue = true;
   return FTwoDecimalValue;
 }
 
@@ -232,7 +261,8 @@ void TPayRecordCalc::FollowLayout() {
   bool Same = FLayout.size() == size_t(EarningsSlotCount + DeductionSlotCount);
   for (size_t i = 0; Same && i < FLayout.size(); ++i) {
     const TPaySlot& S = i < size_t(EarningsSlotCount) ? FEarnings[i] : FDeductions[i - EarningsSlotCount];
-    Same = FLayout[i].first == S.Visible && FLayout[i].second == S.Caption;
+    // A caption kept since the last look shares its text: no need to compare it.
+    Same = FLayout[i].first == S.Visible && (FLayout[i].second.isSharedWith(S.Caption) || FLayout[i].second == S.Caption);
   }
   if (Same) return;
   FLayout.clear();
@@ -319,12 +349,30 @@ void TPayRecordCalc::ReCalcAll() {
   CalcGroup(sgDeductions);
 }
 
+namespace {
+
+// An amount as a total box shows it in the amount format, and the number that text reads
+// back as; worked on the amount in whole units of the last place where that is exact.
+String ShownAmount(Extended Value, Extended& Shown) {
+  const int Decimals = Settings().GShowFloat != 0 ? 2 : 0;
+  Int64 Scaled = 0;
+  if (std::isfinite(Value) && ScaledFromDouble(Value, Decimals, Scaled)) {
+    Shown = Decimals == 0 ? Extended(Scaled) : Extended(Scaled) / 100;
+    return ScaledToFixedText(Scaled, Decimals, false);
+  }
+  const String Text = AmountText(AmountFormat(), Value);
+  Shown = StrToFloat(Text);
+  return Text;
+}
+
+}  // namespace
+
 TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
-  const String Format = AmountFormat();
   TTotalTexts Totals;
-  Totals.Earnings = AmountText(Format, Earnings);
-  Totals.Deductions = AmountText(Format, Deductions);
-  Totals.Net = AmountText(Format, StrToFloat(Totals.Earnings) - StrToFloat(Totals.Deductions));
+  Extended ShownEarnings = 0, ShownDeductions = 0, ShownNet = 0;
+  Totals.Earnings = ShownAmount(Earnings, ShownEarnings);
+  Totals.Deductions = ShownAmount(Deductions, ShownDeductions);
+  Totals.Net = ShownAmount(ShownEarnings - ShownDeductions, ShownNet);
   return Totals;
 }
 

@@ -36,14 +36,16 @@ struct TPaySlot {
   void SetText(const String& Value);
   // The number the box holds (blanks ignored, empty is 0); raises
   // EConvertError for a text that is not a number.
-  Extended Value() const;
+  Extended Value() const { return FRead ? FValue : ReadValue(); }
   // That number with two decimals, as formulas read it.
   const String& TwoDecimalText() const;
 
 private:
   friend class TPayRecordCalc;
   // The number TwoDecimalText reads back as.
-  Extended TwoDecimalValue() const;
+  Extended TwoDecimalValue() const { return FHasTwoDecimalValue ? FTwoDecimalValue : ReadTwoDecimalValue(); }
+  Extended ReadValue() const;
+  Extended ReadTwoDecimalValue() const;
   // Shows an amount with two decimals and keeps its number beside the text, so that it is
   // not read back; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);

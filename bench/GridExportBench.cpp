@@ -1,12 +1,17 @@
-// Grid export over the record grid's 63 columns and captions on a real SQLite file: CSV of
-// 100 000 records and a BIFF worksheet of 65 534 (with the title and footer rows, the most
-// the format holds). Prints csv_seconds= and biff_seconds=, and Python's csv writing the
-// same rows as the peer: python_csv_seconds= (100 000 rows), python_biff_rows_seconds=
-// (65 534 rows), each the best of three runs, and the ratios peer / ours (at least 1 when
-// ours is as fast). With MOLI_BENCH_OUT set to a folder it leaves records.db, grid.csv,
-// grid.xls and, of the first 1 000 records, sample.xls and sample.gridbif there, and
-// prints files_agree= from a check of the worksheets and the interchange file against the
-// CSV.
+// Grid export from the payroll database to a file, against the programs a user would write
+// for the same job: CSV of 100 000 records against Python (sqlite3 and csv, Debian's
+// /usr/bin/python3) and a BIFF worksheet of 65 534 records (with the title and footer rows,
+// the most the format holds) against Perl's Spreadsheet::WriteExcel reading through DBI.
+// Our side opens the record query behind the grid and exports through the grid's export;
+// each peer runs as a process of its own, timed whole (start-up included), and reads the
+// same rows from the same file. The four take turns for several rounds; the medians are
+// printed as csv_seconds=, python_csv_seconds=, xls_seconds=, perl_xls_seconds= and the
+// ratios csv_export_ratio= and xls_export_ratio= (our time / peer time: below 1 when ours
+// is faster), with the machine's load before and after. peer_csv_agrees= tells whether the
+// Python program wrote the same bytes as ours. With MOLI_BENCH_OUT set to a folder it
+// leaves records.db, grid.csv, grid.xls, peer.xls and, of the first 1 000 records,
+// sample.xls and sample.gridbif there, and prints files_agree= from a check of the
+// worksheets (ours and the peer's) and the interchange file against the CSV.
 #include "app/PayrollDatabase.h"
 #include "app/RecordColumns.h"
 #include "gridout/DBGridXExportFormats.h"
@@ -17,9 +22,16 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
+
+constexpr int CsvRecords = 100000;
+constexpr int XlsRecords = 65534;
+constexpr int Rounds = 5;
 
 void FillRecords(TADOConnection& Connection, int Count) {
   QStringList fields, values;
@@ -58,13 +70,13 @@ struct TBenchGrid {
     Grid->SetUseMultiTitle(true);
     Grid->Columns()->BeginUpdate();
     for (const TRecordColumn& c : RecordColumns()) {
+      const Integer index = Grid->Columns()->Count();
       TColumnX* column = Grid->Columns()->Add();
       column->SetFieldName(c.FieldName);
       column->Title()->SetCaption(c.Title.endsWith(u'|') ? c.Title + QStringLiteral("项目") + c.FieldName.mid(2)
                                                          : c.Title);
       column->SetWidth(c.Width);
-      if (c.FieldName.startsWith(QStringLiteral("GZ")) || c.FieldName.startsWith(QStringLiteral("KK")))
-        column->Footer()->SetValueType(fvtSum);
+      if (index >= FirstEarningsColumn && index <= LastAmountColumn) column->Footer()->SetValueType(fvtSum);
     }
     Grid->Columns()->EndUpdate();
     Grid->SetFooterRowCount(1);
@@ -72,69 +84,87 @@ struct TBenchGrid {
     Grid->Columns()->Items(3)->Footer()->SetValue(QStringLiteral("合计"));
     Grid->SetDataSource(&Source);
   }
-  void Open(int Limit) {
+  // The grid's records from the database into File: what the clerk waits for.
+  double Export(const TDBGridXExportClass& Class, int Records, const QString& File) {
+    QElapsedTimer timer;
+    timer.start();
     Query.Close();
-    Query.SQL()->SetText(QStringLiteral("select * from TGZ order by ID limit %1").arg(Limit));
+    Query.SQL()->SetText(QStringLiteral("select * from TGZ order by ID limit %1").arg(Records));
     Query.Open();
+    ExportGridToFile(Class, Grid, File, true);
+    return double(timer.nsecsElapsed()) / 1e9;
   }
-  // The best of Runs exports, as the peer takes the best of its runs: the machines are
-  // shared, and a single run can lose its processor for a while.
-  double Export(const TDBGridXExportClass& Class, const QString& File, int Runs = 3) {
-    double best = 0;
-    for (int run = 0; run < Runs; ++run) {
-      QElapsedTimer timer;
-      timer.start();
-      ExportGridToFile(Class, Grid, File, true);
-      const double seconds = double(timer.nsecsElapsed()) / 1e9;
-      if (run == 0 || seconds < best) best = seconds;
+  // The peers' last arguments: the columns' field names, titles and footers ("SUM" for a
+  // summed one), tab-separated.
+  QStringList ColumnArguments() const {
+    QStringList fields, titles, footers;
+    for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
+      TColumnX* column = Grid->Columns()->Items(i);
+      fields << column->FieldName();
+      titles << column->Title()->Caption();
+      footers << (column->Footer()->ValueType() == fvtSum ? QStringLiteral("SUM") : column->Footer()->Value());
     }
-    return best;
+    return {fields.join(u'\t'), titles.join(u'\t'), footers.join(u'\t')};
   }
 };
 
-// Python's csv writing the rows of our CSV again (read before the clock starts), the
-// same number of rows, separator and quoting; the best of three runs.
-const char* const PeerScript = R"(
-import csv, sys, time
-rows = list(csv.reader(open(sys.argv[1], encoding='gbk', newline=''), delimiter=';'))
-for count, name in ((len(rows), 'python_csv_seconds'), (65536, 'python_biff_rows_seconds')):
-    best = None
-    for run in range(3):
-        start = time.perf_counter()
-        with open(sys.argv[2], 'w', encoding='gbk', newline='') as f:
-            csv.writer(f, delimiter=';', quoting=csv.QUOTE_ALL, lineterminator='\r\n').writerows(rows[:count])
-        seconds = time.perf_counter() - start
-        best = seconds if best is None else min(best, seconds)
-    print('%s=%.3f' % (name, best))
-)";
+// A peer program run whole; its time from start to exit, or a negative time when it failed.
+double RunPeer(const QString& Program, const QStringList& Arguments, QString& Failure) {
+  QProcess process;
+  QElapsedTimer timer;
+  timer.start();
+  process.start(Program, Arguments);
+  process.waitForFinished(-1);
+  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return seconds;
+  Failure = QString::fromUtf8(process.readAllStandardError()).trimmed();
+  if (Failure.isEmpty()) Failure = process.errorString();
+  return -1;
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const size_t middle = Values.size() / 2;
+  return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
+
+void PrintLoad(const char* When) {
+  double load[3] = {};
+  if (getloadavg(load, 3) == 3) std::printf("load_%s=%.2f %.2f %.2f\n", When, load[0], load[1], load[2]);
+}
+
+// The same bytes, but for the line end the peer writes after its last row.
+bool SameFileText(const QString& OursFile, const QString& PeerFile) {
+  QFile ours(OursFile), peer(PeerFile);
+  if (!ours.open(QIODevice::ReadOnly) || !peer.open(QIODevice::ReadOnly)) return false;
+  QByteArray peerBytes = peer.readAll();
+  if (peerBytes.endsWith("\r\n")) peerBytes.chop(2);
+  return ours.readAll() == peerBytes;
+}
 
 // The worksheets and the interchange file hold what the CSV shows: texts alike, numbers
-// equal to the shown numbers, blanks where the CSV is empty.
+// equal to the shown numbers, blanks where the CSV is empty (the peer writes nothing there).
 const char* const AgreementScript = R"(
 import csv, struct, sys, xlrd
 folder = sys.argv[1]
 rows = list(csv.reader(open(folder + '/grid.csv', encoding='gbk', newline=''), delimiter=';'))
-def agrees(cell, text):
+def agrees(sheet, r, c):
+    text = rows[r][c]
+    if r >= sheet.nrows or c >= sheet.ncols: return text == ''
+    cell = sheet.cell(r, c)
     if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK): return text == ''
     if cell.ctype == xlrd.XL_CELL_NUMBER: return text != '' and abs(float(text) - cell.value) < 1e-6
     return cell.value == text
 ok = True
-# xlrd reads this worksheet version only up to 16 384 rows: the first 1 000 records stand for grid.xls.
-sheet = xlrd.open_workbook(folder + '/sample.xls').sheet_by_index(0)
-for r in range(0, 1001):
-    ok = ok and all(agrees(sheet.cell(r, c), rows[r][c]) for c in range(sheet.ncols))
+# xlrd reads our worksheet version only up to 16 384 rows: the first 1 000 records stand for grid.xls.
+for name in ('sample.xls', 'peer.xls'):
+    sheet = xlrd.open_workbook(folder + '/' + name).sheet_by_index(0)
+    ok = ok and all(agrees(sheet, r, c) for r in range(0, 1001) for c in range(len(rows[0])))
 data = open(folder + '/sample.gridbif', 'rb').read()
 columns = struct.unpack_from('<i', data, 8)[0]
 ok = ok and data[:7] == b'GRIDBIF' and columns == len(rows[0]) and data[-1] == 0
 print('files_agree=%d' % ok)
 )";
-
-QString RunPython(const char* Script, const QStringList& Args) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(Script)} + Args);
-  p.waitForFinished(-1);
-  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
 
 }  // namespace
 
@@ -148,25 +178,47 @@ int main(int argc, char** argv) {
   QFile::remove(database);
   CreatePayrollDatabase(database);
   TBenchGrid bench(database);
-  FillRecords(bench.Connection, 100000);
+  FillRecords(bench.Connection, CsvRecords);
 
-  bench.Open(100000);
-  const double csvSeconds = bench.Export(ExportClassOf<TDBGridXExportAsCSV>(), folder.filePath(QStringLiteral("grid.csv")));
-  bench.Open(65534);
-  const double biffSeconds = bench.Export(ExportClassOf<TDBGridXExportAsXLS>(), folder.filePath(QStringLiteral("grid.xls")));
-  std::printf("csv_seconds=%.3f\nbiff_seconds=%.3f\n", csvSeconds, biffSeconds);
+  const QString peers = QStringLiteral(MOLI_SOURCE_DIR "/bench/peers/");
+  const QString ourCsv = folder.filePath(QStringLiteral("grid.csv")), peerCsv = scratch.filePath(QStringLiteral("peer.csv"));
+  const QString ourXls = folder.filePath(QStringLiteral("grid.xls")), peerXls = folder.filePath(QStringLiteral("peer.xls"));
+  const QStringList columns = bench.ColumnArguments();
+  const QStringList csvPeer = QStringList{peers + QStringLiteral("grid_csv_export.py"), database,
+                                          QString::number(CsvRecords), peerCsv} + columns;
+  const QStringList xlsPeer = QStringList{peers + QStringLiteral("grid_xls_export.pl"), database,
+                                          QString::number(XlsRecords), peerXls} + columns;
 
-  const QString peer = RunPython(PeerScript, {folder.filePath(QStringLiteral("grid.csv")), scratch.filePath(QStringLiteral("peer.csv"))});
-  std::printf("%s", qPrintable(peer));
-  const double pythonCsv = peer.section(QStringLiteral("python_csv_seconds="), 1).section(u'\n', 0, 0).toDouble();
-  const double pythonBiffRows = peer.section(QStringLiteral("python_biff_rows_seconds="), 1).section(u'\n', 0, 0).toDouble();
-  std::printf("csv_ratio=%.2f\nbiff_ratio=%.2f\n", pythonCsv / csvSeconds, pythonBiffRows / biffSeconds);
+  PrintLoad("before");
+  std::vector<double> csv, python, xls, perl;
+  QString pythonFailure, perlFailure;
+  for (int round = 0; round < Rounds; ++round) {
+    csv.push_back(bench.Export(ExportClassOf<TDBGridXExportAsCSV>(), CsvRecords, ourCsv));
+    python.push_back(RunPeer(QStringLiteral("/usr/bin/python3"), csvPeer, pythonFailure));
+    xls.push_back(bench.Export(ExportClassOf<TDBGridXExportAsXLS>(), XlsRecords, ourXls));
+    perl.push_back(RunPeer(QStringLiteral("/usr/bin/perl"), xlsPeer, perlFailure));
+  }
+  PrintLoad("after");
+  std::printf("rounds=%d\ncsv_seconds=%.3f\nxls_seconds=%.3f\n", Rounds, Median(csv), Median(xls));
+  if (pythonFailure.isEmpty())
+    std::printf("python_csv_seconds=%.3f\ncsv_export_ratio=%.3f\npeer_csv_agrees=%d\n", Median(python),
+                Median(csv) / Median(python), SameFileText(ourCsv, peerCsv));
+  else
+    std::printf("csv peer failed: %s\n", qPrintable(pythonFailure));
+  if (perlFailure.isEmpty())
+    std::printf("perl_xls_seconds=%.3f\nxls_export_ratio=%.3f\n", Median(perl), Median(xls) / Median(perl));
+  else
+    std::printf("xls peer failed (it needs Spreadsheet::WriteExcel, OLE::Storage_Lite, DBI and DBD::SQLite): %s\n",
+                qPrintable(perlFailure));
 
   if (!out.isEmpty()) {
-    bench.Open(1000);
-    bench.Export(ExportClassOf<TDBGridXExportAsXLS>(), folder.filePath(QStringLiteral("sample.xls")), 1);
-    bench.Export(ExportClassOf<TDBGridXExportAsGRIDBIF>(), folder.filePath(QStringLiteral("sample.gridbif")), 1);
-    std::printf("%s", qPrintable(RunPython(AgreementScript, {folder.path()})));
+    bench.Export(ExportClassOf<TDBGridXExportAsXLS>(), 1000, folder.filePath(QStringLiteral("sample.xls")));
+    bench.Export(ExportClassOf<TDBGridXExportAsGRIDBIF>(), 1000, folder.filePath(QStringLiteral("sample.gridbif")));
+    QProcess check;
+    check.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(AgreementScript), folder.path()});
+    check.waitForFinished(-1);
+    std::printf("%s", (check.readAllStandardOutput() + check.readAllStandardError()).constData());
   }
   return 0;
 }

@@ -206,7 +206,9 @@ TEST_F(PayRecordCalcTest, RecalculatesRandomRecordsAsThePlainCalculationDoes) {
   for (const String& Caption : Captions) Operands << u'[' + Caption + u']';
   Operands << U("[无此项]");
   TFormulaMaker Maker(Random, Operands);
-  const char* Amounts[] = {"", "0", "3.456", "-12.5", " 100 ", "1.005", "2.675", "8000", "15000.5", "7."};
+  const char* Amounts[] = {"",     "0",       "-0",    "-0.00",         "3.456",        "-12.5",     " 100 ",
+                           "1.005", "2.675",   "8000",  "15000.5",       "7.",           "0.10",      "999999999.99",
+                           "1e3",   "-0.001",  "1234567890.12", "00012.30"};
   const auto Amount = [&]() -> String {
     if (Random() % 2) return QString::fromLatin1(Amounts[Random() % std::size(Amounts)]);
     return QString::number(std::uniform_int_distribution<int>(-100000, 3000000)(Random) / 100.0, 'f', 2);
