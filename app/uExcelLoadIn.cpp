@@ -2,6 +2,7 @@
 #include "app/AppMessages.h"
 #include "app/FormControls.h"
 #include "dbgrid/DBGridX.h"
+#include "grid/FittedNumberX.h"
 #include "platform/office/SheetDataSet.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ComCtrls.h"
@@ -161,10 +162,22 @@ bool TfrmExcelLoadIn::OpenWorkbook(const String& FileName) {
 void TfrmExcelLoadIn::ShowSheet(const String& Name) {
   dsSheet->SetTable(FWorkbook->ReadTable(Name));
   dsSheet->Open();
+  // Text columns stop at a width that keeps several in view. A column holding numbers fits its
+  // widest value instead: a number too wide for its cell shows only as a mark, such as a bank
+  // account.
+  const TSheetTable& table = dsSheet->Table();
+  const auto holdsNumbers = [&table](Integer Index) {
+    for (const QStringList& row : table.Rows)
+      if (Index < row.size() && IsNumberText(row[Index])) return true;
+    return false;
+  };
+  TColumnsXList numbers;
   for (Integer i = 0; i < DBGridEh1->Columns()->Count(); ++i) {
     TColumnX* Column = DBGridEh1->Columns()->Items(i);
-    if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
+    if (Column->Field() && holdsNumbers(Column->Field()->Index())) numbers.Add(Column);
+    else if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
   }
+  if (numbers.Count() > 0) DBGridEh1->OptimizeColumnsWidth(numbers);
 }
 
 void TfrmExcelLoadIn::cmbTablesClick() {

@@ -9,6 +9,7 @@
 // archive as "backup.GZBK", for checking with unzip and a database reader.
 #include "app/DataBackup.h"
 #include "app/uDM.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
@@ -54,12 +55,6 @@ void BM_InfoZipPeer(benchmark::State& State) {
   }
 }
 
-double Median(std::vector<double> Times) {
-  if (Times.empty()) return 0;
-  std::sort(Times.begin(), Times.end());
-  return Times[Times.size() / 2];
-}
-
 // The real times of the benchmarks whose names start with Prefix.
 std::vector<double> TimesOf(const TRatioReporter& Reporter, const std::string& Prefix) {
   std::vector<double> Times;
@@ -86,11 +81,6 @@ std::pair<double, double> ArchiveAndZlibSizes(const String& Archive) {
   if (!Python.waitForFinished(-1) || Python.exitCode() != 0) return {0, 0};
   const QStringList Sizes = QString::fromLatin1(Python.readAllStandardOutput()).split(u' ');
   return Sizes.size() == 2 ? std::pair{Sizes[0].toDouble(), Sizes[1].toDouble()} : std::pair{0.0, 0.0};
-}
-
-void PrintLoad(const char* When) {
-  double Load[3] = {};
-  if (getloadavg(Load, 3) == 3) std::printf("load %s: %.2f %.2f %.2f (%d cores)\n", When, Load[0], Load[1], Load[2], QThread::idealThreadCount());
 }
 
 void CopyFolder(const String& Source, const String& Target) {

@@ -14,6 +14,7 @@
 // worksheets (ours and the peer's) and the interchange file against the CSV.
 #include "app/PayrollDatabase.h"
 #include "app/RecordColumns.h"
+#include "bench/BenchFigures.h"
 #include "gridout/DBGridXExportFormats.h"
 #include "platform/db/ADODB.h"
 #include "platform/ui/Forms.h"
@@ -120,17 +121,6 @@ double RunPeer(const QString& Program, const QStringList& Arguments, QString& Fa
   Failure = QString::fromUtf8(process.readAllStandardError()).trimmed();
   if (Failure.isEmpty()) Failure = process.errorString();
   return -1;
-}
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  const size_t middle = Values.size() / 2;
-  return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
-}
-
-void PrintLoad(const char* When) {
-  double load[3] = {};
-  if (getloadavg(load, 3) == 3) std::printf("load_%s=%.2f %.2f %.2f\n", When, load[0], load[1], load[2]);
 }
 
 // The same bytes, but for the line end the peer writes after its last row.

@@ -16,6 +16,7 @@
 #include "app/DatabaseCheckMark.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "bench/BenchFigures.h"
 #include "bench/ChildProcess.h"
 #include "bench/PayrollFixture.h"
 #include "platform/rtl/Files.h"
@@ -34,16 +35,6 @@
 namespace {
 
 constexpr int kEmployees = 2000;
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values.empty() ? 0 : Values[Values.size() / 2];
-}
-
-void PrintLoad(const char* When) {
-  double load[3] = {0, 0, 0};
-  if (getloadavg(load, 3) == 3) std::printf("load %s: %.2f %.2f %.2f\n", When, load[0], load[1], load[2]);
-}
 
 std::string Bin(const char* Name) { return (QCoreApplication::applicationDirPath() + u'/' + QLatin1String(Name)).toStdString(); }
 

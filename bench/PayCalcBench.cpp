@@ -9,6 +9,7 @@
 // paycalc_ratio (ours / peer), printed with the machine's load.
 #include "app/PayRecordCalc.h"
 #include "app/uDM.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayCalcTreePeer.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
@@ -141,11 +142,6 @@ int Disagreements() {
     }
   }
   return Count;
-}
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
 }  // namespace

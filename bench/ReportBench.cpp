@@ -11,6 +11,7 @@
 #include "app/PayrollDatabase.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
 #include "platform/report/RaveComponents.h"
 #include "platform/rtl/Files.h"
@@ -182,17 +183,6 @@ int PeerPaySheetPdf(const TRavePage& Page, const QString& Database, const QStrin
   sqlite3_finalize(query);
   sqlite3_close(database);
   return pages;
-}
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  const size_t middle = Values.size() / 2;
-  return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
-}
-
-void PrintLoad(const char* When) {
-  double load[3] = {};
-  if (getloadavg(load, 3) == 3) std::printf("load_%s=%.2f %.2f %.2f\n", When, load[0], load[1], load[2]);
 }
 
 // The page count pdfinfo reads from a file, or -1.

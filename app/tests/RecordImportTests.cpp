@@ -8,9 +8,11 @@
 #include "app/uExcelLoadIn.h"
 #include "app/uMain.h"
 #include "dbgrid/DBGridX.h"
+#include "grid/FittedNumberX.h"
 #include "platform/office/SheetDataSet.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -185,4 +187,27 @@ TEST_F(RecordImportTest, TheMappingGridShowsTheSheetColumnBesideEveryItem) {
   }
   EXPECT_EQ(Shown, (QStringList{U("指标名称"), U("字段名称"), U("指标类型"), U("对应Excel列")}));
   EXPECT_LT(Width, Grid->ClientWidth() - 40);
+}
+
+TEST_F(RecordImportTest, TheSheetShowsLongNumbersSuchAsBankAccountsWhole) {
+  auto Form = OpenForm();
+  Form->cmbTables->SetItemIndex(2);
+  Form->cmbTablesClick();
+  ASSERT_EQ(Form->cmbTables->Text(), U("账号"));
+  TDBGridX* Sheet = Form->DBGridEh1;
+  TColumnX* Account = nullptr;
+  for (Integer i = 0; i < Sheet->Columns()->Count(); ++i)
+    if (Sheet->Columns()->Items(i)->FieldName() == U("银行账号")) Account = Sheet->Columns()->Items(i);
+  ASSERT_NE(Account, nullptr);
+  TCanvas Measure;
+  Measure.SetFont(Account->Font());
+  TDataSet* Rows = Account->Field()->DataSet();
+  Integer Checked = 0;
+  for (Rows->First(); !Rows->Eof(); Rows->Next(), ++Checked) {
+    const String Shown = Account->Field()->DisplayText();
+    EXPECT_GE(Shown.length(), 16) << Shown.toStdString();
+    // A left-aligned cell writes its text 2 pixels in from either edge.
+    EXPECT_EQ(FittedNumberText(&Measure, Shown, Account->Width() - 4), Shown) << "the account shows whole, not as a mark";
+  }
+  EXPECT_EQ(Checked, 2);
 }

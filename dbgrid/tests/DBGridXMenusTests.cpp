@@ -34,7 +34,11 @@ struct TMenuForm : TGridForm {
     Grid->IndicatorTitle()->SetTitleButton(true);
     Grid->SetEditActions({geaCopyX});
   }
-  ~TMenuForm() { DBGridXCenter().IndicatorMenuItems = 63; }
+  // The shared menu outlives the test: its handler must not reach this test's locals later.
+  ~TMenuForm() {
+    DBGridXCenter().IndicatorMenuItems = 63;
+    if (DBGridXGlobals().IndicatorMenu) DBGridXGlobals().IndicatorMenu->OnPopup = nullptr;
+  }
 };
 }  // namespace
 

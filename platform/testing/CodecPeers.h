@@ -5,6 +5,8 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace codecpeers {
@@ -60,6 +62,27 @@ inline bool ZlibInflate(const Bytes& In, uint8_t* Out, size_t Capacity, size_t& 
   Produced = z.total_out;
   inflateEnd(&z);
   return rc == Z_STREAM_END;
+}
+
+// Text of payroll words in a fixed pseudo-random order: compresses as real data does.
+inline Bytes TextLike(size_t Size, unsigned Seed) {
+  static const char* words[] = {"工资", "salary ", "net ", "tax ", "department ", "0.00 ", "1234.50 ", "\r\n", "name,", "扣款"};
+  std::mt19937 rng(Seed);
+  Bytes out;
+  while (out.size() < Size) {
+    const std::string w = words[rng() % 10];
+    out.insert(out.end(), w.begin(), w.end());
+  }
+  out.resize(Size);
+  return out;
+}
+
+// Bytes that do not compress.
+inline Bytes Random(size_t Size, unsigned Seed) {
+  std::mt19937 rng(Seed);
+  Bytes out(Size);
+  for (auto& b : out) b = uint8_t(rng());
+  return out;
 }
 
 }  // namespace codecpeers

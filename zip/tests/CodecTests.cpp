@@ -12,25 +12,6 @@ namespace {
 
 using namespace codecpeers;
 
-Bytes TextLike(size_t Size, unsigned Seed) {
-  static const char* words[] = {"工资", "salary ", "net ", "tax ", "department ", "0.00 ", "1234.50 ", "\r\n", "name,", "扣款"};
-  std::mt19937 rng(Seed);
-  Bytes out;
-  while (out.size() < Size) {
-    const std::string w = words[rng() % 10];
-    out.insert(out.end(), w.begin(), w.end());
-  }
-  out.resize(Size);
-  return out;
-}
-
-Bytes Random(size_t Size, unsigned Seed) {
-  std::mt19937 rng(Seed);
-  Bytes out(Size);
-  for (auto& b : out) b = uint8_t(rng());
-  return out;
-}
-
 Bytes RawDeflateWithZlib(const Bytes& In, int Level) { return ZlibDeflate(In, Level); }
 
 bool RawInflateWithZlib(const Bytes& In, Bytes& Out, size_t Expected) {
