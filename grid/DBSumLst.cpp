@@ -1,26 +1,13 @@
 #include "grid/DBSumLst.h"
+#include "grid/DBSumLstFixed.h"
 #include "grid/LibraryRoutinesX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
-#include <cmath>
+#include <algorithm>
+
+using namespace SumListFixed;
 
 namespace {
-constexpr Int64 FixedOne = 10000;
-
-[[noreturn]] void FixedOverflow() { throw EOverflow(QStringLiteral("Footer value out of range")); }
-
-Int64 CheckedAdd(Int64 A, Int64 B) {
-  Int64 R = 0;
-  if (__builtin_add_overflow(A, B, &R)) FixedOverflow();
-  return R;
-}
-
-Int64 CheckedSub(Int64 A, Int64 B) {
-  Int64 R = 0;
-  if (__builtin_sub_overflow(A, B, &R)) FixedOverflow();
-  return R;
-}
-
 // Total / Count to the nearest integer, halves to the even neighbour.
 Int64 DivideRounded(Int64 Total, Integer Count) {
   if (Count == 0) return 0;
@@ -30,18 +17,6 @@ Int64 DivideRounded(Int64 Total, Integer Count) {
   const bool Negative = (Total < 0) != (Count < 0);
   if (TwiceR > Count || (TwiceR == Count && (Q % 2) != 0)) Q += Negative ? -1 : 1;
   return Q;
-}
-
-Int64 RealToFixed(double Value) {
-  const double Scaled = std::nearbyint(Value * double(FixedOne));
-  // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit.
-  if (!(Scaled >= -9223372036854775808.0 && Scaled < 9223372036854775808.0)) FixedOverflow();
-  return Int64(Scaled);
-}
-
-// A stored real in fixed point; in a currency field, rounded to its four places first.
-Int64 StoredRealToFixed(double Real, bool InCurrency) {
-  return InCurrency ? Currency::FromDouble(Real).Scaled() : RealToFixed(Real);
 }
 
 // A count without a field counts records; with one, records whose field has a value.
@@ -63,11 +38,7 @@ Int64 StoredValueToFixed(const TStoredRow* Row, const TField* Field) {
       case TStoreKind::Float:
         return StoredRealToFixed(Row->Store->GetFloat(Row->Row, Column), IsCurrencyType(Field->DataType()));
       case TStoreKind::Integer:
-        if (Field->DataType() != ftBoolean) {
-          Int64 R = 0;
-          if (__builtin_mul_overflow(Row->Store->GetInt(Row->Row, Column), FixedOne, &R)) FixedOverflow();
-          return R;
-        }
+        if (Field->DataType() != ftBoolean) return CheckedScale(Row->Store->GetInt(Row->Row, Column));
         break;
       case TStoreKind::Bytes: break;
     }
@@ -83,11 +54,7 @@ Int64 ValueToFixed(const Variant& V) {
     case varSmallint:
     case varInteger:
     case varInt64:
-    case varBoolean: {
-      Int64 R = 0;
-      if (__builtin_mul_overflow(V.AsInt64(), FixedOne, &R)) FixedOverflow();
-      return R;
-    }
+    case varBoolean: return CheckedScale(V.AsInt64());
     case varString: {
       // A text that reads as a number counts with that number; any other text counts 0,
       // so one stray value cannot break every recalculation of the footers.
@@ -322,87 +289,79 @@ void TDBSumListProducer::FinishRecalc() {
   NotifySumListChanged();
 }
 
+bool TDBSumListProducer::SumsReadRecords() const {
+  if (VirtualMode()) return true;
+  for (Integer I = 0; I < FSumCollection->Count(); ++I) {
+    const TDBSum* Sum = FSumCollection->Items(I);
+    if (Sum->GroupOperation() == goCount || !Sum->FieldName().isEmpty()) return true;
+  }
+  return false;
+}
+
 void TDBSumListProducer::RecalcAll() {
   ForgetSumFields();  // the sums or the data set's fields may have changed
   if (Blocked() || !FActive || !FDataSet || !FDataSet->Active() || !FEventsHooked) return;
+  // An edit in progress is posted (or given up) first, as leaving its record would: its
+  // values then count once, in the totals below, and not again through its post.
+  if (!FExternalRecalc && SumsReadRecords()) FDataSet->CheckBrowseMode();
   ResetSumValues();
   FLastFoundIndex = -1;
   TScopeGuard finish([this] { FinishRecalc(); });
   if (OnRecalcAll) OnRecalcAll(this);
   if (FExternalRecalc) return;
-  bool NeedWalk = VirtualMode();
-  for (Integer I = 0; I < FSumCollection->Count(); ++I) {
-    const TDBSum* Sum = FSumCollection->Items(I);
-    NeedWalk = NeedWalk || Sum->GroupOperation() == goCount || !Sum->FieldName().isEmpty();
-  }
-  if (NeedWalk) {
+  if (SumsReadRecords()) {
     const std::vector<TField*> Fields = SumFields();
-    const TBookmarkStr Saved = FDataSet->IsEmpty() ? TBookmarkStr() : FDataSet->Bookmark();
-    const bool Virtual = VirtualMode();
-    const Integer Count = FSumCollection->Count();
-    TDisableControlsLock controlsLock(FDataSet);
     FVirtualRecList->ClearBookmarks();
     FRecalculating = true;
-    {
-      // Whatever happens during the walk, the user's record comes back.
-      TScopeGuard restore([&] {
-        if (!Saved.isEmpty() && FDataSet->BookmarkValid(Saved)) FDataSet->SetBookmark(Saved);
-        else FDataSet->First();
-      });
-      // Sums of stored reals, the footers' usual kind, take each value straight from its
-      // cell; the others read as FieldValueToFixed does.
-      struct TStep {
-        TDBSum* Sum;
-        const TField* Field;
-        int RealColumn;
-        bool InCurrency;
-      };
-      std::vector<TStep> Steps;
-      for (Integer I = 0; I < Count; ++I) {
-        TDBSum* Sum = FSumCollection->Items(I);
-        const TField* Field = Fields[size_t(I)];
-        const bool Real = Sum->GroupOperation() == goSum && Field && Field->StoreColumn() >= 0 &&
-                          FDataSet->StoredKind(Field) == TStoreKind::Float;
-        Steps.push_back({Sum, Field, Real ? Field->StoreColumn() : -1, Field && IsCurrencyType(Field->DataType())});
-      }
-      for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-        TStoredRow StoredRow;
-        const TStoredRow* Row = FDataSet->ReadStoredRow(StoredRow) ? &StoredRow : nullptr;
-        for (const TStep& Step : Steps) {
-          TDBSum* Sum = Step.Sum;
-          const TField* Field = Step.Field;
-          if (Row && Step.RealColumn >= 0) {
-            if (Row->Store->IsNull(Row->Row, Step.RealColumn)) continue;
-            Sum->AggregateValue = CheckedAdd(
-                Sum->AggregateValue, StoredRealToFixed(Row->Store->GetFloat(Row->Row, Step.RealColumn), Step.InCurrency));
-            continue;
-          }
-          switch (Sum->GroupOperation()) {
-            // Each value is read once: a null adds nothing to a sum.
-            case goSum:
-              if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, StoredValueToFixed(Row, Field));
-              break;
-            case goAvg:
-              if (Field && !Field->IsNull()) {
-                ++Sum->NonNullCount;
-                Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, StoredValueToFixed(Row, Field));
-              }
-              break;
-            case goCount:
-              if (CountsRecord(Field)) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FixedOne);
-              break;
-          }
-        }
-        if (Virtual) FVirtualRecList->AppendBookmark(FDataSet->Bookmark());
-      }
-    }
-    for (Integer I = 0; I < Count; ++I) {
+    // Fields held in the store are totalled from their cells; a calculated field needs its
+    // record made current, and so do the bookmarks of virtual record numbers.
+    const bool Stored = !VirtualMode() && std::all_of(Fields.begin(), Fields.end(), [](const TField* Field) {
+      return !Field || Field->StoreColumn() >= 0;
+    });
+    if (Stored) TotalStoredCells(Fields);
+    else WalkRecords(Fields);
+    for (Integer I = 0; I < FSumCollection->Count(); ++I) {
       TDBSum* Sum = FSumCollection->Items(I);
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
     }
   }
   FWalkedGeneration = FDataSet->Generation();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
+}
+
+void TDBSumListProducer::WalkRecords(const std::vector<TField*>& Fields) {
+  const TBookmarkStr Saved = FDataSet->IsEmpty() ? TBookmarkStr() : FDataSet->Bookmark();
+  const bool Virtual = VirtualMode();
+  TDisableControlsLock controlsLock(FDataSet);
+  // Whatever happens during the walk, the user's record comes back.
+  TScopeGuard restore([&] {
+    if (!Saved.isEmpty() && FDataSet->BookmarkValid(Saved)) FDataSet->SetBookmark(Saved);
+    else FDataSet->First();
+  });
+  for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
+    TStoredRow StoredRow;
+    const TStoredRow* Row = FDataSet->ReadStoredRow(StoredRow) ? &StoredRow : nullptr;
+    for (Integer I = 0; I < FSumCollection->Count(); ++I) {
+      TDBSum* Sum = FSumCollection->Items(I);
+      const TField* Field = Fields[size_t(I)];
+      switch (Sum->GroupOperation()) {
+        // Each value is read once: a null adds nothing to a sum.
+        case goSum:
+          if (Field) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, StoredValueToFixed(Row, Field));
+          break;
+        case goAvg:
+          if (Field && !Field->IsNull()) {
+            ++Sum->NonNullCount;
+            Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, StoredValueToFixed(Row, Field));
+          }
+          break;
+        case goCount:
+          if (CountsRecord(Field)) Sum->AggregateValue = CheckedAdd(Sum->AggregateValue, FixedOne);
+          break;
+      }
+    }
+    if (Virtual) FVirtualRecList->AppendBookmark(FDataSet->Bookmark());
+  }
 }
 
 void TDBSumListProducer::HandleAfterEdit(TDataSet* DataSet) {

@@ -137,6 +137,13 @@ private:
   void ForEachSum(const std::function<void(TDBSum* Sum, const TField* Field)>& Step);
   void InsertPendingBookmark();
   void FinishRecalc();
+  // Whether the sums need the records: a count, a summed field or virtual record numbers.
+  bool SumsReadRecords() const;
+  // The totals from the cells of the records shown, every field held in the store; the
+  // cursor stays where it is.
+  void TotalStoredCells(const std::vector<TField*>& Fields);
+  // The totals from a walk of the records with the cursor, which comes back afterwards.
+  void WalkRecords(const std::vector<TField*>& Fields);
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;

@@ -315,3 +315,119 @@ TEST(DBSumList, RandomOperationsMatchAFreshRecomputation) {
     if (HasFatalFailure()) return;
   }
 }
+
+// Footers of every kind over every stored kind of column, with nulls and money values on
+// and near a half of the fourth place, against totals worked out from the rows as given,
+// with and without a filter; once from the stored cells and once by a walk of the records,
+// which a calculated field among the sums calls for.
+TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
+  std::mt19937 Rng(57);
+  const double Awkward[] = {0.00005, 0.00015, -0.00025, 1.00005, 2.675, 1e10 + 0.00005, 0.1 + 0.2, 123456789.12345,
+                            -4.99995, 0.00004999999999};
+  auto Pick = [&](int NullOneIn, auto Make) { return Rng() % unsigned(NullOneIn) == 0 ? Variant::Null() : Make(); };
+  auto Amount = [&] {
+    return Rng() % 4 == 0 ? Variant(Awkward[Rng() % std::size(Awkward)]) : Variant(double(int(Rng() % 200001) - 100000) / 100.0);
+  };
+  const std::vector<TTestDataSetX::TColumn> Columns{{"Dept", ftInteger}, {"Pay", ftFloat},   {"Bonus", ftCurrency},
+                                                    {"Days", ftInteger}, {"Paid", ftBoolean}, {"Note", ftString},
+                                                    {"Day", ftDateTime}};
+  std::vector<std::vector<Variant>> Rows;
+  for (int I = 0; I < 400; ++I)
+    Rows.push_back({int(Rng() % 4), Pick(7, Amount), Pick(6, Amount), Pick(5, [&] { return Variant(int(Rng() % 31)); }),
+                    Pick(4, [&] { return Variant(Rng() % 2 == 0); }),
+                    Pick(5, [&] { return Variant(Rng() % 3 == 0 ? QStringLiteral("n/a") : QString::number(Amount().AsDouble())); }),
+                    Pick(8, [&] { return Variant(45000.0 + double(Rng() % 100000) / 7.0); })});
+
+  // What each kind of cell counts as, worked out without the data set.
+  auto Fixed = [](const char* Column, const Variant& V) -> Int64 {
+    const String Name = QString::fromLatin1(Column);
+    if (Name == "Bonus") return Currency::FromDouble(V.AsDouble()).Scaled();
+    if (Name == "Days") return V.AsInt64() * 10000;
+    if (Name == "Paid") return V.AsBoolean() ? -10000 : 0;  // True is the whole number -1
+    double Real = 0;
+    if (Name != "Note") Real = V.AsDouble();
+    else if (!TryStrToFloat(V.AsString(), Real)) return 0;
+    return Int64(std::nearbyint(Real * 10000.0));
+  };
+  struct TFilterCase { const char* Text; std::function<bool(int)> Keeps; };
+  const TFilterCase Filters[] = {
+      {"", [](int) { return true; }}, {"Dept = 1", [](int Dept) { return Dept == 1; }},
+      {"Dept <> 2", [](int Dept) { return Dept != 2; }}};
+
+  for (const bool WithCalculated : {false, true}) {
+    TTestDataSetX D(Columns, Rows);
+    TFloatField Twice;
+    if (WithCalculated) {
+      Twice.SetFieldName("Twice");
+      Twice.SetFieldKind(fkCalculated);
+      Twice.SetDataSet(&D);
+      D.OnCalcFields = [&](TDataSet* S) {
+        const TField* Pay = S->FieldByName("Pay");
+        if (!Pay->IsNull()) Twice.SetAsFloat(Pay->AsFloat() * 2);
+      };
+    }
+    D.Open();
+    TDBSumListProducer P(nullptr);
+    P.BeginSumsUpdate();
+    std::vector<std::pair<TDBSum*, int>> Sums;  // the sum and its column (-1 for records)
+    for (size_t C = 1; C < Columns.size(); ++C)
+      for (const TGroupOperation Op : {goSum, goAvg, goCount}) Sums.push_back({AddSum(P, Op, qPrintable(Columns[C].Name)), int(C)});
+    Sums.push_back({AddSum(P, goCount, ""), -1});
+    TDBSum* TwiceSum = WithCalculated ? AddSum(P, goSum, "Twice") : nullptr;
+    P.EndSumsUpdate();
+    P.SetDataSet(&D);
+
+    for (const TFilterCase& Filter : Filters) {
+      D.SetFilter(Filter.Text);
+      D.SetFiltered(*Filter.Text != 0);
+      const std::string Case = std::string(Filter.Text) + (WithCalculated ? " (walked)" : " (stored)");
+      Int64 Records = 0, TwiceTotal = 0;
+      for (const auto& Row : Rows)
+        if (Filter.Keeps(Row[0].AsInteger())) {
+          ++Records;
+          if (!Row[1].IsNull()) TwiceTotal += Int64(std::nearbyint(Row[1].AsDouble() * 2 * 10000.0));
+        }
+      for (const auto& [Sum, Column] : Sums) {
+        Int64 Total = 0, Values = 0;
+        for (const auto& Row : Rows) {
+          if (!Filter.Keeps(Row[0].AsInteger())) continue;
+          if (Column < 0 || Row[size_t(Column)].IsNull()) continue;
+          Total += Fixed(qPrintable(Columns[size_t(Column)].Name), Row[size_t(Column)]);
+          ++Values;
+        }
+        Int64 Expected = Total;
+        if (Sum->GroupOperation() == goAvg)
+          Expected = Values ? Int64(std::nearbyint(static_cast<long double>(Total) / static_cast<long double>(Values))) : 0;
+        if (Sum->GroupOperation() == goCount) Expected = (Column < 0 ? Records : Values) * 10000;
+        EXPECT_EQ(Sum->SumValue(), Expected) << Case << ": operation " << Sum->GroupOperation() << " of "
+                                             << (Column < 0 ? "records" : qPrintable(Columns[size_t(Column)].Name));
+      }
+      if (TwiceSum) {
+        EXPECT_EQ(TwiceSum->SumValue(), TwiceTotal) << Case;
+      }
+    }
+    P.SetDataSet(nullptr);
+    D.Close();
+  }
+}
+
+// A recalculation that comes while a record is edited or inserted finishes that first,
+// so the record counts once: in the totals, not again when its post is added to them.
+TEST(DBSumList, ARecalculationDuringAnEditCountsTheRecordOnce) {
+  auto D = Values({{1, 1.0, 1, 1}, {2, 2.0, 2, 2}});
+  TDBSumListProducer P(nullptr);
+  TDBSum* Pay = AddSum(P, goSum, "Pay");
+  TDBSum* Count = AddSum(P, goCount, "");
+  P.SetDataSet(D.get());
+  D->SetRecNo(2);
+  D->Edit();
+  D->FieldByName("Pay")->SetAsFloat(5.0);
+  P.RecalcAll();
+  EXPECT_EQ(D->State(), dsBrowse);
+  EXPECT_EQ(Pay->SumValue(), 60000);
+  D->Append();
+  D->FieldByName("Pay")->SetAsFloat(4.0);
+  P.RecalcAll();
+  EXPECT_EQ(Pay->SumValue(), 100000);
+  EXPECT_EQ(Count->SumValue(), 30000);
+}

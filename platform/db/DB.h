@@ -9,6 +9,7 @@
 #include "platform/rtl/Variants.h"
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -449,6 +450,14 @@ struct TStoredRow {
   TRowId Row = 0;
 };
 
+// The rows a data set shows, in the order shown (filter and sort applied), and the store
+// holding their cells, for readers that take stored values of every record at once (totals)
+// without moving the cursor or making values. Valid until the rows or the view change.
+struct TStoredView {
+  const RecordStore* Store = nullptr;
+  std::span<const TRowId> Rows;
+};
+
 class TDataSet : public TComponent {
 public:
   explicit TDataSet(TComponent* AOwner = nullptr);
@@ -510,6 +519,8 @@ public:
   QByteArray GetFieldBytes(const TField* Field) const;
   // The row field reads show; false when there is none.
   bool ReadStoredRow(TStoredRow& Row) const;
+  // The rows shown and their store; false when the data set is closed.
+  bool ReadStoredView(TStoredView& View) const;
   // How the store holds a field with a store column (see TField::StoreColumn).
   TStoreKind StoredKind(const TField* Field) const { return FStore.Kind(Field->StoreColumn()); }
   // Writes Bytes into Field of the row being edited as they are (no text encoding); a

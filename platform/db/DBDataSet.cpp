@@ -296,6 +296,13 @@ bool TDataSet::ReadStoredRow(TStoredRow& Row) const {
   return true;
 }
 
+bool TDataSet::ReadStoredView(TStoredView& View) const {
+  if (!Active()) return false;
+  View.Store = &FStore;
+  View.Rows = FView;
+  return true;
+}
+
 QByteArray TDataSet::GetFieldBytes(const TField* Field) const {
   TRowId row = 0;
   if (!Active() || !ReadRow(row)) return QByteArray();

@@ -25,6 +25,8 @@ enum class TStoreKind : uint8_t { Integer, Float, Bytes };
 enum class TRowState : uint8_t { Unchanged, Modified, Inserted, Deleted };
 
 class RecordStore {
+  union Cell;
+
 public:
   void Reset(const std::vector<TStoreKind>& Kinds);
   void Reserve(size_t Rows);
@@ -51,6 +53,22 @@ public:
     SetPresent(Row, Col);
   }
   void SetBytes(TRowId Row, int Col, std::string_view Value);
+
+  // One row located once, for readers that take many cells of each of many rows (totals)
+  // without a block lookup per cell. A null number cell reads as 0, so a total may add it
+  // without asking whether it is null.
+  class TRowCells {
+  public:
+    bool IsNull(int Col) const { return (FCells[FNullWords + size_t(Col >> 6)].Bits >> (Col & 63)) & 1; }
+    Int64 GetInt(int Col) const { return FCells[Col].I; }
+    double GetFloat(int Col) const { return FCells[Col].F; }
+  private:
+    friend class RecordStore;
+    TRowCells(const Cell* Cells, size_t NullWords) : FCells(Cells), FNullWords(NullWords) {}
+    const Cell* FCells;
+    size_t FNullWords;
+  };
+  TRowCells Cells(TRowId Row) const { return TRowCells(RowCells(Row), FColumns.size()); }
 
   // Order of two cells of one column: nulls first, text compared byte-wise with ASCII
   // letters folded when asked (the order SQLite's NOCASE collation gives).
