@@ -4,6 +4,7 @@
 #include "app/TaxBrackets.h"
 #include "app/uDM.h"
 #include "dbgrid/DBGridX.h"
+#include "platform/db/SqliteBulkLoad.h"
 #include <QSet>
 
 namespace {
@@ -12,11 +13,47 @@ namespace {
 constexpr Integer FirstImportColumn = 3;
 constexpr Integer LastImportColumn = 61;
 
+constexpr int EarningColumns = 30;
+constexpr int DeductionColumns = 15;
+
 String ItemSum(const char* Prefix, int Count) {
   QStringList Terms;
   for (int n = 1; n <= Count; ++n) Terms << QStringLiteral("IFNULL(%1%2,0)").arg(QLatin1String(Prefix)).arg(n);
   return Terms.join(u'+');
 }
+
+// The three totals of a record as the month's totals statement computes them:
+// every item, an empty one as 0, added in column order in doubles. A record
+// stored with them needs no second write when the month's totals are brought
+// up to date.
+class TRecordTotals {
+public:
+  explicit TRecordTotals(TDataSet& Target) {
+    for (int n = 1; n <= EarningColumns; ++n) FEarnings.push_back(Target.FieldByName(QStringLiteral("GZ%1").arg(n)));
+    for (int n = 1; n <= DeductionColumns; ++n) FDeductions.push_back(Target.FieldByName(QStringLiteral("KK%1").arg(n)));
+    FEarningsTotal = Target.FieldByName(QStringLiteral("YFTotal"));
+    FDeductionsTotal = Target.FieldByName(QStringLiteral("KKTotal"));
+    FNet = Target.FieldByName(QStringLiteral("GZTotal"));
+  }
+  void Apply() const {
+    const double Earnings = Sum(FEarnings), Deductions = Sum(FDeductions);
+    FEarningsTotal->SetAsFloat(Earnings);
+    FDeductionsTotal->SetAsFloat(Deductions);
+    FNet->SetAsFloat(Earnings - Deductions);
+  }
+
+private:
+  static double Sum(const std::vector<TField*>& Fields) {
+    double Total = 0;
+    for (const TField* Field : Fields)
+      if (!Field->IsNull()) Total += Field->AsFloat();
+    return Total;
+  }
+  std::vector<TField*> FEarnings, FDeductions;
+  TField* FEarningsTotal;
+  TField* FDeductionsTotal;
+  TField* FNet;
+};
 
 // The record editor's calculation over each appended record: the month's items
 // are read and their formulas parsed once, then every record fills the slots
@@ -39,9 +76,6 @@ public:
         if (S.Visible)
           FSlots.push_back({&S, Target.FieldByName(FCalc.Items(Group)[size_t(k)].GZField1), Computed.contains(&S)});
       }
-    FEarnings = Target.FieldByName(QStringLiteral("YFTotal"));
-    FDeductions = Target.FieldByName(QStringLiteral("KKTotal"));
-    FNet = Target.FieldByName(QStringLiteral("GZTotal"));
     FHasFormulas = !Computed.isEmpty();
   }
 
@@ -64,9 +98,6 @@ public:
         B.Field->SetAsFloat(double(B.Slot->Value()));
         Computed = true;
       }
-    FEarnings->SetAsFloat(double(StrToFloat(FCalc.YFTotalText)));
-    FDeductions->SetAsFloat(double(StrToFloat(FCalc.KKTotalText)));
-    FNet->SetAsFloat(double(StrToFloat(FCalc.GZTotalText)));
     return Computed;
   }
 
@@ -78,9 +109,6 @@ private:
   };
   TPayRecordCalc FCalc;
   std::vector<TBoundSlot> FSlots;
-  TField* FEarnings = nullptr;
-  TField* FDeductions = nullptr;
-  TField* FNet = nullptr;
   bool FHasFormulas = false;
   QStringList FErrors;
 };
@@ -128,21 +156,27 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     TField* Field;
     Integer Column;
     String SheetColumn;
+    bool Number;  // the field holds a double as it is
   };
   QList<TColumnFill> Fills;
   TField* MonthField = nullptr;
   TField* Title = nullptr;
   TField* LogTime = nullptr;
   std::unique_ptr<TRecordCalculation> Calculation;
+  std::unique_ptr<TRecordTotals> Totals;
   try {
     Target.Open();
     for (const TImportMapping& Map : Mapping)
-      if (!Map.SheetColumn.isEmpty())
-        Fills << TColumnFill{Target.FieldByName(Map.FieldName), FindSheetColumn(Sheet, Map.SheetColumn), Map.SheetColumn};
+      if (!Map.SheetColumn.isEmpty()) {
+        TField* Field = Target.FieldByName(Map.FieldName);
+        Fills << TColumnFill{Field, FindSheetColumn(Sheet, Map.SheetColumn), Map.SheetColumn,
+                             Field->DataType() == ftFloat};
+      }
     MonthField = Target.FieldByName(QStringLiteral("GZMonth"));
     Title = Target.FieldByName(QStringLiteral("ZWName"));
     LogTime = Target.FieldByName(QStringLiteral("LogTime"));
     Calculation = std::make_unique<TRecordCalculation>(Month, Target);
+    Totals = std::make_unique<TRecordTotals>(Target);
   } catch (const Exception& E) {
     Run.Failure = E.Message();
     return Run;
@@ -154,17 +188,22 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
   QSet<const TField*> Given;
   QStringList CalcErrors;
   for (Integer Row = 0; Row < Count; ++Row) {
-    const QStringList& Values = Sheet.Rows[Row];
     try {
       Target.Append();
       Given.clear();
       for (const TColumnFill& Fill : Fills) {
         if (Fill.Column < 0) throw EDatabaseError(QStringLiteral("工作表没有列“%1”").arg(Fill.SheetColumn));
-        const String Text = Fill.Column < Values.size() ? Values[Fill.Column] : String();
-        if (!Text.trimmed().isEmpty()) Given.insert(Fill.Field);
         const auto Unreadable = Sheet.Unreadable.constFind(qMakePair(int(Row), int(Fill.Column)));
         if (Unreadable != Sheet.Unreadable.constEnd())
           throw EDatabaseError(QStringLiteral("“%1”列的值不能读取：%2").arg(Fill.SheetColumn, *Unreadable));
+        // An amount goes in as the number the sheet holds, never through its text.
+        if (Fill.Number && Sheet.Rows.IsNumber(Row, Fill.Column)) {
+          Fill.Field->SetAsFloat(Sheet.Rows.Number(Row, Fill.Column));
+          Given.insert(Fill.Field);
+          continue;
+        }
+        const String Text = Sheet.Rows.Text(Row, Fill.Column);
+        if (!Text.trimmed().isEmpty()) Given.insert(Fill.Field);
         try {
           Fill.Field->SetAsString(Text);
         } catch (const Exception& E) {
@@ -177,6 +216,7 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
       LogTime->SetAsDateTime(Stamp);
       const bool Computed =
           Calculation->Apply([&Given](const TField* Field) { return Given.contains(Field); }, CalcErrors);
+      Totals->Apply();
       Target.Post();
       ++Run.Imported;
       if (Computed) ++Run.Computed;
@@ -193,7 +233,10 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     }
   }
   try {
-    Target.UpdateBatch();  // one transaction: every row or none
+    // One transaction: every row or none.
+    TSqliteBulkLoad Load(DM->ADOLocal->DatabaseForWriting(), "TGZ", Run.Imported);
+    Target.UpdateBatch();
+    Load.Commit();
   } catch (const Exception& E) {
     Run.Imported = Run.Computed = 0;
     Run.Failure = E.Message();
@@ -224,11 +267,9 @@ Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping
     if (!HeldCode.isEmpty()) Codes.insert(HeldCode);
     NamesInDepartments.insert({Name->AsString().trimmed(), Depart->AsString().trimmed()});
   }
-  const auto Cell = [](const QStringList& Row, Integer Column) {
-    return Column >= 0 && Column < Row.size() ? Row[Column].trimmed() : String();
-  };
+  const auto Cell = [&Sheet](qsizetype Row, Integer Column) { return Sheet.Rows.Text(Row, Column).trimmed(); };
   Integer Known = 0;
-  for (const QStringList& Row : Sheet.Rows) {
+  for (qsizetype Row = 0; Row < Sheet.Rows.size(); ++Row) {
     const String RowCode = Cell(Row, CodeColumn), RowName = Cell(Row, NameColumn);
     if ((!RowCode.isEmpty() && Codes.contains(RowCode)) ||
         (!RowName.isEmpty() && NamesInDepartments.contains({RowName, Cell(Row, DepartColumn)})))
@@ -238,9 +279,14 @@ Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping
 }
 
 void RecomputeMonthTotals(const String& Month) {
-  const String Earnings = ItemSum("GZ", 30);
-  const String Deductions = ItemSum("KK", 15);
+  const String Earnings = ItemSum("GZ", EarningColumns);
+  const String Deductions = ItemSum("KK", DeductionColumns);
+  const String Net = Earnings + QStringLiteral("-(") + Deductions + u')';
+  // Only records whose totals differ are written: after an import that is
+  // seldom more than the records that were there before.
   DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set YFTotal=") + Earnings + QStringLiteral(", KKTotal=") +
-                           Deductions + QStringLiteral(", GZTotal=") + Earnings + QStringLiteral("-(") + Deductions +
-                           QStringLiteral(")  where GZMonth=") + QuotedStr(Month));
+                           Deductions + QStringLiteral(", GZTotal=") + Net + QStringLiteral("  where GZMonth=") +
+                           QuotedStr(Month) + QStringLiteral(" and (YFTotal is not ") + Earnings +
+                           QStringLiteral(" or KKTotal is not ") + Deductions + QStringLiteral(" or GZTotal is not ") +
+                           Net + u')');
 }

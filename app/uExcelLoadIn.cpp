@@ -167,8 +167,9 @@ void TfrmExcelLoadIn::ShowSheet(const String& Name) {
   // account.
   const TSheetTable& table = dsSheet->Table();
   const auto holdsNumbers = [&table](Integer Index) {
-    for (const QStringList& row : table.Rows)
-      if (Index < row.size() && IsNumberText(row[Index])) return true;
+    for (qsizetype row = 0; row < table.Rows.size(); ++row)
+      if (table.Rows.IsNumber(row, Index) || (table.Rows.IsText(row, Index) && IsNumberText(table.Rows.Text(row, Index))))
+        return true;
     return false;
   };
   TColumnsXList numbers;

@@ -1,11 +1,13 @@
 // Importing a workbook of 65 535 pay records (the most rows an .xls sheet
 // holds below its titles) into a month, as the clerk does it in the import
 // window: the .xls is opened, its sheet shown and its columns matched, then
-// the rows are imported and the month's totals recomputed. The peer is SQLite
-// itself: the same values inserted by one prepared statement in one
-// transaction, the least any import into this database can cost. Prints
-// import_ms= (ours), peer_import_ms=, import_ratio= and the two parts of ours
-// (open_ms=, rows_ms=). The bar is 5 s for our import.
+// the rows are imported and the month's totals recomputed. The peer is the
+// insert floor: the same rows (their totals included) inserted by one
+// prepared statement in one transaction into the same table with all its
+// indexes, the values ready in memory before its clock starts. Ours and the
+// floor run in turn, several rounds; the medians give import_ratio= (ours /
+// floor, bar 1.2), with the parts of ours (open_ms=, rows_ms=) and the
+// machine's load before and after.
 #include "app/AppMessages.h"
 #include "app/ExcelImport.h"
 #include "app/uDM.h"
@@ -20,7 +22,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -73,7 +78,8 @@ void ClearMonth() {
   DM->ADOLocal->ExecuteSql(QStringLiteral("delete from TGZ where GZMonth=") + QuotedStr(Book->Month));
 }
 
-double OpenMs = 0, RowsMs = 0;
+constexpr int Rounds = 5;
+std::vector<double> OpenMs, RowsMs;
 
 void BM_ImportWorkbook(benchmark::State& State) {
   QStringList Messages;
@@ -85,10 +91,10 @@ void BM_ImportWorkbook(benchmark::State& State) {
     Form.Show();
     if (!Form.OpenWorkbook(Book->File)) State.SkipWithError("the workbook did not open");
     QApplication::processEvents();
-    OpenMs += double(Timer.nsecsElapsed()) / 1e6;
+    OpenMs.push_back(double(Timer.nsecsElapsed()) / 1e6);
     Timer.restart();
     Form.Button4Click();
-    RowsMs += double(Timer.nsecsElapsed()) / 1e6;
+    RowsMs.push_back(double(Timer.nsecsElapsed()) / 1e6);
     State.PauseTiming();
     const QString Count =
         DM->GetDataBySQL(QStringLiteral("select count(*) from TGZ where GZMonth=") + QuotedStr(Book->Month));
@@ -98,29 +104,49 @@ void BM_ImportWorkbook(benchmark::State& State) {
     ClearMonth();
     State.ResumeTiming();
   }
-  OpenMs /= double(State.iterations());
-  RowsMs /= double(State.iterations());
   SetShowMessageProc(Previous);
 }
 
-void BM_SqliteInsertPeer(benchmark::State& State) {
+// The rows as the floor binds them: UTF-8 texts and numbers, totals summed.
+struct TFloorRow {
+  QByteArray Texts[TextColumns];
+  double Amounts[15];
+  double Earnings = 0, Deductions = 0;
+};
+std::vector<TFloorRow> FloorRows;
+
+void MakeFloorRows() {
+  for (const QStringList& Row : Book->Rows) {
+    TFloorRow Floor;
+    for (int c = 0; c < TextColumns; ++c) Floor.Texts[c] = Row[c].toUtf8();
+    for (int k = 0; k < 15; ++k) {
+      Floor.Amounts[k] = Row[TextColumns + k].toDouble();
+      (k < 12 ? Floor.Earnings : Floor.Deductions) += Floor.Amounts[k];
+    }
+    FloorRows.push_back(Floor);
+  }
+}
+
+void BM_InsertFloor(benchmark::State& State) {
   sqlite3* Db = DM->ADOLocal->Database().Handle();
   QByteArray Sql = "insert into TGZ (GZMonth, DepartName, EmpCode, EmpName, EMail, ZWName, LOGTime";
   for (int k = 1; k <= 12; ++k) Sql += ", GZ" + QByteArray::number(k);
   for (int k = 1; k <= 3; ++k) Sql += ", KK" + QByteArray::number(k);
-  Sql += ") values (?, ?, ?, ?, ?, ' ', 45306.5" + QByteArray(", ?").repeated(15) + ")";
+  Sql += ", YFTotal, KKTotal, GZTotal) values (?, ?, ?, ?, ?, ' ', '2024-01-15 12:00:00'" +
+         QByteArray(", ?").repeated(18) + ")";
   const QByteArray Month = Book->Month.toUtf8();
   for (auto _ : State) {
     sqlite3_stmt* Insert = nullptr;
     sqlite3_exec(Db, "begin", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(Db, Sql.constData(), int(Sql.size()), &Insert, nullptr);
-    for (const QStringList& Row : Book->Rows) {
+    for (const TFloorRow& Row : FloorRows) {
       sqlite3_bind_text(Insert, 1, Month.constData(), int(Month.size()), SQLITE_STATIC);
-      for (int c = 0; c < TextColumns; ++c) {
-        const QByteArray Text = Row[c].toUtf8();
-        sqlite3_bind_text(Insert, c + 2, Text.constData(), int(Text.size()), SQLITE_TRANSIENT);
-      }
-      for (int c = TextColumns; c < Row.size(); ++c) sqlite3_bind_double(Insert, c + 2, Row[c].toDouble());
+      for (int c = 0; c < TextColumns; ++c)
+        sqlite3_bind_text(Insert, c + 2, Row.Texts[c].constData(), int(Row.Texts[c].size()), SQLITE_STATIC);
+      for (int k = 0; k < 15; ++k) sqlite3_bind_double(Insert, TextColumns + 2 + k, Row.Amounts[k]);
+      sqlite3_bind_double(Insert, TextColumns + 17, Row.Earnings);
+      sqlite3_bind_double(Insert, TextColumns + 18, Row.Deductions);
+      sqlite3_bind_double(Insert, TextColumns + 19, Row.Earnings - Row.Deductions);
       if (sqlite3_step(Insert) != SQLITE_DONE) State.SkipWithError("insert failed");
       sqlite3_reset(Insert);
     }
@@ -132,8 +158,20 @@ void BM_SqliteInsertPeer(benchmark::State& State) {
   }
 }
 
-BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_SqliteInsertPeer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+String RoundName(const char* What, int Round) { return QStringLiteral("%1/round:%2").arg(QLatin1String(What)).arg(Round); }
+
+double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const size_t Middle = Values.size() / 2;
+  return Values.size() % 2 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
+}
+
+String Load() {
+  double Averages[3] = {0, 0, 0};
+  if (getloadavg(Averages, 3) != 3) return QStringLiteral("?");
+  return QStringLiteral("%1/%2/%3").arg(Averages[0], 0, 'f', 2).arg(Averages[1], 0, 'f', 2).arg(Averages[2], 0, 'f', 2);
+}
 
 }  // namespace
 
@@ -153,15 +191,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the workbook could not be made\n");
     return 1;
   }
+  MakeFloorRows();
 
   benchmark::Initialize(&argc, argv);
+  // In turn, so that a change in the machine's load falls on both alike.
+  for (int Round = 1; Round <= Rounds; ++Round) {
+    benchmark::RegisterBenchmark(qPrintable(RoundName("import", Round)), BM_ImportWorkbook)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark(qPrintable(RoundName("insert_floor", Round)), BM_InsertFloor)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  }
+  const String LoadBefore = Load();
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const double Ours = Reporter.Times["BM_ImportWorkbook/iterations:3/real_time"];
-  const double Peer = Reporter.Times["BM_SqliteInsertPeer/iterations:3/real_time"];
-  std::printf("rows=%d import_ms=%.1f peer_import_ms=%.1f import_ratio=%.2f open_ms=%.1f rows_ms=%.1f "
-              "(ours / one prepared insert; bar: import_ms <= 5000)\n",
-              SheetRows, Ours, Peer, Peer > 0 ? Ours / Peer : 0.0, OpenMs, RowsMs);
+  std::vector<double> Ours, Floor;
+  for (int Round = 1; Round <= Rounds; ++Round) {
+    const auto Time = [&](const char* What) {
+      const auto Found = Reporter.Times.find((RoundName(What, Round) + QStringLiteral("/iterations:1/real_time")).toStdString());
+      return Found == Reporter.Times.end() ? 0.0 : Found->second;
+    };
+    Ours.push_back(Time("import"));
+    Floor.push_back(Time("insert_floor"));
+  }
+  const double OursMs = Median(Ours), FloorMs = Median(Floor);
+  std::printf("rows=%d rounds=%d import_ms=%.1f insert_floor_ms=%.1f import_ratio=%.2f open_ms=%.1f rows_ms=%.1f "
+              "load_before=%s load_after=%s (medians; ours / one prepared insert with the indexes; bar: import_ratio <= 1.2)\n",
+              SheetRows, Rounds, OursMs, FloorMs, FloorMs > 0 ? OursMs / FloorMs : 0.0, Median(OpenMs), Median(RowsMs),
+              qPrintable(LoadBefore), qPrintable(Load()));
   benchmark::Shutdown();
   Book = nullptr;
   DM = nullptr;

@@ -15,10 +15,19 @@ void TSheetDataSet::InternalOpen() {
   for (const String& Column : FTable.Columns) FieldDefs()->Add(Column, ftString, 255);
   InitStore();
   RecordStore& Rows = Store();
-  Rows.Reserve(size_t(FTable.Rows.size()));
-  for (const QStringList& Row : FTable.Rows) {
+  const TSheetRows& Cells = FTable.Rows;
+  const int Width = int(qMin<qsizetype>(Cells.Width(), FTable.Columns.size()));
+  Rows.Reserve(size_t(Cells.size()));
+  char Number[SheetNumberChars];
+  for (qsizetype Row = 0; Row < Cells.size(); ++Row) {
     const TRowId Id = AddStoreRow();
-    for (qsizetype Column = 0; Column < Row.size() && Column < FTable.Columns.size(); ++Column)
-      if (!Row[Column].isEmpty()) Rows.SetBytes(Id, int(Column), Row[Column].toUtf8().toStdString());
+    for (int Column = 0; Column < Width; ++Column) {
+      if (Cells.IsEmpty(Row, Column)) continue;
+      if (Cells.IsNumber(Row, Column)) {
+        Rows.SetBytes(Id, Column, SheetNumberText(Cells.Number(Row, Column), Number));
+      } else {
+        Rows.SetBytes(Id, Column, Cells.Utf8(Row, Column));
+      }
+    }
   }
 }

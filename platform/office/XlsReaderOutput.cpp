@@ -1,19 +1,11 @@
 #include "platform/office/XlsReaderOutput.h"
 #include "platform/office/XlsReaderStream.h"
-#include <QLocale>
 #include <QtEndian>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 namespace {
-
-// Numbers as a person typed them: no exponent, no trailing zeros, "." as
-// decimal point whatever the machine's locale, and as many digits as it
-// takes to read back the very same number.
-String NumberText(double Value) {
-  if (Value == 0) return QStringLiteral("0");
-  return String::number(Value, 'f', QLocale::FloatingPointShortest);
-}
 
 class TOutputReader {
 public:
@@ -42,12 +34,17 @@ public:
     FPos += 8;
     return std::bit_cast<double>(Bits);
   }
-  String Text() {
+  // The next text's UTF-8 bytes, valid while the output is.
+  std::string_view Bytes() {
     const quint32 Length = U32();
     Need(Length);
-    const String Result = String::fromUtf8(FOutput.constData() + FPos, qsizetype(Length));
+    const std::string_view Result(FOutput.constData() + FPos, Length);
     FPos += Length;
     return Result;
+  }
+  String Text() {
+    const std::string_view Utf8 = Bytes();
+    return String::fromUtf8(Utf8.data(), qsizetype(Utf8.size()));
   }
   void Expect(const char (&Bytes)[4], const char* What) {
     Need(4);
@@ -61,15 +58,15 @@ private:
   qsizetype FPos = 0;
 };
 
-String FormulaText(const TFormulaResult& Result) {
+void AddFormulaResult(TSheetRows& Cells, const TFormulaResult& Result) {
   switch (Result.Kind) {
-    case TFormulaResult::frNumber: return NumberText(Result.Value);
+    case TFormulaResult::frNumber: return Cells.AddNumber(Result.Value);
     case TFormulaResult::frText:
-    case TFormulaResult::frError: return Result.Text;
-    case TFormulaResult::frBoolean: return Result.Value != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TFormulaResult::frError: return Cells.AddText(Result.Text);
+    case TFormulaResult::frBoolean: return Cells.AddText(Result.Value != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     case TFormulaResult::frEmpty: break;
   }
-  return String();
+  Cells.AddText(String());
 }
 
 class TSheetParser {
@@ -80,18 +77,20 @@ public:
   void Parse(TXlsReaderSheet& Sheet, quint32 Rows, quint32 Columns) {
     TSheetTable Table;
     Table.Name = Sheet.Name + u'$';
-    for (quint32 Row = 0; Row < Rows; ++Row) {
-      QStringList Values;
-      Values.reserve(Columns);
-      for (quint32 Column = 0; Column < Columns; ++Column) Values << Cell(Table, Sheet, Row, Column);
-      if (Row == 0) {
-        for (quint32 Column = 0; Column < Columns; ++Column) {
-          const String Caption = Values[Column].trimmed();
-          Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
-        }
-      } else {
-        Table.Rows << Values;
+    // The first row's cells are read like the others and become the captions.
+    TSheetRows Titles;
+    if (Rows > 0) {
+      Titles.AddRow(int(Columns));
+      for (quint32 Column = 0; Column < Columns; ++Column) Cell(Titles, Table, Sheet, 0, Column);
+      for (quint32 Column = 0; Column < Columns; ++Column) {
+        const String Caption = Titles.Text(0, int(Column)).trimmed();
+        Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
       }
+    }
+    Table.Rows.Reserve(qMax<qsizetype>(Rows, 1) - 1, int(Columns));
+    for (quint32 Row = 1; Row < Rows; ++Row) {
+      Table.Rows.AddRow(int(Columns));
+      for (quint32 Column = 0; Column < Columns; ++Column) Cell(Table.Rows, Table, Sheet, Row, Column);
     }
     if (Rows == 0)
       for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
@@ -99,31 +98,35 @@ public:
   }
 
 private:
-  String Cell(TSheetTable& Table, TXlsReaderSheet& Sheet, quint32 Row, quint32 Column) {
+  // Reads the next cell into Cells.
+  void Cell(TSheetRows& Cells, TSheetTable& Table, TXlsReaderSheet& Sheet, quint32 Row, quint32 Column) {
     switch (FReader.U8()) {
-      case xls_reader::ctEmpty: return FormulaCell(Table, Row, Column);
-      case xls_reader::ctInteger: return String::number(qint32(FReader.U32()));
-      case xls_reader::ctNumber: return NumberText(FReader.Double());
-      case xls_reader::ctText: return FReader.Text();
+      case xls_reader::ctEmpty: return FormulaCell(Cells, Table, Row, Column);
+      case xls_reader::ctInteger: return Cells.AddNumber(qint32(FReader.U32()));
+      case xls_reader::ctNumber: return Cells.AddNumber(FReader.Double());
+      case xls_reader::ctText: {
+        const std::string_view Utf8 = FReader.Bytes();
+        return Cells.AddText(Utf8.data(), qsizetype(Utf8.size()));
+      }
       case xls_reader::ctUnreadable:
         if (Sheet.Error.isEmpty())
           Sheet.Error = QStringLiteral("Cell %1,%2 of sheet %3 in %4 cannot be read")
                             .arg(Row + 1)
                             .arg(Column + 1)
                             .arg(Table.Name, FFileName);
-        return String();
+        return Cells.AddText(String());
       default: FReader.Fail(QStringLiteral("未知的单元格类型"));
     }
   }
 
-  String FormulaCell(TSheetTable& Table, quint32 Row, quint32 Column) {
+  void FormulaCell(TSheetRows& Cells, TSheetTable& Table, quint32 Row, quint32 Column) {
     const auto Found = FFormulas.constFind(qMakePair(int(Row), int(Column)));
-    if (Found == FFormulas.constEnd()) return String();
+    if (Found == FFormulas.constEnd()) return Cells.AddText(String());
     // An error result is no value: the cell is marked, never taken as empty.
     if (Found->Kind == TFormulaResult::frError && Row > 0)
       Table.Unreadable.insert(qMakePair(int(Row) - 1, int(Column)),
                               QStringLiteral("公式的结果是错误值 %1").arg(Found->Text));
-    return FormulaText(*Found);
+    AddFormulaResult(Cells, *Found);
   }
 
   TOutputReader& FReader;

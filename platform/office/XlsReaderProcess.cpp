@@ -37,6 +37,7 @@ TXlsReaderLimits XlsReaderLimitsFor(qint64 FileSize) {
   Limits.CpuSeconds = 10 + FileSize / MiB;
   Limits.WallMilliseconds = 2000 * Limits.CpuSeconds + 10000;
   Limits.Output = 64 * MiB + 16 * FileSize;
+  Limits.FileSize = FileSize;
   // The table the import keeps: a real sheet stores most of the cells it
   // declares, in at least a few bytes each.
   Limits.Cells = 256 * 1024 + 16 * FileSize;
@@ -60,6 +61,9 @@ QByteArray RunXlsReader(const String& Program, const String& FileName, const TXl
     Damaged(FileName, QStringLiteral("读取程序 %1 无法启动（%2）").arg(Program, Reader.errorString()));
   const QDeadlineTimer Deadline(Limits.WallMilliseconds);
   QByteArray Output;
+  // A real workbook's cells take about as many bytes in the output as in the
+  // file: room for that once, rather than growing the buffer step by step.
+  Output.reserve(qMin(Limits.Output + 1, 2 * Limits.FileSize + MiB));
   const auto Stop = [&Reader](const String& FileName, const String& Why) {
     Reader.kill();
     Reader.waitForFinished();

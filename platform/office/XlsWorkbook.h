@@ -1,9 +1,11 @@
 #pragma once
 // Reading .xls workbooks as tables: each sheet is a table named after it with
 // a "$" appended, its first row gives the column names and every value is
-// read as text, a formula's as the last result the workbook holds. The
+// a number or a text (SheetRows.h), a formula's the last result the workbook
+// holds. The
 // workbook is read by the reader program under limits (XlsReaderProcess.h).
 #include "platform/office/WorkbookErrors.h"
+#include "platform/office/SheetRows.h"
 #include "platform/office/XlsFormulaResults.h"
 #include <QHash>
 #include <QPair>
@@ -14,7 +16,7 @@ struct TSheetTable {
   String Name;
   QStringList Columns;
   // The rows below the first, each as long as Columns.
-  QList<QStringList> Rows;
+  TSheetRows Rows;
   // Cells whose value cannot be read, by (index in Rows, column), with the
   // reason; the cell itself shows what the workbook holds (an error's name).
   QHash<QPair<int, int>, String> Unreadable;

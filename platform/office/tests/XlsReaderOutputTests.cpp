@@ -1,6 +1,9 @@
 #include "platform/office/XlsReaderOutput.h"
+#include "platform/office/XlsReaderStream.h"
 #include <QtEndian>
 #include <bit>
+#include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +51,8 @@ TEST(XlsReaderOutput, ReadsSheetsCellsAndFormulaResults) {
   ASSERT_TRUE(Result.Sheets[0].Table);
   const TSheetTable& Table = *Result.Sheets[0].Table;
   EXPECT_EQ(Table.Columns, QStringList({QStringLiteral("Name"), QStringLiteral("Total"), QStringLiteral("F3")}));
-  EXPECT_EQ(Table.Rows, QList<QStringList>({{QStringLiteral("-7"), QStringLiteral("0.1"), QStringLiteral("#N/A")}}));
+  ASSERT_EQ(Table.Rows.size(), 1);
+  EXPECT_EQ(Table.Rows[0], QStringList({QStringLiteral("-7"), QStringLiteral("0.1"), QStringLiteral("#N/A")}));
   // An error result is marked by its row below the titles.
   EXPECT_EQ(Table.Unreadable.keys(), (QList<QPair<int, int>>{qMakePair(0, 2)}));
   // A sheet without a name is called after its place; one the library cannot read says so.
@@ -85,4 +89,55 @@ TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
     SCOPED_TRACE(Case.Name);
     EXPECT_THROW(Parse(Case.Output), EWorkbookError);
   }
+}
+
+TEST(XlsReaderOutput, EveryCellKindComesBackAsTheReaderWroteIt) {
+  std::string Output;
+  xls_reader::TStreamWriter Writer([&Output](const void* Bytes, std::size_t Size) {
+    Output.append(static_cast<const char*>(Bytes), Size);
+  });
+  const double Numbers[] = {0.1, -7, 5000, 1234.25, 1.23e-7, 4294967296.5, 1e300, -0.0, -1e-300, -HUGE_VAL, NAN};
+  Writer.Begin();
+  Writer.Opened(1);
+  Writer.Sheet("工资");
+  Writer.Readable(3, 11);
+  for (const char* Title : {"姓名", "日期", "空", "", "a", "b", "c", "d", "e", "f", "g"}) Writer.TextCell(Title);
+  Writer.TextCell("张三丰");
+  Writer.TextCell("2024-02-29");  // dates and times come as the library shows them
+  Writer.EmptyCell();
+  Writer.TextCell("");
+  Writer.IntegerCell(-2147483647 - 1);
+  Writer.TextCell("e@例子.中国");
+  Writer.NumberCell(3);
+  Writer.TextCell("12:30:00");
+  for (int Cell = 8; Cell < 11; ++Cell) Writer.EmptyCell();
+  for (const double Number : Numbers) Writer.NumberCell(Number);
+  Writer.End();
+
+  const TXlsReaderResult Result = Parse(QByteArray(Output.data(), qsizetype(Output.size())), 100);
+  ASSERT_EQ(Result.Sheets.size(), 1);
+  EXPECT_EQ(Result.Sheets[0].Name, QString::fromUtf8("工资"));
+  ASSERT_TRUE(Result.Sheets[0].Table);
+  const TSheetTable& Table = *Result.Sheets[0].Table;
+  EXPECT_EQ(Table.Columns, QString::fromUtf8("姓名 日期 空 F4 a b c d e f g").split(u' '));
+  ASSERT_EQ(Table.Rows.size(), 2);
+  EXPECT_EQ(Table.Rows[0], QString::fromUtf8("张三丰|2024-02-29|||-2147483648|e@例子.中国|3|12:30:00|||").split(u'|'));
+  EXPECT_TRUE(Table.Rows.IsEmpty(0, 2));
+  EXPECT_TRUE(Table.Rows.IsEmpty(0, 3));
+  EXPECT_FALSE(Table.Rows.IsNumber(0, 1));
+  EXPECT_EQ(Table.Rows.Number(0, 4), -2147483648.0);
+  // Numbers come back bit for bit, and read as a person would type them.
+  for (int Column = 0; Column < 11; ++Column) {
+    ASSERT_TRUE(Table.Rows.IsNumber(1, Column)) << Column;
+    EXPECT_EQ(std::bit_cast<quint64>(Table.Rows.Number(1, Column)), std::bit_cast<quint64>(Numbers[Column])) << Column;
+  }
+  EXPECT_EQ(Table.Rows[1], QStringList({QStringLiteral("0.1"), QStringLiteral("-7"), QStringLiteral("5000"),
+                                        QStringLiteral("1234.25"), QStringLiteral("0.000000123"),
+                                        QStringLiteral("4294967296.5"), QStringLiteral("1") + QString(300, u'0'),
+                                        QStringLiteral("0"), QStringLiteral("-0.") + QString(299, u'0') + u'1',
+                                        QStringLiteral("-inf"), QStringLiteral("nan")}));
+
+  // Cut anywhere, the stream is refused with the workbook's error, never read in part.
+  for (std::size_t Length = 0; Length < Output.size(); ++Length)
+    EXPECT_THROW(Parse(QByteArray(Output.data(), qsizetype(Length)), 100), EWorkbookError) << Length;
 }

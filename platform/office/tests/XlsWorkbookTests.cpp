@@ -47,7 +47,9 @@ TEST(XlsWorkbook, ReadsSheetsOfAnotherWriterAsTablesOfText) {
   EXPECT_EQ(Table.Rows[2], QStringList({U("生产部"), U("王五"), QStringLiteral("-0.25"), QStringLiteral("0"),
                                         QStringLiteral("y"), U("Ünïcode ✓")}));
   // A sheet may be named with or without the "$"; large numbers keep every digit.
-  EXPECT_EQ(Book.ReadTable(QStringLiteral("Sheet2")).Rows, QList<QStringList>({{QStringLiteral("10000000")}}));
+  const TSheetTable Second = Book.ReadTable(QStringLiteral("Sheet2"));
+  ASSERT_EQ(Second.Rows.size(), 1);
+  EXPECT_EQ(Second.Rows[0], QStringList{QStringLiteral("10000000")});
 }
 
 TEST(XlsWorkbook, FormulaCellsGiveTheirLastResultsAndNumbersKeepEveryDigit) {
