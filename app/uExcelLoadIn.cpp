@@ -10,6 +10,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -164,21 +166,36 @@ void TfrmExcelLoadIn::ShowSheet(const String& Name) {
   dsSheet->Open();
   // Text columns stop at a width that keeps several in view. A column holding numbers fits its
   // widest value instead: a number too wide for its cell shows only as a mark, such as a bank
-  // account.
-  const TSheetTable& table = dsSheet->Table();
-  const auto holdsNumbers = [&table](Integer Index) {
-    for (qsizetype row = 0; row < table.Rows.size(); ++row)
-      if (table.Rows.IsNumber(row, Index) || (table.Rows.IsText(row, Index) && IsNumberText(table.Rows.Text(row, Index))))
-        return true;
-    return false;
-  };
-  TColumnsXList numbers;
+  // account. Digits are about equally wide, so only the longest texts are measured, not every
+  // cell of a sheet that may hold 65 535 rows.
+  const TSheetRows& rows = dsSheet->Table().Rows;
+  TCanvas measure;
   for (Integer i = 0; i < DBGridEh1->Columns()->Count(); ++i) {
     TColumnX* Column = DBGridEh1->Columns()->Items(i);
-    if (Column->Field() && holdsNumbers(Column->Field()->Index())) numbers.Add(Column);
-    else if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
+    const Integer index = Column->Field() ? Column->Field()->Index() : -1;
+    qsizetype longest = 0;
+    QSet<String> candidates;
+    for (qsizetype row = 0; index >= 0 && row < rows.size(); ++row) {
+      if (!rows.IsNumber(row, index) && !rows.IsText(row, index)) continue;
+      const String text = rows.Text(row, index);
+      if (!rows.IsNumber(row, index) && !IsNumberText(text)) continue;
+      if (text.length() > longest) {
+        longest = text.length();
+        candidates.removeIf([longest](const String& Kept) { return Kept.length() < longest - 1; });
+      }
+      if (text.length() >= longest - 1) candidates.insert(text);
+    }
+    if (candidates.isEmpty()) {
+      if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
+      continue;
+    }
+    // A left-aligned cell writes its text 2 pixels in from either edge.
+    measure.SetFont(Column->Title()->Font());
+    Integer width = measure.TextWidth(Column->Title()->Caption()) + 4;
+    measure.SetFont(Column->Font());
+    for (const String& text : candidates) width = std::max(width, measure.TextWidth(text) + 4);
+    Column->SetWidth(width);
   }
-  if (numbers.Count() > 0) DBGridEh1->OptimizeColumnsWidth(numbers);
 }
 
 void TfrmExcelLoadIn::cmbTablesClick() {
