@@ -4,6 +4,7 @@
 // over 1 000 records) and should stay close to a plain table view showing texts of the same
 // lengths from a model of 1 000 000 rows. Editing one record with the footers kept current
 // must not walk the records either.
+#include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
 #include "platform/db/ADODB.h"
@@ -23,13 +24,6 @@ namespace {
 constexpr int kColumns = 63;
 constexpr int kSums = 45;
 constexpr int kWidth = 1280, kHeight = 800;
-
-QString ColumnName(int C) {
-  if (C == 0) return QStringLiteral("ID");
-  if (C == 1) return QStringLiteral("Name");
-  if (C == 2) return QStringLiteral("Dept");
-  return QStringLiteral("GZ%1").arg(C - 2);
-}
 
 // One scratch database per record count, made on first use.
 struct TPayTable {

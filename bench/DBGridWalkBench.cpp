@@ -13,6 +13,7 @@
 // - first_show_ratio: the first show of the grid over 1 000 000 records, its footers summing
 //   45 columns, against a loop adding up the same 45 columns of doubles.
 // - a sort by a title click and a filter by a column condition, timed once.
+#include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
 #include "platform/db/ADODB.h"
@@ -45,13 +46,6 @@ constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;
 constexpr int kRounds = 5;
 constexpr int kWidth = 1280, kHeight = 800, kColumnWidth = 70;
-
-QString ColumnName(int C) {
-  if (C == 0) return QStringLiteral("ID");
-  if (C == 1) return QStringLiteral("Name");
-  if (C == 2) return QStringLiteral("Dept");
-  return QStringLiteral("GZ%1").arg(C - 2);
-}
 
 // The table's rows as a program of its own would hold them: read with SQLite's C API.
 struct TPeerRows {

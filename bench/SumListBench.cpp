@@ -8,6 +8,7 @@
 // - Editing one record with the footers kept current against the same edit without them:
 //   the edit adjusts the totals instead of walking the records, so the two cost about the
 //   same (edit_sums_ratio=).
+#include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
 #include "platform/ui/Forms.h"
@@ -29,13 +30,6 @@ constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;
 constexpr int kRounds = 7;
 constexpr int kWidth = 1280, kHeight = 800;
-
-QString ColumnName(int C) {
-  if (C == 0) return QStringLiteral("ID");
-  if (C == 1) return QStringLiteral("Name");
-  if (C == 2) return QStringLiteral("Dept");
-  return QStringLiteral("GZ%1").arg(C - 2);
-}
 
 // The table's amounts: a spread of values with two decimals, one in eleven empty.
 bool AmountIsEmpty(int Row, int Column) { return (Row * 7 + Column) % 11 == 0; }
