@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@ void ScreenshotOnceShown(TfrmMainGZT* Form, int& ExitCode) {
 void ReportOnceShown(TfrmMainGZT* Form) {
   if (qEnvironmentVariableIsEmpty("MOLI_REPORT_SHOWN")) return;
   QTimer::singleShot(0, QCoreApplication::instance(), [Form] {
+    // Painted means on the screen: the window system first has to expose the window.
+    while (!Form->Handle()->windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Form->Handle()->repaint();
     std::fputs("shown\n", stdout);
     std::fflush(stdout);

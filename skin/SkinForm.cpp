@@ -123,6 +123,7 @@ void TSkinForm::AttachToForm(TSkinData* Skin, TCustomForm* Form) {
   ReadWindowState();
   FCaptionFont->Assign(Form->Font());
   FCaptionFont->SetStyle({fsBold});
+  FCaptionFont->SetThickenedBold(true);
   FFormClientSize = {Form->ClientWidth(), Form->ClientHeight()};
   FSavedWindowProc = Form->WindowProc;
   Form->WindowProc = [this](TMessage& M) { FormWndProc(M); };

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
     peer.Window().showMaximized();
     int exitCode = 0;
     QTimer::singleShot(0, &application, [&] {
+      // Painted means on the screen: the window system first has to expose the window.
+      while (!peer.Window().windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       peer.Window().repaint();
       std::printf("shown\n");
       std::fflush(stdout);

@@ -49,6 +49,7 @@ void TFont::Assign(TPersistent* Source) {
     FCharset = f->FCharset;
     FPitch = f->FPitch;
     FOrientation = f->FOrientation;
+    FThickenedBold = f->FThickenedBold;
     if (f->FPixelsPerInch != FPixelsPerInch)
       FHeight = -Integer(std::lround(double(-f->FHeight) * FPixelsPerInch / f->FPixelsPerInch));
     Modified();
@@ -59,7 +60,8 @@ void TFont::Assign(TPersistent* Source) {
 
 bool operator==(const TFont& a, const TFont& b) {
   return a.FName == b.FName && a.Size() == b.Size() && a.FStyle == b.FStyle && a.FColor == b.FColor &&
-         a.FCharset == b.FCharset && a.FPitch == b.FPitch && a.FOrientation == b.FOrientation;
+         a.FCharset == b.FCharset && a.FPitch == b.FPitch && a.FOrientation == b.FOrientation &&
+         a.FThickenedBold == b.FThickenedBold;
 }
 
 Integer TFont::Size() const { return -Integer(std::lround(double(FHeight) * 72.0 / FPixelsPerInch)); }
@@ -102,6 +104,12 @@ void TFont::SetPitch(TFontPitch Value) {
   Modified();
 }
 
+void TFont::SetThickenedBold(bool Value) {
+  if (Value == FThickenedBold) return;
+  FThickenedBold = Value;
+  Modified();
+}
+
 void TFont::SetOrientation(Integer Value) {
   if (Value == FOrientation) return;
   FOrientation = Value;
@@ -120,6 +128,8 @@ QFont TFont::ToQFont() const {
   const Integer px = FHeight < 0 ? -FHeight : Integer(std::lround(FHeight * 0.8));
   f.setPixelSize(std::max(1, px));
   f.setBold(FStyle.Contains(fsBold));
+  // The face is matched by this name, and the bold weight asked for then thickens it.
+  if (FThickenedBold && FStyle.Contains(fsBold)) f.setStyleName(QStringLiteral("Regular"));
   f.setItalic(FStyle.Contains(fsItalic));
   f.setUnderline(FStyle.Contains(fsUnderline));
   f.setStrikeOut(FStyle.Contains(fsStrikeOut));

@@ -66,6 +66,11 @@ public:
   void SetOrientation(Integer Value);
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
+  // Bold drawn by thickening the family's regular face rather than from its bold face: a
+  // short bold text (a window title) then maps no second face of a large CJK font into
+  // memory. A family without a face named "Regular" draws with its bold face all the same.
+  bool ThickenedBold() const { return FThickenedBold; }
+  void SetThickenedBold(bool Value);
 
   QFont ToQFont() const;
   friend bool operator==(const TFont& a, const TFont& b);
@@ -80,6 +85,7 @@ private:
   TFontPitch FPitch = fpDefault;
   Integer FOrientation = 0;
   Integer FPixelsPerInch;
+  bool FThickenedBold = false;
 };
 
 class TPen : public TGraphicsObject {

@@ -2,6 +2,8 @@
 #include "platform/ui/GraphicsJpeg.h"
 #include "platform/ui/ImgList.h"
 #include "platform/testing/TestPaths.h"
+#include <QFontInfo>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,33 @@ TEST(Drawing, SystemCheckBoxGlyphsComeInFourColumnsAndThreeRows) {
   EXPECT_EQ(paper.At(3, 5), White);        // unchecked
   EXPECT_EQ(paper.At(13 + 3, 5), Black);   // checked
   EXPECT_EQ(paper.At(26 + 2, 2), Face);    // pushed
+}
+
+// A title in thickened bold reads as bold as one in the bold face, though drawn from the
+// regular face.
+TEST(Drawing, ThickenedBoldInksLikeTheBoldFace) {
+  const auto Ink = [](bool Bold, bool Thickened) {
+    TPaper paper(260, 30);
+    UseFont(paper.Canvas(), "Noto Sans CJK SC", 11);
+    paper.Canvas()->Font()->SetStyle(Bold ? TFontStyles{fsBold} : TFontStyles{});
+    paper.Canvas()->Font()->SetThickenedBold(Thickened);
+    paper.Canvas()->Brush()->SetStyle(bsClear);
+    paper.Canvas()->TextOut(4, 4, QString::fromUtf8("墨鲤工资条制作打印软件 Payroll"));
+    const QImage& img = paper.Bitmap.Image();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) ink += 255 - qGray(img.pixel(x, y));
+    return double(ink);
+  };
+  const double regular = Ink(false, false), bold = Ink(true, false), thickened = Ink(true, true);
+  EXPECT_GT(bold, regular * 1.2);
+  EXPECT_GT(thickened, regular * 1.2);
+  EXPECT_LT(std::abs(thickened - bold), (bold - regular) / 2) << regular << " " << bold << " " << thickened;
+  TFont font;
+  font.SetStyle({fsBold});
+  font.SetThickenedBold(true);
+  EXPECT_EQ(QFontInfo(font.ToQFont()).styleName(), QStringLiteral("Regular"));
+  EXPECT_TRUE(QFontInfo(font.ToQFont()).bold());
 }
 
 TEST(Drawing, TurnedFontsRunUpwardFromTheirStartPoint) {
