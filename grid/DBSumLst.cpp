@@ -103,7 +103,7 @@ void TDBSumCollection::Update(TCollectionItem*) { FProducer->RequestRecalc(); }
 TDBSum* TDBSumCollection::FindSum(TGroupOperation Operation, const String& FieldName) const {
   for (Integer I = 0; I < Count(); ++I) {
     TDBSum* Sum = Items(I);
-    if (Sum->GroupOperation() == Operation && AnsiCompareText(Sum->FieldName(), FieldName) == 0) return Sum;
+    if (Sum->GroupOperation() == Operation && AnsiSameText(Sum->FieldName(), FieldName)) return Sum;
   }
   return nullptr;
 }
