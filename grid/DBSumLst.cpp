@@ -318,8 +318,7 @@ void TDBSumListProducer::RecalcAll() {
     const bool Stored = !VirtualMode() && std::all_of(Fields.begin(), Fields.end(), [](const TField* Field) {
       return !Field || Field->StoreColumn() >= 0;
     });
-    if (Stored) TotalStoredCells(Fields);
-    else WalkRecords(Fields);
+    if (!Stored || !TotalStoredCells(Fields)) WalkRecords(Fields);
     for (Integer I = 0; I < FSumCollection->Count(); ++I) {
       TDBSum* Sum = FSumCollection->Items(I);
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);

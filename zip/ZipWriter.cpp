@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <future>
 
 namespace {
 
@@ -168,8 +169,11 @@ Integer TZipWriter::Write() {
   if (!split) {
     // Data stored again after deflate grew it may leave bytes past the end.
     if (!QFile::resize(run.Pending->Path(), size)) NoRoom();
-    run.Pending->Sync();
+    // The archive is read back while it goes to disk; it takes its name only
+    // once both are done (a check that fails waits for the disk too).
+    std::future<void> synced = std::async(std::launch::async, [&run] { run.Pending->Sync(); });
     if (OnCheckArchive) OnCheckArchive(this, run.Pending->Path());
+    synced.get();
     run.Pending->Commit(ZipName());
     SyncFolder(QFileInfo(ZipName()).absolutePath());
   }

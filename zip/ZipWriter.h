@@ -79,8 +79,8 @@ public:
   // Adds the files FilesList names under RootDir to ZipName, creating the
   // archive or updating it; returns the files added or replaced (kept
   // entries do not count). The new archive is written beside the old one,
-  // forced to disk, handed to OnCheckArchive, and only then renamed over it
-  // and its folder forced to disk, so a failure raises and leaves the old
+  // forced to disk while OnCheckArchive reads it, and only then renamed over
+  // it and its folder forced to disk, so a failure raises and leaves the old
   // archive as it was. A blank ZipName does nothing and returns 0.
   Integer CompressFiles();
 
