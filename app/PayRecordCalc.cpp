@@ -143,33 +143,17 @@ void TPaySlot::SetText(const String& Value) {
   FHasTwoDecimalValue = false;
 }
 
-void TPaySlot::HoldAmount(UInt64 Units, int Decimals, bool Negative) {
-  FIsAmount = true;
-  FSpelled = false;
-  FUnits = Units;
-  FDecimals = std::uint8_t(Decimals);
-  FNegative = Negative;
-  // Its number is worked out when asked for: a formula item's amount from the record is
-  // mostly replaced before anyone reads it.
-  FRead = false;
-  FHasTwoDecimalValue = false;
-  FTwoDecimalText.clear();
-}
-
 Extended TPaySlot::ReadValue() const {
   if (FIsAmount) {
     // One correctly rounded division, as reading the text gives the number.
     static constexpr Extended Powers[] = {1, 10, 100};
     const Extended magnitude = Extended(FUnits) / Powers[FDecimals];
     FValue = FNegative ? -magnitude : magnitude;
-  } else if (!ReadPlainAmount(FText, FValue)) {
-    FValue = BoxValue(FText);
-    FRead = true;
-    return FValue;
+    FHasTwoDecimals = true;
+  } else {
+    FHasTwoDecimals = ReadPlainAmount(FText, FValue);
+    if (!FHasTwoDecimals) FValue = BoxValue(FText);
   }
-  // Rounding to two decimals gives the same number; a zero loses its sign.
-  FTwoDecimalValue = FValue == 0 ? 0 : FValue;
-  FHasTwoDecimalValue = true;
   FRead = true;
   return FValue;
 }
@@ -184,6 +168,8 @@ const String& TPaySlot::TwoDecimalText() const {
 
 Extended TPaySlot::ReadTwoDecimalValue() const {
   const Extended Number = Value();
+  if (FHasTwoDecimals) return Number + 0;
+  if (FHasTwoDecimalValue) return FTwoDecimalValue;
   Int64 Scaled = 0;
   if (ScaledFromDouble(Number, 2, Scaled)) {
     FTwoDecimalValue = Extended(Scaled) / 100;
@@ -196,7 +182,9 @@ Extended TPaySlot::ReadTwoDecimalValue() const {
   return FTwoDecimalValue;
 }
 
-void TPaySlot::SetAmount(Extended Amount) {
+// Inline where the calculation writes its results: an extended argument of a call goes
+// through memory, and an extended store and load cost more than the rounding itself.
+[[gnu::always_inline]] inline void TPaySlot::SetAmount(Extended Amount) {
   if (!std::isfinite(Amount)) throw EOverflow(QStringLiteral("Floating point overflow"));
   Int64 Scaled = 0;
   if (!ScaledFromDouble(Amount, 2, Scaled)) {
@@ -204,8 +192,6 @@ void TPaySlot::SetAmount(Extended Amount) {
     return;
   }
   HoldAmount(Scaled < 0 ? UInt64(0) - UInt64(Scaled) : UInt64(Scaled), 2, Scaled < 0);
-  FValue = FTwoDecimalValue = Extended(Scaled) / 100;
-  FRead = FHasTwoDecimalValue = true;
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -236,14 +222,6 @@ const std::vector<TPayItem>& TPayRecordCalc::Items(TSlotGroup Group) const {
 
 Integer TPayRecordCalc::SlotCount(TSlotGroup Group) const {
   return Group == sgEarnings ? EarningsSlotCount : DeductionSlotCount;
-}
-
-TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
-}
-
-const TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) const {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
 }
 
 TPaySlot* TPayRecordCalc::FindEditCtrlByName(const String& Caption) {
