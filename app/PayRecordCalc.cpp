@@ -143,6 +143,22 @@ void TPaySlot::SetText(const String& Value) {
   FHasTwoDecimalValue = false;
 }
 
+void TPaySlot::SetNumber(double Value) {
+  // The double nearest to a number of cents within the plain amounts is that number to
+  // fifteen digits, which FloatToStr spells shortest.
+  static constexpr double LargestCents = 99999999999;
+  const double cents = std::nearbyint(Value * 100);
+  if (!(std::fabs(cents) <= LargestCents) || cents / 100 != Value) {
+    SetText(FloatToStr(Value));
+    return;
+  }
+  UInt64 units = UInt64(std::fabs(cents));
+  int decimals = 2;
+  for (; decimals > 0 && units % 10 == 0; --decimals) units /= 10;
+  if (!FIsAmount || units != FUnits || decimals != FDecimals || (Value < 0) != FNegative)
+    HoldAmount(units, decimals, Value < 0);
+}
+
 Extended TPaySlot::ReadValue() const {
   if (FIsAmount) {
     // One correctly rounded division, as reading the text gives the number.

@@ -36,6 +36,9 @@ struct TPaySlot {
   const String& Text() const;
   // A plain amount ("1234", "-12.5", "3013.50") is kept as its digits, any other text as it is.
   void SetText(const String& Value);
+  // As SetText(FloatToStr(Value)), for a number from a stored record: an amount in cents is
+  // kept without being spelled.
+  void SetNumber(double Value);
   // The number the box holds (blanks ignored, empty is 0); raises
   // EConvertError for a text that is not a number.
   Extended Value() const { return FRead ? FValue : ReadValue(); }
