@@ -143,17 +143,20 @@ void TPaySlot::SetText(const String& Value) {
   FHasTwoDecimalValue = false;
 }
 
-void TPaySlot::HoldAmount(UInt64 Units, int Decimals, bool Negative) {
-  FIsAmount = true;
-  FSpelled = false;
-  FUnits = Units;
-  FDecimals = std::uint8_t(Decimals);
-  FNegative = Negative;
-  // Its number is worked out when asked for: a formula item's amount from the record is
-  // mostly replaced before anyone reads it.
-  FRead = false;
-  FHasTwoDecimalValue = false;
-  FTwoDecimalText.clear();
+void TPaySlot::SetNumber(double Value) {
+  // The double nearest to a number of cents within the plain amounts is that number to
+  // fifteen digits, which FloatToStr spells shortest.
+  static constexpr double LargestCents = 99999999999;
+  const double cents = std::nearbyint(Value * 100);
+  if (!(std::fabs(cents) <= LargestCents) || cents / 100 != Value) {
+    SetText(FloatToStr(Value));
+    return;
+  }
+  UInt64 units = UInt64(std::fabs(cents));
+  int decimals = 2;
+  for (; decimals > 0 && units % 10 == 0; --decimals) units /= 10;
+  if (!FIsAmount || units != FUnits || decimals != FDecimals || (Value < 0) != FNegative)
+    HoldAmount(units, decimals, Value < 0);
 }
 
 Extended TPaySlot::ReadValue() const {
@@ -162,14 +165,11 @@ Extended TPaySlot::ReadValue() const {
     static constexpr Extended Powers[] = {1, 10, 100};
     const Extended magnitude = Extended(FUnits) / Powers[FDecimals];
     FValue = FNegative ? -magnitude : magnitude;
-  } else if (!ReadPlainAmount(FText, FValue)) {
-    FValue = BoxValue(FText);
-    FRead = true;
-    return FValue;
+    FHasTwoDecimals = true;
+  } else {
+    FHasTwoDecimals = ReadPlainAmount(FText, FValue);
+    if (!FHasTwoDecimals) FValue = BoxValue(FText);
   }
-  // Rounding to two decimals gives the same number; a zero loses its sign.
-  FTwoDecimalValue = FValue == 0 ? 0 : FValue;
-  FHasTwoDecimalValue = true;
   FRead = true;
   return FValue;
 }
@@ -184,6 +184,8 @@ const String& TPaySlot::TwoDecimalText() const {
 
 Extended TPaySlot::ReadTwoDecimalValue() const {
   const Extended Number = Value();
+  if (FHasTwoDecimals) return Number + 0;
+  if (FHasTwoDecimalValue) return FTwoDecimalValue;
   Int64 Scaled = 0;
   if (ScaledFromDouble(Number, 2, Scaled)) {
     FTwoDecimalValue = Extended(Scaled) / 100;
@@ -196,7 +198,9 @@ Extended TPaySlot::ReadTwoDecimalValue() const {
   return FTwoDecimalValue;
 }
 
-void TPaySlot::SetAmount(Extended Amount) {
+// Inline where the calculation writes its results: an extended argument of a call goes
+// through memory, and an extended store and load cost more than the rounding itself.
+[[gnu::always_inline]] inline void TPaySlot::SetAmount(Extended Amount) {
   if (!std::isfinite(Amount)) throw EOverflow(QStringLiteral("Floating point overflow"));
   Int64 Scaled = 0;
   if (!ScaledFromDouble(Amount, 2, Scaled)) {
@@ -204,8 +208,6 @@ void TPaySlot::SetAmount(Extended Amount) {
     return;
   }
   HoldAmount(Scaled < 0 ? UInt64(0) - UInt64(Scaled) : UInt64(Scaled), 2, Scaled < 0);
-  FValue = FTwoDecimalValue = Extended(Scaled) / 100;
-  FRead = FHasTwoDecimalValue = true;
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -236,14 +238,6 @@ const std::vector<TPayItem>& TPayRecordCalc::Items(TSlotGroup Group) const {
 
 Integer TPayRecordCalc::SlotCount(TSlotGroup Group) const {
   return Group == sgEarnings ? EarningsSlotCount : DeductionSlotCount;
-}
-
-TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
-}
-
-const TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) const {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
 }
 
 TPaySlot* TPayRecordCalc::FindEditCtrlByName(const String& Caption) {
@@ -437,14 +431,35 @@ String ShownAmount(Extended Value, Extended& Shown) {
   return Text;
 }
 
+// The totals ShownTotals gives, written into the given texts: all three or, when one
+// fails, none.
+void ShowTotals(Extended Earnings, Extended Deductions, String& EarningsText, String& DeductionsText,
+                String& NetText) {
+  const int Decimals = Settings().GShowFloat != 0 ? 2 : 0;
+  Int64 ScaledEarnings = 0, ScaledDeductions = 0;
+  if (std::isfinite(Earnings) && std::isfinite(Deductions) && ScaledFromDouble(Earnings, Decimals, ScaledEarnings) &&
+      ScaledFromDouble(Deductions, Decimals, ScaledDeductions)) {
+    // Totals that round this way are below 10^12 units of the last place: their difference
+    // is a whole number of units that fifteen digits hold, and the net of the two numbers
+    // they read back as shows it.
+    AssignScaledFixedText(EarningsText, ScaledEarnings, Decimals, false);
+    AssignScaledFixedText(DeductionsText, ScaledDeductions, Decimals, false);
+    AssignScaledFixedText(NetText, ScaledEarnings - ScaledDeductions, Decimals, false);
+    return;
+  }
+  Extended ShownEarnings = 0, ShownDeductions = 0, ShownNet = 0;
+  String Shown[] = {ShownAmount(Earnings, ShownEarnings), ShownAmount(Deductions, ShownDeductions), String()};
+  Shown[2] = ShownAmount(ShownEarnings - ShownDeductions, ShownNet);
+  EarningsText = Shown[0];
+  DeductionsText = Shown[1];
+  NetText = Shown[2];
+}
+
 }  // namespace
 
 TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
   TTotalTexts Totals;
-  Extended ShownEarnings = 0, ShownDeductions = 0, ShownNet = 0;
-  Totals.Earnings = ShownAmount(Earnings, ShownEarnings);
-  Totals.Deductions = ShownAmount(Deductions, ShownDeductions);
-  Totals.Net = ShownAmount(ShownEarnings - ShownDeductions, ShownNet);
+  ShowTotals(Earnings, Deductions, Totals.Earnings, Totals.Deductions, Totals.Net);
   return Totals;
 }
 
@@ -455,10 +470,9 @@ void TPayRecordCalc::AutoCalc() {
     Extended Earnings = 0, Deductions = 0;
     for (const TPaySlot& S : FEarnings) Earnings += S.FValue;
     for (const TPaySlot& S : FDeductions) Deductions += S.FValue;
-    const TTotalTexts Totals = ShownTotals(Earnings, Deductions);
-    YFTotalText = Totals.Earnings;
-    KKTotalText = Totals.Deductions;
-    GZTotalText = Totals.Net;
+    // Written into the boxes' texts: a month's recalculation spells a record's totals in
+    // the room of the last one's.
+    ShowTotals(Earnings, Deductions, YFTotalText, KKTotalText, GZTotalText);
   } catch (const EConvertError&) {
   }
 }
