@@ -12,6 +12,19 @@
 
 TDM* DM = nullptr;
 
+namespace {
+
+// The check reads every page once: a small page cache serves it as well as the default
+// one, whose 2 MB would otherwise stay in the program's memory while the window is made.
+void CheckDatabaseFile(const String& FileName, bool ReadOnly) {
+  SqliteDatabase Checked;
+  Checked.Open(FileName, ReadOnly);
+  Checked.Exec("PRAGMA cache_size=-256");
+  CheckPayrollDatabase(Checked);
+}
+
+}  // namespace
+
 TPubSettings& Settings() {
   if (!DM) throw EInvalidOperation(QStringLiteral("The program's settings are used before its data module exists"));
   return DM->Settings;
@@ -46,11 +59,7 @@ void TDM::DataModuleCreate() {
       // The program holding the data folder finishes its own restores and keeps its note.
       ADOLocal->Open();
       FShownDatabaseName = ShownName;
-      FDatabaseCheck = std::async(std::launch::async, [FileName] {
-        SqliteDatabase Checked;
-        Checked.Open(FileName, true);
-        CheckPayrollDatabase(Checked);
-      });
+      FDatabaseCheck = std::async(std::launch::async, [FileName] { CheckDatabaseFile(FileName, true); });
       return;
     }
     // A restore cut short is finished or undone first, so that its data is
@@ -78,9 +87,7 @@ void TDM::DataModuleCreate() {
   // compare its bytes with the note: damage on the disk leaves its size and times alone.
   FDatabaseCheck = std::async(std::launch::async, [FileName, Unchanged] {
     if (Unchanged && DatabaseContentAsNoted(FileName)) return;
-    SqliteDatabase Checked;
-    Checked.Open(FileName);
-    CheckPayrollDatabase(Checked);
+    CheckDatabaseFile(FileName, false);
   });
   ADOLocal->OnFirstWrite = [this](TObject*) { WaitForDatabaseCheck(); };
 }
