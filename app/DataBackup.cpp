@@ -1,9 +1,11 @@
 #include "app/DataBackup.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/SqliteImageCheck.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
@@ -65,30 +67,47 @@ void LinkOrCopy(const String& Source, const String& Target) {
       throw EDataBackupError(QStringLiteral("Cannot copy \"%1\" for the backup: %2").arg(Source, SystemReason()));
 }
 
-// The database of Connection as one consistent copy in memory: SQLite
-// copies its pages within one read transaction, so the copy is whole even
-// while the program keeps the database open.
+// The database of Connection as it stands committed in its file. A second
+// connection holds a read transaction while the file is read in one piece
+// through that connection's own handle of it: no writer changes the file
+// meanwhile, and no lock of SQLite's is lost as it would be by opening and
+// closing the file elsewhere in the process. What the program's connection
+// has not committed is not in it.
 class TDatabaseSnapshot {
 public:
   explicit TDatabaseSnapshot(TADOConnection& Connection) {
     sqlite3* Handle = Connection.Database().Handle();
-    sqlite3_int64 Size = 0;
-    FBytes = Handle ? sqlite3_serialize(Handle, "main", &Size, 0) : nullptr;
-    if (!FBytes) {
-      const String Reason = Handle && sqlite3_errcode(Handle) != SQLITE_OK ? String::fromUtf8(sqlite3_errmsg(Handle))
-                                                                            : String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM));
-      throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(Reason));
+    const char* File = Handle ? sqlite3_db_filename(Handle, "main") : nullptr;
+    if (!File || !*File) throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: it is not open"));
+    SqliteDatabase Reader;
+    try {
+      Reader.Open(String::fromUtf8(File));
+      Reader.Exec("BEGIN");
+      SqliteStatement(Reader, "SELECT count(*) FROM sqlite_master").Execute();
+      sqlite3_file* Opened = nullptr;
+      if (sqlite3_file_control(Reader.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &Opened) != SQLITE_OK || !Opened ||
+          !Opened->pMethods)
+        throw EDatabaseError(QStringLiteral("the file is not open"));
+      sqlite3_int64 Size = 0;
+      int Read = Opened->pMethods->xFileSize(Opened, &Size);
+      if (Read == SQLITE_OK) FMemory = std::make_unique<TLargeBuffer>(size_t(Size));
+      constexpr sqlite3_int64 Piece = 1 << 30;
+      for (sqlite3_int64 At = 0; Read == SQLITE_OK && At < Size; At += Piece)
+        Read = Opened->pMethods->xRead(Opened, FMemory->Data() + At, int(std::min(Piece, Size - At)), At);
+      if (Read != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Read)));
+      FView = QByteArray::fromRawData(FMemory->Data(), qsizetype(Size));
+    } catch (const EDatabaseError& E) {
+      throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(E.Message()));
+    } catch (const std::bad_alloc&) {
+      throw EDataBackupError(
+          QStringLiteral("Cannot take a snapshot of the database: %1").arg(String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
     }
-    FView = QByteArray::fromRawData(reinterpret_cast<const char*>(FBytes), qsizetype(Size));
   }
-  ~TDatabaseSnapshot() { sqlite3_free(FBytes); }
-  TDatabaseSnapshot(const TDatabaseSnapshot&) = delete;
-  TDatabaseSnapshot& operator=(const TDatabaseSnapshot&) = delete;
   // Valid while the snapshot lives.
   const QByteArray& Bytes() const { return FView; }
 
 private:
-  unsigned char* FBytes = nullptr;
+  std::unique_ptr<TLargeBuffer> FMemory;
   QByteArray FView;
 };
 
@@ -127,27 +146,42 @@ private:
   Int64 FPosition = 0;
 };
 
-// The database of a snapshot must pass SQLite's full integrity check and
-// hold the payroll tables.
+// The database of a snapshot must pass SQLite's full integrity check, on
+// every core, and hold the payroll tables.
 void CheckDatabaseBytes(const QByteArray& Bytes) {
-  SqliteDatabase Check;
-  Check.Open(QStringLiteral(":memory:"));
-  // Read only: SQLite never writes into the bytes it is given.
-  auto* Pages = reinterpret_cast<unsigned char*>(const_cast<char*>(Bytes.constData()));
-  if (sqlite3_deserialize(Check.Handle(), "main", Pages, Bytes.size(), Bytes.size(), SQLITE_DESERIALIZE_READONLY) !=
-      SQLITE_OK)
-    Check.RaiseLastError("deserialize");
-  QStringList Faults;
-  {
-    SqliteStatement Integrity(Check, "PRAGMA integrity_check(5)");
-    while (Integrity.Step()) {
-      const String Finding = String::fromUtf8(Integrity.ColumnText(0));
-      if (Finding != QStringLiteral("ok")) Faults << Finding;
-    }
-  }
+  const QStringList Faults = IntegrityFindings(Bytes, QThread::idealThreadCount(), 5);
   if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
-  CheckPayrollDatabase(Check);
+  SqliteDatabase Check;
+  OpenDatabaseImage(Check, Bytes);
+  CheckPayrollTables(Check);
 }
+
+// Takes what is written to it and compares it with Expected.
+class TCompareStream : public TStream {
+public:
+  explicit TCompareStream(const QByteArray& Expected) : FExpected(Expected) {}
+  Integer Read(void*, Integer) override { return 0; }
+  Integer Write(const void* Buffer, Integer Count) override {
+    const bool Within = FPosition >= 0 && FPosition + Count <= FExpected.size();
+    FSame = FSame && Within && std::memcmp(FExpected.constData() + FPosition, Buffer, size_t(Count)) == 0;
+    FPosition += Count;
+    FEnd = std::max(FEnd, FPosition);
+    return Count;
+  }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Origin == soBeginning) FPosition = Offset;
+    else if (Origin == soCurrent) FPosition += Offset;
+    else FPosition = FEnd + Offset;
+    return FPosition;
+  }
+  // Whether everything written was Expected, and all of it.
+  bool Same() const { return FSame && FEnd == FExpected.size(); }
+private:
+  const QByteArray& FExpected;
+  bool FSame = true;
+  Int64 FPosition = 0;
+  Int64 FEnd = 0;
+};
 
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
@@ -176,14 +210,18 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
         Reader.ExtractToStream(Index, Ignored);
         continue;
       }
-      TMemoryStream Stored;
+      TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
-      const QByteArray Read = QByteArray::fromRawData(static_cast<const char*>(Stored.Memory()), qsizetype(Stored.Size()));
-      if (Read != Snapshot) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
+      if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
     }
-    SnapshotChecked.get();
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("The archive written for \"%1\" does not read back whole: %2").arg(ArchiveName, E.Message()));
+  }
+  try {
+    SnapshotChecked.get();
+  } catch (const Exception& E) {
+    throw EDataBackupError(
+        QStringLiteral("The database \"%1\" is damaged and was not backed up: %2").arg(Data + u'/' + Database, E.Message()));
   }
 }
 

@@ -33,13 +33,13 @@ void RemoveCutArchives(const String& Folder);
 // archive ArchiveName; an existing file of that name is never read or
 // updated, only replaced once the new archive is complete. Folders reached
 // through symbolic links are backed up like the others. The database of
-// Connection goes in as a snapshot taken through SQLite's backup API, so
-// the archive holds a consistent copy even while the program keeps it
-// open. The archive is written beside its final name and read back
-// completely first (every file there under a name a restore accepts, every
-// entry's CRC, the database equal to the snapshot and passing its
-// integrity check), then forced to disk, named, and its folder forced to
-// disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
+// Connection goes in as a snapshot of its file read within a read
+// transaction, so the archive holds a consistent copy of what was committed
+// even while the program keeps it open. The snapshot must pass SQLite's full
+// integrity check. The archive is written beside its final name, forced to
+// disk and read back completely first (every file there under a name a
+// restore accepts, every entry's CRC, the database equal to the snapshot),
+// then named, and its folder forced to disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
 // refuses, and EDataBackupError naming the file and the system's reason for
 // any other failure; an earlier archive is then as it was.
 void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName);

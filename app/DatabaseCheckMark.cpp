@@ -37,7 +37,8 @@ QByteArray Identity(const String& File, Int64* LastChange = nullptr) {
 QByteArray ContentDigest(const String& File) {
   QFile Data(File);
   if (!Data.open(QIODevice::ReadOnly)) return QByteArray();
-  constexpr qint64 ChunkBytes = 1 << 20;
+  // Small enough to stay on the heap: a larger buffer would add to the start's peak memory.
+  constexpr qint64 ChunkBytes = 64 * 1024;
   QByteArray Chunk(ChunkBytes, Qt::Uninitialized);
   uLong Crc = crc32(0L, Z_NULL, 0);
   for (;;) {

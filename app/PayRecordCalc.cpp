@@ -53,6 +53,45 @@ bool ReadPlainAmount(const String& Text, Extended& Value) {
   return true;
 }
 
+// A plain amount spelled as the box spells it back from its digits: an optional minus,
+// whole digits without a leading zero (a lone zero before the point), and one or two
+// decimals after a point. Its units of the last decimal, their count and the sign; false
+// for any other text, which the box keeps as it is.
+bool ReadSpelledAmount(const String& Text, UInt64& Units, int& Decimals, bool& Negative) {
+  static constexpr int MaxIntegerDigits = 9;
+  const QChar* c = Text.constData();
+  const QChar* const end = c + Text.size();
+  Negative = c != end && *c == u'-';
+  if (Negative) ++c;
+  const QChar* const integerStart = c;
+  UInt64 units = 0;
+  for (; c != end && IsDigit(*c); ++c) units = units * 10 + (c->unicode() - u'0');
+  const qsizetype integerDigits = c - integerStart;
+  if (integerDigits == 0 || integerDigits > MaxIntegerDigits || (integerDigits > 1 && *integerStart == u'0')) return false;
+  Decimals = 0;
+  if (c != end) {
+    if (*c != u'.' || DecimalSeparator != u'.') return false;
+    for (++c; c != end && IsDigit(*c) && Decimals < 3; ++c, ++Decimals) units = units * 10 + (c->unicode() - u'0');
+    if (Decimals == 0 || Decimals > 2 || c != end) return false;
+  }
+  Units = units;
+  return true;
+}
+
+// The text ReadSpelledAmount reads as those units, decimals and sign.
+String SpelledAmount(UInt64 Units, int Decimals, bool Negative) {
+  char16_t buffer[32];
+  int start = 32;
+  for (int i = 0; i < Decimals; ++i, Units /= 10) buffer[--start] = char16_t(u'0' + Units % 10);
+  if (Decimals > 0) buffer[--start] = u'.';
+  do {
+    buffer[--start] = char16_t(u'0' + Units % 10);
+    Units /= 10;
+  } while (Units != 0);
+  if (Negative) buffer[--start] = u'-';
+  return String(reinterpret_cast<const QChar*>(buffer + start), 32 - start);
+}
+
 bool IsSpace(QChar c) { return c == u' '; }
 
 // The character before Index that is not a blank; a null character at the start.
@@ -78,37 +117,66 @@ constexpr qsizetype MaxParenthesesForVariables = 200;
 // ---- TPaySlot
 
 const String& TPaySlot::Text() const {
-  if (FSpellPending) {
-    FText = FTwoDecimalText = ScaledToFixedText(FScaled, 2, false);
-    FSpellPending = false;
+  if (FIsAmount && !FSpelled) {
+    FText = SpelledAmount(FUnits, FDecimals, FNegative);
+    FSpelled = true;
   }
   return FText;
 }
 
 void TPaySlot::SetText(const String& Value) {
+  UInt64 units = 0;
+  int decimals = 0;
+  bool negative = false;
+  if (ReadSpelledAmount(Value, units, decimals, negative)) {
+    // The same amount again keeps its number and spelling.
+    if (!FIsAmount || units != FUnits || decimals != FDecimals || negative != FNegative)
+      HoldAmount(units, decimals, negative);
+    return;
+  }
   // The same text again keeps what was read from it.
-  if (!FSpellPending && FText == Value) return;
+  if (!FIsAmount && FText == Value) return;
   FText = Value;
-  FSpellPending = false;
+  FIsAmount = false;
   FRead = false;
   FTwoDecimalText.clear();
   FHasTwoDecimalValue = false;
 }
 
+void TPaySlot::HoldAmount(UInt64 Units, int Decimals, bool Negative) {
+  FIsAmount = true;
+  FSpelled = false;
+  FUnits = Units;
+  FDecimals = std::uint8_t(Decimals);
+  FNegative = Negative;
+  // Its number is worked out when asked for: a formula item's amount from the record is
+  // mostly replaced before anyone reads it.
+  FRead = false;
+  FHasTwoDecimalValue = false;
+  FTwoDecimalText.clear();
+}
+
 Extended TPaySlot::ReadValue() const {
-  if (ReadPlainAmount(FText, FValue)) {
-    // Rounding to two decimals gives the same number; a zero loses its sign.
-    FTwoDecimalValue = FValue == 0 ? 0 : FValue;
-    FHasTwoDecimalValue = true;
-  } else {
+  if (FIsAmount) {
+    // One correctly rounded division, as reading the text gives the number.
+    static constexpr Extended Powers[] = {1, 10, 100};
+    const Extended magnitude = Extended(FUnits) / Powers[FDecimals];
+    FValue = FNegative ? -magnitude : magnitude;
+  } else if (!ReadPlainAmount(FText, FValue)) {
     FValue = BoxValue(FText);
+    FRead = true;
+    return FValue;
   }
+  // Rounding to two decimals gives the same number; a zero loses its sign.
+  FTwoDecimalValue = FValue == 0 ? 0 : FValue;
+  FHasTwoDecimalValue = true;
   FRead = true;
   return FValue;
 }
 
 const String& TPaySlot::TwoDecimalText() const {
-  if (FSpellPending) return Text();
+  // Two decimals spell the amount as they spell its number, but for a negative zero.
+  if (FIsAmount && FDecimals == 2 && !(FNegative && FUnits == 0)) return Text();
   const Extended Number = Value();
   if (FTwoDecimalText.isEmpty()) FTwoDecimalText = FormatFloat(TwoDecimals, Number);
   return FTwoDecimalText;
@@ -135,13 +203,9 @@ void TPaySlot::SetAmount(Extended Amount) {
     SetText(FormatFloat(TwoDecimals, Amount));
     return;
   }
-  // The number the text will read back as, so that no reader need parse it.
-  FScaled = Scaled;
-  FSpellPending = true;
-  FTwoDecimalText.clear();
-  FRead = true;
+  HoldAmount(Scaled < 0 ? UInt64(0) - UInt64(Scaled) : UInt64(Scaled), 2, Scaled < 0);
   FValue = FTwoDecimalValue = Extended(Scaled) / 100;
-  FHasTwoDecimalValue = true;
+  FRead = FHasTwoDecimalValue = true;
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -317,14 +381,22 @@ void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, co
 }
 
 Extended TPayRecordCalc::GetGS() const {
+  ReadAll(true);
   Extended Base = 0;
   for (const TPaySlot& S : FEarnings)
-    if (S.Visible) Base += S.Value();
+    if (S.Visible) Base += S.FValue;
   for (const TPaySlot& S : FDeductions)
-    if (S.Visible) Base -= S.Value();
+    if (S.Visible) Base -= S.FValue;
   // A base beyond the range would otherwise fall through every bracket as no tax at all.
   if (!std::isfinite(Base)) throw EOverflow(QStringLiteral("Floating point overflow"));
   return IncomeTax(Base, Settings().GGSLimit, TaxBrackets);
+}
+
+void TPayRecordCalc::ReadAll(bool VisibleOnly) const {
+  for (const TPaySlot& S : FEarnings)
+    if (!S.FRead && (S.Visible || !VisibleOnly)) S.ReadValue();
+  for (const TPaySlot& S : FDeductions)
+    if (!S.FRead && (S.Visible || !VisibleOnly)) S.ReadValue();
 }
 
 void TPayRecordCalc::CalcGroup(TSlotGroup Group) {
@@ -378,9 +450,11 @@ TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
 
 void TPayRecordCalc::AutoCalc() {
   try {
+    ReadAll(false);
+    // Summed apart from the reading, so that the sums stay in registers.
     Extended Earnings = 0, Deductions = 0;
-    for (const TPaySlot& S : FEarnings) Earnings += S.Value();
-    for (const TPaySlot& S : FDeductions) Deductions += S.Value();
+    for (const TPaySlot& S : FEarnings) Earnings += S.FValue;
+    for (const TPaySlot& S : FDeductions) Deductions += S.FValue;
     const TTotalTexts Totals = ShownTotals(Earnings, Deductions);
     YFTotalText = Totals.Earnings;
     KKTotalText = Totals.Deductions;

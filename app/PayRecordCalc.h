@@ -7,6 +7,7 @@
 #include "app/CalcProgram.h"
 #include "app/TaxBrackets.h"
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,9 +31,10 @@ struct TPaySlot {
   // its item leaves it as it is.
   bool Given = false;
 
-  // What the box shows. An amount the calculation wrote is spelled only when asked for:
-  // a month's recalculation reads the numbers, and only the editor shows the texts.
+  // What the box shows. An amount is spelled only when asked for: a month's recalculation
+  // reads the numbers, and only the editor shows the texts.
   const String& Text() const;
+  // A plain amount ("1234", "-12.5", "3013.50") is kept as its digits, any other text as it is.
   void SetText(const String& Value);
   // The number the box holds (blanks ignored, empty is 0); raises
   // EConvertError for a text that is not a number.
@@ -46,14 +48,19 @@ private:
   Extended TwoDecimalValue() const { return FHasTwoDecimalValue ? FTwoDecimalValue : ReadTwoDecimalValue(); }
   Extended ReadValue() const;
   Extended ReadTwoDecimalValue() const;
-  // Shows an amount with two decimals and keeps its number beside the text, so that it is
-  // not read back; raises EOverflow for an amount beyond the range.
+  // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
+  // Holds the amount Units / 10^Decimals, shown with a minus when Negative, and its number.
+  void HoldAmount(UInt64 Units, int Decimals, bool Negative);
 
+  // The box holds either a text, read when its number is first asked for, or an amount as
+  // its digits with the number beside them, spelled when its text is first asked for.
   mutable String FText;
-  // FText is still to be spelled from FScaled, the amount in cents.
-  mutable bool FSpellPending = false;
-  Int64 FScaled = 0;
+  bool FIsAmount = false;
+  mutable bool FSpelled = false;  // FText spells the amount
+  bool FNegative = false;
+  std::uint8_t FDecimals = 0;
+  UInt64 FUnits = 0;  // the amount in units of its last decimal
   // What was read from the text: a record's calculation reads each box many times, and
   // the conversions are its main cost.
   mutable bool FRead = false;
@@ -139,6 +146,9 @@ private:
   // Parsed formulas and formula items follow the slots' captions and visibility.
   void FollowLayout();
   void CalcGroup(TSlotGroup Group);
+  // Reads the number of every box (or every visible one), earnings first; raises
+  // EConvertError at the first that holds none.
+  void ReadAll(bool VisibleOnly) const;
 
   std::array<TPaySlot, EarningsSlotCount> FEarnings;
   std::array<TPaySlot, DeductionSlotCount> FDeductions;

@@ -140,6 +140,10 @@ void CheckPayrollDatabase(SqliteDatabase& Database) {
     }
   }
   if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
+  CheckPayrollTables(Database);
+}
+
+void CheckPayrollTables(SqliteDatabase& Database) {
   QStringList Missing;
   for (const char* Table : PayrollTables) {
     SqliteStatement Find(Database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");

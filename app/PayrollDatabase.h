@@ -22,6 +22,8 @@ void EnsurePayrollIndexes(TADOConnection& Connection);
 // payroll tables (an empty file opens as an empty database).
 void CheckPayrollDatabase(TADOConnection& Connection);
 void CheckPayrollDatabase(SqliteDatabase& Database);
+// Raises EDatabaseError naming the payroll tables Database lacks.
+void CheckPayrollTables(SqliteDatabase& Database);
 // True when changes to the open database of Connection cannot be saved:
 // SQLite opened the file read-only, or the folder holding it takes no new
 // files (SQLite writes its journal there).

@@ -105,8 +105,8 @@ TDM::~TDM() {
   NoteDatabaseChecked(FDatabaseFile);
 }
 
-void TDM::WaitForDatabaseCheck() {
-  if (!FDatabaseCheck.valid()) return;
+bool TDM::WaitForDatabaseCheck() {
+  if (!FDatabaseCheck.valid()) return !FDatabaseDamaged;
   ADOLocal->OnFirstWrite = nullptr;
   const String& ShownName = FShownDatabaseName;
   try {
@@ -116,15 +116,16 @@ void TDM::WaitForDatabaseCheck() {
     // Working on a damaged file could spoil what is left of it; the program
     // goes on without a connection, as for a missing one, and no later
     // statement opens the file again.
+    FDatabaseDamaged = true;
     ADOLocal->Close();
     ADOLocal->SetConnectionString(String());
     ShowAppMessage(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
                                   "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
                        .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
-    return;
+    return false;
   }
   // Read-only by the clerk's choice needs no word; a file nobody may write does.
-  if (FReadOnly) return;
+  if (FReadOnly) return true;
   if (PayrollDatabaseReadOnly(*ADOLocal))
     ShowAppMessage(QStringLiteral("工资数据库文件是只读的，所做的修改将无法保存。\n数据库文件：%1\n"
                                   "请确认该文件及其所在文件夹可以写入。")
@@ -134,6 +135,7 @@ void TDM::WaitForDatabaseCheck() {
   } catch (const Exception&) {
     // A database that cannot take them (read-only) works on without them.
   }
+  return true;
 }
 
 String TDM::GetDataBySQL(const String& SQL) {

@@ -26,8 +26,9 @@ public:
   // The outcome of the check of the file, once: a damaged file is shown and
   // closed for good, a read-only one is shown, and the list indexes are added.
   // The connection's first statement that may change the file waits for it,
-  // and so must whatever shows what was read.
-  void WaitForDatabaseCheck();
+  // and so must whatever shows what was read. False when the file was found
+  // damaged: a failure to read it is then told by that message alone.
+  bool WaitForDatabaseCheck();
 
   // First field of the first row as text; empty when there is no row or the
   // statement fails.
@@ -54,6 +55,7 @@ private:
   std::future<void> FDatabaseCheck;
   // The check found the file sound (or it was as this program left it).
   bool FDatabaseSound = false;
+  bool FDatabaseDamaged = false;
   String FShownDatabaseName;
   String FDatabaseFile;
 };

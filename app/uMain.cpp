@@ -508,6 +508,8 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
       DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set SelectStu=0") + Marked);
     dsGZDetail->Open();
   } catch (const Exception& E) {
+    // A file found damaged is told of once, by the check's own message.
+    if (!DM->WaitForDatabaseCheck()) return false;
     // An empty list would pass for a month without records.
     ShowAppMessage(QStringLiteral("无法读取月度[%1]的工资明细，列表中没有显示任何记录。\n原因：%2").arg(Month, E.Message()));
     return false;
@@ -528,7 +530,7 @@ void TfrmMainGZT::ReportUnreadableCells(const String& Month) {
     FReportedCells.insert(Key);
     Cells.push_back(Cell);
   }
-  if (Cells.empty()) return;
+  if (Cells.empty() || !DM->WaitForDatabaseCheck()) return;
   // A few named cells tell the clerk where to look.
   constexpr size_t Named = 10;
   QStringList Lines;

@@ -13,6 +13,7 @@
 // - first_show_ratio: the first show of the grid over 1 000 000 records, its footers summing
 //   45 columns, against a loop adding up the same 45 columns of doubles.
 // - a sort by a title click and a filter by a column condition, timed once.
+#include "bench/BenchFigures.h"
 #include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
@@ -315,11 +316,6 @@ double TimeFilterByColumnCondition(TDBGridX* Grid) {
   Grid->Columns()->Items(4)->STFilter()->SetExpressionText(String());
   Grid->ApplyFilter();
   return ms;
-}
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
 // Registers Ours and Peer to run in turn, Rounds times.

@@ -13,6 +13,7 @@
 #include "app/uDM.h"
 #include "app/uExcelLoadIn.h"
 #include "app/uMain.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
 #include "bench/RatioReporter.h"
 #include "bench/XlsBookWriter.h"
@@ -159,13 +160,6 @@ void BM_InsertFloor(benchmark::State& State) {
 }
 
 String RoundName(const char* What, int Round) { return QStringLiteral("%1/round:%2").arg(QLatin1String(What)).arg(Round); }
-
-double Median(std::vector<double> Values) {
-  if (Values.empty()) return 0;
-  std::sort(Values.begin(), Values.end());
-  const size_t Middle = Values.size() / 2;
-  return Values.size() % 2 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
-}
 
 String Load() {
   double Averages[3] = {0, 0, 0};

@@ -8,6 +8,7 @@
 // - Editing one record with the footers kept current against the same edit without them:
 //   the edit adjusts the totals instead of walking the records, so the two cost about the
 //   same (edit_sums_ratio=).
+#include "bench/BenchFigures.h"
 #include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
@@ -163,11 +164,6 @@ void BM_EditWithSums(benchmark::State& State) {
 }
 
 std::string RoundName(const char* Name, int Round) { return std::string(Name) + "/round:" + std::to_string(Round); }
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values.empty() ? 0 : Values[Values.size() / 2];
-}
 
 }  // namespace
 

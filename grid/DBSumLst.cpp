@@ -103,7 +103,7 @@ void TDBSumCollection::Update(TCollectionItem*) { FProducer->RequestRecalc(); }
 TDBSum* TDBSumCollection::FindSum(TGroupOperation Operation, const String& FieldName) const {
   for (Integer I = 0; I < Count(); ++I) {
     TDBSum* Sum = Items(I);
-    if (Sum->GroupOperation() == Operation && AnsiCompareText(Sum->FieldName(), FieldName) == 0) return Sum;
+    if (Sum->GroupOperation() == Operation && AnsiSameText(Sum->FieldName(), FieldName)) return Sum;
   }
   return nullptr;
 }
@@ -326,8 +326,7 @@ void TDBSumListProducer::RecalcAll() {
     const bool Stored = !VirtualMode() && std::all_of(Fields.begin(), Fields.end(), [](const TField* Field) {
       return !Field || Field->StoreColumn() >= 0;
     });
-    if (Stored) TotalStoredCells(Fields);
-    else WalkRecords(Fields);
+    if (!Stored || !TotalStoredCells(Fields)) WalkRecords(Fields);
     for (Integer I = 0; I < FSumCollection->Count(); ++I) {
       TDBSum* Sum = FSumCollection->Items(I);
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);

@@ -9,6 +9,10 @@
 
 enum TGroupOperation { goSum, goAvg, goCount };
 
+// Footer totals of a large table are added up on several cores, in slices of at least
+// this many records: below it, starting a thread costs more than it saves.
+constexpr Integer SumListRecordsPerThread = 50000;
+
 class TDBSumListProducer;
 
 class TDBSum : public TCollectionItem {
@@ -144,8 +148,9 @@ private:
   // Whether the sums need the records: a count, a summed field or virtual record numbers.
   bool SumsReadRecords() const;
   // The totals from the cells of the records shown, every field held in the store; the
-  // cursor stays where it is.
-  void TotalStoredCells(const std::vector<TField*>& Fields);
+  // cursor stays where it is. False, with no sum changed, where a value or total is out
+  // of range: the walk then decides.
+  bool TotalStoredCells(const std::vector<TField*>& Fields);
   // The totals from a walk of the records with the cursor, which comes back afterwards.
   void WalkRecords(const std::vector<TField*>& Fields);
 

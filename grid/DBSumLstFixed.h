@@ -54,15 +54,20 @@ inline Int64 RealToFixed(double Value) {
 // digits rounded half away from zero to four places. That digit conversion is slow, and
 // it can only differ from rounding the double's own product where the product lies
 // within a few units of its 15th digit of a half; elsewhere the product decides.
-inline Int64 CurrencyToFixed(double Value) {
+// The product decides (Fixed is set, true) or the digits must (false, also for values
+// too large or not finite).
+inline bool TryCurrencyToFixedByProduct(double Value, Int64& Fixed) {
   const double Scaled = Value * double(FixedOne);
   const double Magnitude = std::fabs(Scaled);
-  if (Magnitude < 0x1p52) {
-    const Int64 Rounded = RoundToInt64(Scaled);
-    // The 15 digits lie within 5e-15 of the value (relative), the product within 2^-53.
-    if (std::fabs(Scaled - double(Rounded)) < 0.5 - Magnitude * 1e-14) return Rounded;
-  }
-  return Currency::FromDouble(Value).Scaled();
+  if (!(Magnitude < 0x1p52)) return false;
+  Fixed = RoundToInt64(Scaled);
+  // The 15 digits lie within 5e-15 of the value (relative), the product within 2^-53.
+  return std::fabs(Scaled - double(Fixed)) < 0.5 - Magnitude * 1e-14;
+}
+
+inline Int64 CurrencyToFixed(double Value) {
+  Int64 Fixed = 0;
+  return TryCurrencyToFixedByProduct(Value, Fixed) ? Fixed : Currency::FromDouble(Value).Scaled();
 }
 
 inline Int64 StoredRealToFixed(double Value, bool InCurrency) {

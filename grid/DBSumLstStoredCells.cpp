@@ -1,36 +1,171 @@
 // The totals of a recalculation read straight from the stored cells of the records the
-// data set shows. No cursor moves, no event fires and no value is made per record, so
-// footers over a million records cost about what a plain loop over their numbers does.
+// data set shows. No cursor moves, no event fires and no value is made per record, and a
+// large table is split into slices added up on several cores, so footers over a million
+// records cost about what a plain loop over their numbers does.
+//
+// Totals are whole numbers of ten-thousandths, so the slices' totals add up to exactly
+// what one pass in record order gives. Only the range checks could tell the two apart: a
+// slice's running total may leave the range where the record-order one does not. So the
+// slices do not raise; any cell or total out of range hands the recalculation to the
+// walk in record order, which gives the total or raises exactly as it always did.
 #include "grid/DBSumLst.h"
 #include "grid/DBSumLstFixed.h"
+#include <future>
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <thread>
 
 using namespace SumListFixed;
 
 namespace {
 
-// One sum, average or count of a field, accumulated over the rows.
-struct TCellTotal {
-  TDBSum* Sum;
-  int Column;
-  Int64 Total = 0;
-  Integer Values = 0;  // cells with a value
+// How a column's cells count.
+enum class TCellRead { Real, Money, Whole, Flag, Text, Presence };
+
+// The sums of one kind of cell, read one after another for each record.
+struct TCellGroup {
+  TCellRead Read;
+  bool Counted;  // averages and texts count the cells with a value
+  std::vector<int> Columns;
+  std::vector<TDBSum*> Sums;
+  size_t First = 0;  // where its totals start among all totals
 };
 
-// A text counts with the number it reads as, any other text as 0, like a field value.
-Int64 TextToFixed(std::string_view Bytes) {
-  double Real = 0;
-  return TryStrToFloat(String::fromUtf8(Bytes.data(), qsizetype(Bytes.size())), Real) ? RealToFixed(Real) : 0;
+// What one slice of the records adds up to, a total and a count of values per sum.
+struct TSliceTotals {
+  explicit TSliceTotals(size_t Count) : Totals(Count, 0), Values(Count, 0) {}
+  std::vector<Int64> Totals;
+  std::vector<Integer> Values;
+  bool OutOfRange = false;
+};
+
+// Records added up for each group in turn: few enough that the group after the first
+// finds them in the cache.
+constexpr size_t RecordsPerBlock = 256;
+
+// The cell in fixed point; OutOfRange is set (and 0 given) where the range checks of
+// the walk would decide.
+template <TCellRead Read>
+Int64 CellToFixed(const RecordStore& Store, TRowId Row, const RecordStore::TRowCells& Cells, int Column,
+                  bool& OutOfRange) {
+  if constexpr (Read == TCellRead::Real) {
+    const double Scaled = Cells.GetFloat(Column) * double(FixedOne);
+    const bool Fits = std::fabs(Scaled) < 0x1p63;  // false for NaN too
+    OutOfRange |= !Fits;
+    return Fits ? RoundToInt64(Scaled) : 0;
+  } else if constexpr (Read == TCellRead::Money) {
+    Int64 Fixed = 0;
+    const double Value = Cells.GetFloat(Column);
+    if (TryCurrencyToFixedByProduct(Value, Fixed)) return Fixed;
+    // Near a half of the fourth place the digits decide; they cannot fail below 2^52.
+    if (std::fabs(Value * double(FixedOne)) < 0x1p52) return Currency::FromDouble(Value).Scaled();
+    OutOfRange = true;
+    return 0;
+  } else if constexpr (Read == TCellRead::Whole) {
+    Int64 Fixed = 0;
+    OutOfRange |= __builtin_mul_overflow(Cells.GetInt(Column), FixedOne, &Fixed);
+    return Fixed;
+  } else if constexpr (Read == TCellRead::Flag) {
+    // True counts as the whole number it converts to, -1.
+    return Cells.GetInt(Column) != 0 ? -FixedOne : 0;
+  } else {
+    // A text counts with the number it reads as, any other text as 0, like a field value.
+    const std::string_view Bytes = Store.GetBytes(Row, Column);
+    double Real = 0;
+    if (!TryStrToFloat(String::fromUtf8(Bytes.data(), qsizetype(Bytes.size())), Real)) return 0;
+    const double Scaled = Real * double(FixedOne);
+    const bool Fits = std::fabs(Scaled) < 0x1p63;
+    OutOfRange |= !Fits;
+    return Fits ? RoundToInt64(Scaled) : 0;
+  }
+}
+
+// Adds the group's cells of Rows. A null number cell holds 0 and adds nothing, so sums
+// add every cell without asking; only counts look at the null bits.
+template <TCellRead Read, bool Counted>
+void AddBlock(const RecordStore& Store, std::span<const TRowId> Rows, const TCellGroup& Group, Int64* Totals,
+              Integer* Values, bool& OutOfRange) {
+  constexpr bool SkipsNulls = Read == TCellRead::Text || Read == TCellRead::Presence;
+  const int* const Columns = Group.Columns.data();
+  const size_t Count = Group.Columns.size();
+  bool outOfRange = false;
+  for (const TRowId Row : Rows) {
+    const RecordStore::TRowCells Cells = Store.Cells(Row);
+    for (size_t K = 0; K < Count; ++K) {
+      const int Column = Columns[K];
+      if constexpr (SkipsNulls) {
+        if (Cells.IsNull(Column)) continue;
+        ++Values[K];
+        if constexpr (Read == TCellRead::Presence) continue;
+      } else if constexpr (Counted) {
+        Values[K] += Cells.IsNull(Column) ? 0 : 1;
+      }
+      if constexpr (Read != TCellRead::Presence) {
+        const Int64 Fixed = CellToFixed<Read>(Store, Row, Cells, Column, outOfRange);
+        outOfRange |= __builtin_add_overflow(Totals[K], Fixed, &Totals[K]);
+      }
+    }
+  }
+  OutOfRange |= outOfRange;
+}
+
+using TAddBlock = void (*)(const RecordStore&, std::span<const TRowId>, const TCellGroup&, Int64*, Integer*, bool&);
+
+template <TCellRead Read>
+TAddBlock AddBlockFor(bool Counted) {
+  return Counted ? &AddBlock<Read, true> : &AddBlock<Read, false>;
+}
+
+TAddBlock AddBlockFor(const TCellGroup& Group) {
+  switch (Group.Read) {
+    case TCellRead::Real: return AddBlockFor<TCellRead::Real>(Group.Counted);
+    case TCellRead::Money: return AddBlockFor<TCellRead::Money>(Group.Counted);
+    case TCellRead::Whole: return AddBlockFor<TCellRead::Whole>(Group.Counted);
+    case TCellRead::Flag: return AddBlockFor<TCellRead::Flag>(Group.Counted);
+    case TCellRead::Text: return AddBlockFor<TCellRead::Text>(true);
+    case TCellRead::Presence: break;
+  }
+  return AddBlockFor<TCellRead::Presence>(true);
+}
+
+void AddSlice(const RecordStore& Store, std::span<const TRowId> Rows, const std::vector<TCellGroup>& Groups,
+              TSliceTotals& Slice) {
+  std::vector<TAddBlock> Adders;
+  for (const TCellGroup& Group : Groups) Adders.push_back(AddBlockFor(Group));
+  for (size_t Start = 0; Start < Rows.size(); Start += RecordsPerBlock) {
+    const std::span<const TRowId> Block = Rows.subspan(Start, std::min(RecordsPerBlock, Rows.size() - Start));
+    for (size_t G = 0; G < Groups.size(); ++G)
+      Adders[G](Store, Block, Groups[G], Slice.Totals.data() + Groups[G].First, Slice.Values.data() + Groups[G].First,
+                Slice.OutOfRange);
+  }
+}
+
+// One slice per core, each of at least SumListRecordsPerThread records.
+size_t SliceCount(size_t Records) {
+  const size_t Cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(Records / size_t(SumListRecordsPerThread), 1, Cores);
+}
+
+TCellRead ReadOf(const RecordStore& Store, const TField* Field) {
+  switch (Store.Kind(Field->StoreColumn())) {
+    case TStoreKind::Float: return IsCurrencyType(Field->DataType()) ? TCellRead::Money : TCellRead::Real;
+    case TStoreKind::Integer: return Field->DataType() == ftBoolean ? TCellRead::Flag : TCellRead::Whole;
+    case TStoreKind::Bytes: break;
+  }
+  return TCellRead::Text;
 }
 
 }  // namespace
 
-void TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
+bool TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
   TStoredView View;
-  if (!FDataSet->ReadStoredView(View)) return;
+  if (!FDataSet->ReadStoredView(View)) return false;
   const RecordStore& Store = *View.Store;
-  // The totals by how their cells are read, so that the loop over a million rows runs
-  // through each group without asking again.
-  std::vector<TCellTotal> Reals, Money, Wholes, Flags, Texts, Presences;
+
+  // The sums by how their cells are read, so that the loop over the records runs through
+  // each group without asking again.
+  std::vector<TCellGroup> Groups;
   std::vector<TDBSum*> RecordCounts;
   for (Integer I = 0; I < FSumCollection->Count(); ++I) {
     TDBSum* Sum = FSumCollection->Items(I);
@@ -39,50 +174,59 @@ void TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
       if (Sum->GroupOperation() == goCount) RecordCounts.push_back(Sum);
       continue;
     }
-    const TCellTotal Total{Sum, Field->StoreColumn()};
-    if (Sum->GroupOperation() == goCount) {
-      Presences.push_back(Total);
-      continue;
-    }
-    switch (Store.Kind(Total.Column)) {
-      case TStoreKind::Float: (IsCurrencyType(Field->DataType()) ? Money : Reals).push_back(Total); break;
-      case TStoreKind::Integer: (Field->DataType() == ftBoolean ? Flags : Wholes).push_back(Total); break;
-      case TStoreKind::Bytes: Texts.push_back(Total); break;
-    }
+    const TCellRead Read = Sum->GroupOperation() == goCount ? TCellRead::Presence : ReadOf(Store, Field);
+    const bool Counted = Sum->GroupOperation() != goSum || Read == TCellRead::Text;
+    auto Group = std::find_if(Groups.begin(), Groups.end(),
+                              [&](const TCellGroup& G) { return G.Read == Read && G.Counted == Counted; });
+    if (Group == Groups.end()) Group = Groups.insert(Groups.end(), TCellGroup{Read, Counted, {}, {}});
+    Group->Columns.push_back(Field->StoreColumn());
+    Group->Sums.push_back(Sum);
+  }
+  size_t Count = 0;
+  for (TCellGroup& Group : Groups) {
+    Group.First = Count;
+    Count += Group.Columns.size();
   }
 
-  // A null number cell holds 0 and adds nothing: asking first would cost a mispredicted
-  // branch for every empty amount.
-  const auto accumulate = [](std::vector<TCellTotal>& Totals, const RecordStore::TRowCells& Cells, auto ToFixed) {
-    for (TCellTotal& Total : Totals) {
-      Total.Total = CheckedAdd(Total.Total, ToFixed(Cells, Total.Column));
-      Total.Values += Cells.IsNull(Total.Column) ? 0 : 1;
-    }
-  };
-  for (const TRowId Row : View.Rows) {
-    const RecordStore::TRowCells Cells = Store.Cells(Row);
-    accumulate(Reals, Cells, [](const auto& C, int Column) { return RealToFixed(C.GetFloat(Column)); });
-    accumulate(Money, Cells, [](const auto& C, int Column) { return CurrencyToFixed(C.GetFloat(Column)); });
-    accumulate(Wholes, Cells, [](const auto& C, int Column) { return CheckedScale(C.GetInt(Column)); });
-    // True counts as the whole number it converts to, -1.
-    accumulate(Flags, Cells, [](const auto& C, int Column) { return C.GetInt(Column) != 0 ? -FixedOne : 0; });
-    for (TCellTotal& Text : Texts)
-      if (!Cells.IsNull(Text.Column)) {
-        Text.Total = CheckedAdd(Text.Total, TextToFixed(Store.GetBytes(Row, Text.Column)));
-        ++Text.Values;
-      }
-    for (TCellTotal& Presence : Presences) Presence.Values += Cells.IsNull(Presence.Column) ? 0 : 1;
+  // The slices are added up at once, the first on this thread, and joined before the
+  // totals are used; a slice that cannot get a thread of its own runs here at its join.
+  const size_t Slices = SliceCount(View.Rows.size());
+  std::vector<TSliceTotals> Totals(Slices, TSliceTotals(Count));
+  {
+    const auto slice = [&](size_t Index) {
+      const size_t Begin = View.Rows.size() * Index / Slices, End = View.Rows.size() * (Index + 1) / Slices;
+      AddSlice(Store, View.Rows.subspan(Begin, End - Begin), Groups, Totals[Index]);
+    };
+    std::vector<std::future<void>> Workers;
+    for (size_t I = 1; I < Slices; ++I) Workers.push_back(std::async(std::launch::async | std::launch::deferred, slice, I));
+    slice(0);
+    for (std::future<void>& Worker : Workers) Worker.get();
   }
 
-  for (const std::vector<TCellTotal>* Group : {&Reals, &Money, &Wholes, &Flags, &Texts})
-    for (const TCellTotal& Total : *Group) {
-      if (Total.Sum->GroupOperation() == goAvg) {
-        Total.Sum->AvgTotal = Total.Total;
-        Total.Sum->NonNullCount = Total.Values;
-      } else {
-        Total.Sum->AggregateValue = Total.Total;
+  TSliceTotals All(Count);
+  for (const TSliceTotals& Slice : Totals) {
+    All.OutOfRange |= Slice.OutOfRange;
+    for (size_t K = 0; K < Count; ++K) {
+      All.OutOfRange |= __builtin_add_overflow(All.Totals[K], Slice.Totals[K], &All.Totals[K]);
+      All.Values[K] += Slice.Values[K];
+    }
+  }
+  if (All.OutOfRange) return false;
+
+  for (const TCellGroup& Group : Groups)
+    for (size_t K = 0; K < Group.Sums.size(); ++K) {
+      TDBSum* Sum = Group.Sums[K];
+      const Int64 Total = All.Totals[Group.First + K];
+      const Integer Values = All.Values[Group.First + K];
+      switch (Sum->GroupOperation()) {
+        case goSum: Sum->AggregateValue = Total; break;
+        case goAvg:
+          Sum->AvgTotal = Total;
+          Sum->NonNullCount = Values;
+          break;
+        case goCount: Sum->AggregateValue = CheckedScale(Values); break;
       }
     }
-  for (const TCellTotal& Presence : Presences) Presence.Sum->AggregateValue = CheckedScale(Presence.Values);
-  for (TDBSum* Count : RecordCounts) Count->AggregateValue = CheckedScale(Int64(View.Rows.size()));
+  for (TDBSum* Records : RecordCounts) Records->AggregateValue = CheckedScale(Int64(View.Rows.size()));
+  return true;
 }

@@ -50,20 +50,24 @@ struct TParallelDeflater::TPiece {
   TDeflateResult Result;
   std::future<void> Done;
 
-  // The input that comes after Previous: its last 32 KiB as dictionary and
-  // up to a piece of the input; no bytes of its own at the end of the input.
-  static std::unique_ptr<TPiece> Read(TByteSource& Input, const TPiece* Previous) {
-    auto piece = std::make_unique<TPiece>();
+  // Fills the piece with the input that comes after Previous: its last 32 KiB
+  // as dictionary and up to a piece of the input; no bytes of its own at the
+  // end of the input. A piece used before keeps its memory.
+  void Fill(TByteSource& Input, const TPiece* Previous) {
+    DictionarySize = 0;
+    Last = false;
+    Output.clear();
+    Result = TDeflateResult();
+    Done = std::future<void>();
+    Bytes.clear();
     if (Previous) {
       const size_t own = Previous->Bytes.size() - Previous->DictionarySize;
-      piece->DictionarySize = std::min(own, kDictionarySize);
-      piece->Bytes.reserve(piece->DictionarySize + kPieceSize);
-      piece->Bytes.assign(Previous->Bytes.end() - long(piece->DictionarySize), Previous->Bytes.end());
+      DictionarySize = std::min(own, kDictionarySize);
+      Bytes.assign(Previous->Bytes.end() - long(DictionarySize), Previous->Bytes.end());
     }
-    piece->Bytes.resize(piece->DictionarySize + kPieceSize);
-    const size_t got = ReadUpTo(Input, piece->Bytes.data() + piece->DictionarySize, kPieceSize);
-    piece->Bytes.resize(piece->DictionarySize + got);
-    return piece;
+    Bytes.resize(DictionarySize + kPieceSize);
+    const size_t got = ReadUpTo(Input, Bytes.data() + DictionarySize, kPieceSize);
+    Bytes.resize(DictionarySize + got);
   }
   size_t OwnSize() const { return Bytes.size() - DictionarySize; }
 
@@ -92,13 +96,26 @@ void TParallelDeflater::GiveBack(std::unique_ptr<TDeflater> Deflater) {
   FIdle.push_back(std::move(Deflater));
 }
 
+std::unique_ptr<TParallelDeflater::TPiece> TParallelDeflater::TakePiece(TByteSource& Input, const TPiece* Previous) {
+  std::unique_ptr<TPiece> piece;
+  if (FSpare.empty()) {
+    piece = std::make_unique<TPiece>();
+  } else {
+    piece = std::move(FSpare.back());
+    FSpare.pop_back();
+  }
+  piece->Fill(Input, Previous);
+  return piece;
+}
+
 TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output, int Level) {
-  std::unique_ptr<TPiece> current = TPiece::Read(Input, nullptr);
+  std::unique_ptr<TPiece> current = TakePiece(Input, nullptr);
   if (current->OwnSize() < kPieceSize) {
     std::unique_ptr<TDeflater> deflater = TakeDeflater();
     TBufferSource source(current->Bytes.data(), current->Bytes.size());
     const TDeflateResult result = deflater->Deflate(source, Output, Level);
     GiveBack(std::move(deflater));
+    FSpare.push_back(std::move(current));
     return result;
   }
 
@@ -119,10 +136,11 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
     first = false;
     Output.Write(piece.Output.data(), piece.Output.size());
     result.CompressedSize += piece.Output.size();
+    FSpare.push_back(std::move(inFlight.front()));
     inFlight.pop_front();
   };
   for (;;) {
-    std::unique_ptr<TPiece> following = TPiece::Read(Input, current.get());
+    std::unique_ptr<TPiece> following = TakePiece(Input, current.get());
     current->Last = following->OwnSize() == 0;
     TPiece* piece = current.get();
     auto task = std::make_shared<std::packaged_task<void()>>([this, piece, Level] {

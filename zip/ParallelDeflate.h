@@ -29,6 +29,9 @@ public:
 
 private:
   struct TPiece;
+  // A piece filled from Input after Previous, in the memory of one written
+  // before where there is one: fresh memory is slow to touch.
+  std::unique_ptr<TPiece> TakePiece(TByteSource& Input, const TPiece* Previous);
   std::unique_ptr<TDeflater> TakeDeflater();
   void GiveBack(std::unique_ptr<TDeflater> Deflater);
 
@@ -36,4 +39,6 @@ private:
   QThreadPool FPool;
   std::mutex FIdleLock;
   std::vector<std::unique_ptr<TDeflater>> FIdle;
+  // Pieces written, kept for their memory; touched on the calling thread only.
+  std::vector<std::unique_ptr<TPiece>> FSpare;
 };

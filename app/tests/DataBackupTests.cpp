@@ -174,6 +174,28 @@ TEST_F(DataBackupTest, ALargeDatabaseBackedUpOnEveryCoreRestoresWhole) {
   EXPECT_EQ(DM->GetDataBySQL(Records), Before);
 }
 
+// The whole database is checked before it is archived: an index that has lost
+// rows of its table fails the backup with the finding, and no archive is left.
+TEST_F(DataBackupTest, ADatabaseWhoseIndexDisagreesWithItsTableIsNotBackedUp) {
+  AddMonth("202401");
+  AddRecordsOfAtLeast(2000000);
+  DM->WaitForDatabaseCheck();
+  // The index's entries hold the names while its declaration now says departments.
+  DM->ADOLocal->ExecuteSql(QStringLiteral("PRAGMA writable_schema=ON"));
+  DM->ADOLocal->ExecuteSql(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX TGZ_EmpName ON TGZ (DepartName)' "
+                                          "WHERE name = 'TGZ_EmpName'"));
+  DM->ADOLocal->Close();
+  DM->ADOLocal->Open();
+  try {
+    BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    ADD_FAILURE() << "a damaged database was backed up";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("missing from index TGZ_EmpName"))) << E.Message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Archive));
+  EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
+}
+
 TEST_F(DataBackupTest, ABackupOverAnEarlierArchiveOfThatNameWritesAWholeNewOne) {
   AddMonth("202401");
   WriteFile(AppPath() + QStringLiteral("db/ModelFiles/gone.xls"), "deleted later");

@@ -2,8 +2,10 @@
 #include "app/PayrollDatabase.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/uDM.h"
+#include "app/uMain.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
@@ -180,5 +182,51 @@ TEST_F(ProgramStarts, ASessionThatMetDamageLeavesTheFileToBeChecked) {
     File.close();
     EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(QM), max(QM) from TGZ")), QString());
   }
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+}
+
+// After an unclean end the whole file is checked while the main window is made, and the
+// window waits for the outcome before it shows anything: a sound file shows its records
+// and is noted when the program ends; a damaged one is reported before the window shows,
+// which then holds nothing read from it.
+TEST_F(ProgramStarts, TheMainWindowWaitsForTheCheckOfAFileLeftWithoutANote) {
+  const auto Start = [](const std::function<void(TDM&, TfrmMainGZT&)>& Look) {
+    const TSettledClock Clock;
+    TDM Module;
+    DM = &Module;
+    const TScopeGuard NoModule([] { DM = nullptr; });
+    TfrmMainGZT Window(nullptr);
+    Look(Module, Window);
+  };
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.ADOLocal->ExecuteSql(QStringLiteral("insert into TGZMonth (GZMonth) values ('202401')"));
+    Module.ADOLocal->ExecuteSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                       "insert into TGZ (GZMonth, EmpName, QM) select '202401', 'e' || i, hex(randomblob(40)) from n"));
+  }
+  ForgetDatabaseChecked(Database);
+  Start([&](TDM& Module, TfrmMainGZT& Window) {
+    EXPECT_TRUE(Messages.Messages().isEmpty());
+    EXPECT_TRUE(Module.ADOLocal->Connected());
+    EXPECT_EQ(Window.dsGZDetail->RecordCount(), 3000);
+  });
+  EXPECT_TRUE(DatabaseUnchangedSinceChecked(Database)) << "the check is noted for the next start";
+
+  ForgetDatabaseChecked(Database);
+  {
+    QFile File(Database);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    File.seek(File.size() / 2);
+    File.write(QByteArray(8192, '\xA5'));
+  }
+  Start([&](TDM& Module, TfrmMainGZT& Window) {
+    ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(Messages.Messages().front().startsWith(QStringLiteral("工资数据库文件已损坏"))) << Messages.Messages().front().toStdString();
+    EXPECT_FALSE(Module.ADOLocal->Connected());
+    EXPECT_FALSE(Window.dsGZDetail->Active() && !Window.dsGZDetail->IsEmpty());
+    EXPECT_FALSE(Window.dsGZMonth->Active() && !Window.dsGZMonth->IsEmpty());
+  });
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
 }

@@ -4,6 +4,7 @@
 #include "app/tests/RandomFormulas.h"
 #include "app/tests/TestDataModule.h"
 #include "app/uPub.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -250,6 +251,33 @@ TEST_F(PayRecordCalcTest, RecalculatesRandomRecordsAsThePlainCalculationDoes) {
       }
       EXPECT_EQ((QStringList{Calc.YFTotalText, Calc.KKTotalText, Calc.GZTotalText}), Plain.Totals()) << "case " << Case;
       EXPECT_EQ(Got, Messages.Messages()) << "case " << Case;
+    }
+  }
+}
+
+// A box keeps a plain amount as its digits: it must show every text as it was set and
+// read it as the general reading does, whatever the separator.
+TEST_F(PayRecordCalcTest, BoxesShowTheirTextsAsSetAndReadThemAsNumbers) {
+  Calc.SetItems(sgEarnings, {Item("甲", "GZ1")});
+  TPaySlot& S = Box("甲");
+  const TScopeGuard RestoreSeparator([] { DecimalSeparator = u'.'; });
+  for (const QChar Separator : {QChar(u'.'), QChar(u',')}) {
+    DecimalSeparator = Separator;
+    for (const char* Text : {"0", "-0", "-0.00", "0.05", "12.5", "-3013.50", "999999999.99", "1234567890.5", "012",
+                             "00.5", "7.", ".5", "1.234", "1,5", " 8 ", "", "-", "1e3"}) {
+      S.SetText(U(Text));
+      EXPECT_EQ(S.Text(), U(Text)) << Text;
+      const String Readable = NormalizeNumText(U(Text));
+      if (Readable.isEmpty()) continue;
+      long double Expected = 0;
+      try {
+        Expected = StrToFloat(Readable);
+      } catch (const EConvertError&) {
+        EXPECT_THROW(S.Value(), EConvertError) << Text;
+        continue;
+      }
+      EXPECT_EQ(S.Value(), Expected) << Text << " with " << Separator.toLatin1();
+      EXPECT_EQ(S.TwoDecimalText(), FormatFloat(QStringLiteral("0.00"), Expected)) << Text;
     }
   }
 }

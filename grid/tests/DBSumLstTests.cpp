@@ -3,7 +3,10 @@
 #include "platform/rtl/SysUtils.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 #include <random>
+#include <set>
 
 namespace {
 std::unique_ptr<TTestDataSetX> Values(std::vector<std::vector<Variant>> Rows) {
@@ -187,6 +190,48 @@ TEST(DBSumList, ValuesTooLargeForFixedPointRaiseInsteadOfWrapping) {
   EXPECT_FALSE(D->ControlsDisabled());
 }
 
+// A large table is added up in parts, and a part's own running total can leave the range
+// where the total in record order never does: such a total is still given, exactly, and
+// one that does leave the range still raises.
+TEST(DBSumList, ALargeTableNearTheLimitGivesOrRaisesAsItsRunningTotalInRecordOrder) {
+  constexpr double Big = 6e14;  // 6e18 in fixed point, two of them out of range
+  constexpr int Records = 4 * SumListRecordsPerThread;
+  // Where the records may be split between cores: a quarter, a third, a half of the way ...
+  std::set<int> SplitsAt;
+  for (const int Parts : {2, 3, 4})
+    for (int Part = 1; Part < Parts; ++Part) SplitsAt.insert(int(Int64(Records) * Part / Parts));
+  struct TCase { const char* Name; std::function<std::vector<double>()> Amounts; std::optional<Int64> Total; };
+  const TCase Cases[] = {
+      {"down to -Big at every split and up to +Big after it, never further",
+       [&] {
+         std::vector<double> Amounts(size_t(Records), 0.0);
+         Amounts[0] = -Big;
+         for (const int At : SplitsAt) {  // the running total is -Big at each
+           for (const size_t Step : {0, 1}) Amounts[size_t(At) + Step] = Big;
+           for (const size_t Step : {2, 3}) Amounts[size_t(At) + Step] = -Big;
+         }
+         return Amounts;
+       },
+       Int64(-6e18)},
+      {"up past the limit in record order",
+       [&] { return std::vector<double>(size_t(Records), Big / Records * 2); },
+       std::nullopt},
+  };
+  for (const TCase& Case : Cases) {
+    std::vector<std::vector<Variant>> Rows;
+    for (const double Amount : Case.Amounts()) Rows.push_back({0, Amount, 0, 0});
+    auto D = Values(std::move(Rows));
+    TDBSumListProducer P(nullptr);
+    TDBSum* Pay = AddSum(P, goSum, "Pay");
+    if (Case.Total) {
+      ASSERT_NO_THROW(P.SetDataSet(D.get())) << Case.Name;
+      EXPECT_EQ(Pay->SumValue(), *Case.Total) << Case.Name;
+    } else {
+      EXPECT_THROW(P.SetDataSet(D.get()), EOverflow) << Case.Name;
+    }
+  }
+}
+
 TEST(DBSumList, TextFieldsSumTheirNumbersAndCountOtherTextAsZero) {
   auto D = std::make_unique<TTestDataSetX>(std::vector<TTestDataSetX::TColumn>{{"Note", ftString}},
                                            std::vector<std::vector<Variant>>{{"12.5"}, {"abc"}, {Variant::Null()}});
@@ -318,8 +363,9 @@ TEST(DBSumList, RandomOperationsMatchAFreshRecomputation) {
 
 // Footers of every kind over every stored kind of column, with nulls and money values on
 // and near a half of the fourth place, against totals worked out from the rows as given,
-// with and without a filter; once from the stored cells and once by a walk of the records,
-// which a calculated field among the sums calls for.
+// with and without a filter; from the stored cells (of a small table, and of one large
+// enough to be added up on several cores) and by a walk of the records, which a
+// calculated field among the sums calls for.
 TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
   std::mt19937 Rng(57);
   const double Awkward[] = {0.00005, 0.00015, -0.00025, 1.00005, 2.675, 1e10 + 0.00005, 0.1 + 0.2, 123456789.12345,
@@ -331,12 +377,12 @@ TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
   const std::vector<TTestDataSetX::TColumn> Columns{{"Dept", ftInteger}, {"Pay", ftFloat},   {"Bonus", ftCurrency},
                                                     {"Days", ftInteger}, {"Paid", ftBoolean}, {"Note", ftString},
                                                     {"Day", ftDateTime}};
-  std::vector<std::vector<Variant>> Rows;
-  for (int I = 0; I < 400; ++I)
-    Rows.push_back({int(Rng() % 4), Pick(7, Amount), Pick(6, Amount), Pick(5, [&] { return Variant(int(Rng() % 31)); }),
-                    Pick(4, [&] { return Variant(Rng() % 2 == 0); }),
-                    Pick(5, [&] { return Variant(Rng() % 3 == 0 ? QStringLiteral("n/a") : QString::number(Amount().AsDouble())); }),
-                    Pick(8, [&] { return Variant(45000.0 + double(Rng() % 100000) / 7.0); })});
+  std::vector<std::vector<Variant>> AllRows;
+  for (int I = 0; I < 3 * SumListRecordsPerThread + 7; ++I)
+    AllRows.push_back({int(Rng() % 4), Pick(7, Amount), Pick(6, Amount), Pick(5, [&] { return Variant(int(Rng() % 31)); }),
+                       Pick(4, [&] { return Variant(Rng() % 2 == 0); }),
+                       Pick(5, [&] { return Variant(Rng() % 3 == 0 ? QStringLiteral("n/a") : QString::number(Amount().AsDouble())); }),
+                       Pick(8, [&] { return Variant(45000.0 + double(Rng() % 100000) / 7.0); })});
 
   // What each kind of cell counts as, worked out without the data set.
   auto Fixed = [](const char* Column, const Variant& V) -> Int64 {
@@ -354,7 +400,18 @@ TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
       {"", [](int) { return true; }}, {"Dept = 1", [](int Dept) { return Dept == 1; }},
       {"Dept <> 2", [](int Dept) { return Dept != 2; }}};
 
-  for (const bool WithCalculated : {false, true}) {
+  struct TTableCase { size_t Records; bool WithCalculated; };
+  for (const TTableCase Table : {TTableCase{400, false}, TTableCase{400, true}, TTableCase{AllRows.size(), false}}) {
+    const bool WithCalculated = Table.WithCalculated;
+    const std::vector<std::vector<Variant>> Rows(AllRows.begin(), AllRows.begin() + std::ptrdiff_t(Table.Records));
+    // Each cell as it counts, worked out once for the three filters.
+    std::vector<std::vector<Int64>> FixedRows;
+    for (const auto& Row : Rows) {
+      std::vector<Int64> FixedRow(Columns.size(), 0);
+      for (size_t C = 1; C < Columns.size(); ++C)
+        if (!Row[C].IsNull()) FixedRow[C] = Fixed(qPrintable(Columns[C].Name), Row[C]);
+      FixedRows.push_back(std::move(FixedRow));
+    }
     TTestDataSetX D(Columns, Rows);
     TFloatField Twice;
     if (WithCalculated) {
@@ -380,7 +437,8 @@ TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
     for (const TFilterCase& Filter : Filters) {
       D.SetFilter(Filter.Text);
       D.SetFiltered(*Filter.Text != 0);
-      const std::string Case = std::string(Filter.Text) + (WithCalculated ? " (walked)" : " (stored)");
+      const std::string Case = std::string(Filter.Text) + (WithCalculated ? " (walked)" : " (stored)") + " of " +
+                               std::to_string(Table.Records) + " records";
       Int64 Records = 0, TwiceTotal = 0;
       for (const auto& Row : Rows)
         if (Filter.Keeps(Row[0].AsInteger())) {
@@ -389,10 +447,10 @@ TEST(DBSumList, TotalsEqualAnIndependentComputationForEveryKind) {
         }
       for (const auto& [Sum, Column] : Sums) {
         Int64 Total = 0, Values = 0;
-        for (const auto& Row : Rows) {
-          if (!Filter.Keeps(Row[0].AsInteger())) continue;
-          if (Column < 0 || Row[size_t(Column)].IsNull()) continue;
-          Total += Fixed(qPrintable(Columns[size_t(Column)].Name), Row[size_t(Column)]);
+        for (size_t R = 0; R < Rows.size(); ++R) {
+          if (!Filter.Keeps(Rows[R][0].AsInteger())) continue;
+          if (Column < 0 || Rows[R][size_t(Column)].IsNull()) continue;
+          Total += FixedRows[R][size_t(Column)];
           ++Values;
         }
         Int64 Expected = Total;

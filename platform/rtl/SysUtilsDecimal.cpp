@@ -132,7 +132,7 @@ void RoundDecimal(TDecimalDigits& number, int decimals) {
   Normalise(number);
 }
 
-bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
+bool ScaledFromDoubleNearHalf(Extended value, int decimals, Int64& scaled) {
   // Powers of ten up to 10^20, all exact in the extended mantissa.
   static constexpr Extended Powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L, 1e10L,
                                         1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L};
@@ -143,28 +143,7 @@ bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
   }();
   constexpr int Significant = 15;
   constexpr int SmallestExponent = -6;
-  if (decimals < 0 || decimals > 4 || !std::isfinite(value)) return false;
   const Extended magnitude = std::fabs(value);
-  // Values this small round to zero whatever their fifteen digits are.
-  if (magnitude < 1e-6L) {
-    scaled = 0;
-    return true;
-  }
-  if (magnitude * Powers[decimals] >= 1e12L) return false;
-  // Rounding to fifteen significant digits first moves the value by at most half a unit of
-  // its fifteenth digit, under 5e-15 of it: a value farther than twice that from a half at
-  // `decimals` places rounds there as its own digits do. Most amounts lie so. Worked in
-  // doubles, whose error here is below 3e-16 of the value: x87 rounding to a whole number
-  // switches the rounding mode, which stalls the pipeline.
-  static constexpr double DoublePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  const double units = double(magnitude) * DoublePowers[decimals];
-  const Int64 unitsWhole = Int64(units);
-  const double unitsFraction = units - double(unitsWhole);
-  if (std::fabs(unitsFraction - 0.5) > units * 1e-14) {
-    const Int64 rounded = unitsWhole + (unitsFraction > 0.5 ? 1 : 0);
-    scaled = value < 0 ? -rounded : rounded;
-    return true;
-  }
   // The exponent of the leading digit, guessed, then set by the digits it gives: the
   // product below has fifteen digits before the point.
   constexpr int LargestExponent = 11;

@@ -3,6 +3,7 @@
 // so 0.125 and 1.005 round the way a person reading the digits expects.
 #include "platform/rtl/Types.h"
 #include <QByteArray>
+#include <cmath>
 
 struct TDecimalDigits {
   bool Negative = false;
@@ -42,11 +43,41 @@ TDecimalDigits DecimalFromScaled(Int64 scaled, int decimals);
 // Rounds to `decimals` places after the point, halves away from zero; a result of zero loses its sign.
 void RoundDecimal(TDecimalDigits& number, int decimals);
 
+// The part of ScaledFromDouble for a value within its range that lies near a half of its
+// last place: the value is taken to its fifteen significant digits and those are rounded.
+bool ScaledFromDoubleNearHalf(Extended value, int decimals, Int64& scaled);
+
 // A value rounded to `decimals` places (0 to 4) as the fixed formats round it (on its
 // fifteen significant digits, then halves away from zero), as an integer scaled by
 // 10^decimals; false when the value is too large for this shortcut, or when what follows
-// its fifteenth digit lies so near a half that only the exact digits decide.
-bool ScaledFromDouble(Extended value, int decimals, Int64& scaled);
+// its fifteenth digit lies so near a half that only the exact digits decide. Inline: pay
+// amounts are rounded by the thousand, and an extended argument is passed through memory.
+inline bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
+  static constexpr Extended Powers[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L};
+  if (decimals < 0 || decimals > 4 || !std::isfinite(value)) return false;
+  const Extended magnitude = std::fabs(value);
+  // Values this small round to zero whatever their fifteen digits are.
+  if (magnitude < 1e-6L) {
+    scaled = 0;
+    return true;
+  }
+  if (magnitude * Powers[decimals] >= 1e12L) return false;
+  // Rounding to fifteen significant digits first moves the value by at most half a unit of
+  // its fifteenth digit, under 5e-15 of it: a value farther than twice that from a half at
+  // `decimals` places rounds there as its own digits do. Most amounts lie so. Worked in
+  // doubles, whose error here is below 3e-16 of the value: x87 rounding to a whole number
+  // switches the rounding mode, which stalls the pipeline.
+  static constexpr double DoublePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  const double units = double(magnitude) * DoublePowers[decimals];
+  const Int64 unitsWhole = Int64(units);
+  const double unitsFraction = units - double(unitsWhole);
+  if (std::fabs(unitsFraction - 0.5) > units * 1e-14) [[likely]] {
+    const Int64 rounded = unitsWhole + (unitsFraction > 0.5 ? 1 : 0);
+    scaled = value < 0 ? -rounded : rounded;
+    return true;
+  }
+  return ScaledFromDoubleNearHalf(value, decimals, scaled);
+}
 // A scaled integer as fixed text with `decimals` places: "-1234.50", grouped "1,234.50".
 String ScaledToFixedText(Int64 scaled, int decimals, bool grouped);
 

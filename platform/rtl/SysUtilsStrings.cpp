@@ -24,6 +24,12 @@ QCollator& Collator(Qt::CaseSensitivity sensitivity) {
 
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
+bool PrintableAscii(const String& text) {
+  for (QChar c : text)
+    if (c < u' ' || c > u'~') return false;
+  return true;
+}
+
 }  // namespace
 
 String Trim(const String& text) { return TrimLeft(TrimRight(text)); }
@@ -68,7 +74,12 @@ int AnsiCompareStr(const String& a, const String& b) {
 int AnsiCompareText(const String& a, const String& b) { return Sign(Collator(Qt::CaseInsensitive).compare(a, b)); }
 
 bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
-bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }
+// Each printable ASCII character weighs apart in the collation, but for case: such texts
+// (field and column names) are compared without loading the collation's data.
+bool AnsiSameText(const String& a, const String& b) {
+  if (PrintableAscii(a) && PrintableAscii(b)) return SameText(a, b);
+  return AnsiCompareText(a, b) == 0;
+}
 
 String QuotedStr(const String& text) { return AnsiQuotedStr(text, u'\''); }
 

@@ -28,6 +28,16 @@ TEST(Strings, CaseAndComparison) {
   EXPECT_EQ(AnsiCompareText("a", "A"), 0);
 }
 
+TEST(Strings, AnsiSameTextOfAsciiAgreesWithTheCollation) {
+  for (char16_t a = u' '; a <= u'~'; ++a)
+    for (char16_t b = u' '; b <= u'~'; ++b) {
+      const String x = QStringLiteral("GZ") + QChar(a) + QStringLiteral("1"), y = QStringLiteral("gz") + QChar(b) + QStringLiteral("1");
+      EXPECT_EQ(AnsiSameText(x, y), AnsiCompareText(x, y) == 0) << x.toStdString() << " " << y.toStdString();
+    }
+  EXPECT_FALSE(AnsiSameText("a b", "ab"));
+  EXPECT_FALSE(AnsiSameText("GZ1", "GZ10"));
+}
+
 TEST(Strings, QuotingDoublesTheQuoteAndReadsItBack) {
   struct Case { const char* plain; const char* quoted; };
   for (const Case& c : std::initializer_list<Case>{{"O'Neil", "'O''Neil'"}, {"", "''"}, {"''", "''''''"}, {"工资", "'工资'"}}) {

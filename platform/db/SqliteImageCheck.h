@@ -1,0 +1,22 @@
+#pragma once
+// SQLite's full integrity check of a database image held in memory, its work
+// shared among threads. SQLite checks one table with all its indexes in a
+// single pass on one thread, so a database of one large table costs that
+// table's whole check; here the same findings are split up: the structure of
+// every page and record (SQLite's quick check) on one connection, and the
+// agreement of each table's rows with its indexes in ranges of rows on
+// others, every connection reading the one image without copying it.
+#include "platform/db/SqliteStatement.h"
+#include <QStringList>
+
+// Opens Db on Image, read only; SQLite reads the pages where they lie, so
+// Image must outlive the connection. Raises EDatabaseError.
+void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image);
+
+// What SQLite's full integrity check finds in Image, on up to Threads
+// threads: damaged pages and records, constraint violations, rows missing
+// from an index and indexes with entries of no row. A table whose indexes
+// are not all plain columns (unique, expression or primary key indexes)
+// gets SQLite's own check of that table. At most MaxFindings findings in
+// words; empty when the image is sound.
+QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings);

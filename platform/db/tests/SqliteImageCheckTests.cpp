@@ -1,0 +1,114 @@
+#include "platform/db/SqliteImageCheck.h"
+#include "platform/testing/TestPaths.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A database of 20 000 rows (several ranges of the row check) with plain,
+// partial and unique indexes; Damage runs on it with the schema writable,
+// so that an index can be made to disagree with its table. The image is the
+// file's bytes after Scribble has changed them.
+QByteArray Image(const char* Damage, const std::function<void(QByteArray&, SqliteDatabase&)>& Scribble = nullptr) {
+  moli::testing::ScratchDir Dir;
+  const String Path = Dir.File(QStringLiteral("image.db"));
+  QFile Empty(Path);
+  EXPECT_TRUE(Empty.open(QIODevice::WriteOnly));
+  Empty.close();
+  QByteArray Bytes;
+  {
+    SqliteDatabase Db;
+    Db.Open(Path);
+    Db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER, c TEXT COLLATE NOCASE, d)");
+    Db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO t SELECT i, i, CASE i WHEN 15000 THEN -1 ELSE i END, 'Name' || (i % 97), i % 300 FROM n");
+    Db.Exec("CREATE INDEX t_a ON t (a)");
+    Db.Exec("CREATE INDEX t_c_a ON t (c, a DESC)");
+    Db.Exec("CREATE INDEX t_few ON t (c) WHERE d > 100");
+    Db.Exec("CREATE TABLE u (k, v)");
+    Db.Exec("INSERT INTO u VALUES (1, 'x'), (2, 'y'), (3, 'x')");
+    Db.Exec("CREATE UNIQUE INDEX u_k ON u (k)");
+    Db.Exec("CREATE INDEX u_v ON u (v)");
+    Db.Exec("CREATE TABLE empty (x, y)");
+    Db.Exec("CREATE INDEX empty_x ON empty (x)");
+    if (*Damage) {
+      Db.Exec("PRAGMA writable_schema = ON");
+      Db.Exec(Damage);
+    }
+  }
+  {
+    SqliteDatabase Db;
+    Db.Open(Path);
+    QFile File(Path);
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly));
+    Bytes = File.readAll();
+    if (Scribble) Scribble(Bytes, Db);
+  }
+  return Bytes;
+}
+
+QStringList SqliteOwnFindings(const QByteArray& Bytes) {
+  SqliteDatabase Db;
+  try {
+    OpenDatabaseImage(Db, Bytes);
+    QStringList Found;
+    SqliteStatement Check(Db, "PRAGMA integrity_check");
+    while (Check.Step())
+      if (QByteArray(Check.ColumnText(0)) != "ok") Found << String::fromUtf8(Check.ColumnText(0));
+    return Found;
+  } catch (const EDatabaseError& E) {
+    return {E.Message()};
+  }
+}
+
+QByteArray Declare(const char* Index, const char* Sql) {
+  return QByteArray("UPDATE sqlite_master SET sql = '") + Sql + "' WHERE name = '" + Index + "'";
+}
+
+// The split check finds what SQLite's own full check of the whole image
+// finds, on one thread as on several.
+TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
+  struct Case {
+    const char* name;
+    QByteArray damage;
+    std::function<void(QByteArray&, SqliteDatabase&)> scribble;
+    const char* finding;  // a finding of ours, when there is one to expect
+  };
+  const auto OverwritePageOf = [](const char* Name, char Value) {
+    return [Name, Value](QByteArray& Bytes, SqliteDatabase& Db) {
+      SqliteStatement Root(Db, "SELECT rootpage FROM sqlite_master WHERE name = ?");
+      Root.BindText(1, Name);
+      ASSERT_TRUE(Root.Step());
+      const qsizetype Page = (Root.ColumnInt64(0) - 1) * 4096;
+      for (qsizetype i = Page + 8; i < Page + 4096; ++i) Bytes[i] = Value;
+    };
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"sound", "", nullptr, nullptr},
+           {"an index declared on another column",
+            Declare("t_a", "CREATE INDEX t_a ON t (b)"), nullptr, "row 15000 missing from index t_a"},
+           {"a partial index missing rows its condition takes",
+            Declare("t_few", "CREATE INDEX t_few ON t (c) WHERE d > 50"), nullptr, "row 51 missing from index t_few"},
+           {"a partial index holding rows its condition leaves out",
+            Declare("t_few", "CREATE INDEX t_few ON t (c) WHERE d > 200"), nullptr, "wrong # of entries in index t_few"},
+           {"a table with a unique index that disagrees with it",
+            Declare("u_k", "CREATE UNIQUE INDEX u_k ON u (v)"), nullptr, nullptr},
+           {"a damaged page of an index", "", OverwritePageOf("t_c_a", char(0x7F)), nullptr},
+           {"a damaged page of a table", "", OverwritePageOf("t", char(0xFF)), nullptr},
+       }) {
+    const QByteArray Bytes = Image(c.damage.constData(), c.scribble);
+    const QStringList Theirs = SqliteOwnFindings(Bytes);
+    for (int Threads : {1, 4}) {
+      const QStringList Ours = IntegrityFindings(Bytes, Threads, 5);
+      EXPECT_EQ(Ours.isEmpty(), Theirs.isEmpty()) << c.name << " on " << Threads << " threads: " << Ours.join(u'|').toStdString()
+                                                  << " / " << Theirs.join(u'|').toStdString();
+      EXPECT_LE(Ours.size(), 5) << c.name;
+      if (c.finding) {
+        EXPECT_TRUE(Ours.contains(QLatin1String(c.finding))) << c.name << ": " << Ours.join(u'|').toStdString();
+      }
+    }
+    EXPECT_EQ(Theirs.isEmpty(), c.damage.isEmpty() && !c.scribble) << c.name << ": " << Theirs.join(u'|').toStdString();
+  }
+}
+
+}  // namespace
