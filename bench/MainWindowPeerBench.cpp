@@ -227,6 +227,10 @@ int main(int argc, char** argv) {
     TfrmMainGZT Window(nullptr);
     Window.Show();
     QApplication::processEvents();
+    // The steps below let the event loop run (a switch's idle work): the start's check of
+    // the backup folder, which may ask its question a second after the window shows, is
+    // left out.
+    Window.Timer1->OnTimer = nullptr;
     Window.Handle()->repaint();
     TChildProcess LazyPeer(PeerProgram, {PeerDatabase, "lazy"}), FullPeer(PeerProgram, {PeerDatabase, "full"});
     if (LazyPeer.ReadLine() != "shown" || FullPeer.ReadLine() != "shown") return 1;
