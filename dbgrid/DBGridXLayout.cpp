@@ -116,6 +116,11 @@ void TCustomDBGridX::Dispatch(TMessage& Message) {
     CMHintShow(Message);
     return;
   }
+  if (Message.Msg == WM_ERASEBKGND) {
+    // Painting covers every pixel of the grid: an erase first would only fill it twice.
+    Message.Result = 1;
+    return;
+  }
   if (Message.Msg == WM_NCCALCSIZE) return WMNCCalcSize(Message);
   if (Message.Msg == WM_NCPAINT) return WMNCPaint(Message);
   if (Message.Msg == CM_PARENTFONTCHANGED) return CMParentFontChanged(Message);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <future>
 
 namespace {
 
@@ -108,6 +109,7 @@ Integer TZipWriter::Write() {
   SetKeepZipOpen(true);
   Sort(ByNone);
   TWriteRun run;
+  FPieceStarts.clear();
   const TScopeGuard finish([&] {
     if (auto* parts = dynamic_cast<TZipSpanWriteStream*>(run.Output.get())) parts->Discard();
     run.Output.reset();
@@ -168,8 +170,11 @@ Integer TZipWriter::Write() {
   if (!split) {
     // Data stored again after deflate grew it may leave bytes past the end.
     if (!QFile::resize(run.Pending->Path(), size)) NoRoom();
-    run.Pending->Sync();
+    // The archive is read back while it goes to disk; it takes its name only
+    // once both are done (a check that fails waits for the disk too).
+    std::future<void> synced = std::async(std::launch::async, [&run] { run.Pending->Sync(); });
     if (OnCheckArchive) OnCheckArchive(this, run.Pending->Path());
+    synced.get();
     run.Pending->Commit(ZipName());
     SyncFolder(QFileInfo(ZipName()).absolutePath());
   }
@@ -471,6 +476,11 @@ bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const Strin
   return true;
 }
 
+std::vector<uint64_t> TZipWriter::PieceStarts(const String& StoredName) const {
+  const auto found = FPieceStarts.find(StoredName);
+  return found == FPieceStarts.end() ? std::vector<uint64_t>() : found->second;
+}
+
 TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size,
                                                   TZipHeaderInfo& Entry, bool Store) {
   Source.Seek(0, soBeginning);
@@ -493,6 +503,7 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
     if (FDeflateThreads > 1 && uint64_t(Size) >= TParallelDeflater::kPieceSize) {
       if (!FParallelDeflater) FParallelDeflater = std::make_unique<TParallelDeflater>(FDeflateThreads);
       result = FParallelDeflater->Deflate(input, sink, FPackLevel);
+      if (!sealed) FPieceStarts[Entry.StoredName()] = result.PieceStarts;
     } else if (FDeflateAhead) {
       result = DeflateSmallFile(input, sink, Line);
     } else {

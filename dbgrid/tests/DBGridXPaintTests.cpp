@@ -1263,3 +1263,28 @@ TEST(DBGridXPaint, WrappedTextStandsAsABlockInTheMiddleOrAtTheBottomOfATallCell)
   EXPECT_LT(centerLast, cell.Bottom - third);
   EXPECT_EQ(centerLast - centerFirst, topLast - topFirst);
 }
+
+// An erase is answered without erasing, since the grid's painting covers its whole window:
+// cells, the space beyond the last column and row, the footers and the frame.
+TEST(DBGridXPaint, PaintingCoversTheWholeWindowWithoutAnErase) {
+  TGridForm f(400, 200);
+  f.AddColumn("name", 60);
+  f.AddColumn("base", 60);
+  f.Grid->SetFooterRowCount(1);
+  f.Bind();
+  QWidget* host = f.Grid->Handle();
+  const QRgb marker = qRgb(255, 0, 255);
+  QImage image(host->size(), QImage::Format_RGB32);
+  image.fill(marker);
+  host->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  int unpainted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) unpainted += image.pixel(x, y) == marker ? 1 : 0;
+  EXPECT_EQ(unpainted, 0);
+
+  TBitmap canvasImage(8, 8);
+  canvasImage.Canvas()->Brush()->SetColor(clRed);
+  canvasImage.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  EXPECT_EQ(f.Grid->Perform(WM_ERASEBKGND, WPARAM(canvasImage.Canvas())), 1);
+  EXPECT_EQ(canvasImage.Canvas()->Pixel(3, 3), clRed) << "nothing erased";
+}

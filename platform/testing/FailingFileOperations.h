@@ -1,11 +1,13 @@
 #pragma once
 // File operations for tests that make the Nth call (counted over every kind)
 // fail with a chosen errno, or end the process there as a kill would, and
-// keep a log of the calls made. Installed for the object's life.
+// keep a log of the calls made. Installed for the object's life. Calls made
+// on several threads at once are counted one after the other.
 #include "platform/rtl/FileOperations.h"
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
 
 class TFailingFileOperations : public TFileOperations {
@@ -71,6 +73,7 @@ private:
     return Size > 0 ? QFile::decodeName(QByteArray(Target, int(Size))) : QString::fromLatin1(Link);
   }
   bool Hit(const QString& Call) {
+    const std::lock_guard<std::mutex> Counting(FCounting);
     FLog << Call;
     if (++FCalls != FFailAt) return false;
     if (FEffect == feExit) ::_exit(CutExitCode);
@@ -80,6 +83,7 @@ private:
     return true;
   }
 
+  std::mutex FCounting;
   int FFailAt;
   int FErrno;
   TEffect FEffect;
