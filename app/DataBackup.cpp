@@ -72,7 +72,8 @@ void LinkOrCopy(const String& Source, const String& Target) {
 // through that connection's own handle of it: no writer changes the file
 // meanwhile, and no lock of SQLite's is lost as it would be by opening and
 // closing the file elsewhere in the process. What the program's connection
-// has not committed is not in it.
+// has not committed is not in it. A database with a write-ahead log is
+// copied page by page as that transaction sees it, and kept without the log.
 class TDatabaseSnapshot {
 public:
   explicit TDatabaseSnapshot(TADOConnection& Connection) {
@@ -84,6 +85,17 @@ public:
       Reader.Open(String::fromUtf8(File));
       Reader.Exec("BEGIN");
       SqliteStatement(Reader, "SELECT count(*) FROM sqlite_master").Execute();
+      SqliteStatement Mode(Reader, "PRAGMA journal_mode");
+      if (Mode.Step() && QByteArray(Mode.ColumnText(0)).toLower() == "wal") {
+        // The file alone lacks what the log holds: SQLite copies the pages as the transaction sees them.
+        sqlite3_int64 Size = 0;
+        FSerialized.reset(sqlite3_serialize(Reader.Handle(), "main", &Size, 0));
+        if (!FSerialized) throw EDatabaseError(String::fromUtf8(sqlite3_errmsg(Reader.Handle())));
+        // The copy has no log beside it: its header says so (file format versions 1).
+        if (Size >= 20) FSerialized.get()[18] = FSerialized.get()[19] = 1;
+        FView = QByteArray::fromRawData(reinterpret_cast<const char*>(FSerialized.get()), qsizetype(Size));
+        return;
+      }
       sqlite3_file* Opened = nullptr;
       if (sqlite3_file_control(Reader.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &Opened) != SQLITE_OK || !Opened ||
           !Opened->pMethods)
@@ -107,7 +119,11 @@ public:
   const QByteArray& Bytes() const { return FView; }
 
 private:
+  struct TSqliteFree {
+    void operator()(unsigned char* Pages) const { sqlite3_free(Pages); }
+  };
   std::unique_ptr<TLargeBuffer> FMemory;
+  std::unique_ptr<unsigned char, TSqliteFree> FSerialized;
   QByteArray FView;
 };
 

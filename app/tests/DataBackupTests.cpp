@@ -196,6 +196,19 @@ TEST_F(DataBackupTest, ADatabaseWhoseIndexDisagreesWithItsTableIsNotBackedUp) {
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
+// A database kept with a write-ahead log goes into the archive with what the
+// log holds, not as its file alone.
+TEST_F(DataBackupTest, ADatabaseWithAWriteAheadLogIsBackedUpWithItsLatestChanges) {
+  AddMonth("202401");
+  DM->WaitForDatabaseCheck();
+  DM->ADOLocal->ExecuteSql(QStringLiteral("PRAGMA journal_mode=WAL"));
+  AddMonth("202402");
+  ASSERT_GT(QFileInfo(AppPath() + QStringLiteral("db/VIRE.dat-wal")).size(), 0);
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(EntryNames(Archive), QStringList{QStringLiteral("VIRE.dat")});
+  EXPECT_EQ(MonthsIn(Archive), QStringLiteral("202401,202402"));
+}
+
 TEST_F(DataBackupTest, ABackupOverAnEarlierArchiveOfThatNameWritesAWholeNewOne) {
   AddMonth("202401");
   WriteFile(AppPath() + QStringLiteral("db/ModelFiles/gone.xls"), "deleted later");
