@@ -17,8 +17,10 @@ enum class TCalcFunction {
 [[noreturn]] void RaiseCalcFault(Extended Value);
 
 inline Extended CalcChecked(Extended Value) {
-  // One comparison for both faults: NaN compares false.
-  if (!(fabsl(Value) <= std::numeric_limits<Extended>::max())) [[unlikely]]
+  // One comparison for both faults: a finite value less itself is zero, an infinity or NaN
+  // gives NaN, which compares false. No constant to load from memory, as comparing the
+  // magnitude with the largest extended value would.
+  if (!(Value - Value == 0)) [[unlikely]]
     RaiseCalcFault(Value);
   return Value;
 }

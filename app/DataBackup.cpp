@@ -205,7 +205,8 @@ private:
 // the snapshot taken. Whether the snapshot passes its integrity check is
 // asked of SnapshotChecked (the check runs while the archive is written).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, std::future<void>& SnapshotChecked) {
+                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces,
+                     std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -226,6 +227,9 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
         Reader.ExtractToStream(Index, Ignored);
         continue;
       }
+      // The pieces the snapshot was deflated in are decoded on every core;
+      // where that proves nothing, one decode from the start tells what is wrong.
+      if (Reader.EntryDecodesInPiecesTo(Index, Snapshot, SnapshotPieces, QThread::idealThreadCount())) continue;
       TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
       if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
@@ -440,7 +444,7 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, SnapshotChecked);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database), SnapshotChecked);
   };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));

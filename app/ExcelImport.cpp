@@ -86,7 +86,10 @@ public:
   bool Apply(const TGiven& Given, QStringList& Errors) {
     if (!FHasFormulas) return false;
     for (const TBoundSlot& B : FSlots) {
-      B.Slot->SetText(B.Field->IsNull() ? String() : FloatToStr(B.Field->AsFloat()));
+      if (B.Field->IsNull())
+        B.Slot->SetText(String());
+      else
+        B.Slot->SetNumber(B.Field->AsFloat());
       B.Slot->Given = Given(B.Field);
     }
     FErrors.clear();

@@ -143,17 +143,20 @@ void TPaySlot::SetText(const String& Value) {
   FHasTwoDecimalValue = false;
 }
 
-void TPaySlot::HoldAmount(UInt64 Units, int Decimals, bool Negative) {
-  FIsAmount = true;
-  FSpelled = false;
-  FUnits = Units;
-  FDecimals = std::uint8_t(Decimals);
-  FNegative = Negative;
-  // Its number is worked out when asked for: a formula item's amount from the record is
-  // mostly replaced before anyone reads it.
-  FRead = false;
-  FHasTwoDecimalValue = false;
-  FTwoDecimalText.clear();
+void TPaySlot::SetNumber(double Value) {
+  // The double nearest to a number of cents within the plain amounts is that number to
+  // fifteen digits, which FloatToStr spells shortest.
+  static constexpr double LargestCents = 99999999999;
+  const double cents = std::nearbyint(Value * 100);
+  if (!(std::fabs(cents) <= LargestCents) || cents / 100 != Value) {
+    SetText(FloatToStr(Value));
+    return;
+  }
+  UInt64 units = UInt64(std::fabs(cents));
+  int decimals = 2;
+  for (; decimals > 0 && units % 10 == 0; --decimals) units /= 10;
+  if (!FIsAmount || units != FUnits || decimals != FDecimals || (Value < 0) != FNegative)
+    HoldAmount(units, decimals, Value < 0);
 }
 
 Extended TPaySlot::ReadValue() const {
@@ -162,14 +165,11 @@ Extended TPaySlot::ReadValue() const {
     static constexpr Extended Powers[] = {1, 10, 100};
     const Extended magnitude = Extended(FUnits) / Powers[FDecimals];
     FValue = FNegative ? -magnitude : magnitude;
-  } else if (!ReadPlainAmount(FText, FValue)) {
-    FValue = BoxValue(FText);
-    FRead = true;
-    return FValue;
+    FHasTwoDecimals = true;
+  } else {
+    FHasTwoDecimals = ReadPlainAmount(FText, FValue);
+    if (!FHasTwoDecimals) FValue = BoxValue(FText);
   }
-  // Rounding to two decimals gives the same number; a zero loses its sign.
-  FTwoDecimalValue = FValue == 0 ? 0 : FValue;
-  FHasTwoDecimalValue = true;
   FRead = true;
   return FValue;
 }
@@ -184,6 +184,8 @@ const String& TPaySlot::TwoDecimalText() const {
 
 Extended TPaySlot::ReadTwoDecimalValue() const {
   const Extended Number = Value();
+  if (FHasTwoDecimals) return Number + 0;
+  if (FHasTwoDecimalValue) return FTwoDecimalValue;
   Int64 Scaled = 0;
   if (ScaledFromDouble(Number, 2, Scaled)) {
     FTwoDecimalValue = Extended(Scaled) / 100;
@@ -196,7 +198,9 @@ Extended TPaySlot::ReadTwoDecimalValue() const {
   return FTwoDecimalValue;
 }
 
-void TPaySlot::SetAmount(Extended Amount) {
+// Inline where the calculation writes its results: an extended argument of a call goes
+// through memory, and an extended store and load cost more than the rounding itself.
+[[gnu::always_inline]] inline void TPaySlot::SetAmount(Extended Amount) {
   if (!std::isfinite(Amount)) throw EOverflow(QStringLiteral("Floating point overflow"));
   Int64 Scaled = 0;
   if (!ScaledFromDouble(Amount, 2, Scaled)) {
@@ -204,8 +208,6 @@ void TPaySlot::SetAmount(Extended Amount) {
     return;
   }
   HoldAmount(Scaled < 0 ? UInt64(0) - UInt64(Scaled) : UInt64(Scaled), 2, Scaled < 0);
-  FValue = FTwoDecimalValue = Extended(Scaled) / 100;
-  FRead = FHasTwoDecimalValue = true;
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -236,14 +238,6 @@ const std::vector<TPayItem>& TPayRecordCalc::Items(TSlotGroup Group) const {
 
 Integer TPayRecordCalc::SlotCount(TSlotGroup Group) const {
   return Group == sgEarnings ? EarningsSlotCount : DeductionSlotCount;
-}
-
-TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
-}
-
-const TPaySlot& TPayRecordCalc::Slot(TSlotGroup Group, Integer Index) const {
-  return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
 }
 
 TPaySlot* TPayRecordCalc::FindEditCtrlByName(const String& Caption) {

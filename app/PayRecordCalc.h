@@ -36,6 +36,9 @@ struct TPaySlot {
   const String& Text() const;
   // A plain amount ("1234", "-12.5", "3013.50") is kept as its digits, any other text as it is.
   void SetText(const String& Value);
+  // As SetText(FloatToStr(Value)), for a number from a stored record: an amount in cents is
+  // kept without being spelled.
+  void SetNumber(double Value);
   // The number the box holds (blanks ignored, empty is 0); raises
   // EConvertError for a text that is not a number.
   Extended Value() const { return FRead ? FValue : ReadValue(); }
@@ -44,27 +47,40 @@ struct TPaySlot {
 
 private:
   friend class TPayRecordCalc;
-  // The number TwoDecimalText reads back as.
-  Extended TwoDecimalValue() const { return FHasTwoDecimalValue ? FTwoDecimalValue : ReadTwoDecimalValue(); }
+  // The number TwoDecimalText reads back as. A number with at most two decimals is its
+  // own, but for a zero's sign: adding a zero drops that sign and changes nothing else.
+  Extended TwoDecimalValue() const { return FRead && FHasTwoDecimals ? FValue + 0 : ReadTwoDecimalValue(); }
   Extended ReadValue() const;
   Extended ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
-  // Holds the amount Units / 10^Decimals, shown with a minus when Negative, and its number.
-  void HoldAmount(UInt64 Units, int Decimals, bool Negative);
+  // Holds the amount Units / 10^Decimals, shown with a minus when Negative; its number is
+  // worked out when asked for: a formula item's amount from the record is mostly replaced
+  // before anyone reads it.
+  void HoldAmount(UInt64 Units, int Decimals, bool Negative) {
+    FIsAmount = true;
+    FSpelled = false;
+    FUnits = Units;
+    FDecimals = std::uint8_t(Decimals);
+    FNegative = Negative;
+    FRead = false;
+    FTwoDecimalText.clear();
+  }
 
   // The box holds either a text, read when its number is first asked for, or an amount as
-  // its digits with the number beside them, spelled when its text is first asked for.
+  // its digits, spelled when its text is first asked for.
   mutable String FText;
   bool FIsAmount = false;
   mutable bool FSpelled = false;  // FText spells the amount
   bool FNegative = false;
   std::uint8_t FDecimals = 0;
   UInt64 FUnits = 0;  // the amount in units of its last decimal
-  // What was read from the text: a record's calculation reads each box many times, and
-  // the conversions are its main cost.
+  // What was read: a record's calculation reads each box many times, and the conversions
+  // are its main cost.
   mutable bool FRead = false;
+  mutable bool FHasTwoDecimals = false;  // FValue has at most two decimals
   mutable Extended FValue = 0;
+  // For a number with more decimals: its text and number with two.
   mutable String FTwoDecimalText;
   mutable bool FHasTwoDecimalValue = false;
   mutable Extended FTwoDecimalValue = 0;
@@ -93,8 +109,12 @@ public:
   void SetItems(TSlotGroup Group, std::vector<TPayItem> Items);
   const std::vector<TPayItem>& Items(TSlotGroup Group) const;
   Integer SlotCount(TSlotGroup Group) const;
-  TPaySlot& Slot(TSlotGroup Group, Integer Index);
-  const TPaySlot& Slot(TSlotGroup Group, Integer Index) const;
+  TPaySlot& Slot(TSlotGroup Group, Integer Index) {
+    return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
+  }
+  const TPaySlot& Slot(TSlotGroup Group, Integer Index) const {
+    return Group == sgEarnings ? FEarnings.at(size_t(Index)) : FDeductions.at(size_t(Index));
+  }
 
   // The visible slot whose caption is Caption, earnings before deductions; nullptr when none.
   TPaySlot* FindEditCtrlByName(const String& Caption);

@@ -4,6 +4,7 @@
 // per-block choice between stored, fixed and dynamic Huffman blocks.
 #include "zip/ByteChannels.h"
 #include <memory>
+#include <vector>
 
 struct TDeflateResult {
   uint64_t CompressedSize = 0;
@@ -12,6 +13,8 @@ struct TDeflateResult {
   bool Stored = false;
   // Judged from the first block's literals: mostly printable characters.
   bool Text = false;
+  // Where each piece of a stream deflated in pieces starts in the output.
+  std::vector<uint64_t> PieceStarts;
 };
 
 class TDeflater {

@@ -146,7 +146,17 @@ class TInflater {
 public:
   TInflater(TByteSource& Input, TByteSink& Output) : FInput(Input), FOutput(Output), FIn(kInput + 8), FOut(kBuffer) {}
 
-  TInflateResult Run() {
+  // The history that matches of the first block may reach into.
+  void Prime(const uint8_t* Dictionary, size_t Size) {
+    const size_t kept = std::min(Size, kWindow);
+    if (kept > 0) std::memcpy(FOut.data(), Dictionary + (Size - kept), kept);
+    FPos = FFlushed = kept;
+  }
+
+  // A whole stream, or one piece of a stream cut at block boundaries: a
+  // piece ends where its input does, exactly after a block, and only the
+  // last piece ends in the final block.
+  TInflateResult Run(TPieceEnd End = TPieceEnd::Stream) {
     bool last = false;
     while (!last) {
       if (!Need(3)) return TInflateResult::BadData;
@@ -161,12 +171,26 @@ public:
       }
       if (r != TInflateResult::Ok) return r;
       if (Overrun()) return TInflateResult::BadData;
+      if (!last && End == TPieceEnd::Middle && InputUsedUp(0)) break;
     }
+    if (End == TPieceEnd::Middle && last) return TInflateResult::BadData;
+    // The final block leaves less than a byte of the last piece unread.
+    if (End == TPieceEnd::Last && !InputUsedUp(7)) return TInflateResult::BadData;
     FOutput.Write(FOut.data() + FFlushed, FPos - FFlushed);
     return TInflateResult::Ok;
   }
 
 private:
+  // No more than Spare bits of the input are left unread.
+  bool InputUsedUp(unsigned Spare) {
+    if (FCount - FPadBits > Spare || FInPos < FInEnd) return false;
+    if (FEnded) return true;
+    FInEnd = FInput.Read(FIn.data(), kInput);
+    FInPos = 0;
+    FEnded = FInEnd == 0;
+    return FEnded;
+  }
+
   // Refills the bit buffer to at least 57 bits. Past the end of the input it
   // pads with zero bytes and remembers how many; consuming any of them is an
   // error found by Overrun().
@@ -360,3 +384,10 @@ private:
 }  // namespace
 
 TInflateResult Inflate(TByteSource& Input, TByteSink& Output) { return TInflater(Input, Output).Run(); }
+
+TInflateResult InflatePiece(const uint8_t* Dictionary, size_t DictionarySize, TByteSource& Input, TByteSink& Output,
+                            TPieceEnd End) {
+  TInflater inflater(Input, Output);
+  inflater.Prime(Dictionary, DictionarySize);
+  return inflater.Run(End);
+}

@@ -135,6 +135,7 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
     if (first) result.Text = piece.Result.Text;
     first = false;
     Output.Write(piece.Output.data(), piece.Output.size());
+    result.PieceStarts.push_back(result.CompressedSize);
     result.CompressedSize += piece.Output.size();
     FSpare.push_back(std::move(inFlight.front()));
     inFlight.pop_front();

@@ -25,6 +25,36 @@ const TCrcTables& Tables() {
 
 }  // namespace
 
+namespace {
+
+// Product of two polynomials modulo the CRC's, in its reflected bit order
+// (the top bit is x^0).
+uint32_t MultiplyModulo(uint32_t A, uint32_t B) {
+  uint32_t product = 0;
+  for (uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+    if (A & bit) product ^= B;
+    B = (B & 1) ? (B >> 1) ^ 0xEDB88320u : B >> 1;
+  }
+  return product;
+}
+
+// x^(8 * Bytes) modulo the CRC's polynomial, by squaring.
+uint32_t ShiftByBytes(uint64_t Bytes) {
+  uint32_t result = 1u << 31;   // 1
+  uint32_t power = 1u << 23;    // x^8
+  for (; Bytes != 0; Bytes >>= 1) {
+    if (Bytes & 1) result = MultiplyModulo(power, result);
+    power = MultiplyModulo(power, power);
+  }
+  return result;
+}
+
+}  // namespace
+
+uint32_t ZipCrc32Combine(uint32_t First, uint32_t Second, uint64_t SecondSize) {
+  return MultiplyModulo(ShiftByBytes(SecondSize), First) ^ Second;
+}
+
 const uint32_t* ZipCrcTable() { return Tables().T[0].data(); }
 
 uint32_t ZipCrcUpdate(uint32_t Running, const uint8_t* Data, size_t Count) {

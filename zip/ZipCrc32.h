@@ -15,3 +15,7 @@ uint32_t ZipCrcUpdate(uint32_t Running, const uint8_t* Data, size_t Count);
 
 // The finished CRC-32 of a whole buffer.
 inline uint32_t ZipCrc32(const uint8_t* Data, size_t Count) { return ~ZipCrcUpdate(0xFFFFFFFFu, Data, Count); }
+
+// The CRC-32 of two buffers one after the other, from the CRC of each and
+// the size of the second.
+uint32_t ZipCrc32Combine(uint32_t First, uint32_t Second, uint64_t SecondSize);

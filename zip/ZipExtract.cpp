@@ -3,6 +3,8 @@
 #include "zip/CrcStream.h"
 #include "zip/Inflate.h"
 #include "zip/OldMethods.h"
+#include "zip/ParallelDeflate.h"
+#include "zip/PiecewiseCheck.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipMasks.h"
@@ -315,6 +317,29 @@ void TZipReader::ExtractToStream(Integer Index, TStream& Output) {
   uint32_t crc = 0;
   if (!DecodeEntry(entry, Output, crc) || crc != entry.Crc32)
     throw EBadZipEntry(QStringLiteral("Damaged archive entry: %1").arg(entry.StoredName()));
+}
+
+bool TZipReader::EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expected,
+                                        const std::vector<uint64_t>& PieceStarts, Integer Threads) {
+  FBusy = true;
+  const TScopeGuard busy([this] { FBusy = false; });
+  ReadZip();
+  CheckIndex(Index);
+  OpenArchive();
+  const TScopeGuard close([this] { CloseArchive(); });
+  const TZipHeaderInfo& entry = *Presented()->Entry(Index);
+  if (entry.CompressionMethod != kMethodDeflated || entry.IsEncrypted() || entry.UncompressedSize != uint64_t(Expected.size()))
+    return false;
+  FArchive->Seek(ArchiveOffset(entry.DiskNumberStart, entry.LocalHeaderOffset), soBeginning);
+  uint8_t header[kLocalHeaderSize];
+  if (FArchive->Read(header, kLocalHeaderSize) != kLocalHeaderSize || qFromLittleEndian<uint32_t>(header) != kLocalHeaderSignature)
+    return false;
+  FArchive->Seek(Int64(qFromLittleEndian<uint16_t>(header + 26)) + qFromLittleEndian<uint16_t>(header + 28), soCurrent);
+  std::vector<uint8_t> compressed(entry.CompressedSize);
+  if (FArchive->Read(compressed.data(), Integer(compressed.size())) != Integer(compressed.size())) return false;
+  return DecodesInPiecesTo(compressed.data(), compressed.size(), PieceStarts, TParallelDeflater::kPieceSize,
+                           reinterpret_cast<const uint8_t*>(Expected.constData()), size_t(Expected.size()), entry.Crc32,
+                           int(Threads));
 }
 
 bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, uint32_t& Crc) {

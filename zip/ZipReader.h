@@ -8,6 +8,7 @@
 #include "zip/ZipSpanEvents.h"
 #include <QDateTime>
 #include <memory>
+#include <vector>
 
 enum class TUZOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
 enum TIncompleteZipMode { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
@@ -119,6 +120,12 @@ public:
   // Decodes the entry at Index (in the presented order) into Output; raises
   // EBadZipEntry when its data does not come to its declared size and CRC.
   void ExtractToStream(Integer Index, TStream& Output);
+  // Whether the entry at Index, deflated in pieces of TParallelDeflater that
+  // start at PieceStarts in its compressed data, decodes to Expected with
+  // the CRC its central header declares, the pieces decoded on Threads at a
+  // time. False tells nothing: decode the entry from its start to learn more.
+  bool EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expected, const std::vector<uint64_t>& PieceStarts,
+                              Integer Threads);
 
   TStartUnZipInfoEvent OnStartUnZipInfo;
   TStartUnZipEvent OnStartUnZip;

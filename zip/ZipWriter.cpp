@@ -109,6 +109,7 @@ Integer TZipWriter::Write() {
   SetKeepZipOpen(true);
   Sort(ByNone);
   TWriteRun run;
+  FPieceStarts.clear();
   const TScopeGuard finish([&] {
     if (auto* parts = dynamic_cast<TZipSpanWriteStream*>(run.Output.get())) parts->Discard();
     run.Output.reset();
@@ -475,6 +476,11 @@ bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const Strin
   return true;
 }
 
+std::vector<uint64_t> TZipWriter::PieceStarts(const String& StoredName) const {
+  const auto found = FPieceStarts.find(StoredName);
+  return found == FPieceStarts.end() ? std::vector<uint64_t>() : found->second;
+}
+
 TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size,
                                                   TZipHeaderInfo& Entry, bool Store) {
   Source.Seek(0, soBeginning);
@@ -497,6 +503,7 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
     if (FDeflateThreads > 1 && uint64_t(Size) >= TParallelDeflater::kPieceSize) {
       if (!FParallelDeflater) FParallelDeflater = std::make_unique<TParallelDeflater>(FDeflateThreads);
       result = FParallelDeflater->Deflate(input, sink, FPackLevel);
+      if (!sealed) FPieceStarts[Entry.StoredName()] = result.PieceStarts;
     } else if (FDeflateAhead) {
       result = DeflateSmallFile(input, sink, Line);
     } else {

@@ -4,6 +4,8 @@
 // they stand, new files appended.
 #include "zip/ZipReader.h"
 #include "zip/ZipSpan.h"
+#include <map>
+#include <vector>
 
 enum TZipAction { zaUpdate, zaReplace, zaFreshen };
 enum TUpdateAction { uaReplacing, uaKeeping };
@@ -97,6 +99,10 @@ public:
   // Called with a name by which the complete new archive can be read before
   // it takes ZipName; raising there discards it. Not called for split sets.
   TFileNameEvent OnCheckArchive;
+  // Where each piece of an entry the last write deflated in pieces starts in
+  // its compressed data (empty for other entries), so that a check can
+  // decode the pieces at the same time.
+  std::vector<uint64_t> PieceStarts(const String& StoredName) const;
 
 private:
   struct TWriteRun;
@@ -150,5 +156,6 @@ private:
   std::unique_ptr<TDeflater> FDeflater;
   std::unique_ptr<TParallelDeflater> FParallelDeflater;
   std::unique_ptr<TDeflateAhead> FDeflateAhead;
+  std::map<String, std::vector<uint64_t>> FPieceStarts;
   std::unique_ptr<TMultiZipInfo> FMultiZipInfo = std::make_unique<TMultiZipInfo>();
 };

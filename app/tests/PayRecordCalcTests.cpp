@@ -282,6 +282,31 @@ TEST_F(PayRecordCalcTest, BoxesShowTheirTextsAsSetAndReadThemAsNumbers) {
   }
 }
 
+// A stored number given to a box must leave it as its spelling would: same text, same
+// number, same reading by formulas.
+TEST_F(PayRecordCalcTest, ABoxGivenANumberHoldsWhatItsSpellingGives) {
+  Calc.SetItems(sgEarnings, {Item("甲", "GZ1"), Item("乙", "GZ2")});
+  TPaySlot& ByNumber = Box("甲");
+  TPaySlot& ByText = Box("乙");
+  std::mt19937 Random(5);
+  std::vector<double> Numbers = {0.0, -0.0, 0.01, -0.01, 0.1, 0.3, 1.005, 2.675, 100, 3013.5, -12.25, 999999999.99,
+                                 1000000000, 123456789012.5, 1e-7, 1.0 / 3, 5e300, -1e-300};
+  for (int k = 0; k < 3000; ++k) {
+    const int Cents = std::uniform_int_distribution<int>(-100000000, 100000000)(Random);
+    Numbers.push_back(Cents / 100.0);
+    Numbers.push_back(Cents / 1000.0);
+    Numbers.push_back(std::uniform_real_distribution<double>(-1e6, 1e6)(Random));
+  }
+  for (const double Number : Numbers) {
+    ByNumber.SetNumber(Number);
+    ByText.SetText(FloatToStr(Number));
+    EXPECT_EQ(ByNumber.Text(), ByText.Text()) << Number;
+    EXPECT_EQ(ByNumber.Value(), ByText.Value()) << Number;
+    EXPECT_EQ(ByNumber.TwoDecimalText(), ByText.TwoDecimalText()) << Number;
+    EXPECT_EQ(Calc.GetCalcValue(U("[甲]*3")), Calc.GetCalcValue(U("[乙]*3"))) << Number;
+  }
+}
+
 TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1")});
   Box("基本工资").SetText(QStringLiteral("100"));

@@ -1,7 +1,9 @@
 #include "platform/rtl/SysUtilsDecimal.h"
 #include "platform/rtl/PlainNumbers.h"
 #include "platform/rtl/SysUtils.h"
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -144,12 +146,12 @@ bool ScaledFromDoubleNearHalf(Extended value, int decimals, Int64& scaled) {
   constexpr int Significant = 15;
   constexpr int SmallestExponent = -6;
   const Extended magnitude = std::fabs(value);
-  // The exponent of the leading digit, guessed, then set by the digits it gives: the
-  // product below has fifteen digits before the point.
+  // The exponent of the leading digit, guessed from the binary one (log10 2 is about
+  // 1233 / 4096, off by one at most), then set by the digits it gives: the product below
+  // has fifteen digits before the point.
   constexpr int LargestExponent = 11;
-  const Extended probe = magnitude * Powers[-SmallestExponent];
-  int exponent = SmallestExponent;
-  while (exponent < LargestExponent && probe >= Powers[exponent + 1 - SmallestExponent]) ++exponent;
+  const int binaryExponent = int((std::bit_cast<UInt64>(double(magnitude)) >> 52) & 0x7ff) - 1023;
+  int exponent = std::clamp((binaryExponent * 1233) >> 12, SmallestExponent, LargestExponent);
   Extended digits = magnitude * Powers[Significant - 1 - exponent];
   for (;;) {
     if (digits >= Powers[Significant] && exponent < LargestExponent) ++exponent;
@@ -158,10 +160,13 @@ bool ScaledFromDoubleNearHalf(Extended value, int decimals, Int64& scaled) {
     digits = magnitude * Powers[Significant - 1 - exponent];
   }
   // The product is exact to 2^-14 of a unit, so it rounds as the decimal digits do
-  // unless it lies that near a half.
-  const long long nearest = std::llrint(digits);
-  if (std::fabs(std::fabs(digits - Extended(nearest)) - 0.5L) < 1e-3L) return false;
-  const UInt64 significant = UInt64(nearest);
+  // unless it lies that near a half. Rounded to a whole number by adding and taking away
+  // 1.5 x 2^63, which leaves no fraction in the extended mantissa: no library call, no
+  // switch of the rounding mode. Below 2^53, a double holds that number exactly.
+  constexpr Extended WholeRounder = 0x1.8p63L;
+  const Extended nearest = (digits + WholeRounder) - WholeRounder;
+  if (std::fabs(std::fabs(digits - nearest) - 0.5L) < 1e-3L) return false;
+  const UInt64 significant = UInt64(double(nearest));
   // Those digits rounded to `decimals` places, halves away from zero.
   const int dropped = Significant - 1 - exponent - decimals;
   UInt64 rounded = 0;
