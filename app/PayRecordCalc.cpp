@@ -431,14 +431,35 @@ String ShownAmount(Extended Value, Extended& Shown) {
   return Text;
 }
 
+// The totals ShownTotals gives, written into the given texts: all three or, when one
+// fails, none.
+void ShowTotals(Extended Earnings, Extended Deductions, String& EarningsText, String& DeductionsText,
+                String& NetText) {
+  const int Decimals = Settings().GShowFloat != 0 ? 2 : 0;
+  Int64 ScaledEarnings = 0, ScaledDeductions = 0;
+  if (std::isfinite(Earnings) && std::isfinite(Deductions) && ScaledFromDouble(Earnings, Decimals, ScaledEarnings) &&
+      ScaledFromDouble(Deductions, Decimals, ScaledDeductions)) {
+    // Totals that round this way are below 10^12 units of the last place: their difference
+    // is a whole number of units that fifteen digits hold, and the net of the two numbers
+    // they read back as shows it.
+    AssignScaledFixedText(EarningsText, ScaledEarnings, Decimals, false);
+    AssignScaledFixedText(DeductionsText, ScaledDeductions, Decimals, false);
+    AssignScaledFixedText(NetText, ScaledEarnings - ScaledDeductions, Decimals, false);
+    return;
+  }
+  Extended ShownEarnings = 0, ShownDeductions = 0, ShownNet = 0;
+  String Shown[] = {ShownAmount(Earnings, ShownEarnings), ShownAmount(Deductions, ShownDeductions), String()};
+  Shown[2] = ShownAmount(ShownEarnings - ShownDeductions, ShownNet);
+  EarningsText = Shown[0];
+  DeductionsText = Shown[1];
+  NetText = Shown[2];
+}
+
 }  // namespace
 
 TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
   TTotalTexts Totals;
-  Extended ShownEarnings = 0, ShownDeductions = 0, ShownNet = 0;
-  Totals.Earnings = ShownAmount(Earnings, ShownEarnings);
-  Totals.Deductions = ShownAmount(Deductions, ShownDeductions);
-  Totals.Net = ShownAmount(ShownEarnings - ShownDeductions, ShownNet);
+  ShowTotals(Earnings, Deductions, Totals.Earnings, Totals.Deductions, Totals.Net);
   return Totals;
 }
 
@@ -449,10 +470,9 @@ void TPayRecordCalc::AutoCalc() {
     Extended Earnings = 0, Deductions = 0;
     for (const TPaySlot& S : FEarnings) Earnings += S.FValue;
     for (const TPaySlot& S : FDeductions) Deductions += S.FValue;
-    const TTotalTexts Totals = ShownTotals(Earnings, Deductions);
-    YFTotalText = Totals.Earnings;
-    KKTotalText = Totals.Deductions;
-    GZTotalText = Totals.Net;
+    // Written into the boxes' texts: a month's recalculation spells a record's totals in
+    // the room of the last one's.
+    ShowTotals(Earnings, Deductions, YFTotalText, KKTotalText, GZTotalText);
   } catch (const EConvertError&) {
   }
 }

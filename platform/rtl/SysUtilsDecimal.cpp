@@ -178,7 +178,7 @@ bool ScaledFromDoubleNearHalf(Extended value, int decimals, Int64& scaled) {
   return true;
 }
 
-String ScaledToFixedText(Int64 scaled, int decimals, bool grouped) {
+void AssignScaledFixedText(String& target, Int64 scaled, int decimals, bool grouped) {
   char16_t buffer[64];
   int start = 64;
   UInt64 magnitude = scaled < 0 ? UInt64(0) - UInt64(scaled) : UInt64(scaled);
@@ -192,5 +192,12 @@ String ScaledToFixedText(Int64 scaled, int decimals, bool grouped) {
     ++digits;
   } while (magnitude != 0);
   if (scaled < 0) buffer[--start] = u'-';
-  return String(reinterpret_cast<const QChar*>(buffer + start), 64 - start);
+  target.resize(64 - start);
+  std::copy(buffer + start, buffer + 64, reinterpret_cast<char16_t*>(target.data()));
+}
+
+String ScaledToFixedText(Int64 scaled, int decimals, bool grouped) {
+  String text;
+  AssignScaledFixedText(text, scaled, decimals, grouped);
+  return text;
 }

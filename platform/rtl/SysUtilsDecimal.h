@@ -80,6 +80,8 @@ inline bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
 }
 // A scaled integer as fixed text with `decimals` places: "-1234.50", grouped "1,234.50".
 String ScaledToFixedText(Int64 scaled, int decimals, bool grouped);
+// The same text written into target, in the room it has when no other string shares it.
+void AssignScaledFixedText(String& target, Int64 scaled, int decimals, bool grouped);
 
 // Plain digits with the point where it belongs and no exponent: "1234.5", "0.001", "-3".
 // `minDecimals` pads with zeros; `grouped` inserts ThousandSeparator. Reads DecimalSeparator.
