@@ -27,6 +27,9 @@ TfrmMainGZT* frmMainGZT = nullptr;
 
 namespace {
 
+// Records read when a month opens: more than the list shows at once on a tall screen.
+constexpr Integer FirstDetailRows = 160;
+
 template <class TControlClass>
 TControlClass* Place(TWinControl* Parent, const String& Name, TAlign Align, Integer Size = 0) {
   auto* Control = new TControlClass(Parent);
@@ -103,6 +106,17 @@ TfrmMainGZT::TfrmMainGZT(TComponent* AOwner) : TForm(AOwner) {
   FormCreate();
 }
 
+void TfrmMainGZT::FitDetailColumnsToTotals() {
+  // The running number widens with the count, so 10 000 and more never show as a mark.
+  if (DBGridEh2->Columns()->Count() > 1)
+    WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
+  // So does an amount column whose total has more digits than any one amount.
+  for (Integer i = 0; i < DBGridEh2->Columns()->Count(); ++i) {
+    TColumnX* Column = DBGridEh2->Columns()->Items(i);
+    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, DBGridEh2->FooterValueText(0, i)));
+  }
+}
+
 void TfrmMainGZT::ReadNewestMonthAhead() {
   // The newest month is shown first, without a filter: its records are read while the
   // window is built.
@@ -123,16 +137,16 @@ void TfrmMainGZT::CreateDataSets() {
   dsGZDetail = NewDataSet(this, QStringLiteral("dsGZDetail"), ltBatchOptimistic);
   AddSortIdxField(dsGZDetail);
   dsGZDetail->OnCalcFields = [this](TDataSet* DataSet) { SortIdxCalcFields(DataSet); };
+  // A month's records show as soon as the first screenful is read; the rest follow when
+  // the clerk's next key can wait for them, and the footers then total all of them.
+  dsGZDetail->SetFirstFetchRows(FirstDetailRows);
   dsGZDetail->AfterOpen = [this](TDataSet*) {
     SetFloatFormat();
-    // The running number widens with the count, so 10 000 and more never show as a mark.
-    if (DBGridEh2->Columns()->Count() > 1)
-      WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
-    // So does an amount column whose total has more digits than any one amount.
-    for (Integer i = 0; i < DBGridEh2->Columns()->Count(); ++i) {
-      TColumnX* Column = DBGridEh2->Columns()->Items(i);
-      if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, DBGridEh2->FooterValueText(0, i)));
-    }
+    if (dsGZDetail->AllRowsFetched()) FitDetailColumnsToTotals();
+  };
+  dsGZDetail->AfterFetchAll = [this](TDataSet*) {
+    FitDetailColumnsToTotals();
+    ReportUnreadableCells(CurrentMonth());
   };
   dsTmp = NewDataSet(this, QStringLiteral("dsTmp"), ltBatchOptimistic);
   dsTmp1 = NewDataSet(this, QStringLiteral("dsTmp1"), ltBatchOptimistic);
@@ -501,7 +515,8 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
     return false;
   }
   grpDetail->SetCaption(QStringLiteral("月度[") + Month + QStringLiteral("]工资发放明细表"));
-  ReportUnreadableCells(Month);
+  // Records still to be read are looked at once they are in.
+  if (dsGZDetail->AllRowsFetched()) ReportUnreadableCells(Month);
   return true;
 }
 

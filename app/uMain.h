@@ -42,6 +42,8 @@ public:
   bool ReadyGZList(const String& Month);
   // Names the cells of the record list that could not be read (see MarkUnreadableCell).
   void ReportUnreadableCells(const String& Month);
+  // Widens the count and amount columns to the count and totals of the records shown.
+  void FitDetailColumnsToTotals();
   // A record cell that could not be read shows "无法读取" on this background.
   static constexpr TColor UnreadableCellColor = TColor(0xC0C0FF);
   void ReadyGrid(const String& Month);

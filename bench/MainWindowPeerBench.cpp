@@ -11,7 +11,10 @@
 // note of its last check ("start"), and after an unclean end, when the whole file is
 // checked ("start_checked").
 // Switching the month, recalculating a month's totals and sorting by a title click:
-// our window in this process, the peer in its own, taking turns round by round.
+// our window in this process, the peer in its own, taking turns round by round. A switch
+// is timed until the window shows the new month; ours reads the month's first records
+// for that and the rest when idle, so it is timed once more until every record is read
+// and the footers total them ("switch_settled").
 #include "app/PayrollDatabase.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/uDM.h"
@@ -74,6 +77,20 @@ void SwitchOurs(TfrmMainGZT& Ours) {
   Ours.DBGridEh1->KeyDown(key, TShiftState());
   Ours.Handle()->repaint();
   OursDown = !OursDown;
+}
+
+// The work a switch leaves for the idle moment (the rest of the records, the footers'
+// totals), done as the event loop does it between two keys.
+void SettleOurs(TfrmMainGZT& Ours) {
+  for (int i = 0; i < 100 && !Ours.dsGZDetail->AllRowsFetched(); ++i) QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+// A switch and its idle work until the window shows the whole month and its totals.
+void SwitchOursSettled(TfrmMainGZT& Ours) {
+  SwitchOurs(Ours);
+  SettleOurs(Ours);
+  Ours.Handle()->repaint();
 }
 
 // Stored totals that are out of date, so that both sides write every record.
@@ -210,15 +227,24 @@ int main(int argc, char** argv) {
     TfrmMainGZT Window(nullptr);
     Window.Show();
     QApplication::processEvents();
+    // The steps below let the event loop run (a switch's idle work): the start's check of
+    // the backup folder, which may ask its question a second after the window shows, is
+    // left out.
+    Window.Timer1->OnTimer = nullptr;
     Window.Handle()->repaint();
     TChildProcess LazyPeer(PeerProgram, {PeerDatabase, "lazy"}), FullPeer(PeerProgram, {PeerDatabase, "full"});
     if (LazyPeer.ReadLine() != "shown" || FullPeer.ReadLine() != "shown") return 1;
     try {
+      // Each key comes after the idle work of the one before, as a clerk's keys do.
       const std::vector<double> Switch =
-          InTurn({nullptr, [&] { SwitchOurs(Window); }, nullptr, "switch"}, {&LazyPeer, &FullPeer});
+          InTurn({[&] { SettleOurs(Window); }, [&] { SwitchOurs(Window); }, nullptr, "switch"}, {&LazyPeer, &FullPeer});
       if (Window.dsGZDetail->RecordCount() != kEmployees) std::fprintf(stderr, "the month's records are missing\n");
       Figure("switch", Switch[0], "peer_lazy_switch", Switch[1], "switch_lazy");
       Figure("switch", Switch[0], "peer_full_switch", Switch[2], "switch_full");
+      // Until every record is read and totalled: against the peer that reads them all.
+      const std::vector<double> Settled =
+          InTurn({nullptr, [&] { SwitchOursSettled(Window); }, nullptr, "switch"}, {&FullPeer});
+      Figure("switch_settled", Settled[0], "peer_full_switch", Settled[1], "switch_settled_full");
       const std::vector<double> Recalc =
           InTurn({[&] { ClearOurTotals(Window); }, [&] { RecalcOurs(Window); }, "clear", "recalc"}, {&LazyPeer});
       Figure("recalc", Recalc[0], "peer_recalc", Recalc[1], "recalc");

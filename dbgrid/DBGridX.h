@@ -705,6 +705,9 @@ public:
   // The text of footer row Row of column DataCol: the painter, the export and the printing
   // all show this text.
   virtual String FooterValueText(Integer Row, Integer DataCol);
+  // Whether Footer is a total the sum list cannot give until the data set has read the
+  // rest of its records: the painter shows it blank meanwhile.
+  bool FooterAwaitsRows(const TColumnFooterX* Footer) const;
   // Set for good the first time a paint finds that the grid's layout calls for painting
   // through an off-screen bitmap (NeedsBufferedPaint), unless buffering is switched off
   // for all grids.

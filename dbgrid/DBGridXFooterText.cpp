@@ -31,11 +31,18 @@ String AggregateText(TField* Field, const String& Format, Currency Value) {
 }
 }  // namespace
 
+bool TCustomDBGridX::FooterAwaitsRows(const TColumnFooterX* Footer) const {
+  const TFooterValueType type = Footer->ValueType();
+  return FSumList->AwaitingRows() && (type == fvtSum || type == fvtAvg || type == fvtCount);
+}
+
 String TCustomDBGridX::FooterValueText(Integer Row, Integer DataCol) {
   if (DataCol < 0 || DataCol >= FColumns->Count()) return String();
   TColumnX* column = FColumns->Items(DataCol);
   TColumnFooterX* footer = column->FooterAt(Row);
   TDataSet* dataSet = DataSet();
+  // An export or a printout shows the totals of every record, read now if need be.
+  if (FooterAwaitsRows(footer)) dataSet->FetchAll();
   switch (footer->ValueType()) {
     case fvtSum:
     case fvtAvg: {

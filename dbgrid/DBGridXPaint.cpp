@@ -216,7 +216,7 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
   }
   // The first footer row counts the records.
   if (Kind == carFooter && DataRow == 0 && FOptionsX.Contains(dghShowRecNo) && FDataLink->Active() &&
-      DataSet()->State() != dsInsert) {
+      DataSet()->State() != dsInsert && DataSet()->AllRowsFetched()) {
     const Integer count = DataSet()->RecordCount();
     if (count >= 1) WriteRecordNumber(count, TRect(R.Left, R.Top, R.Right - markWidth, R.Bottom));
   }
@@ -719,7 +719,8 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
   canvas->SetFont(footer->Font());
   TColor background = footer->Color();
   TAlignment alignment = footer->Alignment();
-  String text = FooterValueText(DataRow, DataCol);
+  // Totals still waiting for records show blank, not as the totals of the rows read so far.
+  String text = FooterAwaitsRows(footer) ? String() : FooterValueText(DataRow, DataCol);
   FireGetFooterParams(DataCol, DataRow, column, canvas->Font(), background, alignment, State, text);
   PickFixedCellColors(ACol, ARow, TCellTypeX{cacData, carFooter}, PaintedCellSelected(ACol, ARow, DataCol), background,
                       canvas->Font());

@@ -96,7 +96,9 @@ void TCustomDBGridX::UpdateVertScrollBar() {
   info.nPos = 0;
   TDataSet* dataSet = DataSet();
   if (FDataLink->Active() && dataSet) {
-    if (dataSet->IsSequenced()) {
+    // Until the data set has read all its records, their count is not known: the thumb
+    // says only whether the cursor is at the start, inside or at the end.
+    if (dataSet->IsSequenced() && dataSet->AllRowsFetched()) {
       const Integer page = RowCount() - HeaderRowCount();
       info.nMin = 1;
       info.nPage = Cardinal(std::max<Integer>(page, 1));

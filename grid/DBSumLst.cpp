@@ -243,7 +243,7 @@ void TDBSumListProducer::HookDataSetEvents() {
   if (!FDataSet || FEventsHooked) return;
   TDataSet* D = FDataSet;
   FSaved = {D->AfterCancel, D->AfterEdit, D->AfterInsert, D->AfterOpen, D->AfterPost, D->AfterScroll,
-            D->BeforeDelete, D->AfterClose};
+            D->BeforeDelete, D->AfterClose, D->AfterFetchAll};
   D->AfterCancel = [this](TDataSet* S) { HandleAfterCancel(S); };
   D->AfterEdit = [this](TDataSet* S) { HandleAfterEdit(S); };
   D->AfterInsert = [this](TDataSet* S) { HandleAfterInsert(S); };
@@ -252,6 +252,7 @@ void TDBSumListProducer::HookDataSetEvents() {
   D->AfterScroll = [this](TDataSet* S) { HandleAfterScroll(S); };
   D->BeforeDelete = [this](TDataSet* S) { HandleBeforeDelete(S); };
   D->AfterClose = [this](TDataSet* S) { HandleAfterClose(S); };
+  D->AfterFetchAll = [this](TDataSet* S) { HandleAfterFetchAll(S); };
   FEventsHooked = true;
 }
 
@@ -266,6 +267,7 @@ void TDBSumListProducer::RestoreDataSetEvents() {
   D->AfterScroll = std::move(FSaved.AfterScroll);
   D->BeforeDelete = std::move(FSaved.BeforeDelete);
   D->AfterClose = std::move(FSaved.AfterClose);
+  D->AfterFetchAll = std::move(FSaved.AfterFetchAll);
   FSaved = {};
   FEventsHooked = false;
   FVirtualRecList->ClearBookmarks();
@@ -316,6 +318,12 @@ void TDBSumListProducer::RecalcAll() {
   // values then count once, in the totals below, and not again through its post.
   if (!FExternalRecalc && SumsReadRecords()) FDataSet->CheckBrowseMode();
   ResetSumValues();
+  FAwaitingRows = !FExternalRecalc && SumsReadRecords() && !FDataSet->AllRowsFetched();
+  if (FAwaitingRows) {
+    // Totals of the rows read so far would pass for the whole; the rest come soon.
+    NotifySumListChanged();
+    return;
+  }
   FLastFoundIndex = -1;
   TScopeGuard finish([this] { FinishRecalc(); });
   if (OnRecalcAll) OnRecalcAll(this);
@@ -501,7 +509,13 @@ void TDBSumListProducer::HandleAfterScroll(TDataSet* DataSet) {
   if (DataSet->Filtered() != FLastFiltered || (DataSet->Filtered() && DataSet->Filter() != FLastFilter)) RecalcAll();
 }
 
+void TDBSumListProducer::HandleAfterFetchAll(TDataSet* DataSet) {
+  if (FAwaitingRows) RecalcAll();
+  CallSaved(FSaved.AfterFetchAll, DataSet);
+}
+
 void TDBSumListProducer::HandleAfterClose(TDataSet* DataSet) {
+  FAwaitingRows = false;
   ForgetSumFields();
   ResetSumValues();
   FRecalculating = false;

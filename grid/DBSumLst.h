@@ -101,6 +101,9 @@ public:
   bool VirtualRecords() const { return FVirtualRecords; }
   void SetVirtualRecords(bool Value);
   bool Recalculating() const { return FRecalculating; }
+  // The sums need records the data set has not read yet: they stay zero, to be shown as
+  // unknown, until it has read them all, and are then recalculated.
+  bool AwaitingRows() const { return FAwaitingRows; }
   bool EventsHooked() const { return FEventsHooked; }
   bool DesignTimeWork() const { return FDesignTimeWork; }
   void SetDesignTimeWork(bool Value) { FDesignTimeWork = Value; }
@@ -130,7 +133,7 @@ protected:
 private:
   struct TSavedHandlers {
     TDataSetNotifyEvent AfterCancel, AfterEdit, AfterInsert, AfterOpen, AfterPost, AfterScroll, BeforeDelete,
-        AfterClose;
+        AfterClose, AfterFetchAll;
   };
   void CallSaved(const TDataSetNotifyEvent& Handler, TDataSet* DataSet) { if (Handler) Handler(DataSet); }
   // The fields the sums name (a missing one raises), looked up once per recalculation so
@@ -144,6 +147,7 @@ private:
     for (Integer I = 0; I < FSumCollection->Count(); ++I) Step(FSumCollection->Items(I), Fields[size_t(I)]);
   }
   void InsertPendingBookmark();
+  void HandleAfterFetchAll(TDataSet* DataSet);
   void FinishRecalc();
   // Whether the sums need the records: a count, a summed field or virtual record numbers.
   bool SumsReadRecords() const;
@@ -156,6 +160,7 @@ private:
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;
+  bool FAwaitingRows = false;
   // The generation of the open whose rows the sums were walked from and kept up with since,
   // if they are; an AfterOpen of that same open need not walk them again.
   std::optional<Word> FWalkedGeneration;

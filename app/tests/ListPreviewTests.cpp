@@ -11,6 +11,7 @@
 #include "platform/print/PrintDialogs.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -174,6 +175,8 @@ TEST_F(ListPreviewTest, TheRunningNumberColumnWidensWithTheCount) {
   Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpName, ZWName) with recursive n(i) as "
                          "(select 1 union all select i + 1 from n where i < 10000) select '202401', 'D', 'E', ' ' from n"));
   Window->dsGZMonthAfterScroll(Window->dsGZMonth);
+  // The count is known once the idle moment has read every record.
+  for (int i = 0; i < 10 && !Window->dsGZDetail->AllRowsFetched(); ++i) QCoreApplication::processEvents();
   TColumnX* Number = Window->DBGridEh2->Columns()->Items(1);
   ASSERT_EQ(Number->FieldName(), QStringLiteral("SortIdx"));
   TCanvas Measure;

@@ -661,6 +661,50 @@ TEST_F(MainWindowTest, TheRecordGridSortsByTitleClicksSumsInItsFootersAndDeletes
   EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZ")), QStringLiteral("1"));
 }
 
+// A month larger than a screenful shows its first records at once and reads the rest when
+// the clerk's next key can wait: the footers stay blank until then, and then total every
+// record; the scroll bar spans them all. An export asking for a footer first reads them.
+TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsOnceTheyAreRead) {
+  constexpr int Records = 500;
+  AddMonth(QStringLiteral("202312"));
+  AddMonth(QStringLiteral("202401"));
+  DM->ADOLocal->BeginTrans();
+  for (int i = 0; i < Records; ++i) {
+    AddRecord(QStringLiteral("202312"), "销售部", "甲", 1000 + i * 0.25);
+    AddRecord(QStringLiteral("202401"), "生产部", "乙", 2000 + i * 0.5);
+  }
+  DM->ADOLocal->CommitTrans();
+  auto Window = OpenWindow();
+  Window->Show();
+  TDBGridX* Grid = Window->DBGridEh2;
+  const auto Expected = [this](const char* Month) {
+    return std::vector<String>{U("%1条").arg(Records),
+                               Query(QStringLiteral("select printf('%.2f', sum(GZ1)) from TGZ where GZMonth='%1'").arg(Month)),
+                               Query(QStringLiteral("select printf('%.2f', sum(GZTotal)) from TGZ where GZMonth='%1'").arg(Month))};
+  };
+  const auto Footers = [Grid] {
+    return std::vector<String>{Grid->FooterValueText(0, 5), Grid->FooterValueText(0, 10), Grid->FooterValueText(0, 57)};
+  };
+  for (const char* Month : {"202312", "202401"}) {
+    SCOPED_TRACE(Month);
+    if (String::fromLatin1(Month) == QStringLiteral("202312")) Window->dsGZMonth->Next();
+    else Window->dsGZMonth->Prior();
+    EXPECT_EQ(Window->CurrentMonth(), String::fromLatin1(Month));
+    EXPECT_FALSE(Window->dsGZDetail->AllRowsFetched());
+    EXPECT_TRUE(Grid->SumList()->AwaitingRows());
+    for (int i = 0; i < 10 && !Window->dsGZDetail->AllRowsFetched(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(Window->dsGZDetail->AllRowsFetched());
+    EXPECT_FALSE(Grid->SumList()->AwaitingRows());
+    EXPECT_EQ(Footers(), Expected(Month));
+    TScrollInfo Bar;
+    Grid->GetScrollInfo(SB_VERT, Bar);
+    EXPECT_EQ(Bar.nMax, Records + Integer(Bar.nPage) - 1);
+  }
+  Window->dsGZMonth->Next();
+  EXPECT_FALSE(Window->dsGZDetail->AllRowsFetched());
+  EXPECT_EQ(Footers(), Expected("202312"));
+}
+
 TEST_F(MainWindowTest, AFailedDeleteLeavesTheListAsTheFileHoldsIt) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000.25);

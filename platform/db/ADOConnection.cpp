@@ -5,6 +5,15 @@
 TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection() {
+  // The data sets keep what they read, and their statements must go before the database.
+  for (TCustomADODataSet* ds : FDataSets) {
+    if (!ds->FRest) continue;
+    try {
+      ds->FetchAll();
+    } catch (const Exception&) {
+      // Kept by the data set, which raises it when its rows are next needed.
+    }
+  }
   DropReadAhead();
   FDb.Close();
 }
@@ -43,12 +52,20 @@ SqliteDatabase& TADOConnection::Database() {
 SqliteDatabase& TADOConnection::DatabaseForWriting() {
   Open();
   FinishReadAhead();
+  FinishDataSetReads();
   if (OnFirstWrite) {
     const TNotifyEvent FirstWrite = std::move(OnFirstWrite);
     OnFirstWrite = nullptr;
     FirstWrite(this);
   }
   return FDb;
+}
+
+void TADOConnection::FinishDataSetReads() {
+  // A write must not change rows a statement of ours is still reading, nor may a read
+  // lock outlast the write.
+  for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(FDataSets))
+    if (ds->FRest) ds->FetchAll();
 }
 
 void TADOConnection::BeginTrans() { DatabaseForWriting().Exec("BEGIN"); }

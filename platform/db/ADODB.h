@@ -5,6 +5,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/QueryResult.h"
 #include "platform/db/SqliteStatement.h"
+#include <algorithm>
 #include <future>
 #include <map>
 #include <memory>
@@ -74,6 +75,8 @@ private:
     // The rows, with the data version they were read at.
     std::future<std::pair<TQueryResult, Int64>> Rows;
   };
+  // Reads the rows its data sets have still to read.
+  void FinishDataSetReads();
   // The rows ReadAhead read of Sql, waited for, when they still hold; the read-ahead is
   // used up either way when it was for Sql.
   std::optional<TQueryResult> TakeReadAhead(const QByteArray& Sql);
@@ -103,6 +106,13 @@ public:
   // Open, updatable (one base table) and not read-only.
   bool CanModify() const override;
 
+  // Rows read when the data set opens; the rest are read when the program is next idle,
+  // or at once when something needs them (see TDataSet::AllRowsFetched), and a
+  // statement that may change the database on the connection waits for them first. 0,
+  // the default, reads every row on open.
+  Integer FirstFetchRows() const { return FFirstFetchRows; }
+  void SetFirstFetchRows(Integer Value) { FFirstFetchRows = std::max<Integer>(Value, 0); }
+
   // Batch-optimistic: writes the pending inserts, changes and deletes (of the current row
   // only with arCurrent) in one transaction. On failure nothing is written, the rows stay
   // pending and the error is raised.
@@ -119,8 +129,9 @@ public:
   // Rows with changes not yet written.
   Integer PendingCount() const;
   // Cells read as null because the stored value does not fit their field (text that is
-  // no date in a date column), in reading order; until the data set closes.
-  const std::vector<TUnreadableCell>& UnreadableCells() const { return FUnreadable; }
+  // no date in a date column), in reading order; until the data set closes. Reads the
+  // rows still to come first.
+  const std::vector<TUnreadableCell>& UnreadableCells() const;
   // The cell of Field in the row field reads show, when it was such a cell; else null.
   const TUnreadableCell* UnreadableCell(const TField* Field) const;
 
@@ -132,10 +143,12 @@ protected:
   void InternalPost(TRowId Row, bool Inserted) override;
   void InternalDelete(TRowId Row) override;
   void InternalForget(TRowId Row) override;
+  void InternalFetchAll() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   TADOConnection* CheckConnection();
 
 private:
+  friend class TADOConnection;
   class TWriter;
 
   void DetachConnection();
@@ -148,6 +161,8 @@ private:
   TCursorType FCursorType = ctKeyset;
   TADOLockType FLockType = ltOptimistic;
   TCursorLocation FCursorLocation = clUseClient;
+  Integer FFirstFetchRows = 0;
+  std::unique_ptr<TQueryRest> FRest;  // the rows still to read
 
   QByteArray FTable;  // empty when the result is not updatable
   std::vector<TResultColumn> FColumns;

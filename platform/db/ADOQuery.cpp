@@ -62,7 +62,8 @@ void TCustomADODataSet::InternalOpen() {
   TADOConnection* connection = CheckConnection();
   const QByteArray sql = FCommandText.trimmed().toUtf8();
   std::optional<TQueryResult> result = connection->TakeReadAhead(sql);
-  if (!result) result = ReadQueryResult(connection->Database(), sql, IsPlainSelect(sql), this);
+  if (!result)
+    result = ReadQueryResult(connection->Database(), sql, IsPlainSelect(sql), this, size_t(FFirstFetchRows), &FRest);
   for (const TResultField& field : result->Fields) FieldDefs()->Add(field.Name, field.Type, field.Size, field.Required);
   FColumns = std::move(result->Columns);
   FTable = std::move(result->Table);
@@ -70,9 +71,24 @@ void TCustomADODataSet::InternalOpen() {
   FOriginals.clear();
   FUnreadable = std::move(result->Unreadable);
   AdoptStore(std::move(result->Rows));
+  if (FRest) SetRowsPending();
+}
+
+void TCustomADODataSet::InternalFetchAll() {
+  // Whether all come or reading fails, the statement goes, and with it the read lock.
+  const std::unique_ptr<TQueryRest> rest = std::move(FRest);
+  if (!rest) return;
+  if (!FTable.isEmpty()) FRowIds.resize(Store().RowSlots(), 0);
+  rest->ReadAll(Store(), FRowIds, FUnreadable);
+}
+
+const std::vector<TUnreadableCell>& TCustomADODataSet::UnreadableCells() const {
+  FetchAll();
+  return FUnreadable;
 }
 
 void TCustomADODataSet::InternalClose() {
+  FRest.reset();
   FUnreadable.clear();
   FRowIds.clear();
   FOriginals.clear();

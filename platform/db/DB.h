@@ -19,6 +19,7 @@ class TDataLink;
 class TField;
 struct TStoredRow;
 class TFilterExpression;
+class QObject;
 
 
 // In this order, so tables indexed by field type stay valid.
@@ -506,6 +507,16 @@ public:
   // their records answer false.
   virtual bool IsSequenced() const { return true; }
 
+  // A data set may open with only its first rows read and read the rest when the program
+  // is next idle (see TCustomADODataSet::SetFirstFetchRows). Until then the rows read so
+  // far show, and whatever needs every row reads the rest first, at once: RecordCount,
+  // Last, moving or numbering past the rows read, a window larger than they are, Locate
+  // and Lookup, sort and filter changes, totals (ReadStoredView) and every edit.
+  bool AllRowsFetched() const { return !FRowsPending; }
+  // Reads the rows still to come now; nothing when all are read. Raises when they could
+  // not be read, and again on every later call until the data set closes.
+  void FetchAll() const;
+
   void Edit();
   void Insert();
   void Append();
@@ -587,6 +598,8 @@ public:
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
       AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
       AfterScroll, OnNewRecord, OnCalcFields;
+  // After the rows still to come were read and appended (the links were told first).
+  TDataSetNotifyEvent AfterFetchAll;
 
 protected:
   // Descendants fill FieldDefs, call InitStore and add the rows (AddStoreRow and the
@@ -600,6 +613,11 @@ protected:
   virtual void InternalDelete(TRowId Row) = 0;
   // A new row that was cancelled before it was ever posted.
   virtual void InternalForget(TRowId) {}
+  // An InternalOpen that read only the first rows says so; InternalFetchAll then appends
+  // the rest to the store (as AddStoreRow rows would be) when asked. On failure it raises
+  // and has given up the rest.
+  void SetRowsPending() { FRowsPending = true; }
+  virtual void InternalFetchAll() {}
 
   RecordStore& Store() { return FStore; }
   const RecordStore& Store() const { return FStore; }
@@ -650,6 +668,11 @@ private:
 
   void DoOpen();
   void DoClose();
+  // FetchAll's work: the rest appended to the view, the links and AfterFetchAll told.
+  void ReadPendingRows();
+  // Reads the rest when View would hold fewer than Count rows without it.
+  void NeedRows(Integer Count) const;
+  void ScheduleIdleFetch();
   void SetState(TDataSetState Value);
   void Fire(const TDataSetNotifyEvent& Event) { if (Event) Event(this); }
   void CheckCanModify() const;
@@ -708,6 +731,10 @@ private:
   Integer FCalcCount = 0;
   mutable std::unordered_map<TRowId, std::vector<Variant>> FCalcCache;
   std::vector<Variant>* FCalcTarget = nullptr;
+
+  bool FRowsPending = false;
+  std::optional<String> FFetchError;  // why the rest could not be read
+  std::unique_ptr<QObject> FIdleFetchContext;  // idle fetches not yet run go with it
 
   String FFilter, FSort;
   bool FFiltered = false;

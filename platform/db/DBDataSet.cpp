@@ -2,6 +2,8 @@
 #include "platform/db/DB.h"
 #include "platform/db/DBFilter.h"
 #include "platform/db/StillListed.h"
+#include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -12,6 +14,7 @@ TDataSet::~TDataSet() {
   // Marked as going first, so that whoever learns of it below does not call back into the
   // parts of a derived data set already destroyed.
   Destroying();
+  FIdleFetchContext.reset();
   // Close quietly: handlers may belong to objects already gone, so no events run here,
   // but the sources and links still learn that the data set is going.
   FState = dsInactive;
@@ -86,9 +89,18 @@ void TDataSet::DoOpen() {
     FSortKeys = FSort.isEmpty() ? std::vector<std::pair<int, bool>>() : ParseSortText(FSort);
     if (FFiltered) PrepareFilter();
     else FFilterExpr.reset();
+    UpdateBufferCount();
+    // Sorted or filtered rows show in an order only all of them give, and the first rows
+    // read must fill the links' windows.
+    if (FRowsPending && (!FSortKeys.empty() || FFiltered || Integer(FStore.RowSlots()) < FBufferCount)) {
+      FRowsPending = false;
+      InternalFetchAll();
+      FHidden.resize(FStore.RowSlots(), false);
+    }
     BuildView();
   } catch (...) {
     // A failed open leaves the data set closed, as it was, whatever step failed.
+    FRowsPending = false;
     InternalClose();
     DestroyDefaultFields();
     FFieldDefs->Clear();
@@ -104,6 +116,7 @@ void TDataSet::DoOpen() {
   FEditRow.reset();
   FModified = false;
   UpdateBufferCount();
+  if (FRowsPending) ScheduleIdleFetch();
   FFirst = 0;
   FActiveRecord = 0;
   FRecordCount = std::min<Integer>(FBufferCount, Integer(FView.size()));
@@ -117,6 +130,8 @@ void TDataSet::DoOpen() {
 void TDataSet::DoClose() {
   Fire(BeforeClose);
   SetState(dsInactive);
+  FRowsPending = false;
+  FFetchError.reset();
   InternalClose();
   FEditRow.reset();
   FSnapshot.reset();
@@ -132,6 +147,55 @@ void TDataSet::DoClose() {
   DestroyDefaultFields();
   FFieldDefs->Clear();
   Fire(AfterClose);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows read in parts
+
+void TDataSet::ScheduleIdleFetch() {
+  if (!FIdleFetchContext) FIdleFetchContext = std::make_unique<QObject>();
+  // A call left from an earlier open finds another generation and does nothing.
+  QTimer::singleShot(0, FIdleFetchContext.get(), [this, generation = FGeneration] {
+    if (generation != FGeneration || !FRowsPending || FFetchError) return;
+    try {
+      FetchAll();
+    } catch (const Exception&) {
+      // Nobody waits here to be told: the failure is kept, and whatever needs the rows
+      // raises it.
+    }
+  });
+}
+
+void TDataSet::FetchAll() const {
+  if (FRowsPending) const_cast<TDataSet*>(this)->ReadPendingRows();
+}
+
+void TDataSet::NeedRows(Integer Count) const {
+  if (FRowsPending && Integer(FView.size()) < Count) FetchAll();
+}
+
+void TDataSet::ReadPendingRows() {
+  if (FFetchError) Error(*FFetchError);
+  const TRowId first = TRowId(FStore.RowSlots());
+  try {
+    InternalFetchAll();
+  } catch (const Exception& E) {
+    // Rows read before the failure stay out of sight: the records are incomplete either way.
+    FHidden.resize(FStore.RowSlots(), true);
+    FFetchError = QStringLiteral("The rest of the records could not be read: ") + E.Message();
+    Error(*FFetchError);
+  }
+  FRowsPending = false;
+  FHidden.resize(FStore.RowSlots(), false);
+  // Appended at the end, where no row read earlier moves: neither the cursor nor a
+  // bookmark changes its row.
+  ViewChanging();
+  for (TRowId row = first; row < FStore.RowSlots(); ++row) FView.push_back(row);
+  FPositionsValid = false;
+  FCalcCache.clear();
+  FillWindowAround(CursorPosition(), FActiveRecord);
+  DataEvent(deDataSetChange, 0);
+  Fire(AfterFetchAll);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -301,6 +365,7 @@ bool TDataSet::ReadStoredRow(TStoredRow& Row) const {
 
 bool TDataSet::ReadStoredView(TStoredView& View) const {
   if (!Active()) return false;
+  FetchAll();
   View.Store = &FStore;
   View.Rows = FView;
   return true;

@@ -10,6 +10,7 @@ void TDataSet::Edit() {
   }
   CheckBrowseMode();
   CheckCanModify();
+  FetchAll();
   Fire(BeforeEdit);
   const TRowId row = FView[size_t(CursorPosition())];
   if (!FSnapshot) {
@@ -29,6 +30,7 @@ void TDataSet::Append() { InsertRow(true); }
 void TDataSet::InsertRow(bool AtEnd) {
   CheckBrowseMode();
   CheckCanModify();
+  FetchAll();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   const TRowId row = AddStoreRow();
@@ -120,6 +122,7 @@ void TDataSet::Delete() {
     return;
   }
   if (FRecordCount == 0) Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  FetchAll();
   DataEvent(deCheckBrowseMode, 0);
   Fire(BeforeDelete);
   Fire(BeforeScroll);

@@ -74,6 +74,7 @@ void TDataSet::SetBufferCount(Integer Value) {
     adjustLinks(-delta);
   }
   FBufferCount = Value;
+  NeedRows(FFirst + FBufferCount);
   const Integer n = Integer(FView.size());
   while (FRecordCount < FBufferCount && FFirst + FRecordCount < n) ++FRecordCount;
   Integer prior = 0;
@@ -105,6 +106,7 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
+  FetchAll();
   Fire(BeforeScroll);
   const Integer n = Integer(FView.size());
   FFirst = std::max(0, n - FBufferCount);
@@ -120,6 +122,7 @@ Integer TDataSet::MoveBy(Integer Distance) {
   CheckBrowseMode();
   Integer moved = 0;
   Fire(BeforeScroll);
+  if (Distance > 0 && int64_t(CursorPosition()) + Distance >= int64_t(FView.size())) FetchAll();
   if ((Distance > 0 && !FEof) || (Distance < 0 && !FBof)) {
     FBof = false;
     FEof = false;
@@ -164,7 +167,11 @@ Integer TDataSet::MoveBy(Integer Distance) {
 
 bool TDataSet::IsEmpty() const { return FRecordCount == 0; }
 
-Integer TDataSet::RecordCount() const { return Active() ? Integer(FView.size()) : 0; }
+Integer TDataSet::RecordCount() const {
+  if (!Active()) return 0;
+  FetchAll();
+  return Integer(FView.size());
+}
 
 Integer TDataSet::RecNo() const {
   TRowId row = 0;
@@ -175,6 +182,7 @@ Integer TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(Integer Value) {
   CheckBrowseMode();
+  NeedRows(Value);
   if (FView.empty() || Value == RecNo()) return;
   Fire(BeforeScroll);
   Resync(std::clamp(Value, 1, Integer(FView.size())) - 1, true);
@@ -317,6 +325,7 @@ bool KeyMatches(const Variant& Value, const Variant& Key, TLocateOptions Options
 std::optional<TRowId> TDataSet::FindRow(const std::vector<TField*>& Keys, const Variant& Values,
                                         TLocateOptions Options) const {
   if (Keys.empty()) return std::nullopt;
+  FetchAll();
   const bool single = Keys.size() == 1;
   if (!single && (!Values.IsArray() || Values.ArrayLength() != int(Keys.size())))
     Error(QStringLiteral("Key values do not match the key fields"));

@@ -65,6 +65,7 @@ void TDataSet::SetSort(const String& Value) {
     return;
   }
   CheckBrowseMode();
+  FetchAll();
   std::vector<std::pair<int, bool>> keys = ParseSortText(Value);
   FSort = Value;
   FSortKeys = std::move(keys);
@@ -117,6 +118,7 @@ void TDataSet::SetFilter(const String& Value) {
     return;
   }
   CheckBrowseMode();
+  FetchAll();
   const String old = FFilter;
   FFilter = Value;
   try {
@@ -137,6 +139,7 @@ void TDataSet::SetFiltered(bool Value) {
     return;
   }
   CheckBrowseMode();
+  FetchAll();
   if (Value) PrepareFilter();
   else FFilterExpr.reset();
   FFiltered = Value;

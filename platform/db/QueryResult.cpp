@@ -75,25 +75,17 @@ bool IsPlainSelect(const QByteArray& Sql) {
 }
 
 
-namespace {
+TQueryRest::~TQueryRest() = default;
 
-void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result) {
-  struct TLoad {
-    int Column;
-    TStoreKind Kind;
-    bool Date;
-  };
-  std::vector<TLoad> loads;
-  for (size_t i = 0; i < Result.Fields.size(); ++i) {
-    const TFieldType type = Result.Fields[i].Type;
-    loads.push_back({FirstColumn + int(i), TDataSet::StoreKindOf(type), IsDateType(type)});
-  }
-  RecordStore& store = Result.Rows;
-  do {
+bool TQueryRest::Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable,
+                      size_t Limit) {
+  SqliteStatement& Stmt = *FStatement;
+  RecordStore& store = Rows;
+  for (size_t n = 0; n < Limit; ++n) {
     const TRowId row = store.AddRow();
-    if (FirstColumn) Result.RowIds.push_back(Stmt.ColumnInt64(0));
-    for (size_t i = 0; i < loads.size(); ++i) {
-      const TLoad& load = loads[i];
+    if (FFirstColumn) RowIds.push_back(Stmt.ColumnInt64(0));
+    for (size_t i = 0; i < FLoads.size(); ++i) {
+      const TLoad& load = FLoads[i];
       // A number is read first, and its type asked only when it reads as zero, as a null
       // does: most cells of a pay record hold a number or nothing.
       switch (load.Kind) {
@@ -113,7 +105,7 @@ void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result) {
             if (TryReadSqlDateTime(view, value))
               store.SetFloat(row, int(i), value);
             else
-              Result.Unreadable.push_back({row, FirstColumn ? Result.RowIds.back() : 0, int(i),
+              Unreadable.push_back({row, FFirstColumn ? RowIds.back() : 0, int(i),
                                            String::fromUtf8(text, qsizetype(view.size()))});
           } else if (type != SQLITE_NULL) {
             const double value = Stmt.ColumnDouble(load.Column);
@@ -130,14 +122,26 @@ void LoadRows(SqliteStatement& Stmt, int FirstColumn, TQueryResult& Result) {
         }
       }
     }
-  } while (Stmt.Step());
+    if (!Stmt.Step()) return false;
+  }
+  return true;
 }
 
-}  // namespace
+void TQueryRest::ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable) {
+  if (!FStatement) return;
+  Read(Rows, RowIds, Unreadable, std::numeric_limits<size_t>::max());
+  // Finished: SQLite's read lock goes now, not when the data set closes.
+  FWithRowId.reset();
+  FPlain.reset();
+  FStatement = nullptr;
+}
 
-TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader) {
+TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader,
+                             size_t FirstRows, std::unique_ptr<TQueryRest>* Rest) {
   if (Sql.isEmpty()) DatabaseError(QStringLiteral("CommandText does not return a result set"), Reader);
-  SqliteStatement plain(Db, Sql);
+  std::unique_ptr<TQueryRest> reader(new TQueryRest);
+  reader->FPlain = std::make_unique<SqliteStatement>(Db, Sql);
+  SqliteStatement& plain = *reader->FPlain;
   const int columns = plain.ColumnCount();
   if (columns == 0) DatabaseError(QStringLiteral("CommandText does not return a result set"), Reader);
 
@@ -148,7 +152,7 @@ TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bo
     if (t.isEmpty() || plain.ColumnOriginName(c).isEmpty() || (!table.isEmpty() && t != table)) single = false;
     else table = t;
   }
-  std::unique_ptr<SqliteStatement> withRowId;
+  std::unique_ptr<SqliteStatement>& withRowId = reader->FWithRowId;
   if (single && PlainSelect) {
     try {
       withRowId = std::make_unique<SqliteStatement>(Db, WithRowId(Sql));
@@ -204,6 +208,18 @@ TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bo
     kinds.push_back(TDataSet::StoreKindOf(type));
   }
   result.Rows.Reset(kinds);
-  if (hasRow) LoadRows(stmt, first, result);
+  if (!hasRow) return result;
+  reader->FStatement = &stmt;
+  reader->FFirstColumn = first;
+  for (size_t i = 0; i < result.Fields.size(); ++i) {
+    const TFieldType type = result.Fields[i].Type;
+    reader->FLoads.push_back({first + int(i), TDataSet::StoreKindOf(type), IsDateType(type)});
+  }
+  const bool partly = Rest && FirstRows > 0;
+  if (reader->Read(result.Rows, result.RowIds, result.Unreadable, partly ? FirstRows : std::numeric_limits<size_t>::max()) && partly) {
+    // The statement not used is let go; the other holds the place of the next row.
+    (withRowId ? reader->FPlain : withRowId).reset();
+    *Rest = std::move(reader);
+  }
   return result;
 }

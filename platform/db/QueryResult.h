@@ -3,6 +3,7 @@
 // opens on it, and a connection can have one read on another thread meanwhile.
 #include "platform/db/DB.h"
 #include "platform/db/SqliteStatement.h"
+#include <memory>
 #include <vector>
 
 struct TResultField {
@@ -40,7 +41,40 @@ struct TQueryResult {
 // rowid is added to it.
 bool IsPlainSelect(const QByteArray& Sql);
 
-// Reads every row of Sql from Db, on any thread. PlainSelect is IsPlainSelect(Sql), asked
+// The rows of a result still to be read: its statement stays open on the next row, and
+// so keeps SQLite's read lock on the file, until every row is read or this goes.
+class TQueryRest {
+public:
+  ~TQueryRest();
+  TQueryRest(const TQueryRest&) = delete;
+  TQueryRest& operator=(const TQueryRest&) = delete;
+  // Appends every remaining row to the rows, row ids and unreadable cells of the result
+  // read so far, as the first ones were read: Rows must hold no other rows (its next row
+  // id is the next row's), and RowIds one per row when the result is updatable.
+  void ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable);
+
+private:
+  friend TQueryResult ReadQueryResult(const SqliteDatabase&, const QByteArray&, bool, TComponent*, size_t,
+                                      std::unique_ptr<TQueryRest>*);
+  struct TLoad {
+    int Column;
+    TStoreKind Kind;
+    bool Date;
+  };
+  TQueryRest() = default;
+  // Reads rows from the current one on, up to Limit of them; false once none remain.
+  bool Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable, size_t Limit);
+
+  std::unique_ptr<SqliteStatement> FPlain, FWithRowId;
+  SqliteStatement* FStatement = nullptr;
+  int FFirstColumn = 0;
+  std::vector<TLoad> FLoads;
+};
+
+// Reads the rows of Sql from Db, on any thread. PlainSelect is IsPlainSelect(Sql), asked
 // by the caller on its own thread: its patterns are shared. Failures are raised as
-// DatabaseError with Reader's name; Reader is only named, so it may be null.
-TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader);
+// DatabaseError with Reader's name; Reader is only named, so it may be null. With
+// FirstRows and Rest, only the first FirstRows rows are read and Rest takes the others
+// when there are more.
+TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader,
+                             size_t FirstRows = 0, std::unique_ptr<TQueryRest>* Rest = nullptr);
