@@ -27,8 +27,9 @@ TfrmMainGZT* frmMainGZT = nullptr;
 
 namespace {
 
-// Records read when a month opens: more than the list shows at once on a tall screen.
-constexpr Integer FirstDetailRows = 160;
+// Records read when a month opens, at least: the list's screenful, when it shows more,
+// is read too.
+constexpr Integer FirstDetailRows = 32;
 
 template <class TControlClass>
 TControlClass* Place(TWinControl* Parent, const String& Name, TAlign Align, Integer Size = 0) {
@@ -137,9 +138,9 @@ void TfrmMainGZT::CreateDataSets() {
   dsGZDetail = NewDataSet(this, QStringLiteral("dsGZDetail"), ltBatchOptimistic);
   AddSortIdxField(dsGZDetail);
   dsGZDetail->OnCalcFields = [this](TDataSet* DataSet) { SortIdxCalcFields(DataSet); };
-  // A month's records show as soon as the first screenful is read; the rest follow when
-  // the clerk's next key can wait for them, and the footers then total all of them.
-  dsGZDetail->SetFirstFetchRows(FirstDetailRows);
+  // A month's records show as soon as the first screenful is read (see ReadyGZList); the
+  // rest follow when the clerk's next key can wait for them, and the footers then total
+  // all of them.
   dsGZDetail->AfterOpen = [this](TDataSet*) {
     SetFloatFormat();
     if (dsGZDetail->AllRowsFetched()) FitDetailColumnsToTotals();
@@ -506,6 +507,8 @@ bool TfrmMainGZT::ReadyGZList(const String& Month) {
     if (!DM->ReadOnly() &&
         !DM->GetDataBySQL(QStringLiteral("Select 1 from TGZ") + Marked + QStringLiteral(" limit 1")).isEmpty())
       DM->ADOLocal->ExecuteSql(QStringLiteral("Update TGZ Set SelectStu=0") + Marked);
+    // The rows the list shows, the one it may show in part and one to scroll to.
+    dsGZDetail->SetFirstFetchRows(std::max<Integer>(FirstDetailRows, DBGridEh2->VisibleDataRowCount() + 2));
     dsGZDetail->Open();
   } catch (const Exception& E) {
     // A file found damaged is told of once, by the check's own message.

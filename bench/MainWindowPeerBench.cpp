@@ -93,11 +93,13 @@ void SwitchOursSettled(TfrmMainGZT& Ours) {
   Ours.Handle()->repaint();
 }
 
-// Stored totals that are out of date, so that both sides write every record.
+// Stored totals that are out of date, so that both sides write every record; the month
+// read again whole, as it is by the time a clerk asks for the recalculation.
 void ClearOurTotals(TfrmMainGZT& Ours) {
   DM->ADOLocal->ExecuteSql(
       QStringLiteral("update TGZ set YFTotal=0, KKTotal=0, GZTotal=0 where GZMonth='%1'").arg(Ours.CurrentMonth()));
   Ours.dsGZMonthAfterScroll(Ours.dsGZMonth);
+  SettleOurs(Ours);
 }
 
 void RecalcOurs(TfrmMainGZT& Ours) {

@@ -76,6 +76,15 @@ inline bool ScaledFromDouble(Extended value, int decimals, Int64& scaled) {
     scaled = value < 0 ? -rounded : rounded;
     return true;
   }
+  // Within 10^-17 of the half itself, far nearer than its fifteenth digit's half unit, the
+  // value's fifteen digits are the half's, which rounds away from zero. Amounts made by
+  // rates mostly lie so.
+  const Extended twiceUnits = magnitude * (2 * Powers[decimals]);
+  const Extended halfPoint = Extended(2 * unitsWhole + 1);
+  if (std::fabs(twiceUnits - halfPoint) <= halfPoint * 1e-17L) {
+    scaled = value < 0 ? -(unitsWhole + 1) : unitsWhole + 1;
+    return true;
+  }
   return ScaledFromDoubleNearHalf(value, decimals, scaled);
 }
 // A scaled integer as fixed text with `decimals` places: "-1234.50", grouped "1,234.50".
