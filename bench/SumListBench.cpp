@@ -5,9 +5,10 @@
 //   45 amounts of every record from a vector of doubles (empty ones are NaN and skipped),
 //   made from the table's formula and not from the program's data set. Rounds of the two
 //   run in turn; the medians give footers_native_ratio= (ours / peer, bar 2).
-// - Editing one record with the footers kept current against the same edit without them:
-//   the edit adjusts the totals instead of walking the records, so the two cost about the
-//   same (edit_sums_ratio=).
+// - Editing one record with the footers kept current against the same edit without them
+//   (edit_sums_ratio=): the edit adjusts the 45 totals from the record's cells before and
+//   after it instead of walking the records, so it costs microseconds, not a recalculation;
+//   the edit alone, with nothing to write, is only a fraction of a microsecond.
 #include "bench/BenchFigures.h"
 #include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"

@@ -21,6 +21,22 @@ Int64 DivideRounded(Int64 Total, Integer Count) {
 
 // A count without a field counts records; with one, records whose field has a value.
 bool CountsRecord(const TField* Field) { return !Field || !Field->IsNull(); }
+
+// The current record's cells, located once for all the sums that an edit, a post or a
+// delete adjusts; a field without a cell answers through its value.
+class TCurrentCells {
+public:
+  explicit TCurrentCells(const TDataSet* DataSet) : FStored(DataSet->ReadStoredRow(FRow)) {}
+  bool IsNull(const TField* Field) const {
+    return FStored && Field->StoreColumn() >= 0 ? FRow.Store->IsNull(FRow.Row, Field->StoreColumn()) : Field->IsNull();
+  }
+  Int64 Fixed(const TField* Field) const { return StoredValueToFixed(FStored ? &FRow : nullptr, Field); }
+  bool CountsRecord(const TField* Field) const { return !Field || !IsNull(Field); }
+
+private:
+  TStoredRow FRow;
+  bool FStored;
+};
 }  // namespace
 
 Int64 FieldValueToFixed(const TField* Field) {
@@ -279,11 +295,6 @@ const std::vector<TField*>& TDBSumListProducer::SumFields() {
   return FSumFields;
 }
 
-void TDBSumListProducer::ForEachSum(const std::function<void(TDBSum* Sum, const TField* Field)>& Step) {
-  const std::vector<TField*>& Fields = SumFields();
-  for (Integer I = 0; I < FSumCollection->Count(); ++I) Step(FSumCollection->Items(I), Fields[size_t(I)]);
-}
-
 void TDBSumListProducer::FinishRecalc() {
   FLastFiltered = FDataSet->Filtered();
   FLastFilter = FDataSet->Filter();
@@ -372,16 +383,18 @@ void TDBSumListProducer::WalkRecords(const std::vector<TField*>& Fields) {
 }
 
 void TDBSumListProducer::HandleAfterEdit(TDataSet* DataSet) {
-  if (FActive)
-    ForEachSum([](TDBSum* Sum, const TField* Field) {
+  if (FActive) {
+    const TCurrentCells Cells(FDataSet);
+    ForEachSum([&](TDBSum* Sum, const TField* Field) {
       if (Sum->GroupOperation() == goCount) {
-        Sum->PreEditValue = CountsRecord(Field) ? FixedOne : 0;
+        Sum->PreEditValue = Cells.CountsRecord(Field) ? FixedOne : 0;
       } else if (Field) {
-        Sum->PreEditValue = FieldValueToFixed(Field);
+        Sum->PreEditValue = Cells.Fixed(Field);
         // Only an average counts its values, and so needs to know whether there was one.
         if (Sum->GroupOperation() == goAvg) Sum->PreEditVariant = Field->Value();
       }
     });
+  }
   CallSaved(FSaved.AfterEdit, DataSet);
 }
 
@@ -406,27 +419,28 @@ void TDBSumListProducer::HandleAfterInsert(TDataSet* DataSet) {
 
 void TDBSumListProducer::HandleAfterPost(TDataSet* DataSet) {
   if (FActive) {
-    ForEachSum([](TDBSum* Sum, const TField* Field) {
+    const TCurrentCells Cells(FDataSet);
+    ForEachSum([&](TDBSum* Sum, const TField* Field) {
       switch (Sum->GroupOperation()) {
         case goSum:
           if (!Field) break;
-          Sum->AggregateValue = Field->IsNull() ? CheckedSub(Sum->AggregateValue, Sum->PreEditValue)
-                                                : CheckedAdd(Sum->AggregateValue,
-                                                             CheckedSub(FieldValueToFixed(Field), Sum->PreEditValue));
+          Sum->AggregateValue = Cells.IsNull(Field) ? CheckedSub(Sum->AggregateValue, Sum->PreEditValue)
+                                                    : CheckedAdd(Sum->AggregateValue,
+                                                                 CheckedSub(Cells.Fixed(Field), Sum->PreEditValue));
           break;
         case goAvg:
           if (!Field) break;
-          if (Field->IsNull()) {
+          if (Cells.IsNull(Field)) {
             if (!VarIsNull(Sum->PreEditVariant)) --Sum->NonNullCount;
             Sum->AvgTotal = CheckedSub(Sum->AvgTotal, Sum->PreEditValue);
           } else {
             if (VarIsNull(Sum->PreEditVariant)) ++Sum->NonNullCount;
-            Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, CheckedSub(FieldValueToFixed(Field), Sum->PreEditValue));
+            Sum->AvgTotal = CheckedAdd(Sum->AvgTotal, CheckedSub(Cells.Fixed(Field), Sum->PreEditValue));
           }
           Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
           break;
         case goCount:
-          Sum->AggregateValue = CountsRecord(Field)
+          Sum->AggregateValue = Cells.CountsRecord(Field)
                                     ? CheckedAdd(Sum->AggregateValue, FixedOne - Sum->PreEditValue)
                                     : CheckedSub(Sum->AggregateValue, Sum->PreEditValue);
           break;
@@ -459,19 +473,20 @@ void TDBSumListProducer::InsertPendingBookmark() {
 void TDBSumListProducer::HandleBeforeDelete(TDataSet* DataSet) {
   CallSaved(FSaved.BeforeDelete, DataSet);
   if (!FActive) return;
-  ForEachSum([](TDBSum* Sum, const TField* Field) {
+  const TCurrentCells Cells(FDataSet);
+  ForEachSum([&](TDBSum* Sum, const TField* Field) {
     switch (Sum->GroupOperation()) {
       case goSum:
-        if (Field) Sum->AggregateValue = CheckedSub(Sum->AggregateValue, FieldValueToFixed(Field));
+        if (Field) Sum->AggregateValue = CheckedSub(Sum->AggregateValue, Cells.Fixed(Field));
         break;
       case goAvg:
         if (!Field) break;
-        Sum->AvgTotal = CheckedSub(Sum->AvgTotal, FieldValueToFixed(Field));
-        if (!Field->IsNull()) --Sum->NonNullCount;
+        Sum->AvgTotal = CheckedSub(Sum->AvgTotal, Cells.Fixed(Field));
+        if (!Cells.IsNull(Field)) --Sum->NonNullCount;
         Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
         break;
       case goCount:
-        if (CountsRecord(Field)) Sum->AggregateValue = CheckedSub(Sum->AggregateValue, FixedOne);
+        if (Cells.CountsRecord(Field)) Sum->AggregateValue = CheckedSub(Sum->AggregateValue, FixedOne);
         break;
     }
   });

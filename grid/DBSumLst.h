@@ -141,7 +141,11 @@ private:
   const std::vector<TField*>& SumFields();
   void ForgetSumFields() { FSumFieldsValid = false; }
   // Calls Step for every sum with its field (nullptr for a count without one).
-  void ForEachSum(const std::function<void(TDBSum* Sum, const TField* Field)>& Step);
+  template <typename TStep>
+  void ForEachSum(TStep&& Step) {
+    const std::vector<TField*>& Fields = SumFields();
+    for (Integer I = 0; I < FSumCollection->Count(); ++I) Step(FSumCollection->Items(I), Fields[size_t(I)]);
+  }
   void InsertPendingBookmark();
   void HandleAfterFetchAll(TDataSet* DataSet);
   void FinishRecalc();
