@@ -6,20 +6,6 @@
 
 namespace {
 
-class TBytesSource : public TByteSource {
-public:
-  explicit TBytesSource(const QByteArray& Data) : FData(Data) {}
-  size_t Read(uint8_t* Buffer, size_t Count) override {
-    const size_t n = std::min(Count, size_t(FData.size()) - FAt);
-    if (n > 0) std::memcpy(Buffer, FData.constData() + FAt, n);
-    FAt += n;
-    return n;
-  }
-private:
-  const QByteArray& FData;
-  size_t FAt = 0;
-};
-
 class TBytesSink : public TByteSink {
 public:
   explicit TBytesSink(std::vector<uint8_t>& Target) : FTarget(Target) {}
@@ -37,7 +23,7 @@ std::unique_ptr<TDeflateAhead::TDeflated> DeflateFile(const String& Path, int Le
   deflated->Size = uint64_t(bytes.size());
   deflated->Crc = ZipCrc32(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   deflated->Level = Level;
-  TBytesSource source(bytes);
+  TBufferSource source(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   TBytesSink sink(deflated->Output);
   deflated->Result = TDeflater().Deflate(source, sink, Level);
   // The plain text is not left behind in freed memory.

@@ -16,21 +16,6 @@ size_t ReadUpTo(TByteSource& Input, uint8_t* Buffer, size_t Count) {
   return got;
 }
 
-class TBufferSource : public TByteSource {
-public:
-  TBufferSource(const uint8_t* Data, size_t Size) : FData(Data), FLeft(Size) {}
-  size_t Read(uint8_t* Buffer, size_t Count) override {
-    const size_t n = std::min(Count, FLeft);
-    if (n > 0) std::memcpy(Buffer, FData, n);
-    FData += n;
-    FLeft -= n;
-    return n;
-  }
-private:
-  const uint8_t* FData;
-  size_t FLeft;
-};
-
 class TVectorSink : public TByteSink {
 public:
   explicit TVectorSink(std::vector<uint8_t>& Target) : FTarget(Target) {}

@@ -10,21 +10,6 @@ namespace {
 
 constexpr size_t kDictionarySize = 32768;
 
-class TSpanSource : public TByteSource {
-public:
-  TSpanSource(const uint8_t* Data, size_t Size) : FData(Data), FLeft(Size) {}
-  size_t Read(uint8_t* Buffer, size_t Count) override {
-    const size_t n = std::min(Count, FLeft);
-    if (n > 0) std::memcpy(Buffer, FData, n);
-    FData += n;
-    FLeft -= n;
-    return n;
-  }
-private:
-  const uint8_t* FData;
-  size_t FLeft;
-};
-
 // Compares what it is given with the expected bytes, in order.
 class TMatchSink : public TByteSink {
 public:
@@ -71,7 +56,7 @@ struct TLayout {
     const size_t begin = ExpectedStart(Piece);
     const size_t end = ExpectedEnd(Piece);
     const size_t dictionary = std::min(begin, kDictionarySize);
-    TSpanSource source(Compressed + from, to - from);
+    TBufferSource source(Compressed + from, to - from);
     TMatchSink sink(Expected + begin, end - begin);
     if (InflatePiece(Expected + begin - dictionary, dictionary, source, sink, last ? TPieceEnd::Last : TPieceEnd::Middle) !=
             TInflateResult::Ok ||
