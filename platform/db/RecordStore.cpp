@@ -1,6 +1,6 @@
 #include "platform/db/RecordStore.h"
+#include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/SysUtils.h"
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t HugePageBytes = size_t(2) << 20;
 // Row blocks and full text chunks are at least this large, so that most of each lies in
 // whole huge pages.
 constexpr size_t LargeBytes = size_t(4) << 20;
@@ -17,21 +16,9 @@ constexpr size_t TextWindowBytes = size_t(1) << TextWindowBits;
 static_assert(TextWindowBytes == LargeBytes);
 constexpr size_t FirstTextChunkBytes = 16 * 1024;
 
-// Memory that the kernel may map in huge pages where it spans whole ones; it starts on a
-// huge page, so a block of whole huge pages lies in them entirely.
-char* AllocateLarge(size_t Bytes) {
-  void* start = nullptr;
-  if (posix_memalign(&start, HugePageBytes, Bytes) != 0) throw std::bad_alloc();
-  char* memory = static_cast<char*>(start);
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(memory) + HugePageBytes - 1) & ~(HugePageBytes - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(memory) + Bytes) & ~(HugePageBytes - 1);
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  return memory;
-}
-
 }  // namespace
 
-void RecordStore::FreeMemory::operator()(char* Memory) const { std::free(Memory); }
+void RecordStore::FreeMemory::operator()(char* Memory) const { FreeLarge(Memory); }
 
 void RecordStore::Reset(const std::vector<TStoreKind>& Kinds) {
   FColumns.clear();

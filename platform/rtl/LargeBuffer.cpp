@@ -1,5 +1,6 @@
 #include "platform/rtl/LargeBuffer.h"
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -7,14 +8,16 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 }
 
-TLargeBuffer::TLargeBuffer(size_t Size) : FSize(Size) {
-  // One huge page more than asked, so that the block can start on a huge page.
-  FMapped = Size + kHugePage;
-  FMapping = ::mmap(nullptr, FMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (FMapping == MAP_FAILED) throw std::bad_alloc();
-  FData = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(FMapping) + kHugePage - 1) & ~(kHugePage - 1));
-  // Only advice: without huge pages the block works the same, only slower to fill.
-  ::madvise(FData, Size, MADV_HUGEPAGE);
+char* AllocateLarge(size_t Bytes) {
+  void* start = nullptr;
+  if (posix_memalign(&start, kHugePage, Bytes) != 0) throw std::bad_alloc();
+  char* memory = static_cast<char*>(start);
+  // Only advice, for the whole huge pages of the block: without them it works the same,
+  // only slower to fill.
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(memory) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(memory) + Bytes) & ~(kHugePage - 1);
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  return memory;
 }
 
-TLargeBuffer::~TLargeBuffer() { ::munmap(FMapping, FMapped); }
+void FreeLarge(char* Memory) { std::free(Memory); }
