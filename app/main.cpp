@@ -1,5 +1,6 @@
 #include "app/DataFolderLock.h"
 #include "app/ProcessSignals.h"
+#include "app/PreparedDatabase.h"
 #include "app/ProgramIcon.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
@@ -52,21 +53,24 @@ void ReportOnceShown(TfrmMainGZT* Form) {
 
 }  // namespace
 
-// The data module comes first, so that the main window finds the database
-// connected; both are freed in the opposite order when the main window closes.
+// The database is made ready and its check begun before anything else, so that the check
+// runs beside the whole of Qt's start (the window system, fonts, plugins, skin and main
+// window); the data module then opens it, and the main window finds it connected. Both are
+// freed in the opposite order when the main window closes.
 int main(int argc, char** argv) {
   IgnoreFileSizeSignal();
+  // Held until the process ends, before anything touches the data folder.
+  const TDataFolderLock DataFolderLock(ProgramFolder());
+  const bool ReadOnly = DataFolderLock.HeldElsewhere();
+  TPreparedDatabase Database = PrepareDatabase(ProgramFolder(), ReadOnly);
   QApplication QtApplication(argc, argv);
   SetSystemTable(PaletteSystemTable());
   InstallQtTranslations();
   Application->SetTitle(QString::fromUtf8("墨鲤工资条打印软件"));
   QtApplication.setWindowIcon(ProgramIcon());
-  // Held until the process ends, before anything touches the data folder.
-  const TDataFolderLock DataFolderLock(ProgramFolder());
-  const bool ReadOnly = DataFolderLock.HeldElsewhere();
   if (ReadOnly && !OpenAlongsideAnotherCopy(ProgramFolder())) return 0;
   try {
-    DM = new TDM(Application, ReadOnly);
+    DM = new TDM(Application, std::move(Database));
     frmMainGZT = new TfrmMainGZT(Application);
     Application->SetMainForm(frmMainGZT);
   } catch (...) {

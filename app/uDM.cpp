@@ -1,7 +1,6 @@
 #include "app/uDM.h"
 #include "app/AppMessages.h"
 #include "app/DatabaseFaultText.h"
-#include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
 #include "app/uPub.h"
@@ -12,30 +11,20 @@
 
 TDM* DM = nullptr;
 
-namespace {
-
-// The check reads every page once: a small page cache serves it as well as the default
-// one, whose 2 MB would otherwise stay in the program's memory while the window is made.
-void CheckDatabaseFile(const String& FileName, bool ReadOnly) {
-  SqliteDatabase Checked;
-  Checked.Open(FileName, ReadOnly);
-  Checked.Exec("PRAGMA cache_size=-256");
-  CheckPayrollDatabase(Checked);
-}
-
-}  // namespace
-
 TPubSettings& Settings() {
   if (!DM) throw EInvalidOperation(QStringLiteral("The program's settings are used before its data module exists"));
   return DM->Settings;
 }
 
-TDM::TDM(TComponent* AOwner, bool ReadOnly)
+TDM::TDM(TComponent* AOwner, bool ReadOnly) : TDM(AOwner, PrepareDatabase(ProgramFolder(), ReadOnly)) {}
+
+TDM::TDM(TComponent* AOwner, TPreparedDatabase Prepared)
     : TComponent(AOwner),
       ADOLocal(new TADOConnection(this)),
       dsQuery(new TADODataSet(this)),
       dsPara(new TADODataSet(this)),
-      FReadOnly(ReadOnly) {
+      FReadOnly(Prepared.ReadOnly),
+      FPrepared(std::move(Prepared)) {
   ADOLocal->SetLoginPrompt(false);
   dsQuery->SetConnection(ADOLocal);
   dsPara->SetConnection(ADOLocal);
@@ -47,48 +36,37 @@ TDM::TDM(TComponent* AOwner, bool ReadOnly)
 
 void TDM::DataModuleCreate() {
   Settings.GAppPath = ProgramFolder();
-  const String FileName = DatabaseFileName(Settings.GAppPath);
+  TPreparedDatabase Prepared = FPrepared ? std::move(*FPrepared) : PrepareDatabase(Settings.GAppPath, FReadOnly);
+  FPrepared.reset();
+  const String& FileName = Prepared.FileName;
   ADOLocal->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + FileName +
                                 QStringLiteral(";Persist Security Info=False") +
                                 QStringLiteral(";Jet OLEDB:Database Password=qzvm27153906") +
                                 (FReadOnly ? QStringLiteral(";Mode=Read") : String()));
   const String ShownName = QDir::toNativeSeparators(FileName);
-  bool Unchanged = false;
-  try {
-    if (FReadOnly) {
-      // The program holding the data folder finishes its own restores and keeps its note.
+  if (!Prepared.KeptAside.isEmpty())
+    ShowAppMessage(QStringLiteral("发现一次未完成的数据还原留下的文件夹，其中保存着还原前的数据，程序没有删除它。\n"
+                                  "文件夹：%1\n请检查其中的数据，需要时可从该文件夹恢复数据；"
+                                  "该文件夹移走之前无法进行数据库还原。")
+                       .arg(QDir::toNativeSeparators(Prepared.KeptAside)));
+  String Failure = Prepared.Failure;
+  if (Failure.isEmpty()) {
+    try {
       ADOLocal->Open();
-      FShownDatabaseName = ShownName;
-      FDatabaseCheck = std::async(std::launch::async, [FileName] { CheckDatabaseFile(FileName, true); });
-      return;
+    } catch (const Exception& E) {
+      Failure = E.Message();
     }
-    // A restore cut short is finished or undone first, so that its data is
-    // found where it belongs and no empty database is made in its place.
-    const String KeptAside = RecoverDataFolder(Settings.GAppPath);
-    if (!KeptAside.isEmpty())
-      ShowAppMessage(QStringLiteral("发现一次未完成的数据还原留下的文件夹，其中保存着还原前的数据，程序没有删除它。\n"
-                                    "文件夹：%1\n请检查其中的数据，需要时可从该文件夹恢复数据；"
-                                    "该文件夹移走之前无法进行数据库还原。")
-                         .arg(QDir::toNativeSeparators(KeptAside)));
-    // Asked of the file the restore left, before this program opens it.
-    Unchanged = DatabaseUnchangedSinceChecked(FileName);
-    if (!Unchanged) ForgetDatabaseChecked(FileName);
-    if (!FileExists(FileName)) CreatePayrollDatabase(FileName);
-    ADOLocal->Open();
-  } catch (const Exception& E) {
-    ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, DatabaseFaultText(E.Message())));
+  }
+  if (!Failure.isEmpty()) {
+    // The check of a file that cannot be opened has nothing to add.
+    ShowAppMessage(QStringLiteral("无法打开工资数据库。\n数据库文件：%1\n原因：%2").arg(ShownName, DatabaseFaultText(Failure)));
     return;
   }
   FShownDatabaseName = ShownName;
+  // Reading cannot spoil a damaged file, writing could: the first write waits for the check.
+  FDatabaseCheck = std::move(Prepared.Check);
+  if (FReadOnly) return;
   FDatabaseFile = FileName;
-  // Checking every page of the file takes about as long as the rest of the start, so it
-  // runs meanwhile on a connection of its own; reading cannot spoil a damaged file,
-  // writing could. A file as this program left it after a check is only read once to
-  // compare its bytes with the note: damage on the disk leaves its size and times alone.
-  FDatabaseCheck = std::async(std::launch::async, [FileName, Unchanged] {
-    if (Unchanged && DatabaseContentAsNoted(FileName)) return;
-    CheckDatabaseFile(FileName, false);
-  });
   ADOLocal->OnFirstWrite = [this](TObject*) { WaitForDatabaseCheck(); };
 }
 

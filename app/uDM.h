@@ -2,9 +2,11 @@
 // The data module: the one connection to the payroll database that every
 // window uses, the settings data set, the program's settings and the two
 // query helpers.
+#include "app/PreparedDatabase.h"
 #include "app/uPub.h"
 #include "platform/db/ADODB.h"
 #include <future>
+#include <optional>
 
 class TDM : public TComponent {
 public:
@@ -12,16 +14,19 @@ public:
   // program holds the data folder) the database is opened read-only and the data
   // folder, the file and its check note are left as that program keeps them.
   explicit TDM(TComponent* AOwner = nullptr, bool ReadOnly = false);
+  // The same with the database the program made ready, and began to check, before it
+  // started anything else (with Prepared's ReadOnly).
+  TDM(TComponent* AOwner, TPreparedDatabase Prepared);
   // Closes the connection; a file that was found sound, and read without a fault
   // since, is noted as checked for the next start.
   ~TDM() override;
 
   // Sets the program folder and connects to "db/VIRE.dat" under it, creating
-  // the file with its tables first when it is missing. A failure is shown with
-  // the file and the reason, and the program goes on without a connection.
-  // The file is checked for damage on a connection of its own while the
-  // program goes on starting and reading it (see WaitForDatabaseCheck); a file
-  // as this program left it after a check is only compared with its note.
+  // the file with its tables first when it is missing (PrepareDatabase, unless
+  // the data module was made with a prepared one not yet used). A failure is
+  // shown with the file and the reason, and the program goes on without a
+  // connection. The file is checked for damage on a connection of its own while
+  // the program goes on starting and reading it (see WaitForDatabaseCheck).
   void DataModuleCreate();
   // The outcome of the check of the file, once: a damaged file is shown and
   // closed for good, a read-only one is shown, and the list indexes are added.
@@ -52,6 +57,7 @@ public:
 
 private:
   bool FReadOnly;
+  std::optional<TPreparedDatabase> FPrepared;
   std::future<void> FDatabaseCheck;
   // The check found the file sound (or it was as this program left it).
   bool FDatabaseSound = false;

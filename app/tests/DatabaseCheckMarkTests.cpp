@@ -1,15 +1,19 @@
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
+#include "app/PreparedDatabase.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/TestPaths.h"
+#include <QDir>
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -229,4 +233,70 @@ TEST_F(ProgramStarts, TheMainWindowWaitsForTheCheckOfAFileLeftWithoutANote) {
     EXPECT_FALSE(Window.dsGZMonth->Active() && !Window.dsGZMonth->IsEmpty());
   });
   EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+}
+
+// The program makes its database ready and begins the check before its application object
+// exists, when nothing can be shown: whatever is found is told by the data module that
+// opens the prepared database, in the words of one that prepared it itself.
+TEST_F(ProgramStarts, WhatTheCheckBegunFirstFindsIsToldByTheDataModule) {
+  const String DataFolder = Folder.File(QStringLiteral("db"));
+  const String Aside = Folder.File(QStringLiteral("db-previous"));
+  std::optional<SqliteDatabase> OtherProgram;
+  struct Case {
+    const char* State;
+    std::function<void()> Make;
+    const char* Said;  // the start of the one message; empty for none
+    bool Connected;
+  };
+  const std::vector<Case> Cases{
+      {"sound", [] {}, "", true},
+      {"damaged",
+       [&] {
+         QFile File(Database);
+         ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+         File.seek(File.size() / 2);
+         File.write(QByteArray(8192, '\xA5'));
+       },
+       "工资数据库文件已损坏", false},
+      {"old data left aside by a restore", [&] { ASSERT_TRUE(QDir().mkpath(Aside)); }, "发现一次未完成的数据还原", true},
+      {"a file where the data folder belongs",
+       [&] {
+         ASSERT_TRUE(QDir(DataFolder).removeRecursively());
+         WriteFile(DataFolder, "x");
+       },
+       "无法打开工资数据库", false},
+      {"locked by another program",
+       [&] {
+         OtherProgram.emplace();
+         OtherProgram->Open(Database);
+         OtherProgram->Exec("BEGIN EXCLUSIVE");
+       },
+       "无法打开工资数据库", false},
+  };
+  for (const Case& c : Cases) {
+    QFile::remove(DataFolder);
+    ASSERT_TRUE(QDir(DataFolder).removeRecursively() && QDir(Aside).removeRecursively());
+    {
+      TDM Module;
+      Module.ADOLocal->ExecuteSql(
+          QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                         "insert into TGZ (GZMonth, EmpName, QM) select '202401', 'e' || i, hex(randomblob(40)) from n"));
+    }
+    ForgetDatabaseChecked(Database);
+    c.Make();
+    Messages.Clear();
+    TPreparedDatabase Prepared = PrepareDatabase(Folder.Path() + u'/', false);
+    EXPECT_TRUE(Messages.Messages().isEmpty()) << c.State << ": " << Messages.Messages().join(u'\n').toStdString();
+    {
+      TDM Module(nullptr, std::move(Prepared));
+      Module.WaitForDatabaseCheck();
+      EXPECT_EQ(Module.ADOLocal->Connected(), c.Connected) << c.State;
+    }
+    OtherProgram.reset();
+    const String Said = QString::fromUtf8(c.Said);
+    ASSERT_EQ(Messages.Messages().size(), Said.isEmpty() ? 0 : 1) << c.State << ": " << Messages.Messages().join(u'\n').toStdString();
+    if (!Said.isEmpty()) {
+      EXPECT_TRUE(Messages.Messages().front().startsWith(Said)) << c.State << ": " << Messages.Messages().front().toStdString();
+    }
+  }
 }

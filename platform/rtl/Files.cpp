@@ -1,5 +1,4 @@
 #include "platform/rtl/Files.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +44,11 @@ bool WriteAll(int Handle, const QByteArray& Bytes) {
 }  // namespace
 
 String ProgramFolder() {
+  // The kernel names the executable's file (Qt asks it the same way, but only once its
+  // application object exists, and the program's first steps come before that).
+  static const String executableFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
   const String& folder = ProgramFolderOverride();
-  return WithTrailingSlash(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+  return WithTrailingSlash(folder.isEmpty() ? executableFolder : folder);
 }
 
 void SetProgramFolder(const String& Folder) { ProgramFolderOverride() = Folder; }

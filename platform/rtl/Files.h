@@ -3,7 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include <QByteArray>
 
-// The executable's folder with a trailing '/'.
+// The executable's folder with a trailing '/'; known before Qt's application object is made.
 String ProgramFolder();
 // Replaces the program folder (tests point it at a scratch folder); an empty value restores the real one.
 void SetProgramFolder(const String& Folder);

@@ -1,0 +1,59 @@
+#include "app/PreparedDatabase.h"
+#include "app/DataBackup.h"
+#include "app/DatabaseCheckMark.h"
+#include "app/PayrollDatabase.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/rtl/SysUtils.h"
+#include <QThread>
+
+namespace {
+
+// The check reads every page once: a small page cache serves it as well as the default
+// one, whose 2 MB would otherwise stay in the program's memory while the window is made.
+// Unless the data is another program's, the connection may write: a journal left by an
+// unclean end has to be rolled back before the file can be read at all, and only a
+// connection that may write can do it.
+void CheckDatabaseFile(const String& FileName, bool ReadOnly) {
+  SqliteDatabase Checked;
+  Checked.Open(FileName, ReadOnly);
+  Checked.Exec("PRAGMA cache_size=-256");
+  CheckPayrollDatabase(Checked);
+}
+
+std::future<void> StartCheck(const String& FileName, bool ReadOnly, bool Unchanged) {
+  // Qt takes the first thread that asks for its thread data for the main thread, and the
+  // check's thread may ask (a file object) before the application object is made.
+  QThread::currentThread();
+  return std::async(std::launch::async, [FileName, ReadOnly, Unchanged] {
+    if (Unchanged && DatabaseContentAsNoted(FileName)) return;
+    CheckDatabaseFile(FileName, ReadOnly);
+  });
+}
+
+}  // namespace
+
+TPreparedDatabase PrepareDatabase(const String& AppPath, bool ReadOnly) {
+  TPreparedDatabase Prepared;
+  Prepared.FileName = DatabaseFileName(AppPath);
+  Prepared.ReadOnly = ReadOnly;
+  // The program holding the data folder finishes its own restores and keeps its note.
+  if (ReadOnly) {
+    Prepared.Check = StartCheck(Prepared.FileName, true, false);
+    return Prepared;
+  }
+  bool Unchanged = false;
+  try {
+    // A restore cut short is finished or undone first, so that its data is found where it
+    // belongs and no empty database is made in its place.
+    Prepared.KeptAside = RecoverDataFolder(AppPath);
+    // Asked of the file the restore left, before this program opens it.
+    Unchanged = DatabaseUnchangedSinceChecked(Prepared.FileName);
+    if (!Unchanged) ForgetDatabaseChecked(Prepared.FileName);
+    if (!FileExists(Prepared.FileName)) CreatePayrollDatabase(Prepared.FileName);
+  } catch (const Exception& E) {
+    Prepared.Failure = E.Message();
+    return Prepared;
+  }
+  Prepared.Check = StartCheck(Prepared.FileName, false, Unchanged);
+  return Prepared;
+}
