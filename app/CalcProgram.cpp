@@ -43,12 +43,12 @@ bool TCalcProgram::EmitOperand(TOp ConstantOp, const TCalcExpress::TNode& Leaf) 
     return true;
   }
   if (Leaf.Kind == TCalcNodeKind::Number && !std::isfinite(Leaf.Value)) {
-    FSteps.push_back({TOp::Fault, TCalcFunction::Abs, -1, -1, Leaf.Value});
+    FSteps.push_back({TOp::Fault, TCalcFunction::Abs, -1, -1, nullptr, Leaf.Value});
     return true;
   }
   const std::optional<Extended> Constant = Folded(Leaf);
   if (!Constant) return false;
-  FSteps.push_back({ConstantOp, TCalcFunction::Abs, -1, -1, *Constant});
+  FSteps.push_back({ConstantOp, TCalcFunction::Abs, -1, -1, nullptr, *Constant});
   return true;
 }
 
@@ -84,10 +84,22 @@ void TCalcProgram::Emit(const TCalcExpress::TNode& Node) {
 
 Extended TCalcProgram::Evaluate(const Extended* Values, size_t Count) const {
   // Mostly every variable has its value: the steps then need not check that.
-  return Count >= FVariablesNeeded ? Run<false>(Values, Count) : Run<true>(Values, Count);
+  return Count >= FVariablesNeeded ? Run<TRead::Unchecked>(Values, Count) : Run<TRead::Checked>(Values, Count);
 }
 
-template <bool Checked>
+void TCalcProgram::Bind(const std::vector<const Extended*>& Numbers) {
+  if (Numbers.size() < FVariablesNeeded) throw EInvalidOperation(QStringLiteral("A variable has no number to read."));
+  for (TStep& Step : FSteps)
+    if (Step.Index >= 0) Step.Number = Numbers[size_t(Step.Index)];
+  FBound = true;
+}
+
+Extended TCalcProgram::Evaluate() const {
+  if (!FBound) throw EInvalidOperation(QStringLiteral("The formula has no numbers bound."));
+  return Run<TRead::Bound>(nullptr, 0);
+}
+
+template <TCalcProgram::TRead Read>
 Extended TCalcProgram::Run(const Extended* Values, size_t Count) const {
   // Pay formulas nest a few parentheses deep; a deeper one takes its stack from the heap.
   constexpr Integer LocalStackSize = 32;
@@ -96,7 +108,8 @@ Extended TCalcProgram::Run(const Extended* Values, size_t Count) const {
   if (FStackSize > LocalStackSize) heapStack = std::make_unique<Extended[]>(size_t(FStackSize));
   Extended* top = heapStack ? heapStack.get() : localStack;
   const auto Variable = [this, Values, Count](const TStep& Step) {
-    if (Checked && size_t(Step.Index) >= Count) RaiseCalcNoValue(FNames[size_t(Step.Name)]);
+    if constexpr (Read == TRead::Bound) return *Step.Number;
+    if (Read == TRead::Checked && size_t(Step.Index) >= Count) RaiseCalcNoValue(FNames[size_t(Step.Name)]);
     return Values[size_t(Step.Index)];
   };
   Extended accumulator = 0;

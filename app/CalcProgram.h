@@ -18,6 +18,12 @@ public:
   Extended Evaluate(const Extended* Values, size_t Count) const;
   Extended Evaluate(const std::vector<Extended>& Values) const { return Evaluate(Values.data(), Values.size()); }
 
+  // Ties the i-th variable to *Numbers[i], for evaluating on numbers that stay where they
+  // are; raises EInvalidOperation when a variable would have none.
+  void Bind(const std::vector<const Extended*>& Numbers);
+  // The formula's value with the bound numbers.
+  Extended Evaluate() const;
+
 private:
   // Each step says where its operand comes from, so that evaluating one is a single
   // dispatch. A binary step takes the accumulator as its left operand and a constant or a
@@ -36,16 +42,19 @@ private:
     TCalcFunction Function = TCalcFunction::Abs;
     Integer Index = -1;  // a variable's position in the values
     Integer Name = -1;   // a variable's name in FNames, for the fault when it has no value
+    const Extended* Number = nullptr;  // a bound variable's number
     Extended Constant = 0;
   };
+  // Where variables are read: from the values given, checking that each has one, from
+  // values known to be enough, or from the bound numbers.
+  enum class TRead { Checked, Unchecked, Bound };
 
   void Emit(const TCalcExpress::TNode& Node);
   // Emits Leaf as the operand of a step; false when it is neither a number nor a variable.
   bool EmitOperand(TOp ConstantOp, const TCalcExpress::TNode& Leaf);
   // The value of a subtree without variables that evaluates without a fault.
   static std::optional<Extended> Folded(const TCalcExpress::TNode& Node);
-  // Checked: a variable may lie beyond the values given, or name none.
-  template <bool Checked>
+  template <TRead Read>
   Extended Run(const Extended* Values, size_t Count) const;
 
   std::vector<TStep> FSteps;
@@ -54,4 +63,5 @@ private:
   Integer FStackSize = 0;
   // Values enough for every variable to have one; the largest size_t when one names none.
   size_t FVariablesNeeded = 0;
+  bool FBound = false;
 };

@@ -187,12 +187,12 @@ const String& TPaySlot::TwoDecimalText() const {
   return FTwoDecimalText;
 }
 
-Extended TPaySlot::ReadTwoDecimalValue() const {
+void TPaySlot::ReadTwoDecimalValue() const {
   const Extended Number = Value();
-  if (FHasTwoDecimals) return Number + 0;
-  if (FHasTwoDecimalValue) return FTwoDecimalValue;
   Int64 Scaled = 0;
-  if (ScaledFromDouble(Number, 2, Scaled)) {
+  if (FHasTwoDecimals) {
+    FTwoDecimalValue = Number + 0;
+  } else if (ScaledFromDouble(Number, 2, Scaled)) {
     FTwoDecimalValue = Extended(Scaled) / 100;
   } else {
     String Plain = TwoDecimalText();
@@ -200,7 +200,6 @@ Extended TPaySlot::ReadTwoDecimalValue() const {
     FTwoDecimalValue = PlainTextToExtended(Plain.toLatin1().constData());
   }
   FHasTwoDecimalValue = true;
-  return FTwoDecimalValue;
 }
 
 // Inline where the calculation writes its results: an extended argument of a call goes
@@ -315,8 +314,14 @@ TPayRecordCalc::TFormula& TPayRecordCalc::Parsed(const String& Formula) {
   Express.SetVariables(&Names);
   if (!Express.ParseQuietly(Template)) return Result;
   Result.Program.emplace(Express);
-  for (const String& Caption : Captions) Result.Inputs.push_back(FindEditCtrlByName(Caption));
-  Result.Values.resize(Result.Inputs.size());
+  static const Extended NoSlotValue = 0;
+  std::vector<const Extended*> Numbers;
+  for (const String& Caption : Captions) {
+    const TPaySlot* S = FindEditCtrlByName(Caption);
+    Result.Inputs.push_back(S);
+    Numbers.push_back(S ? &S->FTwoDecimalValue : &NoSlotValue);
+  }
+  Result.Program->Bind(Numbers);
   return Result;
 }
 
@@ -350,10 +355,12 @@ Extended TPayRecordCalc::GetCalcValue(const String& Formula) {
 
 Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
   if (Parsed.Program) {
-    for (size_t i = 0; i < Parsed.Inputs.size(); ++i)
-      Parsed.Values[i] = Parsed.Inputs[i] ? Parsed.Inputs[i]->TwoDecimalValue() : 0;
+    // Every input is read before the formula runs: a box that holds no number stops the
+    // calculation, whatever the formula would have done first.
+    for (const TPaySlot* S : Parsed.Inputs)
+      if (S) S->TwoDecimalValue();
     try {
-      return Parsed.Program->Evaluate(Parsed.Values);
+      return Parsed.Program->Evaluate();
     } catch (const Exception& E) {
       ShowCalcError(EvaluationText(Formula), Formula, E);
       return 0;

@@ -47,9 +47,13 @@ struct TPaySlot {
 
 private:
   friend class TPayRecordCalc;
-  // The number TwoDecimalText reads back as. A number with at most two decimals is its
-  // own, but for a zero's sign: adding a zero drops that sign and changes nothing else.
-  Extended TwoDecimalValue() const { return FRead && FHasTwoDecimals ? FValue + 0 : ReadTwoDecimalValue(); }
+  // The number TwoDecimalText reads back as, kept where a formula reads it. A number with at
+  // most two decimals is its own, but for a zero's sign: adding a zero drops that sign and
+  // changes nothing else.
+  const Extended& TwoDecimalValue() const {
+    if (!FHasTwoDecimalValue) ReadTwoDecimalValue();
+    return FTwoDecimalValue;
+  }
   Extended ReadValue() const;
   // The amount in cents when the box holds one with at most two decimals, or nothing (0).
   bool HeldCents(Int64& Cents) const {
@@ -62,7 +66,7 @@ private:
     if (FNegative) Cents = -Cents;
     return true;
   }
-  Extended ReadTwoDecimalValue() const;
+  void ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
   // Holds the amount Units / 10^Decimals, shown with a minus when Negative; its number is
@@ -75,6 +79,7 @@ private:
     FDecimals = std::uint8_t(Decimals);
     FNegative = Negative;
     FRead = false;
+    FHasTwoDecimalValue = false;
     FTwoDecimalText.clear();
   }
 
@@ -91,8 +96,9 @@ private:
   mutable bool FRead = false;
   mutable bool FHasTwoDecimals = false;  // FValue has at most two decimals
   mutable Extended FValue = 0;
-  // For a number with more decimals: its text and number with two.
+  // For a number with more decimals: its text with two.
   mutable String FTwoDecimalText;
+  // The number with two decimals.
   mutable bool FHasTwoDecimalValue = false;
   mutable Extended FTwoDecimalValue = 0;
 };
@@ -159,9 +165,9 @@ private:
   // A formula parsed once for the current slot captions, with the captions it names as
   // variables; without a program it is evaluated as text with the values pasted in.
   struct TFormula {
+    // Bound to the inputs' numbers with two decimals.
     std::optional<TCalcProgram> Program;
     std::vector<const TPaySlot*> Inputs;  // per variable; nullptr where no slot bears the caption
-    std::vector<Extended> Values;
   };
   // A formula item of a group with the slot it fills.
   struct TFormulaItem {

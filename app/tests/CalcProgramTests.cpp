@@ -43,6 +43,18 @@ bool Compare(const String& Formula, const std::vector<long double>& Values) {
   const TOutcome Tree = Outcome([&] { return Express.Evaluate(Values); });
   const TOutcome Steps = Outcome([&] { return Program.Evaluate(Values); });
   EXPECT_EQ(Steps, Tree) << Formula.toStdString() << " at x=" << double(Values.size() > 0 ? Values[0] : 0);
+  // Bound to the values where they lie, when every variable has one.
+  std::vector<const long double*> Numbers;
+  for (const long double& Value : Values) Numbers.push_back(&Value);
+  TCalcProgram Bound(Express);
+  const TOutcome Binding = Outcome([&] {
+    Bound.Bind(Numbers);
+    return 0.0L;
+  });
+  if (Binding.Fault.empty())
+    EXPECT_EQ(Outcome([&] { return Bound.Evaluate(); }), Tree) << "bound: " << Formula.toStdString();
+  else
+    EXPECT_EQ(Binding.Fault.rfind("operation: ", 0), 0u) << Formula.toStdString();
   return true;
 }
 
