@@ -1,5 +1,6 @@
 #include "app/CalcProgram.h"
 #include "app/CalcExpressTree.h"
+#include <limits>
 #include <memory>
 
 TCalcProgram::TCalcProgram(const TCalcExpress& Express) {
@@ -7,96 +8,129 @@ TCalcProgram::TCalcProgram(const TCalcExpress& Express) {
   Emit(*Express.Tree());
 }
 
-bool TCalcProgram::IsLeaf(const TCalcExpress::TNode& Node) const {
-  return Node.Kind == TCalcNodeKind::Number || Node.Kind == TCalcNodeKind::Variable;
-}
-
-void TCalcProgram::EmitOperand(TStep Step, const TCalcExpress::TNode& Leaf) {
-  if (Leaf.Kind == TCalcNodeKind::Number) {
-    Step.Source = std::isfinite(Leaf.Value) ? TSource::Constant : TSource::FaultyConstant;
-    Step.Constant = Leaf.Value;
-  } else {
-    Step.Source = TSource::Variable;
-    Step.Index = Leaf.Index;
-    Step.Name = Integer(FNames.size());
-    FNames.push_back(Leaf.Name);
+std::optional<Extended> TCalcProgram::Folded(const TCalcExpress::TNode& Node) {
+  switch (Node.Kind) {
+    case TCalcNodeKind::Number: return std::isfinite(Node.Value) ? std::optional(Node.Value) : std::nullopt;
+    case TCalcNodeKind::Variable: return std::nullopt;
+    default: break;
   }
-  FSteps.push_back(Step);
+  const std::optional<Extended> Left = Folded(*Node.Left);
+  if (!Left) return std::nullopt;
+  if (Node.Kind == TCalcNodeKind::Negate) return -*Left;
+  std::optional<Extended> Right;
+  if (Node.Kind != TCalcNodeKind::Function && !(Right = Folded(*Node.Right))) return std::nullopt;
+  // A subtree that faults stays as steps, so that its fault comes when it is reached.
+  try {
+    switch (Node.Kind) {
+      case TCalcNodeKind::Function: return CalcFunction(Node.Function, *Left);
+      case TCalcNodeKind::Add: return CalcChecked(*Left + *Right);
+      case TCalcNodeKind::Subtract: return CalcChecked(*Left - *Right);
+      case TCalcNodeKind::Multiply: return CalcChecked(*Left * *Right);
+      case TCalcNodeKind::Divide: return CalcDivide(*Left, *Right);
+      default: return CalcPower(*Left, *Right);
+    }
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
 }
 
-// Operands in the tree's order, left before right: a right operand that is a number or
+bool TCalcProgram::EmitOperand(TOp ConstantOp, const TCalcExpress::TNode& Leaf) {
+  if (Leaf.Kind == TCalcNodeKind::Variable) {
+    FVariablesNeeded = Leaf.Index < 0 ? std::numeric_limits<size_t>::max()
+                                      : std::max(FVariablesNeeded, size_t(Leaf.Index) + 1);
+    FSteps.push_back({TOp(int(ConstantOp) + 1), TCalcFunction::Abs, Leaf.Index, Integer(FNames.size())});
+    FNames.push_back(Leaf.Name);
+    return true;
+  }
+  if (Leaf.Kind == TCalcNodeKind::Number && !std::isfinite(Leaf.Value)) {
+    FSteps.push_back({TOp::Fault, TCalcFunction::Abs, -1, -1, Leaf.Value});
+    return true;
+  }
+  const std::optional<Extended> Constant = Folded(Leaf);
+  if (!Constant) return false;
+  FSteps.push_back({ConstantOp, TCalcFunction::Abs, -1, -1, *Constant});
+  return true;
+}
+
+// Operands in the tree's order, left before right: a right operand that is a constant or
 // a variable rides on its operator's step, any other is computed after the left one is
 // pushed.
 void TCalcProgram::Emit(const TCalcExpress::TNode& Node) {
-  TOp Op = TOp::Load;
+  if (EmitOperand(TOp::LoadConstant, Node)) return;
+  TOp Op = TOp::AddConstant;
   switch (Node.Kind) {
-    case TCalcNodeKind::Number:
-    case TCalcNodeKind::Variable: EmitOperand({TOp::Load}, Node); return;
     case TCalcNodeKind::Negate:
       Emit(*Node.Left);
       FSteps.push_back({TOp::Negate});
       return;
     case TCalcNodeKind::Function:
       Emit(*Node.Left);
-      FSteps.push_back({TOp::Function, TSource::None, Node.Function});
+      FSteps.push_back({TOp::Function, Node.Function});
       return;
-    case TCalcNodeKind::Add: Op = TOp::Add; break;
-    case TCalcNodeKind::Subtract: Op = TOp::Subtract; break;
-    case TCalcNodeKind::Multiply: Op = TOp::Multiply; break;
-    case TCalcNodeKind::Divide: Op = TOp::Divide; break;
-    case TCalcNodeKind::Power: Op = TOp::Power; break;
+    case TCalcNodeKind::Add: Op = TOp::AddConstant; break;
+    case TCalcNodeKind::Subtract: Op = TOp::SubtractConstant; break;
+    case TCalcNodeKind::Multiply: Op = TOp::MultiplyConstant; break;
+    case TCalcNodeKind::Divide: Op = TOp::DivideConstant; break;
+    default: Op = TOp::PowerConstant; break;
   }
   Emit(*Node.Left);
-  if (IsLeaf(*Node.Right)) {
-    EmitOperand({Op}, *Node.Right);
-    return;
-  }
+  if (EmitOperand(Op, *Node.Right)) return;
   FSteps.push_back({TOp::Push});
   FStackSize = std::max(FStackSize, ++FDepth);
   Emit(*Node.Right);
   --FDepth;
-  FSteps.push_back({Op, TSource::Stack});
-}
-
-inline Extended TCalcProgram::Operand(const TStep& Step, const Extended* Values, size_t Count) const {
-  switch (Step.Source) {
-    case TSource::Constant: return Step.Constant;
-    case TSource::FaultyConstant: return CalcChecked(Step.Constant);
-    default:
-      if (Step.Index < 0 || size_t(Step.Index) >= Count) RaiseCalcNoValue(FNames[size_t(Step.Name)]);
-      return Values[Step.Index];
-  }
+  FSteps.push_back({TOp(int(Op) + 2)});
 }
 
 Extended TCalcProgram::Evaluate(const Extended* Values, size_t Count) const {
+  // Mostly every variable has its value: the steps then need not check that.
+  return Count >= FVariablesNeeded ? Run<false>(Values, Count) : Run<true>(Values, Count);
+}
+
+template <bool Checked>
+Extended TCalcProgram::Run(const Extended* Values, size_t Count) const {
   // Pay formulas nest a few parentheses deep; a deeper one takes its stack from the heap.
   constexpr Integer LocalStackSize = 32;
   Extended localStack[LocalStackSize];
   std::unique_ptr<Extended[]> heapStack;
   if (FStackSize > LocalStackSize) heapStack = std::make_unique<Extended[]>(size_t(FStackSize));
   Extended* top = heapStack ? heapStack.get() : localStack;
+  const auto Variable = [this, Values, Count](const TStep& Step) {
+    if (Checked && size_t(Step.Index) >= Count) RaiseCalcNoValue(FNames[size_t(Step.Name)]);
+    return Values[size_t(Step.Index)];
+  };
   Extended accumulator = 0;
   for (const TStep& Step : FSteps) {
     switch (Step.Op) {
-      case TOp::Load: accumulator = Operand(Step, Values, Count); continue;
-      case TOp::Push: *top++ = accumulator; continue;
-      case TOp::Negate: accumulator = -accumulator; continue;
-      case TOp::Function: accumulator = CalcFunction(Step.Function, accumulator); continue;
-      default: break;
-    }
-    Extended left = accumulator, right = 0;
-    if (Step.Source == TSource::Stack) {
-      left = *--top;
-      right = accumulator;
-    } else {
-      right = Operand(Step, Values, Count);
-    }
-    switch (Step.Op) {
-      case TOp::Add: accumulator = CalcChecked(left + right); break;
-      case TOp::Subtract: accumulator = CalcChecked(left - right); break;
-      case TOp::Multiply: accumulator = CalcChecked(left * right); break;
-      case TOp::Divide: accumulator = CalcDivide(left, right); break;
-      default: accumulator = CalcPower(left, right); break;
+      case TOp::LoadConstant: accumulator = Step.Constant; break;
+      case TOp::LoadVariable: accumulator = Variable(Step); break;
+      case TOp::Fault: RaiseCalcFault(Step.Constant);
+      case TOp::Push: *top++ = accumulator; break;
+      case TOp::Negate: accumulator = -accumulator; break;
+      case TOp::Function: accumulator = CalcFunction(Step.Function, accumulator); break;
+      case TOp::AddConstant: accumulator = CalcChecked(accumulator + Step.Constant); break;
+      case TOp::AddVariable: accumulator = CalcChecked(accumulator + Variable(Step)); break;
+      case TOp::AddStack: accumulator = CalcChecked(*--top + accumulator); break;
+      case TOp::SubtractConstant: accumulator = CalcChecked(accumulator - Step.Constant); break;
+      case TOp::SubtractVariable: accumulator = CalcChecked(accumulator - Variable(Step)); break;
+      case TOp::SubtractStack: accumulator = CalcChecked(*--top - accumulator); break;
+      case TOp::MultiplyConstant: accumulator = CalcChecked(accumulator * Step.Constant); break;
+      case TOp::MultiplyVariable: accumulator = CalcChecked(accumulator * Variable(Step)); break;
+      case TOp::MultiplyStack: accumulator = CalcChecked(*--top * accumulator); break;
+      case TOp::DivideConstant: accumulator = CalcDivide(accumulator, Step.Constant); break;
+      case TOp::DivideVariable: accumulator = CalcDivide(accumulator, Variable(Step)); break;
+      case TOp::DivideStack: {
+        const Extended Left = *--top;
+        accumulator = CalcDivide(Left, accumulator);
+        break;
+      }
+      case TOp::PowerConstant: accumulator = CalcPower(accumulator, Step.Constant); break;
+      case TOp::PowerVariable: accumulator = CalcPower(accumulator, Variable(Step)); break;
+      case TOp::PowerStack: {
+        const Extended Left = *--top;
+        accumulator = CalcPower(Left, accumulator);
+        break;
+      }
     }
   }
   return accumulator;

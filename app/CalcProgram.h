@@ -6,6 +6,7 @@
 #include "app/CalcArithmetic.h"
 #include "app/CalcExpress.h"
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TCalcProgram {
@@ -18,14 +19,20 @@ public:
   Extended Evaluate(const std::vector<Extended>& Values) const { return Evaluate(Values.data(), Values.size()); }
 
 private:
-  enum class TOp : std::uint8_t { Load, Push, Add, Subtract, Multiply, Divide, Power, Negate, Function };
-  // Where a step's operand comes from. FaultyConstant: a literal beyond the range,
-  // a fault only when it is reached. Stack: the left operand is popped and the right
-  // one is the accumulator.
-  enum class TSource : std::uint8_t { None, Constant, Variable, FaultyConstant, Stack };
+  // Each step says where its operand comes from, so that evaluating one is a single
+  // dispatch. A binary step takes the accumulator as its left operand and a constant or a
+  // variable as its right one, or (Stack) pops the left one and takes the accumulator as
+  // the right one. Fault: a literal beyond the range, a fault only when it is reached.
+  enum class TOp : std::uint8_t {
+    LoadConstant, LoadVariable, Fault, Push, Negate, Function,
+    AddConstant, AddVariable, AddStack,
+    SubtractConstant, SubtractVariable, SubtractStack,
+    MultiplyConstant, MultiplyVariable, MultiplyStack,
+    DivideConstant, DivideVariable, DivideStack,
+    PowerConstant, PowerVariable, PowerStack
+  };
   struct TStep {
     TOp Op;
-    TSource Source = TSource::None;
     TCalcFunction Function = TCalcFunction::Abs;
     Integer Index = -1;  // a variable's position in the values
     Integer Name = -1;   // a variable's name in FNames, for the fault when it has no value
@@ -33,12 +40,18 @@ private:
   };
 
   void Emit(const TCalcExpress::TNode& Node);
-  void EmitOperand(TStep Step, const TCalcExpress::TNode& Leaf);
-  bool IsLeaf(const TCalcExpress::TNode& Node) const;
-  [[gnu::always_inline]] Extended Operand(const TStep& Step, const Extended* Values, size_t Count) const;
+  // Emits Leaf as the operand of a step; false when it is neither a number nor a variable.
+  bool EmitOperand(TOp ConstantOp, const TCalcExpress::TNode& Leaf);
+  // The value of a subtree without variables that evaluates without a fault.
+  static std::optional<Extended> Folded(const TCalcExpress::TNode& Node);
+  // Checked: a variable may lie beyond the values given, or name none.
+  template <bool Checked>
+  Extended Run(const Extended* Values, size_t Count) const;
 
   std::vector<TStep> FSteps;
   std::vector<String> FNames;
   Integer FDepth = 0;
   Integer FStackSize = 0;
+  // Values enough for every variable to have one; the largest size_t when one names none.
+  size_t FVariablesNeeded = 0;
 };

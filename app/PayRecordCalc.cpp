@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtilsDecimal.h"
 #include <QStringList>
 #include <cmath>
+#include <cstdlib>
 
 const String TPayRecordCalc::TaxMarker = QStringLiteral("[&个税]");
 
@@ -161,9 +162,13 @@ void TPaySlot::SetNumber(double Value) {
 
 Extended TPaySlot::ReadValue() const {
   if (FIsAmount) {
-    // One correctly rounded division, as reading the text gives the number.
-    static constexpr Extended Powers[] = {1, 10, 100};
-    const Extended magnitude = Extended(FUnits) / Powers[FDecimals];
+    // One correctly rounded division, as reading the text gives the number. Units that the
+    // power of five in the divisor divides make a binary fraction, which a multiplication by
+    // a power of two gives exactly, as the division would.
+    Extended magnitude = 0;
+    if (FDecimals == 0) magnitude = Extended(FUnits);
+    else if (FDecimals == 1) magnitude = FUnits % 5 == 0 ? Extended(FUnits / 5) * 0.5L : Extended(FUnits) / 10;
+    else magnitude = FUnits % 25 == 0 ? Extended(FUnits / 25) * 0.25L : Extended(FUnits) / 100;
     FValue = FNegative ? -magnitude : magnitude;
     FHasTwoDecimals = true;
   } else {
@@ -463,7 +468,35 @@ TTotalTexts ShownTotals(Extended Earnings, Extended Deductions) {
   return Totals;
 }
 
+bool TPayRecordCalc::HeldCentTotals(Int64& Earnings, Int64& Deductions) const {
+  Earnings = Deductions = 0;
+  for (const TPaySlot& S : FEarnings) {
+    Int64 Cents = 0;
+    if (!S.HeldCents(Cents)) return false;
+    Earnings += Cents;
+  }
+  for (const TPaySlot& S : FDeductions) {
+    Int64 Cents = 0;
+    if (!S.HeldCents(Cents)) return false;
+    Deductions += Cents;
+  }
+  return true;
+}
+
 void TPayRecordCalc::AutoCalc() {
+  // Boxes that hold whole cents add up exactly. Summing their numbers errs by less than a
+  // thousandth of a cent, so the totals round to these cents as long as the amount format
+  // shows cents and they are below the 10^12 cents beyond which the totals are spelled
+  // another way.
+  static constexpr Int64 CentsShownExactly = 1000000000000;
+  Int64 EarningCents = 0, DeductionCents = 0;
+  if (Settings().GShowFloat != 0 && HeldCentTotals(EarningCents, DeductionCents) &&
+      std::abs(EarningCents) < CentsShownExactly && std::abs(DeductionCents) < CentsShownExactly) {
+    AssignScaledFixedText(YFTotalText, EarningCents, 2, false);
+    AssignScaledFixedText(KKTotalText, DeductionCents, 2, false);
+    AssignScaledFixedText(GZTotalText, EarningCents - DeductionCents, 2, false);
+    return;
+  }
   try {
     ReadAll(false);
     // Summed apart from the reading, so that the sums stay in registers.

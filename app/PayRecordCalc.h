@@ -51,6 +51,17 @@ private:
   // own, but for a zero's sign: adding a zero drops that sign and changes nothing else.
   Extended TwoDecimalValue() const { return FRead && FHasTwoDecimals ? FValue + 0 : ReadTwoDecimalValue(); }
   Extended ReadValue() const;
+  // The amount in cents when the box holds one with at most two decimals, or nothing (0).
+  bool HeldCents(Int64& Cents) const {
+    static constexpr Int64 CentsPerUnit[] = {100, 10, 1};
+    if (!FIsAmount) {
+      Cents = 0;
+      return FText.isEmpty();
+    }
+    Cents = Int64(FUnits) * CentsPerUnit[FDecimals];
+    if (FNegative) Cents = -Cents;
+    return true;
+  }
   Extended ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
@@ -169,6 +180,8 @@ private:
   // Reads the number of every box (or every visible one), earnings first; raises
   // EConvertError at the first that holds none.
   void ReadAll(bool VisibleOnly) const;
+  // The earnings and deductions of the boxes in cents; false when a box holds another number or a text.
+  bool HeldCentTotals(Int64& Earnings, Int64& Deductions) const;
 
   std::array<TPaySlot, EarningsSlotCount> FEarnings;
   std::array<TPaySlot, DeductionSlotCount> FDeductions;

@@ -56,6 +56,9 @@ TEST(CalcProgram, GivesWhatTheTreeGivesForEveryKindOfStep) {
       // faults, and which of two comes first
       "1/0", "0/0", "x/(y-y)", "x/0+0/0", "(0/0)/(1/0)", "0^(-1)", "ln(0)", "ln(-1)", "sqrt(-1)", "arcsin(2)",
       "(-8)^0.5", "exp(100000)", "1e5000", "x+1e5000", "1e5000*(1/0)", "1/1e5000", "w+1", "x+w",
+      // parts without variables, worked out once, and faulty ones left to fault when reached
+      "x*(2+3)", "(1+2)*x/(4-1)", "x+2^0.5*3", "ln(2)*x-(-(2))", "2^3*x", "x+(1/0)", "w*(1/0)", "(1/0)*w",
+      "x*(exp(100000)-1)", "y-(0/0)+w", "2*3+x*(7-7)",
       // nested deeper than the evaluation's own stack
       "1+(2+(3+(4+(5+(6+(7+(8+(9+(10+(11+(12+(13+(14+(15+(16+(17+(18+(19+(20+(21+(22+(23+(24+(25+(26+(27+(28+(29+("
       "30+(31+(32+(33+(34+x)))))))))))))))))))))))))))))))))"};

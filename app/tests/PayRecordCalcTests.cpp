@@ -377,6 +377,36 @@ TEST_F(PayRecordCalcTest, TotalsUseTheAmountFormatAndTheNetFollowsTheShownTotals
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
+// Totals of boxes holding whole cents, up to and beyond the largest the amount format
+// spells from its digits, in both formats: as their numbers add up.
+TEST_F(PayRecordCalcTest, TotalsOfAmountsInCentsAreThoseOfTheirNumbers) {
+  std::vector<TPayItem> Earnings, Deductions;
+  for (int k = 0; k < TPayRecordCalc::EarningsSlotCount; ++k) Earnings.push_back({QStringLiteral("E%1").arg(k), {}, {}});
+  for (int k = 0; k < 10; ++k) Deductions.push_back({QStringLiteral("D%1").arg(k), {}, {}});
+  Calc.SetItems(sgEarnings, Earnings);
+  Calc.SetItems(sgDeductions, Deductions);
+  std::mt19937 Random(1212);
+  const char* Amounts[] = {"0.01", "-0.00", "12.5", "7", "", "0.1", "0.7", "3.3", "-99.99", "1e3", "2.675", "-45.1"};
+  const String Largest = QStringLiteral("999999999.99");
+  for (int Case = 0; Case < 120; ++Case) {
+    Settings().GShowFloat = Case % 5 == 0 ? 0 : 1;
+    // Ten of the largest amounts lie next to the bound, more beyond it.
+    const int Large = Case % 14;
+    Extended Sums[2] = {0, 0};
+    for (TSlotGroup Group : {sgEarnings, sgDeductions})
+      for (int k = 0; k < Calc.SlotCount(Group); ++k) {
+        TPaySlot& S = Calc.Slot(Group, k);
+        S.SetText(Group == sgEarnings && k < Large ? Largest : QString::fromLatin1(Amounts[Random() % std::size(Amounts)]));
+        Sums[Group] += S.Value();
+      }
+    Calc.AutoCalc();
+    const TTotalTexts Expected = ShownTotals(Sums[sgEarnings], Sums[sgDeductions]);
+    EXPECT_EQ((QStringList{Calc.YFTotalText, Calc.KKTotalText, Calc.GZTotalText}),
+              (QStringList{Expected.Earnings, Expected.Deductions, Expected.Net}))
+        << "case " << Case;
+  }
+}
+
 TEST_F(PayRecordCalcTest, ProrationScalesVisibleEarningsOnly) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("绩效", "GZ2", "[基本工资]*0.1")});
   Calc.SetItems(sgDeductions, {Item("社保", "KK1")});
