@@ -250,6 +250,7 @@ TEST_F(ProgramStarts, WhatTheCheckBegunFirstFindsIsToldByTheDataModule) {
   };
   const std::vector<Case> Cases{
       {"sound", [] {}, "", true},
+      {"missing, made anew", [&] { ASSERT_TRUE(QFile::remove(Database)); }, "", true},
       {"damaged",
        [&] {
          QFile File(Database);
