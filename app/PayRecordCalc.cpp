@@ -211,7 +211,7 @@ void TPaySlot::ReadTwoDecimalValue() const {
     SetText(FormatFloat(TwoDecimals, Amount));
     return;
   }
-  HoldAmount(Scaled < 0 ? UInt64(0) - UInt64(Scaled) : UInt64(Scaled), 2, Scaled < 0);
+  SetCents(Scaled);
 }
 
 String ProrationParamsError(Extended DaysToWork, Extended DaysWorked) {
@@ -322,6 +322,11 @@ TPayRecordCalc::TFormula& TPayRecordCalc::Parsed(const String& Formula) {
     Numbers.push_back(S ? &S->FTwoDecimalValue : &NoSlotValue);
   }
   Result.Program->Bind(Numbers);
+  TCalcCents Cents(Express);
+  if (Cents.Usable()) {
+    Result.Cents.emplace(std::move(Cents));
+    Result.InputCents.resize(Captions.size());
+  }
   return Result;
 }
 
@@ -376,6 +381,15 @@ Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
   }
 }
 
+bool TPayRecordCalc::CentsValue(TFormula& Parsed, Int64& Cents) {
+  if (!Parsed.Cents) return false;
+  for (size_t i = 0; i < Parsed.Inputs.size(); ++i) {
+    Parsed.InputCents[i] = 0;
+    if (Parsed.Inputs[i] && !Parsed.Inputs[i]->HeldCents(Parsed.InputCents[i])) return false;
+  }
+  return Parsed.Cents->RoundedCents(Parsed.InputCents.data(), Parsed.InputCents.size(), Cents);
+}
+
 void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const Exception& E) {
   const String Message = QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
                          QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") +
@@ -414,7 +428,11 @@ void TPayRecordCalc::CalcGroup(TSlotGroup Group) {
       F.Slot->SetAmount(GetGS());
       continue;
     }
-    F.Slot->SetAmount(CalcValue(F.Item->CalcStr, *F.Formula));
+    Int64 Cents = 0;
+    if (CentsValue(*F.Formula, Cents))
+      F.Slot->SetCents(Cents);
+    else
+      F.Slot->SetAmount(CalcValue(F.Item->CalcStr, *F.Formula));
   }
 }
 

@@ -3,6 +3,7 @@
 // totals, part-month proration and the attendance product. It works on a
 // model of the record editor's slots (caption and box text per slot), so the
 // editor only binds its boxes to it.
+#include "app/CalcCents.h"
 #include "app/CalcExpress.h"
 #include "app/CalcProgram.h"
 #include "app/TaxBrackets.h"
@@ -69,6 +70,8 @@ private:
   void ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
+  // Shows Cents / 100 with two decimals, as SetAmount shows an amount that rounds to them.
+  void SetCents(Int64 Cents) { HoldAmount(Cents < 0 ? UInt64(0) - UInt64(Cents) : UInt64(Cents), 2, Cents < 0); }
   // Holds the amount Units / 10^Decimals, shown with a minus when Negative; its number is
   // worked out when asked for: a formula item's amount from the record is mostly replaced
   // before anyone reads it.
@@ -168,6 +171,9 @@ private:
     // Bound to the inputs' numbers with two decimals.
     std::optional<TCalcProgram> Program;
     std::vector<const TPaySlot*> Inputs;  // per variable; nullptr where no slot bears the caption
+    // The same formula worked in cents, when it can be.
+    std::optional<TCalcCents> Cents;
+    std::vector<Int64> InputCents;
   };
   // A formula item of a group with the slot it fills.
   struct TFormulaItem {
@@ -179,6 +185,9 @@ private:
   String EvaluationText(const String& Formula);
   TFormula& Parsed(const String& Formula);
   Extended CalcValue(const String& Formula, TFormula& Parsed);
+  // The formula's value rounded to cents, worked in cents from inputs that hold cents;
+  // false when it must be evaluated.
+  bool CentsValue(TFormula& Parsed, Int64& Cents);
   void ShowCalcError(const String& Text, const String& Formula, const Exception& E);
   // Parsed formulas and formula items follow the slots' captions and visibility.
   void FollowLayout();

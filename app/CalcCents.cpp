@@ -1,0 +1,191 @@
+#include "app/CalcCents.h"
+#include "app/CalcExpressTree.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int MostDecimals = 18;
+constexpr int MostNumberDecimals = 4;
+constexpr Int64 MostNumberDigits = 1000000000;
+constexpr size_t MostDepth = 16;
+
+constexpr Int64 PowerOfTen(int Exponent) {
+  Int64 Power = 1;
+  for (int i = 0; i < Exponent; ++i) Power *= 10;
+  return Power;
+}
+
+// What the worked part of a formula is: its exact value Digits / 10^decimals, and its
+// magnitude were every operand taken positive and every difference a sum.
+struct TWorked {
+  Int64 Digits;
+  double Magnitude;
+};
+
+// Twice the relative rounding error of an extended operation, so that the bound, worked
+// in doubles, stays a bound.
+constexpr double ExtendedRounding = 0x1p-63;
+
+}  // namespace
+
+TCalcCents::TCalcCents(const TCalcExpress& Express) {
+  if (!Express.Tree()) return;
+  FDecimals = Emit(*Express.Tree(), FRoundings);
+  FUsable = FDecimals >= 0 && FStackSize <= MostDepth;
+  if (FDecimals > 2) FCentUnit = PowerOfTen(FDecimals - 2);
+}
+
+TCalcCents::TOperand TCalcCents::Operand(const TCalcExpress::TNode& Node, TOp ConstantOp) {
+  if (Node.Kind == TCalcNodeKind::Variable) {
+    if (Node.Index < 0) return {};
+    FVariablesNeeded = std::max(FVariablesNeeded, size_t(Node.Index) + 1);
+    return {{TOp(int(ConstantOp) + 1), Node.Index}, 2};
+  }
+  if (Node.Kind != TCalcNodeKind::Number) return {};
+  // A number the parser read as the extended value nearest to a short decimal: that
+  // decimal, rounded once.
+  for (int Decimals = 0; Decimals <= MostNumberDecimals; ++Decimals) {
+    const Extended Power = Extended(PowerOfTen(Decimals));
+    const Extended Digits = std::nearbyint(Node.Value * Power);
+    if (std::fabs(Digits) < MostNumberDigits && Digits / Power == Node.Value)
+      return {{ConstantOp, -1, Int64(Digits), double(std::fabs(Digits)) / double(Power)}, Decimals};
+  }
+  return {};
+}
+
+int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
+  Roundings = 1;
+  TOp Op = TOp::AddConstant;
+  switch (Node.Kind) {
+    case TCalcNodeKind::Number:
+    case TCalcNodeKind::Variable: {
+      const TOperand Leaf = Operand(Node, TOp::LoadConstant);
+      FSteps.push_back(Leaf.Step);
+      return Leaf.Decimals;
+    }
+    case TCalcNodeKind::Negate: {
+      const int Decimals = Emit(*Node.Left, Roundings);
+      FSteps.push_back({TOp::Negate});
+      return Decimals;
+    }
+    case TCalcNodeKind::Add: Op = TOp::AddConstant; break;
+    case TCalcNodeKind::Subtract: Op = TOp::SubtractConstant; break;
+    case TCalcNodeKind::Multiply: Op = TOp::MultiplyConstant; break;
+    default: return -1;
+  }
+  int LeftRoundings = 0, RightRoundings = 1;
+  const int Left = Emit(*Node.Left, LeftRoundings);
+  if (Left < 0) return -1;
+  TOperand Right = Operand(*Node.Right, Op);
+  if (Right.Decimals < 0) {
+    FSteps.push_back({TOp::Push});
+    FStackSize = std::max(FStackSize, ++FDepth);
+    Right.Step.Op = TOp(int(Op) + 2);
+    Right.Decimals = Emit(*Node.Right, RightRoundings);
+    --FDepth;
+    if (Right.Decimals < 0) return -1;
+  }
+  Roundings = std::max(LeftRoundings, RightRoundings) + 1;
+  if (Op == TOp::MultiplyConstant) {
+    FSteps.push_back(Right.Step);
+    return Left + Right.Decimals <= MostDecimals ? Left + Right.Decimals : -1;
+  }
+  const int Decimals = std::max(Left, Right.Decimals);
+  Right.Step.LeftFactor = PowerOfTen(Decimals - Left);
+  Right.Step.RightFactor = PowerOfTen(Decimals - Right.Decimals);
+  FSteps.push_back(Right.Step);
+  return Decimals;
+}
+
+bool TCalcCents::RoundedCents(const Int64* Cents, size_t Count, Int64& Result) const {
+  if (!FUsable || Count < FVariablesNeeded) return false;
+  TWorked Stack[MostDepth];
+  TWorked* Top = Stack;
+  // The part worked so far: Digits / 10^decimals exactly, and its magnitude were every
+  // operand taken positive and every difference a sum.
+  Int64 Digits = 0;
+  double Magnitude = 0;
+  for (const TStep& Step : FSteps) {
+    Int64 Right = 0;
+    double RightMagnitude = 0;
+    Int64 Left = Digits;
+    double LeftMagnitude = Magnitude;
+    switch (Step.Op) {
+      case TOp::LoadConstant:
+      case TOp::AddConstant:
+      case TOp::SubtractConstant:
+      case TOp::MultiplyConstant:
+        Right = Step.Constant;
+        RightMagnitude = Step.Magnitude;
+        break;
+      case TOp::LoadVariable:
+      case TOp::AddVariable:
+      case TOp::SubtractVariable:
+      case TOp::MultiplyVariable:
+        Right = Cents[Step.Index];
+        RightMagnitude = double(Right < 0 ? -Right : Right) * 0.01;
+        break;
+      case TOp::Push: *Top++ = {Digits, Magnitude}; continue;
+      case TOp::Negate: Digits = -Digits; continue;
+      case TOp::AddStack:
+      case TOp::SubtractStack:
+      case TOp::MultiplyStack:
+        --Top;
+        Left = Top->Digits;
+        LeftMagnitude = Top->Magnitude;
+        Right = Digits;
+        RightMagnitude = Magnitude;
+        break;
+    }
+    switch (Step.Op) {
+      case TOp::LoadConstant:
+      case TOp::LoadVariable:
+        Digits = Right;
+        Magnitude = RightMagnitude;
+        continue;
+      case TOp::MultiplyConstant:
+      case TOp::MultiplyVariable:
+      case TOp::MultiplyStack:
+        if (__builtin_mul_overflow(Left, Right, &Digits)) return false;
+        Magnitude = LeftMagnitude * RightMagnitude;
+        continue;
+      default: break;
+    }
+    const bool Adds = Step.Op == TOp::AddConstant || Step.Op == TOp::AddVariable || Step.Op == TOp::AddStack;
+    if (__builtin_mul_overflow(Left, Step.LeftFactor, &Left) || __builtin_mul_overflow(Right, Step.RightFactor, &Right) ||
+        (Adds ? __builtin_add_overflow(Left, Right, &Digits) : __builtin_sub_overflow(Left, Right, &Digits)))
+      return false;
+    Magnitude = LeftMagnitude + RightMagnitude;
+  }
+  // Every term of the formula multiplied out carries at most FRoundings rounding errors of
+  // the extended evaluation: it errs by at most that many roundings of the magnitude. In
+  // cents, and twice that, for the bound's own rounding.
+  const double ErrorCents = 2 * 100 * (FRoundings * ExtendedRounding) * Magnitude;
+  if (Digits == std::numeric_limits<Int64>::min()) return false;
+  const Int64 Absolute = Digits < 0 ? -Digits : Digits;
+  const Int64 Unit = FCentUnit;
+  Int64 Whole = Absolute / Unit, TwiceRest = 2 * (Absolute % Unit);
+  if (FDecimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - FDecimals), &Whole)) return false;
+  // Beyond this the amount is not held as cents.
+  constexpr Int64 MostCents = 990000000000;
+  if (Whole >= MostCents) return false;
+  const double WholeCents = double(Whole);
+  Int64 Rounded = Whole;
+  if (TwiceRest == Unit) {
+    // Exactly half a cent. The extended value lies so near that its rounding judges it a
+    // half, which goes away from zero, when it is within 10^-17 of it.
+    if (!(ErrorCents <= (WholeCents + 0.5) * 5e-18)) return false;
+    ++Rounded;
+  } else {
+    // Farther from the half than the extended value can be, and than the margin within
+    // which its rounding would look at its digits: it rounds as the exact value does.
+    const double FromHalfUnits = double(TwiceRest > Unit ? TwiceRest - Unit : Unit - TwiceRest);
+    if (!(FromHalfUnits > (ErrorCents + (WholeCents + 1) * 1.2e-14) * double(2 * Unit))) return false;
+    if (TwiceRest > Unit) ++Rounded;
+  }
+  Result = Digits < 0 ? -Rounded : Rounded;
+  return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A formula of sums, differences and products of amounts and short decimal numbers,
+// worked exactly in integers and rounded to cents. The extended evaluation of such a
+// formula lies within a bound of the exact value that is known as it is worked out; when
+// that bound cannot move the rounding, the exact value rounds to the cents the extended
+// value rounds to, without the extended arithmetic.
+#include "app/CalcExpress.h"
+#include <cstdint>
+#include <vector>
+
+class TCalcCents {
+public:
+  // Plans the steps of Express's tree; Usable() is false for a formula with another
+  // operation, a function, a number that is not a short decimal, or a variable that
+  // names none.
+  explicit TCalcCents(const TCalcExpress& Express);
+  bool Usable() const { return FUsable; }
+
+  // The cents ScaledFromDouble(Value, 2) gives for the value TCalcProgram::Evaluate gives
+  // when the i-th variable is Cents[i] / 100 (read as an amount's number is read); false
+  // when only the extended value can tell, or when the formula is not usable.
+  bool RoundedCents(const Int64* Cents, size_t Count, Int64& Result) const;
+
+private:
+  // As the evaluation's steps: one accumulator, a right operand that is a number or a
+  // variable riding on its operator's step, any other pushed before it is worked.
+  enum class TOp : std::uint8_t {
+    LoadConstant, LoadVariable, Push, Negate,
+    AddConstant, AddVariable, AddStack,
+    SubtractConstant, SubtractVariable, SubtractStack,
+    MultiplyConstant, MultiplyVariable, MultiplyStack
+  };
+  struct TStep {
+    TOp Op;
+    Integer Index = -1;      // a variable's position
+    Int64 Constant = 0;      // a number's digits
+    double Magnitude = 0;    // a number's magnitude
+    Int64 LeftFactor = 1;    // powers of ten that bring a sum's operands to its decimals
+    Int64 RightFactor = 1;
+  };
+  // The count of decimals of a number or a variable, or -1.
+  struct TOperand {
+    TStep Step;
+    int Decimals = -1;
+  };
+
+  // Emits Node's steps; the count of its decimals, or -1 when it cannot be worked exactly.
+  // Roundings: the most roundings the extended evaluation makes on a way from a leaf up
+  // to Node, the leaf's own included.
+  int Emit(const TCalcExpress::TNode& Node, int& Roundings);
+  // Node as an operand riding on a step whose constant form is ConstantOp; Decimals -1
+  // when it is neither a short decimal number nor a variable.
+  TOperand Operand(const TCalcExpress::TNode& Node, TOp ConstantOp);
+
+  std::vector<TStep> FSteps;
+  int FDecimals = 0;  // of the result
+  int FRoundings = 0;
+  Int64 FCentUnit = 1;  // units of the result's last decimal in a cent
+  size_t FVariablesNeeded = 0;
+  size_t FStackSize = 0;
+  size_t FDepth = 0;
+  bool FUsable = false;
+};

@@ -1,0 +1,120 @@
+#include "app/CalcCents.h"
+#include "app/CalcProgram.h"
+#include "app/tests/MessageRecorder.h"
+#include "platform/rtl/SysUtilsDecimal.h"
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// A formula over x, y and z with its extended evaluation and its working in cents.
+struct TFormulaWays {
+  TCalcExpress Express;
+  std::optional<TCalcProgram> Program;
+  std::optional<TCalcCents> Cents;
+
+  explicit TFormulaWays(const String& Formula) {
+    TStringList Names;
+    for (const char* Name : {"x", "y", "z"}) Names.Add(QString::fromLatin1(Name));
+    Express.SetVariables(&Names);
+    if (!Express.ParseQuietly(Formula)) return;
+    Program.emplace(Express);
+    Cents.emplace(Express);
+  }
+  // The cents the extended value rounds to, as a box rounds it; false beyond the amounts.
+  bool Evaluated(const std::vector<Int64>& Amounts, Int64& Result) const {
+    std::vector<Extended> Values;
+    for (Int64 Amount : Amounts) Values.push_back(Extended(Amount) / 100);
+    return ScaledFromDouble(Program->Evaluate(Values), 2, Result);
+  }
+};
+
+// Sums and products of amounts and short decimals, a few parentheses deep.
+String SumOfProducts(std::mt19937& Random, int Depth) {
+  static const char* Numbers[] = {"0.05", "0.08", "0.12", "10", "2.5", "0.015", "100", "1.5", "0.1", "3", "0.005", "1e3"};
+  const auto Pick = [&Random](int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(Random); };
+  const auto Factor = [&]() -> String {
+    switch (Depth > 0 ? Pick(3) : Pick(2)) {
+      case 0: return QString::fromLatin1(Numbers[Pick(int(std::size(Numbers)))]);
+      case 1: return QString(QChar(u'x' + Pick(3)));
+      default: return u'(' + SumOfProducts(Random, Depth - 1) + u')';
+    }
+  };
+  String Text = Pick(5) == 0 ? QStringLiteral("-") : String();
+  for (int Term = Pick(3); Term >= 0; --Term) {
+    Text += Factor();
+    for (int n = Pick(3); n > 0; --n) Text += u'*' + Factor();
+    if (Term > 0) Text += Pick(2) ? u'+' : u'-';
+  }
+  return Text;
+}
+
+// Amounts in cents of every size, many of them making halves of a cent with the rates.
+Int64 RandomCents(std::mt19937& Random) {
+  static const Int64 Scales[] = {1, 10, 1000, 100000, 10000000, 100000000000};
+  const Int64 Scale = Scales[Random() % std::size(Scales)];
+  Int64 Cents = std::uniform_int_distribution<Int64>(0, Scale)(Random);
+  if (Random() % 2) Cents -= Cents % 50;
+  return Random() % 4 == 0 ? -Cents : Cents;
+}
+
+TEST(CalcCents, RoundsAsTheExtendedValueOfTheFormulaRounds) {
+  TMessageRecorder Messages;
+  std::mt19937 Random(1213);
+  for (int Case = 0; Case < 1500; ++Case) {
+    const String Formula = SumOfProducts(Random, 2);
+    const TFormulaWays Ways(Formula);
+    ASSERT_TRUE(Ways.Program) << Formula.toStdString();
+    // Products of many decimals have more than an integer holds.
+    if (!Ways.Cents->Usable()) continue;
+    for (int Record = 0; Record < 4; ++Record) {
+      const std::vector<Int64> Amounts = {RandomCents(Random), RandomCents(Random), RandomCents(Random)};
+      Int64 Worked = 0, Expected = 0;
+      if (Ways.Cents->RoundedCents(Amounts.data(), Amounts.size(), Worked)) {
+        ASSERT_TRUE(Ways.Evaluated(Amounts, Expected)) << Formula.toStdString();
+        EXPECT_EQ(Worked, Expected) << Formula.toStdString() << " at " << Amounts[0] << ' ' << Amounts[1] << ' '
+                                    << Amounts[2];
+      }
+    }
+  }
+}
+
+// Rates on amounts, halves of a cent among them, are worked; what only the extended value
+// can tell is left to it.
+TEST(CalcCents, WorksRatesOnAmountsAndLeavesTheRest) {
+  TMessageRecorder Messages;
+  struct TCase {
+    const char* Formula;
+    std::vector<Int64> Amounts;
+    bool Worked;
+  };
+  const TCase Cases[] = {
+      {"(x+y)*0.05+10", {301350, 10200}, true},  // 165.775, half a cent: away from zero
+      {"x*0.08", {301350}, true},
+      {"-x*0.005", {100}, true},                 // -0.005: away from zero
+      {"x*0.12-y*3+2.5*z", {123456789, -2, 7}, true},
+      {"x*1.5-(y-z)*0.015", {0, 0, 0}, true},
+      {"x", {-0}, true},
+      {"x*1e3*1e3*1e3", {5000000000}, false},  // beyond the amounts
+      {"x-y*1e3*1e3*1e3*1e3*1e3", {1, 1}, false},
+      {"x/2", {100}, false},                     // divisions are evaluated
+      {"abs(x)", {100}, false},
+      {"x^2", {100}, false},
+      {"x+w", {100}, false},                     // a variable without a value
+      {"x+y+z", {100, 200}, false},
+      {"x*0.3333", {100}, true},
+      {"x*0.33333", {100}, false},               // more decimals than a short number has
+  };
+  for (const TCase& Case : Cases) {
+    const TFormulaWays Ways(QString::fromLatin1(Case.Formula));
+    ASSERT_TRUE(Ways.Program) << Case.Formula;
+    Int64 Worked = 0, Expected = 0;
+    EXPECT_EQ(Ways.Cents->RoundedCents(Case.Amounts.data(), Case.Amounts.size(), Worked), Case.Worked) << Case.Formula;
+    if (Case.Worked) {
+      ASSERT_TRUE(Ways.Evaluated(Case.Amounts, Expected)) << Case.Formula;
+      EXPECT_EQ(Worked, Expected) << Case.Formula;
+    }
+  }
+}
+
+}  // namespace
