@@ -6,6 +6,9 @@ set(MOLI_COMPILE_WARNINGS -Wall -Wextra)
 if(MOLI_WERROR)
   list(APPEND MOLI_COMPILE_WARNINGS -Werror)
 endif()
+# The program's code has every function in a section of its own, so that the linker can
+# place the code a start runs together (see app/).
+set(MOLI_LIBRARY_OPTIONS -ffunction-sections)
 
 # Locales the number tests run under besides the default one, generated into the build folder
 # by a CTest fixture (no system-wide locale needed): one with a comma as decimal point, and the
@@ -54,7 +57,7 @@ function(moli_module)
   add_library(${M_NAME} STATIC ${sources})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
-  target_compile_options(${M_NAME} PRIVATE ${MOLI_COMPILE_WARNINGS})
+  target_compile_options(${M_NAME} PRIVATE ${MOLI_COMPILE_WARNINGS} ${MOLI_LIBRARY_OPTIONS})
   target_compile_definitions(${M_NAME} PUBLIC QT_NO_KEYWORDS)
   target_precompile_headers(${M_NAME} PRIVATE <QString> <QByteArray> <QList> <functional> <memory> <vector>)
 

@@ -24,6 +24,10 @@ void TADOConnection::ReadAhead(const String& Sql) {
   ahead->Rows = std::async(std::launch::async, [reader = ahead->Reader, file, sql = ahead->Sql,
                                                 plain = IsPlainSelect(ahead->Sql)] {
     reader->Open(file);
+    // Each page is wanted for the moment its rows are read: a small page cache does, where
+    // the default one would fill to the size of the rows read, and the program would keep
+    // that memory long after the connection has gone.
+    reader->Exec("PRAGMA cache_size=-256");
     // One read transaction, so that the version asked at its end is that of the rows.
     reader->Exec("BEGIN");
     TQueryResult rows = ReadQueryResult(*reader, sql, plain, nullptr);

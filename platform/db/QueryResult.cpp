@@ -1,6 +1,5 @@
 #include "platform/db/QueryResult.h"
 #include "platform/db/SqlText.h"
-#include <QRegularExpression>
 #include <QSet>
 #include <cctype>
 #include <limits>
@@ -13,6 +12,24 @@ QByteArray WithRowId(const QByteArray& Sql) {
   while (pos < Sql.size() && std::isspace(static_cast<unsigned char>(Sql[pos]))) ++pos;
   pos += 6;  // past SELECT
   return Sql.left(pos) + " _rowid_," + Sql.mid(pos);
+}
+
+bool IsSqlSpace(char C) { return std::isspace(static_cast<unsigned char>(C)); }
+// Bytes of a non-ASCII character count as a word's, as its letters would.
+bool IsSqlWordByte(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || (C & 0x80); }
+
+// Past the quoted text or name that starts at From and ends with Close (doubled within a
+// quoted text); From when it is never closed.
+qsizetype PastQuoted(const QByteArray& Sql, qsizetype From, char Close) {
+  for (qsizetype at = From + 1; at < Sql.size(); ++at) {
+    if (Sql[at] != Close) continue;
+    if (Close != ']' && at + 1 < Sql.size() && Sql[at + 1] == Close) {
+      ++at;
+      continue;
+    }
+    return at + 1;
+  }
+  return From;
 }
 
 Integer DeclaredSize(const QByteArray& Decl) {
@@ -66,14 +83,43 @@ bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Ty
 
 // Quoted text is left out, so that a value such as 'Union' is not taken for a keyword.
 bool IsPlainSelect(const QByteArray& Sql) {
-  static const QRegularExpression quoted(QStringLiteral("'(?:[^']++|'')*+'|\"(?:[^\"]++|\"\")*+\"|\\[[^\\]]*+\\]"));
-  const String text = String::fromUtf8(Sql).replace(quoted, QStringLiteral("''")).simplified().toUpper();
-  if (!text.startsWith(QLatin1String("SELECT "))) return false;
-  if (text.startsWith(QLatin1String("SELECT DISTINCT "))) return false;
-  static const QRegularExpression grouping(QStringLiteral("\\b(GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT)\\b"));
-  return !grouping.match(text).hasMatch();
+  // Its words outside quoted texts and names decide: SELECT first and then no DISTINCT, no
+  // grouping and no compound.
+  int words = 0;
+  QByteArrayView previous;
+  bool spaceOnly = false;  // since the previous word
+  qsizetype at = 0;
+  while (at < Sql.size()) {
+    const char c = Sql[at];
+    if (IsSqlWordByte(c)) {
+      qsizetype end = at;
+      while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
+      const QByteArrayView word(Sql.constData() + at, end - at);
+      const auto Is = [&word](const char* Keyword) { return word.compare(Keyword, Qt::CaseInsensitive) == 0; };
+      if (words == 0 && (!Is("SELECT") || end == Sql.size() || !IsSqlSpace(Sql[end]))) return false;
+      if (words == 1 && Is("DISTINCT")) return false;
+      if (Is("HAVING") || Is("UNION") || Is("INTERSECT") || Is("EXCEPT")) return false;
+      if (Is("BY") && spaceOnly && previous.compare("GROUP", Qt::CaseInsensitive) == 0) return false;
+      previous = word;
+      spaceOnly = true;
+      ++words;
+      at = end;
+      continue;
+    }
+    if (words == 0 && !IsSqlSpace(c)) return false;
+    if (c == '\'' || c == '"' || c == '[') {
+      const qsizetype past = PastQuoted(Sql, at, c == '[' ? ']' : c);
+      if (past > at) {
+        spaceOnly = false;
+        at = past;
+        continue;
+      }
+    }
+    spaceOnly = spaceOnly && IsSqlSpace(c);
+    ++at;
+  }
+  return words > 0;
 }
-
 
 TQueryRest::~TQueryRest() = default;
 
