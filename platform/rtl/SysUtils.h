@@ -9,19 +9,21 @@ class QDate;
 class QDateTime;
 
 // ---- Format settings. Process-wide, with the defaults of a Chinese-language system; the
-// conversions below read them on every call, so a change applies at once.
+// conversions below read them on every call, so a change applies at once. The texts are
+// defined once, in SysUtilsSettings.cpp: a text defined in this header would be set up by
+// start-up code in every file that includes it.
 inline QChar DecimalSeparator = u'.';
 inline QChar ThousandSeparator = u',';
 inline QChar DateSeparator = u'-';
 inline QChar TimeSeparator = u':';
-inline String ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-inline String LongDateFormat = QStringLiteral("yyyy'年'm'月'd'日'");
-inline String ShortTimeFormat = QStringLiteral("hh:nn");
-inline String LongTimeFormat = QStringLiteral("hh:nn:ss");
-inline String TimeAMString = QStringLiteral("上午");
-inline String TimePMString = QStringLiteral("下午");
-// The full-width sign: it has a code in code page 936, so slips sent to GBK peers can carry it.
-inline String CurrencyString = QStringLiteral("￥");
+extern String ShortDateFormat;  // "yyyy-mm-dd"
+extern String LongDateFormat;   // "yyyy'年'm'月'd'日'"
+extern String ShortTimeFormat;  // "hh:nn"
+extern String LongTimeFormat;   // "hh:nn:ss"
+extern String TimeAMString;     // "上午"
+extern String TimePMString;     // "下午"
+// "￥", the full-width sign: it has a code in code page 936, so slips sent to GBK peers can carry it.
+extern String CurrencyString;
 inline Byte CurrencyFormat = 0;    // 0 "￥1", 1 "1￥", 2 "￥ 1", 3 "1 ￥"
 inline Byte NegCurrFormat = 2;     // 0..15, the usual table of negative currency layouts; 2 is "￥-1"
 inline Byte CurrencyDecimals = 2;
@@ -90,12 +92,11 @@ Currency StrToCurr(const String& text);
 
 // ---- Dates and times. A TDateTime counts days from 1899-12-30; its fraction is the time of
 // day (for dates before the epoch the fraction still counts forward: -1.25 is 1899-12-29 06:00).
-inline String ShortMonthNames[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
-                                     "七月", "八月", "九月", "十月", "十一月", "十二月"};
-inline String LongMonthNames[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
-                                    "七月", "八月", "九月", "十月", "十一月", "十二月"};
-inline String ShortDayNames[7] = {"周日", "周一", "周二", "周三", "周四", "周五", "周六"};
-inline String LongDayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+// "一月" to "十二月", and the days from Sunday, "周日" and "星期日" on.
+extern String ShortMonthNames[12];
+extern String LongMonthNames[12];
+extern String ShortDayNames[7];
+extern String LongDayNames[7];
 
 bool IsLeapYear(Word year);
 Word DaysInAMonth(Word year, Word month);
