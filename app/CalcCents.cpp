@@ -88,11 +88,12 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
     --FDepth;
     if (Right.Decimals < 0) return -1;
   }
-  Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   if (Op == TOp::MultiplyConstant) {
+    Roundings = LeftRoundings + RightRoundings + 1;
     FSteps.push_back(Right.Step);
     return Left + Right.Decimals <= MostDecimals ? Left + Right.Decimals : -1;
   }
+  Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   const int Decimals = std::max(Left, Right.Decimals);
   Right.Step.LeftFactor = PowerOfTen(Decimals - Left);
   Right.Step.RightFactor = PowerOfTen(Decimals - Right.Decimals);
@@ -129,7 +130,9 @@ bool TCalcCents::RoundedCents(const Int64* Cents, size_t Count, Int64& Result) c
         RightMagnitude = double(Right < 0 ? -Right : Right) * 0.01;
         break;
       case TOp::Push: *Top++ = {Digits, Magnitude}; continue;
-      case TOp::Negate: Digits = -Digits; continue;
+      case TOp::Negate:
+        if (__builtin_sub_overflow(Int64(0), Digits, &Digits)) return false;
+        continue;
       case TOp::AddStack:
       case TOp::SubtractStack:
       case TOp::MultiplyStack:

@@ -45,8 +45,9 @@ private:
   };
 
   // Emits Node's steps; the count of its decimals, or -1 when it cannot be worked exactly.
-  // Roundings: the most roundings the extended evaluation makes on a way from a leaf up
-  // to Node, the leaf's own included.
+  // Roundings: the most rounding errors of the extended evaluation that one term of Node,
+  // multiplied out, carries: those of its leaves and of every operation that made it. A
+  // product's terms carry the errors of both its factors.
   int Emit(const TCalcExpress::TNode& Node, int& Roundings);
   // Node as an operand riding on a step whose constant form is ConstantOp; Decimals -1
   // when it is neither a short decimal number nor a variable.
