@@ -1,22 +1,24 @@
 #include "app/CalcCents.h"
 #include "app/CalcExpressTree.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-constexpr int MostDecimals = 18;
 constexpr int MostNumberDecimals = 4;
 constexpr Int64 MostNumberDigits = 1000000000;
 constexpr size_t MostDepth = 16;
 
-constexpr Int64 PowerOfTen(int Exponent) {
-  Int64 Power = 1;
-  for (int i = 0; i < Exponent; ++i) Power *= 10;
-  return Power;
-}
+constexpr auto PowersOfTen = [] {
+  std::array<Int64, MostCentsDecimals + 1> Powers{1};
+  for (size_t i = 1; i < Powers.size(); ++i) Powers[i] = Powers[i - 1] * 10;
+  return Powers;
+}();
+
+constexpr Int64 PowerOfTen(int Exponent) { return PowersOfTen[size_t(Exponent)]; }
 
 // What the worked part of a formula is: its exact value Digits / 10^decimals, and its
 // magnitude were every operand taken positive and every difference a sum.
@@ -35,7 +37,6 @@ TCalcCents::TCalcCents(const TCalcExpress& Express) {
   if (!Express.Tree()) return;
   FDecimals = Emit(*Express.Tree(), FRoundings);
   FUsable = FDecimals >= 0 && FStackSize <= MostDepth;
-  if (FDecimals > 2) FCentUnit = PowerOfTen(FDecimals - 2);
 }
 
 TCalcCents::TOperand TCalcCents::Operand(const TCalcExpress::TNode& Node, TOp ConstantOp) {
@@ -91,7 +92,7 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
   if (Op == TOp::MultiplyConstant) {
     Roundings = LeftRoundings + RightRoundings + 1;
     FSteps.push_back(Right.Step);
-    return Left + Right.Decimals <= MostDecimals ? Left + Right.Decimals : -1;
+    return Left + Right.Decimals <= MostCentsDecimals ? Left + Right.Decimals : -1;
   }
   Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   const int Decimals = std::max(Left, Right.Decimals);
@@ -163,24 +164,31 @@ bool TCalcCents::RoundedCents(const Int64* Cents, size_t Count, Int64& Result) c
       return false;
     Magnitude = LeftMagnitude + RightMagnitude;
   }
-  // Every term of the formula multiplied out carries at most FRoundings rounding errors of
-  // the extended evaluation: it errs by at most that many roundings of the magnitude. In
-  // cents, and twice that, for the bound's own rounding.
-  const double ErrorCents = 2 * 100 * (FRoundings * ExtendedRounding) * Magnitude;
-  if (Digits == std::numeric_limits<Int64>::min()) return false;
+  return CentsWithin(Digits, FDecimals, ExtendedErrorCents(FRoundings, Magnitude), Result);
+}
+
+double ExtendedErrorCents(int Roundings, double Magnitude) {
+  // Each rounding errs by at most a unit roundoff of the magnitude. In cents, and twice
+  // that, for the bound's own rounding.
+  return 2 * 100 * (Roundings * ExtendedRounding) * Magnitude;
+}
+
+bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result) {
+  if (Decimals < 0 || Decimals > MostCentsDecimals || Digits == std::numeric_limits<Int64>::min()) return false;
   const Int64 Absolute = Digits < 0 ? -Digits : Digits;
-  const Int64 Unit = FCentUnit;
+  const Int64 Unit = Decimals > 2 ? PowerOfTen(Decimals - 2) : 1;
   Int64 Whole = Absolute / Unit, TwiceRest = 2 * (Absolute % Unit);
-  if (FDecimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - FDecimals), &Whole)) return false;
+  if (Decimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - Decimals), &Whole)) return false;
   // Beyond this the amount is not held as cents.
   constexpr Int64 MostCents = 990000000000;
   if (Whole >= MostCents) return false;
   const double WholeCents = double(Whole);
   Int64 Rounded = Whole;
   if (TwiceRest == Unit) {
-    // Exactly half a cent. The extended value lies so near that its rounding judges it a
-    // half, which goes away from zero, when it is within 10^-17 of it.
-    if (!(ErrorCents <= (WholeCents + 0.5) * 5e-18)) return false;
+    // Exactly half a cent, which has at most thirteen significant digits. An extended value
+    // within 10^-16 of it has its fifteen, short of a half of the fifteenth by far more
+    // than the rounding's margin, and rounds as the half does: away from zero.
+    if (!(ErrorCents <= (WholeCents + 0.5) * 1e-16)) return false;
     ++Rounded;
   } else {
     // Farther from the half than the extended value can be, and than the margin within

@@ -8,6 +8,19 @@
 #include <cstdint>
 #include <vector>
 
+// The most decimals of an exact value worked in cents.
+constexpr int MostCentsDecimals = 18;
+
+// The bound in cents of the error of an extended evaluation whose terms, multiplied out,
+// carry at most Roundings rounding errors each, and whose magnitude (every operand taken
+// positive, every difference a sum) is Magnitude.
+double ExtendedErrorCents(int Roundings, double Magnitude);
+
+// The cents ScaledFromDouble(Value, 2) gives for an extended Value within ErrorCents of the
+// exact Digits / 10^Decimals; false when that error, or the margin within which the rounding
+// looks at the value's digits, could move them, and beyond the amounts held as cents.
+bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result);
+
 class TCalcCents {
 public:
   // Plans the steps of Express's tree; Usable() is false for a formula with another
@@ -56,7 +69,6 @@ private:
   std::vector<TStep> FSteps;
   int FDecimals = 0;  // of the result
   int FRoundings = 0;
-  Int64 FCentUnit = 1;  // units of the result's last decimal in a cent
   size_t FVariablesNeeded = 0;
   size_t FStackSize = 0;
   size_t FDepth = 0;

@@ -8,6 +8,12 @@
 
 namespace {
 
+// What a box shows for an extended value.
+String Shown(Extended Value) {
+  Int64 Scaled = 0;
+  return ScaledFromDouble(Value, 2, Scaled) ? ScaledToFixedText(Scaled, 2, false) : FormatFloat(QStringLiteral("0.00"), Value);
+}
+
 // A formula over x, y and z with its extended evaluation and its working in cents.
 struct TFormulaWays {
   TCalcExpress Express;
@@ -26,10 +32,7 @@ struct TFormulaWays {
   String Evaluated(const std::vector<Int64>& Amounts) const {
     std::vector<Extended> Values;
     for (Int64 Amount : Amounts) Values.push_back(Extended(Amount) / 100);
-    const Extended Value = Program->Evaluate(Values);
-    Int64 Scaled = 0;
-    return ScaledFromDouble(Value, 2, Scaled) ? ScaledToFixedText(Scaled, 2, false)
-                                              : FormatFloat(QStringLiteral("0.00"), Value);
+    return Shown(Program->Evaluate(Values));
   }
 };
 
@@ -66,6 +69,35 @@ Int64 RandomCents(std::mt19937& Random) {
   Int64 Cents = std::uniform_int_distribution<Int64>(0, Scale)(Random);
   if (Random() % 2) Cents -= Cents % 50;
   return Random() % 4 == 0 ? -Cents : Cents;
+}
+
+// Exact values of every size, many on halves of a cent, with errors from none to more than
+// the rounding can bear: every extended value within the error shows the cents given.
+TEST(CalcCents, GivesTheCentsOfEveryValueWithinTheError) {
+  std::mt19937_64 Random(57);
+  const auto Pick = [&Random](Int64 Count) { return std::uniform_int_distribution<Int64>(0, Count - 1)(Random); };
+  for (int Case = 0; Case < 200000; ++Case) {
+    const int Decimals = int(Pick(MostCentsDecimals + 1));
+    const auto Power = [](int Exponent) {
+      Int64 Result = 1;
+      for (int i = 0; i < Exponent; ++i) Result *= 10;
+      return Result;
+    };
+    Int64 Digits = Pick(Power(std::min(Decimals + int(Pick(11)), MostCentsDecimals)));
+    // On a half, or a few of the last decimals off it.
+    if (Decimals > 2 && Pick(2)) {
+      const Int64 Unit = Power(Decimals - 2);
+      Digits += Unit / 2 - Digits % Unit + (Pick(2) ? Pick(2001) - 1000 : 0);
+    }
+    if (Pick(3) == 0) Digits = -Digits;
+    const Extended Exact = Extended(Digits) / Extended(Power(Decimals));
+    const double ErrorCents = Pick(8) == 0 ? 0 : double(std::fabs(Exact)) * 100 * std::pow(10.0, -12.0 - double(Pick(8)));
+    Int64 Cents = 0;
+    if (!CentsWithin(Digits, Decimals, ErrorCents, Cents)) continue;
+    for (const Extended Offset : {-0.999L, -0.5L, 0.0L, 0.5L, 0.999L})
+      ASSERT_EQ(ScaledToFixedText(Cents, 2, false), Shown(Exact + Offset * ErrorCents / 100))
+          << Digits << " / 10^" << Decimals << " within " << ErrorCents << " cents";
+  }
 }
 
 TEST(CalcCents, RoundsAsTheExtendedValueOfTheFormulaRounds) {
