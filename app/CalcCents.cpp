@@ -27,10 +27,6 @@ struct TWorked {
   double Magnitude;
 };
 
-// Twice the relative rounding error of an extended operation, so that the bound, worked
-// in doubles, stays a bound.
-constexpr double ExtendedRounding = 0x1p-63;
-
 }  // namespace
 
 TCalcCents::TCalcCents(const TCalcExpress& Express) {
@@ -59,11 +55,12 @@ TCalcCents::TOperand TCalcCents::Operand(const TCalcExpress::TNode& Node, TOp Co
 
 int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
   Roundings = 1;
-  TOp Op = TOp::AddConstant;
+  TOp Op = TOp::SumConstant;
+  bool Subtracts = false;
   switch (Node.Kind) {
     case TCalcNodeKind::Number:
     case TCalcNodeKind::Variable: {
-      const TOperand Leaf = Operand(Node, TOp::LoadConstant);
+      const TOperand Leaf = Operand(Node, TOp::SumConstant);
       FSteps.push_back(Leaf.Step);
       return Leaf.Decimals;
     }
@@ -72,8 +69,8 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
       FSteps.push_back({TOp::Negate});
       return Decimals;
     }
-    case TCalcNodeKind::Add: Op = TOp::AddConstant; break;
-    case TCalcNodeKind::Subtract: Op = TOp::SubtractConstant; break;
+    case TCalcNodeKind::Add: break;
+    case TCalcNodeKind::Subtract: Subtracts = true; break;
     case TCalcNodeKind::Multiply: Op = TOp::MultiplyConstant; break;
     default: return -1;
   }
@@ -97,7 +94,8 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
   Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   const int Decimals = std::max(Left, Right.Decimals);
   Right.Step.LeftFactor = PowerOfTen(Decimals - Left);
-  Right.Step.RightFactor = PowerOfTen(Decimals - Right.Decimals);
+  Right.Step.RightFactor = Subtracts ? -PowerOfTen(Decimals - Right.Decimals) : PowerOfTen(Decimals - Right.Decimals);
+  Right.Step.LeftWeight = 1;
   FSteps.push_back(Right.Step);
   return Decimals;
 }
@@ -110,67 +108,47 @@ bool TCalcCents::RoundedCents(const Int64* Cents, size_t Count, Int64& Result) c
   // operand taken positive and every difference a sum.
   Int64 Digits = 0;
   double Magnitude = 0;
+  const auto Sum = [&Digits, &Magnitude](const TStep& Step, Int64 Left, double LeftMagnitude, Int64 Right,
+                                         double RightMagnitude) {
+    Magnitude = LeftMagnitude * Step.LeftWeight + RightMagnitude;
+    return !__builtin_mul_overflow(Left, Step.LeftFactor, &Left) &&
+           !__builtin_mul_overflow(Right, Step.RightFactor, &Right) && !__builtin_add_overflow(Left, Right, &Digits);
+  };
+  const auto Multiply = [&Digits, &Magnitude](Int64 Left, double LeftMagnitude, Int64 Right, double RightMagnitude) {
+    Magnitude = LeftMagnitude * RightMagnitude;
+    return !__builtin_mul_overflow(Left, Right, &Digits);
+  };
+  const auto Variable = [Cents](const TStep& Step) { return Cents[Step.Index]; };
+  const auto VariableMagnitude = [](Int64 Amount) { return double(Amount < 0 ? -Amount : Amount) * 0.01; };
   for (const TStep& Step : FSteps) {
-    Int64 Right = 0;
-    double RightMagnitude = 0;
-    Int64 Left = Digits;
-    double LeftMagnitude = Magnitude;
+    bool Held = true;
     switch (Step.Op) {
-      case TOp::LoadConstant:
-      case TOp::AddConstant:
-      case TOp::SubtractConstant:
-      case TOp::MultiplyConstant:
-        Right = Step.Constant;
-        RightMagnitude = Step.Magnitude;
+      case TOp::SumConstant: Held = Sum(Step, Digits, Magnitude, Step.Constant, Step.Magnitude); break;
+      case TOp::SumVariable: {
+        const Int64 Right = Variable(Step);
+        Held = Sum(Step, Digits, Magnitude, Right, VariableMagnitude(Right));
         break;
-      case TOp::LoadVariable:
-      case TOp::AddVariable:
-      case TOp::SubtractVariable:
-      case TOp::MultiplyVariable:
-        Right = Cents[Step.Index];
-        RightMagnitude = double(Right < 0 ? -Right : Right) * 0.01;
+      }
+      case TOp::SumStack:
+        --Top;
+        Held = Sum(Step, Top->Digits, Top->Magnitude, Digits, Magnitude);
         break;
-      case TOp::Push: *Top++ = {Digits, Magnitude}; continue;
-      case TOp::Negate:
-        if (__builtin_sub_overflow(Int64(0), Digits, &Digits)) return false;
-        continue;
-      case TOp::AddStack:
-      case TOp::SubtractStack:
+      case TOp::MultiplyConstant: Held = Multiply(Digits, Magnitude, Step.Constant, Step.Magnitude); break;
+      case TOp::MultiplyVariable: {
+        const Int64 Right = Variable(Step);
+        Held = Multiply(Digits, Magnitude, Right, VariableMagnitude(Right));
+        break;
+      }
       case TOp::MultiplyStack:
         --Top;
-        Left = Top->Digits;
-        LeftMagnitude = Top->Magnitude;
-        Right = Digits;
-        RightMagnitude = Magnitude;
+        Held = Multiply(Top->Digits, Top->Magnitude, Digits, Magnitude);
         break;
+      case TOp::Push: *Top++ = {Digits, Magnitude}; break;
+      case TOp::Negate: Held = !__builtin_sub_overflow(Int64(0), Digits, &Digits); break;
     }
-    switch (Step.Op) {
-      case TOp::LoadConstant:
-      case TOp::LoadVariable:
-        Digits = Right;
-        Magnitude = RightMagnitude;
-        continue;
-      case TOp::MultiplyConstant:
-      case TOp::MultiplyVariable:
-      case TOp::MultiplyStack:
-        if (__builtin_mul_overflow(Left, Right, &Digits)) return false;
-        Magnitude = LeftMagnitude * RightMagnitude;
-        continue;
-      default: break;
-    }
-    const bool Adds = Step.Op == TOp::AddConstant || Step.Op == TOp::AddVariable || Step.Op == TOp::AddStack;
-    if (__builtin_mul_overflow(Left, Step.LeftFactor, &Left) || __builtin_mul_overflow(Right, Step.RightFactor, &Right) ||
-        (Adds ? __builtin_add_overflow(Left, Right, &Digits) : __builtin_sub_overflow(Left, Right, &Digits)))
-      return false;
-    Magnitude = LeftMagnitude + RightMagnitude;
+    if (!Held) return false;
   }
   return CentsWithin(Digits, FDecimals, ExtendedErrorCents(FRoundings, Magnitude), Result);
-}
-
-double ExtendedErrorCents(int Roundings, double Magnitude) {
-  // Each rounding errs by at most a unit roundoff of the magnitude. In cents, and twice
-  // that, for the bound's own rounding.
-  return 2 * 100 * (Roundings * ExtendedRounding) * Magnitude;
 }
 
 bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result) {

@@ -14,7 +14,11 @@ constexpr int MostCentsDecimals = 18;
 // The bound in cents of the error of an extended evaluation whose terms, multiplied out,
 // carry at most Roundings rounding errors each, and whose magnitude (every operand taken
 // positive, every difference a sum) is Magnitude.
-double ExtendedErrorCents(int Roundings, double Magnitude);
+inline double ExtendedErrorCents(int Roundings, double Magnitude) {
+  // Each rounding errs by at most a unit roundoff (2^-64) of the magnitude; twice that, so
+  // that the bound, worked in doubles, stays a bound.
+  return 2 * 100 * (Roundings * 0x1p-63) * Magnitude;
+}
 
 // The cents ScaledFromDouble(Value, 2) gives for an extended Value within ErrorCents of the
 // exact Digits / 10^Decimals; false when that error, or the margin within which the rounding
@@ -36,20 +40,22 @@ public:
 
 private:
   // As the evaluation's steps: one accumulator, a right operand that is a number or a
-  // variable riding on its operator's step, any other pushed before it is worked.
+  // variable riding on its operator's step, any other pushed before it is worked. A sum
+  // brings both operands to its decimals and adds them, the right one negated for a
+  // difference; loading an operand is a sum that keeps nothing of the accumulator.
   enum class TOp : std::uint8_t {
-    LoadConstant, LoadVariable, Push, Negate,
-    AddConstant, AddVariable, AddStack,
-    SubtractConstant, SubtractVariable, SubtractStack,
-    MultiplyConstant, MultiplyVariable, MultiplyStack
+    SumConstant, SumVariable, SumStack,
+    MultiplyConstant, MultiplyVariable, MultiplyStack,
+    Push, Negate
   };
   struct TStep {
     TOp Op;
     Integer Index = -1;      // a variable's position
     Int64 Constant = 0;      // a number's digits
     double Magnitude = 0;    // a number's magnitude
-    Int64 LeftFactor = 1;    // powers of ten that bring a sum's operands to its decimals
+    Int64 LeftFactor = 0;    // powers of ten that bring a sum's operands to its decimals
     Int64 RightFactor = 1;
+    double LeftWeight = 0;   // 1 when the sum keeps the accumulator, else 0
   };
   // The count of decimals of a number or a variable, or -1.
   struct TOperand {
