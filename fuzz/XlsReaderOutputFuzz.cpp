@@ -23,6 +23,7 @@ void PutText(QByteArray& Out, const QByteArray& Utf8) {
 }
 
 // The sheets of Result in the reader's form; the titles and the cells as texts and numbers.
+// Rows and columns beyond the places a cell can name are not written again.
 QByteArray Rewrite(const TXlsReaderResult& Result) {
   QByteArray out("MXR2");
   Put(out, quint8(xls_reader::rOpened));
@@ -36,28 +37,32 @@ QByteArray Rewrite(const TXlsReaderResult& Result) {
     const TSheetTable& table = *each.Table;
     const int width = int(table.Columns.size());
     QByteArray texts, cells;
-    const auto text = [&](const QByteArray& utf8) {
-      if (utf8.isEmpty()) return Put(cells, xls_reader::TStreamCell{});
-      Put(cells, xls_reader::TStreamCell{xls_reader::ckText, {}, quint32(utf8.size()), quint64(texts.size())});
+    const auto text = [&](qsizetype row, int column, const QByteArray& utf8) {
+      if (utf8.isEmpty()) return;
+      Put(cells, xls_reader::TStreamCell{xls_reader::ckText, quint8(column), quint16(row), quint32(utf8.size()),
+                                         quint64(texts.size())});
       texts += utf8;
     };
-    for (const String& column : table.Columns) text(column.toUtf8());
+    for (int column = 0; column < width; ++column) text(0, column, table.Columns[column].toUtf8());
     for (qsizetype row = 0; row < table.Rows.size(); ++row)
       for (int column = 0; column < width; ++column) {
         if (table.Rows.IsNumber(row, column)) {
           const double number = table.Rows.Number(row, column);
-          xls_reader::TStreamCell cell{xls_reader::ckNumber, {}, 0, 0};
+          xls_reader::TStreamCell cell{xls_reader::ckNumber, quint8(column), quint16(row + 1), 0, 0};
           std::memcpy(&cell.Value, &number, sizeof number);
           Put(cells, cell);
         } else {
-          text(table.Rows.Text(row, column).toUtf8());
+          text(row + 1, column, table.Rows.Text(row, column).toUtf8());
         }
       }
     Put(out, quint8(xls_reader::sReadable));
     Put(out, quint32(table.Rows.size() + 1));
     Put(out, quint32(width));
+    out += cells;
+    Put(out, xls_reader::TStreamCell{xls_reader::ckEnd, 0, 0, 0, 0});
     Put(out, quint64(texts.size()));
-    out += texts + cells;
+    out += texts;
+    Put(out, quint8(0));
   }
   return out + "END!";
 }
@@ -81,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (sheet.First(); !sheet.Eof(); sheet.Next())
       for (Integer i = 0; i < sheet.FieldCount(); ++i) sheet.Fields()->Fields(i)->AsString();
   }
+  for (const TXlsReaderSheet& each : result.Sheets)
+    if (each.Table && (each.Table->Rows.size() >= 65536 || each.Table->Columns.size() > 256)) return 0;
   const TXlsReaderResult again = ParseXlsReaderOutput(Rewrite(result), budget * 2, QStringLiteral("fuzz.xls"));
   if (again.Sheets.size() != result.Sheets.size()) __builtin_trap();
   for (qsizetype s = 0; s < result.Sheets.size(); ++s) {

@@ -215,10 +215,11 @@ TSheetRows& TSheetRows::operator<<(const QStringList& Row) {
   return *this;
 }
 
-void TSheetRows::Allocate(qsizetype Rows, int Width, qsizetype TextBytes) {
+void TSheetRows::Allocate(qsizetype Rows, int Width) {
   FStorage = std::make_shared<TStorage>();
-  FStorage->Cells.Resize(Rows * Width * qsizetype(sizeof(TCell)));
-  FStorage->Text.Resize(TextBytes);
+  const qsizetype Bytes = Rows * Width * qsizetype(sizeof(TCell));
+  FStorage->Cells.Resize(Bytes);
+  if (Bytes > 0) std::memset(FStorage->Cells.Data(), 0, size_t(Bytes));
   FCount = Rows;
   FWidth = Width;
   FFilled = Width;
@@ -226,9 +227,13 @@ void TSheetRows::Allocate(qsizetype Rows, int Width, qsizetype TextBytes) {
 
 TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own(0, 0).Cells.Data()); }
 
-char* TSheetRows::Texts() { return Own(0, 0).Text.Data(); }
+char* TSheetRows::ResizeTexts(qsizetype Bytes) {
+  TGrowingBytes& Text = Own(0, Bytes).Text;
+  Text.Resize(Bytes);
+  return Text.Data();
+}
 
-qsizetype TSheetRows::TextBytes() const { return FStorage->Text.Size(); }
+const char* TSheetRows::Texts() const { return FStorage->Text.Data(); }
 
 double TSheetRows::Number(qsizetype Row, int Column) const {
   double Value;

@@ -41,13 +41,14 @@ public:
   // A row of texts, an empty text as an empty cell.
   TSheetRows& operator<<(const QStringList& Row);
 
-  // Rows × Width cells laid out by the reader program, to be read into Cells()
-  // and Texts() before use: Cells() must then hold only empty cells, numbers
-  // and texts within Texts().
-  void Allocate(qsizetype Rows, int Width, qsizetype TextBytes);
+  // Rows × Width empty cells, to be filled in place by Cells() and given
+  // their texts by ResizeTexts: the cells must then be empty, numbers or
+  // texts within the texts.
+  void Allocate(qsizetype Rows, int Width);
   TCell* Cells();
-  char* Texts();
-  qsizetype TextBytes() const;
+  // Room for Bytes bytes of texts, to be filled before the cells are read.
+  char* ResizeTexts(qsizetype Bytes);
+  const char* Texts() const;
 
   bool IsNumber(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckNumber; }
   bool IsText(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckText; }

@@ -6,15 +6,61 @@ namespace {
 
 class TOutputReader {
 public:
-  TOutputReader(TXlsOutputSource& Source, const String& FileName) : FSource(Source), FFileName(FileName) {}
+  TOutputReader(TXlsOutputSource& Source, const String& FileName)
+      : FSource(Source), FFileName(FileName), FMemory(Source.Left()) {}
 
   [[noreturn]] void Fail(const String& What) const {
     throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（%2）").arg(FFileName, What));
   }
+  // What may still come: the buffered bytes and what the source may still give.
+  qint64 Left() const { return FEnd - FAt + FSource.Left(); }
   void Need(qint64 Size) const {
-    if (Size < 0 || Size > FSource.Left()) Fail(QStringLiteral("声明的大小超出了输出"));
+    if (Size < 0 || Size > Left()) Fail(QStringLiteral("声明的大小超出了输出"));
   }
-  void Read(void* Into, qint64 Size) { FSource.Read(static_cast<char*>(Into), Size); }
+  // Sets aside Bytes for a table: all tables together take no more than the output may hold.
+  void Spend(qint64 Bytes) {
+    if (Bytes < 0 || Bytes > FMemory) Fail(QStringLiteral("表格超出了输出所能容纳的范围"));
+    FMemory -= Bytes;
+  }
+  void Read(void* Into, qint64 Size) {
+    char* Out = static_cast<char*>(Into);
+    const qint64 Buffered = qMin<qint64>(Size, FEnd - FAt);
+    if (Buffered > 0) std::memcpy(Out, FBuffer + FAt, size_t(Buffered));
+    FAt += Buffered;
+    Out += Buffered;
+    Size -= Buffered;
+    // Large reads go straight where they belong, small ones through the buffer.
+    while (Size >= qint64(sizeof FBuffer)) {
+      const qint64 Got = FSource.ReadSome(Out, Size);
+      if (Got == 0) EndedEarly();
+      Out += Got;
+      Size -= Got;
+    }
+    while (Size > 0) {
+      Fill();
+      const qint64 Step = qMin<qint64>(Size, FEnd - FAt);
+      std::memcpy(Out, FBuffer + FAt, size_t(Step));
+      FAt += Step;
+      Out += Step;
+      Size -= Step;
+    }
+  }
+  TSheetRows::TCell Cell() {
+    if (FEnd - FAt < qint64(sizeof(TSheetRows::TCell))) {
+      std::memmove(FBuffer, FBuffer + FAt, size_t(FEnd - FAt));
+      FEnd -= FAt;
+      FAt = 0;
+      while (FEnd < qint64(sizeof(TSheetRows::TCell))) {
+        const qint64 Got = FSource.ReadSome(FBuffer + FEnd, qint64(sizeof FBuffer) - FEnd);
+        if (Got == 0) EndedEarly();
+        FEnd += Got;
+      }
+    }
+    TSheetRows::TCell Cell;
+    std::memcpy(&Cell, FBuffer + FAt, sizeof Cell);
+    FAt += qint64(sizeof Cell);
+    return Cell;
+  }
   template <class T>
   T Value() {
     T Result;
@@ -33,11 +79,35 @@ public:
     Read(Got, 4);
     if (std::memcmp(Got, Bytes, 4) != 0) Fail(QString::fromLatin1(What));
   }
+  // Whether anything follows what was read.
+  bool AtEnd() {
+    if (FAt < FEnd) return false;
+    FAt = FEnd = 0;
+    FEnd = FSource.ReadSome(FBuffer, sizeof FBuffer);
+    return FEnd == 0;
+  }
 
 private:
+  void Fill() {
+    if (FAt < FEnd) return;
+    FAt = 0;
+    FEnd = FSource.ReadSome(FBuffer, sizeof FBuffer);
+    if (FEnd == 0) EndedEarly();
+  }
+  [[noreturn]] void EndedEarly() {
+    FSource.EndedEarly();
+    Fail(QStringLiteral("提前结束"));
+  }
+
   TXlsOutputSource& FSource;
   const String& FFileName;
+  qint64 FMemory;
+  char FBuffer[64 * 1024];
+  qint64 FAt = 0, FEnd = 0;
 };
+
+// A sheet the reader found unreadable after its size.
+struct TUnreadableSheet {};
 
 // Checks the cells of a table read whole and turns error values into texts,
 // each marked as unreadable by its row among Rows.
@@ -69,54 +139,67 @@ void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count
 TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Rows, quint32 Columns) {
   TSheetTable Table;
   Table.Name = SheetName + u'$';
+  const qsizetype Below = Rows > 0 ? qsizetype(Rows) - 1 : 0;
+  Reader.Spend(qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell)));
+  // The cells come with their places; those that do not come stay empty.
+  QList<TSheetRows::TCell> Titles(Rows > 0 ? Columns : 0);
+  TSheetRows::TCell* Cells = nullptr;
+  qsizetype Count = 0;
+  for (;;) {
+    const TSheetRows::TCell Cell = Reader.Cell();
+    if (Cell.Kind == xls_reader::ckEnd) break;
+    if (Cell.Row >= Rows || Cell.Column >= Columns) Reader.Fail(QStringLiteral("单元格在表格之外"));
+    if (Cell.Row == 0) {
+      Titles[Cell.Column] = Cell;
+      continue;
+    }
+    if (!Cells) {
+      Table.Rows.Allocate(Below, int(Columns));
+      Cells = Table.Rows.Cells();
+    }
+    Cells[(Cell.Row - 1) * qsizetype(Columns) + Cell.Column] = Cell;
+    ++Count;
+  }
+  if (!Cells) Table.Rows.Allocate(Below, int(Columns));
   const quint64 TextBytes = Reader.Value<quint64>();
   Reader.Need(qint64(qMin<quint64>(TextBytes, quint64(1) << 62)));
-  // Every cell takes its place in the output, so the output bounds them too.
-  Reader.Need(qint64(TextBytes) + qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell)));
-  const qsizetype Below = Rows > 0 ? qsizetype(Rows) - 1 : 0;
-  Table.Rows.Allocate(Below, int(Columns), qsizetype(TextBytes));
-  Reader.Read(Table.Rows.Texts(), qint64(TextBytes));
+  Reader.Read(Table.Rows.ResizeTexts(qsizetype(TextBytes)), qint64(TextBytes));
+  const quint8 Status = Reader.Value<quint8>();
+  if (Status > 1) Reader.Fail(QStringLiteral("未知的工作表状态"));
+  if (Status == 1) throw TUnreadableSheet();
   const char* Texts = Table.Rows.Texts();
-  // The first row's cells are read like the others and become the captions.
-  if (Rows > 0) {
-    QList<TSheetRows::TCell> Titles(Columns);
-    Reader.Read(Titles.data(), qint64(Columns) * qint64(sizeof(TSheetRows::TCell)));
-    CheckCells(Reader, Titles.data(), Titles.size(), qsizetype(TextBytes), int(qMax<quint32>(Columns, 1)), -1, Table,
-               Texts);
-    for (quint32 Column = 0; Column < Columns; ++Column) {
-      const TSheetRows::TCell& Cell = Titles[Column];
-      String Caption;
-      if (Cell.Kind == xls_reader::ckText) Caption = String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength)).trimmed();
-      if (Cell.Kind == xls_reader::ckNumber) {
-        double Number;
-        std::memcpy(&Number, &Cell.Value, sizeof Number);
-        Caption = SheetNumberText(Number);
-      }
-      Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
+  const int Width = int(qMax<quint32>(Columns, 1));
+  CheckCells(Reader, Titles.data(), Titles.size(), qsizetype(TextBytes), Width, -1, Table, Texts);
+  for (quint32 Column = 0; Column < quint32(Titles.size()); ++Column) {
+    const TSheetRows::TCell& Cell = Titles[Column];
+    String Caption;
+    if (Cell.Kind == xls_reader::ckText) Caption = String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength)).trimmed();
+    if (Cell.Kind == xls_reader::ckNumber) {
+      double Number;
+      std::memcpy(&Number, &Cell.Value, sizeof Number);
+      Caption = SheetNumberText(Number);
     }
-  } else {
-    for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
+    Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
   }
-  const qint64 Cells = qint64(Below) * Columns;
-  Reader.Read(Table.Rows.Cells(), Cells * qint64(sizeof(TSheetRows::TCell)));
-  CheckCells(Reader, Table.Rows.Cells(), Cells, qsizetype(TextBytes), int(qMax<quint32>(Columns, 1)), 0, Table, Texts);
+  if (Rows == 0)
+    for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
+  if (Count > 0) CheckCells(Reader, Table.Rows.Cells(), Below * Columns, qsizetype(TextBytes), Width, 0, Table, Texts);
   return Table;
 }
 
 class TBytesSource : public TXlsOutputSource {
 public:
-  TBytesSource(const QByteArray& Output, const String& FileName) : FOutput(Output), FFileName(FileName) {}
-  void Read(char* Into, qint64 Size) override {
-    if (Size > Left())
-      throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（在第 %2 字节处中断）").arg(FFileName).arg(FAt));
+  explicit TBytesSource(const QByteArray& Output) : FOutput(Output) {}
+  qint64 ReadSome(char* Into, qint64 Max) override {
+    const qint64 Size = qMin(Max, Left());
     if (Size > 0) std::memcpy(Into, FOutput.constData() + FAt, size_t(Size));
     FAt += Size;
+    return Size;
   }
   qint64 Left() const override { return FOutput.size() - FAt; }
 
 private:
   const QByteArray& FOutput;
-  const String& FFileName;
   qint64 FAt = 0;
 };
 
@@ -125,6 +208,9 @@ private:
 TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName) {
   TOutputReader Reader(Source, FileName);
   TXlsReaderResult Result;
+  const auto Unreadable = [&FileName](const String& Sheet) {
+    return QStringLiteral("The sheet %1$ of %2 cannot be read").arg(Sheet, FileName);
+  };
   Reader.Expect(xls_reader::Magic, "开头不对");
   switch (Reader.Value<quint8>()) {
     case xls_reader::rOpened: break;
@@ -132,6 +218,7 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
       Result.OpenError = Reader.Value<qint32>();
       if (Result.OpenError == 0) Reader.Fail(QStringLiteral("打开失败却没有错误代码"));
       Reader.Expect(xls_reader::Trailer, "结尾不对");
+      if (!Reader.AtEnd()) Reader.Fail(QStringLiteral("结尾之后还有内容"));
       return Result;
     default: Reader.Fail(QStringLiteral("未知的结果"));
   }
@@ -157,24 +244,24 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
                   .arg(Rows)
                   .arg(Columns));
         Cells += qint64(Rows) * (qint64(Columns) + 1) + qint64(Columns);
-        Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns);
+        try {
+          Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns);
+        } catch (const TUnreadableSheet&) {
+          Sheet.Error = Unreadable(Sheet.Name);
+        }
         break;
       }
-      case xls_reader::sUnreadable:
-        Sheet.Error = QStringLiteral("The sheet %1$ of %2 cannot be read").arg(Sheet.Name, FileName);
-        break;
+      case xls_reader::sUnreadable: Sheet.Error = Unreadable(Sheet.Name); break;
       default: Reader.Fail(QStringLiteral("未知的工作表状态"));
     }
     Result.Sheets << std::move(Sheet);
   }
   Reader.Expect(xls_reader::Trailer, "结尾不对");
+  if (!Reader.AtEnd()) Reader.Fail(QStringLiteral("结尾之后还有内容"));
   return Result;
 }
 
 TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, qint64 MaxCells, const String& FileName) {
-  TBytesSource Source(Output, FileName);
-  TXlsReaderResult Result = ParseXlsReaderOutput(Source, MaxCells, FileName);
-  if (Source.Left() != 0)
-    throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（结尾之后还有内容）").arg(FileName));
-  return Result;
+  TBytesSource Source(Output);
+  return ParseXlsReaderOutput(Source, MaxCells, FileName);
 }

@@ -24,15 +24,18 @@ struct TXlsReaderResult {
 class TXlsOutputSource {
 public:
   virtual ~TXlsOutputSource() = default;
-  // Reads exactly Size bytes into Into; raises EWorkbookError when the output ends before them.
-  virtual void Read(char* Into, qint64 Size) = 0;
+  // Up to Max bytes of output as they come; 0 at its end.
+  virtual qint64 ReadSome(char* Into, qint64 Max) = 0;
   // The most bytes the output may still hold.
   virtual qint64 Left() const = 0;
+  // Told that the output ended before its end mark: raises what explains it, if anything does.
+  virtual void EndedEarly() {}
 };
 
 // Reads the output from Source up to its end mark. A sheet whose rows and
-// columns add up to more than MaxCells in all raises, as does any output
-// that does not follow the form; the messages name FileName.
+// columns add up to more than MaxCells in all, or whose table would take more
+// memory than the output may hold, raises, as does any output that does not
+// follow the form; the messages name FileName.
 TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName);
 // The same from the whole output, which must end with the end mark.
 TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, qint64 MaxCells, const String& FileName);

@@ -107,20 +107,6 @@ qint64 TXlsReaderRun::ReadSome(char* Into, qint64 Max) {
   }
 }
 
-void TXlsReaderRun::Read(char* Into, qint64 Size) {
-  if (Size > Left()) Stop(QStringLiteral("读出的内容超出了这个文件所能容纳的范围"));
-  while (Size > 0) {
-    const qint64 Got = ReadSome(Into, Size);
-    if (Got == 0) {
-      // The output ended early: the reader's end tells why.
-      CheckEnd();
-      Damaged(QStringLiteral("读取程序的输出有误（在第 %1 字节处中断）").arg(FRead));
-    }
-    Into += Got;
-    Size -= Got;
-  }
-}
-
 void TXlsReaderRun::Finish() {
   char More;
   if (ReadSome(&More, 1) != 0) Stop(QStringLiteral("读取程序的输出有误（结尾之后还有内容）"));

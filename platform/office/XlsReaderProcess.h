@@ -33,10 +33,9 @@ public:
   TXlsReaderRun(const TXlsReaderRun&) = delete;
   TXlsReaderRun& operator=(const TXlsReaderRun&) = delete;
 
-  void Read(char* Into, qint64 Size) override;
+  qint64 ReadSome(char* Into, qint64 Max) override;
   qint64 Left() const override { return FLimits.Output - FRead; }
-  // Up to Max bytes of output as they come; 0 at its end.
-  qint64 ReadSome(char* Into, qint64 Max);
+  void EndedEarly() override { CheckEnd(); }
   // After the output's end mark: waits for the reader to end, and raises
   // when it writes more or does not end with exit status 0.
   void Finish();

@@ -1,15 +1,16 @@
 #pragma once
-// What the .xls reader program writes to its output file, read back by the
-// import. The reader runs on the same machine, so numbers are in the
-// machine's own byte order and a sheet's cells are laid out as the import
-// keeps them, ready to be taken whole:
+// What the .xls reader program writes to its standard output, read back by
+// the import as it comes. The reader runs on the same machine, so numbers
+// are in the machine's own byte order and a cell comes as the import keeps
+// it, only with its place filled in:
 //
 //   "MXR2"
 //   u8 result: 1 followed by i32 the reader's error code, or 0 followed by
 //   u32 sheet count and each sheet:
 //     u32 length and the UTF-8 bytes of its name (empty when it has none)
-//     u8 0, u32 rows, u32 columns, u64 length and the UTF-8 bytes of the
-//     texts, then rows × columns cells (TStreamCell) row by row,
+//     u8 0, u32 rows, u32 columns, the cells that are not empty (TStreamCell)
+//     in any order up to one of kind ckEnd, u64 length and the UTF-8 bytes
+//     of the texts, and u8 0 or, when the sheet turned out unreadable, 1;
 //     or u8 1 when the sheet cannot be read
 //   "END!"
 #include <cstdint>
@@ -27,12 +28,15 @@ enum TCellKind : std::uint8_t {
   ckNumber = 1,  // Value holds the bits of an IEEE double
   ckText = 2,    // TextLength bytes of the sheet's texts from Value on (dates and times are texts)
   ckError = 3,   // an error value ("#DIV/0!"), its name given as a text is
+  ckEnd = 0xFF,  // no cell: the end of a sheet's cells
 };
 
-// All zero is an empty cell.
+// All zero is an empty cell. Row and Column place a cell of the output; the
+// import's table places its cells by their order.
 struct TStreamCell {
   std::uint8_t Kind;
-  std::uint8_t Reserved[3];
+  std::uint8_t Column;
+  std::uint16_t Row;
   std::uint32_t TextLength;
   std::uint64_t Value;
 };

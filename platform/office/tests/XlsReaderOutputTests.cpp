@@ -12,10 +12,12 @@ QByteArray Bytes(T Value) {
 
 QByteArray Text(const QByteArray& Utf8) { return Bytes(quint32(Utf8.size())) + Utf8; }
 
-QByteArray Cell(xls_reader::TCellKind Kind, quint64 Value = 0, quint32 TextLength = 0) {
-  return Bytes(xls_reader::TStreamCell{Kind, {}, TextLength, Value});
+QByteArray Cell(quint16 Row, quint8 Column, xls_reader::TCellKind Kind, quint64 Value = 0, quint32 TextLength = 0) {
+  return Bytes(xls_reader::TStreamCell{Kind, Column, Row, TextLength, Value});
 }
-QByteArray Number(double Value) { return Cell(xls_reader::ckNumber, std::bit_cast<quint64>(Value)); }
+QByteArray Number(quint16 Row, quint8 Column, double Value) {
+  return Cell(Row, Column, xls_reader::ckNumber, std::bit_cast<quint64>(Value));
+}
 
 // A workbook of Count sheets.
 QByteArray Workbook(const QByteArray& Sheets, quint32 Count = 1) {
@@ -23,25 +25,29 @@ QByteArray Workbook(const QByteArray& Sheets, quint32 Count = 1) {
 }
 
 // A readable sheet of Rows × Columns cells whose texts are Texts.
-QByteArray Sheet(const QByteArray& Name, quint32 Rows, quint32 Columns, const QByteArray& Texts, const QByteArray& Cells) {
-  return Text(Name) + '\0' + Bytes(Rows) + Bytes(Columns) + Bytes(quint64(Texts.size())) + Texts + Cells;
+QByteArray Sheet(const QByteArray& Name, quint32 Rows, quint32 Columns, const QByteArray& Texts, const QByteArray& Cells,
+                 char Status = 0) {
+  return Text(Name) + '\0' + Bytes(Rows) + Bytes(Columns) + Cells + Cell(0, 0, xls_reader::ckEnd) +
+         Bytes(quint64(Texts.size())) + Texts + Status;
 }
 
 TXlsReaderResult Parse(const QByteArray& Output, qint64 MaxCells = 1000) {
   return ParseXlsReaderOutput(Output, MaxCells, QStringLiteral("book.xls"));
 }
 
-// Titles "Name", 5 and none; then -7, "张三" and the error #N/A.
+// Titles "Name", 5 and none; then -7, "张三" and the error #N/A, in any order.
 const QByteArray Texts = QByteArray("Name") + "张三" + "#N/A";
-const QByteArray Cells = Cell(xls_reader::ckText, 0, 4) + Number(5) + Cell(xls_reader::ckEmpty) + Number(-7) +
-                         Cell(xls_reader::ckText, 4, 6) + Cell(xls_reader::ckError, 10, 4);
-const QByteArray Good = Workbook(Sheet("S", 2, 3, Texts, Cells) + Text("") + '\x01', 2);
+const QByteArray Cells = Cell(1, 2, xls_reader::ckError, 10, 4) + Cell(0, 0, xls_reader::ckText, 0, 4) + Number(0, 1, 5) +
+                         Number(1, 0, -7) + Cell(1, 1, xls_reader::ckText, 4, 6);
+// A third sheet turns out unreadable after its size.
+const QByteArray Good =
+    Workbook(Sheet("S", 2, 3, Texts, Cells) + Text("") + '\x01' + Sheet("T", 1, 1, "", Number(0, 0, 1), 1), 3);
 
 }  // namespace
 
 TEST(XlsReaderOutput, ReadsSheetsCellsAndErrorValues) {
   const TXlsReaderResult Result = Parse(Good);
-  ASSERT_EQ(Result.Sheets.size(), 2);
+  ASSERT_EQ(Result.Sheets.size(), 3);
   ASSERT_TRUE(Result.Sheets[0].Table);
   const TSheetTable& Table = *Result.Sheets[0].Table;
   EXPECT_EQ(Table.Name, QStringLiteral("S$"));
@@ -56,12 +62,14 @@ TEST(XlsReaderOutput, ReadsSheetsCellsAndErrorValues) {
   EXPECT_EQ(Result.Sheets[1].Name, QStringLiteral("Sheet2"));
   EXPECT_FALSE(Result.Sheets[1].Table);
   EXPECT_FALSE(Result.Sheets[1].Error.isEmpty());
+  EXPECT_FALSE(Result.Sheets[2].Table);
+  EXPECT_FALSE(Result.Sheets[2].Error.isEmpty());
   EXPECT_EQ(Parse(QByteArray("MXR2\x01") + Bytes(qint32(4)) + "END!").OpenError, 4);
 }
 
 TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
   ASSERT_NO_THROW(Parse(Good));
-  const QByteArray OneCell = Cell(xls_reader::ckEmpty);
+  const QByteArray OneCell = Cell(0, 0, xls_reader::ckEmpty);
   const struct {
     const char* Name;
     QByteArray Output;
@@ -71,15 +79,19 @@ TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
       {"bytes after the end", Good + 'x'},
       {"unknown result", QByteArray("MXR2\x07") + "END!"},
       {"failure without a code", QByteArray("MXR2\x01") + Bytes(qint32(0)) + "END!"},
-      {"unknown cell kind", Workbook(Sheet("S", 1, 1, "", Cell(xls_reader::TCellKind(9))))},
+      {"unknown cell kind", Workbook(Sheet("S", 1, 1, "", Cell(0, 0, xls_reader::TCellKind(9))))},
+      {"cell below the table", Workbook(Sheet("S", 2, 2, "", Number(2, 0, 1)))},
+      {"cell beside the table", Workbook(Sheet("S", 2, 2, "", Number(1, 2, 1)))},
       {"unknown sheet state", Workbook(Text("S") + '\x05')},
-      {"text past the texts", Workbook(Sheet("S", 1, 1, "ab", Cell(xls_reader::ckText, 1, 2)))},
-      {"text far past the texts", Workbook(Sheet("S", 1, 1, "ab", Cell(xls_reader::ckText, ~quint64(0), 2)))},
+      {"unknown state after the cells", Workbook(Sheet("S", 1, 1, "", OneCell, 2))},
+      {"text past the texts", Workbook(Sheet("S", 2, 1, "ab", Cell(1, 0, xls_reader::ckText, 1, 2)))},
+      {"title past the texts", Workbook(Sheet("S", 1, 1, "ab", Cell(0, 0, xls_reader::ckText, 1, 2)))},
+      {"text far past the texts", Workbook(Sheet("S", 2, 1, "ab", Cell(1, 0, xls_reader::ckText, ~quint64(0), 2)))},
       {"name longer than the output", Workbook(Bytes(quint32(0xFFFFFFFF)))},
       {"texts longer than the output", Workbook(Text("S") + '\0' + Bytes(quint32(1)) + Bytes(quint32(1)) +
-                                                Bytes(~quint64(0)) + OneCell)},
+                                                Cell(0, 0, xls_reader::ckEnd) + Bytes(~quint64(0)))},
       {"more sheets than the output holds", Workbook(QByteArray(), 0xFFFFFFFF)},
-      {"more cells than the output holds", Workbook(Sheet("S", 10, 10, "", OneCell))},
+      {"a table larger than the output", Workbook(Sheet("S", 10, 10, "", OneCell))},
       {"more cells than the budget", Workbook(Sheet("S", 40, 25, "", OneCell.repeated(1000)))},
       {"rows without columns beyond the budget", Workbook(Sheet("S", 0xFFFFFFFF, 0, "", QByteArray()))},
       {"columns without rows beyond the budget", Workbook(Sheet("S", 0, 0xFFFFFFFF, "", QByteArray()))},

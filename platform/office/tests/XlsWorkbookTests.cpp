@@ -90,11 +90,10 @@ TEST(XlsWorkbook, FilesThatAreNoWorkbookAndUnknownSheetsRaise) {
 }
 
 TEST(XlsWorkbook, HostileWorkbooksAreDamagedWorkbooksAndNeverCrashTheProgram) {
-  // Each sheet of a 5 KB file declaring 65535 × 256 cells makes the reader
-  // set aside 256 MB, beyond its limit for that size.
+  // Each sheet of a 5 KB file declares 65535 × 256 cells, far more than such a file can hold:
+  // set aside for the table, they would take 256 MB.
   const long PeakBefore = PeakResidentKilobytes();
   EXPECT_THROW(TXlsWorkbook Book(FixtureNamed("huge-dimensions.xls")), EWorkbookError);
-  // Whatever the reader allocates stays in the reader: read here, the huge sheets take 512 MB.
   EXPECT_LT(PeakResidentKilobytes() - PeakBefore, 128 * 1024);
   // A root entry whose name is declared 65535 bytes long is read past: the name is never needed.
   EXPECT_EQ(TXlsWorkbook(FixtureNamed("dir-name-overread.xls")).ReadTable(U("工资")).Rows.size(), 3);

@@ -330,49 +330,44 @@ void CivilFromDays(std::int64_t Days, int& Year, int& Month, int& Day) {
   Year = int(YearOfEra + Era * 400 + (Month <= 2));
 }
 
-// Builds one sheet's cells.
+// Hands on one sheet's cells.
 class TSheetBuilder {
 public:
-  TSheetBuilder(TBiffSheet& Sheet, std::size_t SharedStrings) : FSheet(Sheet), FShared(SharedStrings, NoText) {}
+  TSheetBuilder(TBiffSheet& Sheet, TCellSink& Sink, std::size_t SharedStrings)
+      : FSheet(Sheet), FSink(Sink), FShared(SharedStrings, NoText) {}
 
-  TStreamCell* Cell(std::uint32_t Row, std::uint32_t Column) {
-    if (Row >= FSheet.Rows || Column >= FSheet.Columns) return nullptr;
-    return reinterpret_cast<TStreamCell*>(FSheet.Cells.data()) + (std::size_t(Row) * FSheet.Columns + Column);
-  }
   void Number(std::uint32_t Row, std::uint32_t Column, double Value) {
-    if (TStreamCell* At = Cell(Row, Column)) {
-      *At = TStreamCell{ckNumber, {}, 0, 0};
-      std::memcpy(&At->Value, &Value, sizeof Value);
-    }
+    TStreamCell Cell{ckNumber, 0, 0, 0, 0};
+    std::memcpy(&Cell.Value, &Value, sizeof Value);
+    Put(Row, Column, Cell);
   }
   void Text(std::uint32_t Row, std::uint32_t Column, std::string_view Utf8, TCellKind Kind = ckText) {
-    TStreamCell* At = Cell(Row, Column);
-    if (!At) return;
-    if (Utf8.empty()) {
-      *At = TStreamCell{};
-      return;
-    }
-    *At = TStreamCell{std::uint8_t(Kind), {}, std::uint32_t(Utf8.size()), FSheet.Texts.size()};
+    if (Utf8.empty() || !Inside(Row, Column)) return;
+    Put(Row, Column, TStreamCell{std::uint8_t(Kind), 0, 0, std::uint32_t(Utf8.size()), FSheet.Texts.size()});
     FSheet.Texts.append(Utf8);
   }
   // A shared string, whose bytes go into the sheet's texts once however many cells show it.
   void SharedText(std::uint32_t Row, std::uint32_t Column, std::uint32_t Index, std::string_view Utf8) {
-    TStreamCell* At = Cell(Row, Column);
-    if (!At) return;
-    if (Utf8.empty()) {
-      *At = TStreamCell{};
-      return;
-    }
+    if (Utf8.empty() || !Inside(Row, Column)) return;
     if (FShared[Index] == NoText) {
       if (FSheet.Texts.size() >= NoText) Damaged("the sheet's texts are too long");
       FShared[Index] = std::uint32_t(FSheet.Texts.size());
       FSheet.Texts.append(Utf8);
     }
-    *At = TStreamCell{ckText, {}, std::uint32_t(Utf8.size()), FShared[Index]};
+    Put(Row, Column, TStreamCell{ckText, 0, 0, std::uint32_t(Utf8.size()), FShared[Index]});
   }
 
 private:
+  bool Inside(std::uint32_t Row, std::uint32_t Column) const { return Row < FSheet.Rows && Column < FSheet.Columns; }
+  void Put(std::uint32_t Row, std::uint32_t Column, TStreamCell Cell) {
+    if (!Inside(Row, Column)) return;
+    Cell.Row = std::uint16_t(Row);
+    Cell.Column = std::uint8_t(Column);
+    FSink.Cell(Cell);
+  }
+
   TBiffSheet& FSheet;
+  TCellSink& FSink;
   std::vector<std::uint32_t> FShared;  // where each shared string starts in the sheet's texts
 };
 
@@ -521,11 +516,9 @@ TBiffWorkbook::TBiffWorkbook(std::string_view File) {
   }
 }
 
-TBiffSheet TBiffWorkbook::ReadSheet(std::size_t Index) const {
-  const std::uint32_t Offset = FSheets[Index].Offset;
-  TRecords Records(FStream, Offset);
+TBiffSheet TBiffWorkbook::SheetSize(std::size_t Index) const {
+  TRecords Records(FStream, FSheets[Index].Offset);
   if (!Records.Next() || Records.Type != RecordBof) Damaged("a sheet does not start where the workbook says");
-  // The sheet's size: what it declares, or more when its cells lie further out.
   TBiffSheet Sheet;
   int Depth = 1;
   while (Depth > 0 && Records.Next()) {
@@ -561,9 +554,12 @@ TBiffSheet TBiffWorkbook::ReadSheet(std::size_t Index) const {
     Sheet.Columns = std::max(Sheet.Columns, LastColumn);
   }
   if (Sheet.Rows == 0 || Sheet.Columns == 0) Sheet.Rows = Sheet.Columns = 0;
-  Sheet.Cells.Resize(std::size_t(Sheet.Rows) * Sheet.Columns * sizeof(TStreamCell));
+  return Sheet;
+}
 
-  TSheetBuilder Cells(Sheet, FStrings.size());
+void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& Sink) const {
+  const std::uint32_t Offset = FSheets[Index].Offset;
+  TSheetBuilder Cells(Sheet, Sink, FStrings.size());
   const auto NumberCell = [&](std::uint32_t Row, std::uint32_t Column, std::uint16_t Format, double Value) {
     const int Parts = Format < FCellShows.size() ? FCellShows[Format] : 0;
     if (Parts != 0) {
@@ -577,7 +573,7 @@ TBiffSheet TBiffWorkbook::ReadSheet(std::size_t Index) const {
   std::uint32_t TextRow = MaxRows, TextColumn = MaxColumns;
   TRecords Cell(FStream, Offset);
   Cell.Next();
-  Depth = 1;
+  int Depth = 1;
   while (Depth > 0 && Cell.Next()) {
     if (Cell.Type == RecordBof) ++Depth;
     if (Cell.Type == RecordEof) --Depth;
@@ -655,7 +651,6 @@ TBiffSheet TBiffWorkbook::ReadSheet(std::size_t Index) const {
       default: break;
     }
   }
-  return Sheet;
 }
 
 }  // namespace xls_reader

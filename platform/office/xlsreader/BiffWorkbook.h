@@ -27,7 +27,13 @@ struct TBiffError : std::runtime_error {
 struct TBiffSheet {
   std::uint32_t Rows = 0, Columns = 0;
   TLargeBytes Texts;  // the UTF-8 bytes the text cells point into
-  TLargeBytes Cells;  // Rows × Columns TStreamCell, row by row
+};
+
+// Takes a sheet's cells one by one, each with its place.
+class TCellSink {
+public:
+  virtual ~TCellSink() = default;
+  virtual void Cell(const TStreamCell& Cell) = 0;
 };
 
 class TBiffWorkbook {
@@ -38,8 +44,12 @@ public:
   std::size_t SheetCount() const { return FSheets.size(); }
   // The worksheet's name in UTF-8.
   const std::string& SheetName(std::size_t Index) const { return FSheets[Index].Name; }
-  // The worksheet's cells; raises when they cannot be read.
-  TBiffSheet ReadSheet(std::size_t Index) const;
+  // The worksheet's size: what it declares, or more when its cells lie further out.
+  TBiffSheet SheetSize(std::size_t Index) const;
+  // Hands the worksheet's cells that are not empty to Cells, in the order the
+  // workbook holds them, and gathers their texts in Sheet (as SheetSize gave
+  // it). Raises when they cannot be read, maybe after some were handed on.
+  void ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& Cells) const;
 
 private:
   struct TSheetEntry {

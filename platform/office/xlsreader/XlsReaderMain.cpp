@@ -56,6 +56,11 @@ void PutText(const std::string& Utf8) {
   Put(Utf8.data(), Utf8.size());
 }
 
+class TOutputCells : public xls_reader::TCellSink {
+public:
+  void Cell(const xls_reader::TStreamCell& Cell) override { PutValue(Cell); }
+};
+
 void PutSheets(const xls_reader::TBiffWorkbook& Book) {
   PutValue(std::uint8_t(xls_reader::rOpened));
   PutValue(std::uint32_t(Book.SheetCount()));
@@ -63,7 +68,7 @@ void PutSheets(const xls_reader::TBiffWorkbook& Book) {
     PutText(Book.SheetName(Index));
     xls_reader::TBiffSheet Sheet;
     try {
-      Sheet = Book.ReadSheet(Index);
+      Sheet = Book.SheetSize(Index);
     } catch (const xls_reader::TBiffError&) {
       PutValue(std::uint8_t(xls_reader::sUnreadable));
       continue;
@@ -71,9 +76,18 @@ void PutSheets(const xls_reader::TBiffWorkbook& Book) {
     PutValue(std::uint8_t(xls_reader::sReadable));
     PutValue(Sheet.Rows);
     PutValue(Sheet.Columns);
+    // The cells go out as they are read; a sheet found unreadable on the way says so at its end.
+    TOutputCells Cells;
+    bool Readable = true;
+    try {
+      Book.ReadCells(Index, Sheet, Cells);
+    } catch (const xls_reader::TBiffError&) {
+      Readable = false;
+    }
+    PutValue(xls_reader::TStreamCell{xls_reader::ckEnd, 0, 0, 0, 0});
     PutValue(std::uint64_t(Sheet.Texts.size()));
     Put(Sheet.Texts.data(), Sheet.Texts.size());
-    Put(Sheet.Cells.data(), Sheet.Cells.size());
+    PutValue(std::uint8_t(Readable ? 0 : 1));
   }
 }
 
