@@ -1,0 +1,42 @@
+#pragma once
+// Bytes in memory mapped in huge pages where the system allows: on a virtual
+// machine the first touch of each fresh 4 KiB page costs more than filling
+// it, and a sheet's cells fill thousands of them. Fresh bytes read as zero.
+#include <cstddef>
+#include <string_view>
+
+namespace xls_reader {
+
+class TLargeBytes {
+public:
+  TLargeBytes() = default;
+  ~TLargeBytes();
+  TLargeBytes(TLargeBytes&& Other) noexcept;
+  TLargeBytes& operator=(TLargeBytes&& Other) noexcept;
+  TLargeBytes(const TLargeBytes&) = delete;
+  TLargeBytes& operator=(const TLargeBytes&) = delete;
+
+  char* data() { return FData; }
+  const char* data() const { return FData; }
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  std::string_view View() const { return {FData, FSize}; }
+
+  // Size bytes, the new ones zero. Raises std::bad_alloc when the memory cannot be had.
+  void Resize(std::size_t Size);
+  void push_back(char Byte) {
+    if (FSize == FCapacity) Grow(FSize + 1);
+    FData[FSize++] = Byte;
+  }
+  void append(std::string_view Bytes);
+
+private:
+  void Grow(std::size_t Needed);
+
+  char* FData = nullptr;
+  std::size_t FSize = 0, FCapacity = 0;
+  void* FMapping = nullptr;
+  std::size_t FMappingSize = 0;
+};
+
+}  // namespace xls_reader
