@@ -393,8 +393,12 @@ int FormatShowsDateTime(std::string_view Format) {
     } else if (C == '[') {
       const std::size_t End = Format.find(']', i + 1);
       const std::string_view Code = Format.substr(i + 1, End == std::string_view::npos ? std::string_view::npos : End - i - 1);
-      // Elapsed hours, minutes or seconds; colours, conditions and locales show nothing.
-      if (!Code.empty() && Code.find_first_not_of("hHmMsS") == std::string_view::npos) Parts |= 2;
+      // Elapsed hours, minutes or seconds, after which "mm" is minutes ("[h]:mm");
+      // colours, conditions and locales show nothing.
+      if (!Code.empty() && Code.find_first_not_of("hHmMsS") == std::string_view::npos) {
+        Parts |= 2;
+        Previous = 'h';
+      }
       i = End == std::string_view::npos ? Format.size() : End;
     } else if (StartsWith(i, "am/pm")) {
       i += 4;
@@ -621,7 +625,7 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
         const std::uint32_t Row = U16(Data), Column = U16(Data + 2);
         TextRow = MaxRows;
         if (U16(Data + 12) != 0xFFFF) {
-          Cells.Number(Row, Column, F64(Data + 6));
+          NumberCell(Row, Column, U16(Data + 4), F64(Data + 6));
           break;
         }
         switch (Data[6]) {
