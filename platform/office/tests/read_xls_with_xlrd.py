@@ -9,6 +9,7 @@
 # and empty texts are left out.
 # Usage: read_xls_with_xlrd.py FILE...
 import datetime
+import fractions
 import json
 import struct
 import sys
@@ -43,12 +44,18 @@ def early_date(serial, datemode):
 
 
 def date(book, cell):
+    serial = cell.value
+    # A moment exactly half way between two seconds is the later one; xlrd's
+    # arithmetic may land just below the half.
+    seconds = fractions.Fraction(serial) * 86400
+    if seconds.denominator == 2:
+        serial = float((seconds + fractions.Fraction(1, 2)) / 86400)
     try:
-        year, month, day, hour, minute, second = xlrd.xldate_as_tuple(cell.value, book.datemode)
+        year, month, day, hour, minute, second = xlrd.xldate_as_tuple(serial, book.datemode)
         if year == 0:
-            year, month, day, hour, minute, second = early_date(cell.value, book.datemode)
+            year, month, day, hour, minute, second = early_date(serial, book.datemode)
     except xlrd.xldate.XLDateAmbiguous:
-        year, month, day, hour, minute, second = early_date(cell.value, book.datemode)
+        year, month, day, hour, minute, second = early_date(serial, book.datemode)
     except (xlrd.xldate.XLDateNegative, xlrd.xldate.XLDateTooLarge):
         # Outside the dates a workbook can show: the number itself.
         return number(cell.value)

@@ -423,7 +423,15 @@ int FormatShowsDateTime(std::string_view Format) {
 
 std::string SerialDateText(double Serial, bool Date1904, int Parts) {
   if (!std::isfinite(Serial) || Serial < 0 || Serial >= 2958466 || Parts == 0) return std::string();
-  const std::int64_t Seconds = std::llround(Serial * 86400);
+  // To the nearest second. A product rounded onto half a second goes the way
+  // the exact one lies, which the product's rounding error tells.
+  const double Product = Serial * 86400;
+  double Nearest = std::round(Product);
+  if (Product - std::floor(Product) == 0.5) {
+    const double Error = std::fma(Serial, 86400, -Product);
+    if (Error != 0) Nearest = Error > 0 ? std::ceil(Product) : std::floor(Product);
+  }
+  const std::int64_t Seconds = std::int64_t(Nearest);
   std::int64_t Days = Seconds / 86400;
   const std::int64_t Time = Seconds % 86400;
   // Days from 1970-01-01. The 1900 system counts 1900-02-29, which never was, as day 60.
