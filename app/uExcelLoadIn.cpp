@@ -340,7 +340,7 @@ void TfrmExcelLoadIn::Button4Click() {
       Button4->SetEnabled(true);
     } else {
       try {
-        RecomputeMonthTotals(FMonth);
+        RecomputeMonthTotals(FMonth, Run.FirstKey);
       } catch (const Exception& E) {
         TotalsFailure = E.Message();
       }
