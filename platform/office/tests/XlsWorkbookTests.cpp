@@ -194,6 +194,7 @@ TEST(XlsWorkbook, SerialsBecomeDatesOfEitherDateSystem) {
       {2958466, false, 1, ""},
       {-1, false, 1, ""},
       {0.999999, false, 3, "1900-01-01 00:00:00"},  // rounding to the second carries into the day
+      {77.18078125, false, 3, "1900-03-17 04:20:19"},  // 04:20:19.49999…, though the product rounds onto the half
       {0.25, false, 2, "06:00:00"},
       {0, true, 1, "1904-01-01"},
       {43889.5, true, 3, "2024-02-29 12:00:00"},

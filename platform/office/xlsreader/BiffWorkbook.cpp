@@ -393,8 +393,12 @@ int FormatShowsDateTime(std::string_view Format) {
     } else if (C == '[') {
       const std::size_t End = Format.find(']', i + 1);
       const std::string_view Code = Format.substr(i + 1, End == std::string_view::npos ? std::string_view::npos : End - i - 1);
-      // Elapsed hours, minutes or seconds; colours, conditions and locales show nothing.
-      if (!Code.empty() && Code.find_first_not_of("hHmMsS") == std::string_view::npos) Parts |= 2;
+      // Elapsed hours, minutes or seconds, after which "mm" is minutes ("[h]:mm");
+      // colours, conditions and locales show nothing.
+      if (!Code.empty() && Code.find_first_not_of("hHmMsS") == std::string_view::npos) {
+        Parts |= 2;
+        Previous = 'h';
+      }
       i = End == std::string_view::npos ? Format.size() : End;
     } else if (StartsWith(i, "am/pm")) {
       i += 4;
@@ -419,7 +423,15 @@ int FormatShowsDateTime(std::string_view Format) {
 
 std::string SerialDateText(double Serial, bool Date1904, int Parts) {
   if (!std::isfinite(Serial) || Serial < 0 || Serial >= 2958466 || Parts == 0) return std::string();
-  const std::int64_t Seconds = std::llround(Serial * 86400);
+  // To the nearest second. A product rounded onto half a second goes the way
+  // the exact one lies, which the product's rounding error tells.
+  const double Product = Serial * 86400;
+  double Nearest = std::round(Product);
+  if (Product - std::floor(Product) == 0.5) {
+    const double Error = std::fma(Serial, 86400, -Product);
+    if (Error != 0) Nearest = Error > 0 ? std::ceil(Product) : std::floor(Product);
+  }
+  const std::int64_t Seconds = std::int64_t(Nearest);
   std::int64_t Days = Seconds / 86400;
   const std::int64_t Time = Seconds % 86400;
   // Days from 1970-01-01. The 1900 system counts 1900-02-29, which never was, as day 60.
@@ -621,7 +633,7 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
         const std::uint32_t Row = U16(Data), Column = U16(Data + 2);
         TextRow = MaxRows;
         if (U16(Data + 12) != 0xFFFF) {
-          Cells.Number(Row, Column, F64(Data + 6));
+          NumberCell(Row, Column, U16(Data + 4), F64(Data + 6));
           break;
         }
         switch (Data[6]) {
