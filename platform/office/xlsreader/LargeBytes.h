@@ -1,7 +1,6 @@
 #pragma once
-// Bytes in memory mapped in huge pages where the system allows: on a virtual
-// machine the first touch of each fresh 4 KiB page costs more than filling
-// it, and a sheet's cells fill thousands of them. Fresh bytes read as zero.
+// A growing run of bytes in the program's large-block memory (huge pages where
+// the system allows): a workbook's stream and strings fill thousands of pages.
 #include <cstddef>
 #include <string_view>
 
@@ -35,8 +34,6 @@ private:
 
   char* FData = nullptr;
   std::size_t FSize = 0, FCapacity = 0;
-  void* FMapping = nullptr;
-  std::size_t FMappingSize = 0;
 };
 
 }  // namespace xls_reader
