@@ -1,22 +1,24 @@
 #include "app/CalcCents.h"
 #include "app/CalcExpressTree.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-constexpr int MostDecimals = 18;
 constexpr int MostNumberDecimals = 4;
 constexpr Int64 MostNumberDigits = 1000000000;
 constexpr size_t MostDepth = 16;
 
-constexpr Int64 PowerOfTen(int Exponent) {
-  Int64 Power = 1;
-  for (int i = 0; i < Exponent; ++i) Power *= 10;
-  return Power;
-}
+constexpr auto PowersOfTen = [] {
+  std::array<Int64, MostCentsDecimals + 1> Powers{1};
+  for (size_t i = 1; i < Powers.size(); ++i) Powers[i] = Powers[i - 1] * 10;
+  return Powers;
+}();
+
+constexpr Int64 PowerOfTen(int Exponent) { return PowersOfTen[size_t(Exponent)]; }
 
 // What the worked part of a formula is: its exact value Digits / 10^decimals, and its
 // magnitude were every operand taken positive and every difference a sum.
@@ -25,17 +27,12 @@ struct TWorked {
   double Magnitude;
 };
 
-// Twice the relative rounding error of an extended operation, so that the bound, worked
-// in doubles, stays a bound.
-constexpr double ExtendedRounding = 0x1p-63;
-
 }  // namespace
 
 TCalcCents::TCalcCents(const TCalcExpress& Express) {
   if (!Express.Tree()) return;
   FDecimals = Emit(*Express.Tree(), FRoundings);
   FUsable = FDecimals >= 0 && FStackSize <= MostDepth;
-  if (FDecimals > 2) FCentUnit = PowerOfTen(FDecimals - 2);
 }
 
 TCalcCents::TOperand TCalcCents::Operand(const TCalcExpress::TNode& Node, TOp ConstantOp) {
@@ -58,11 +55,12 @@ TCalcCents::TOperand TCalcCents::Operand(const TCalcExpress::TNode& Node, TOp Co
 
 int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
   Roundings = 1;
-  TOp Op = TOp::AddConstant;
+  TOp Op = TOp::SumConstant;
+  bool Subtracts = false;
   switch (Node.Kind) {
     case TCalcNodeKind::Number:
     case TCalcNodeKind::Variable: {
-      const TOperand Leaf = Operand(Node, TOp::LoadConstant);
+      const TOperand Leaf = Operand(Node, TOp::SumConstant);
       FSteps.push_back(Leaf.Step);
       return Leaf.Decimals;
     }
@@ -71,8 +69,8 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
       FSteps.push_back({TOp::Negate});
       return Decimals;
     }
-    case TCalcNodeKind::Add: Op = TOp::AddConstant; break;
-    case TCalcNodeKind::Subtract: Op = TOp::SubtractConstant; break;
+    case TCalcNodeKind::Add: break;
+    case TCalcNodeKind::Subtract: Subtracts = true; break;
     case TCalcNodeKind::Multiply: Op = TOp::MultiplyConstant; break;
     default: return -1;
   }
@@ -88,14 +86,16 @@ int TCalcCents::Emit(const TCalcExpress::TNode& Node, int& Roundings) {
     --FDepth;
     if (Right.Decimals < 0) return -1;
   }
-  Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   if (Op == TOp::MultiplyConstant) {
+    Roundings = LeftRoundings + RightRoundings + 1;
     FSteps.push_back(Right.Step);
-    return Left + Right.Decimals <= MostDecimals ? Left + Right.Decimals : -1;
+    return Left + Right.Decimals <= MostCentsDecimals ? Left + Right.Decimals : -1;
   }
+  Roundings = std::max(LeftRoundings, RightRoundings) + 1;
   const int Decimals = std::max(Left, Right.Decimals);
   Right.Step.LeftFactor = PowerOfTen(Decimals - Left);
-  Right.Step.RightFactor = PowerOfTen(Decimals - Right.Decimals);
+  Right.Step.RightFactor = Subtracts ? -PowerOfTen(Decimals - Right.Decimals) : PowerOfTen(Decimals - Right.Decimals);
+  Right.Step.LeftWeight = 1;
   FSteps.push_back(Right.Step);
   return Decimals;
 }
@@ -108,76 +108,65 @@ bool TCalcCents::RoundedCents(const Int64* Cents, size_t Count, Int64& Result) c
   // operand taken positive and every difference a sum.
   Int64 Digits = 0;
   double Magnitude = 0;
+  const auto Sum = [&Digits, &Magnitude](const TStep& Step, Int64 Left, double LeftMagnitude, Int64 Right,
+                                         double RightMagnitude) {
+    Magnitude = LeftMagnitude * Step.LeftWeight + RightMagnitude;
+    return !__builtin_mul_overflow(Left, Step.LeftFactor, &Left) &&
+           !__builtin_mul_overflow(Right, Step.RightFactor, &Right) && !__builtin_add_overflow(Left, Right, &Digits);
+  };
+  const auto Multiply = [&Digits, &Magnitude](Int64 Left, double LeftMagnitude, Int64 Right, double RightMagnitude) {
+    Magnitude = LeftMagnitude * RightMagnitude;
+    return !__builtin_mul_overflow(Left, Right, &Digits);
+  };
+  const auto Variable = [Cents](const TStep& Step) { return Cents[Step.Index]; };
+  const auto VariableMagnitude = [](Int64 Amount) { return double(Amount < 0 ? -Amount : Amount) * 0.01; };
   for (const TStep& Step : FSteps) {
-    Int64 Right = 0;
-    double RightMagnitude = 0;
-    Int64 Left = Digits;
-    double LeftMagnitude = Magnitude;
+    bool Held = true;
     switch (Step.Op) {
-      case TOp::LoadConstant:
-      case TOp::AddConstant:
-      case TOp::SubtractConstant:
-      case TOp::MultiplyConstant:
-        Right = Step.Constant;
-        RightMagnitude = Step.Magnitude;
+      case TOp::SumConstant: Held = Sum(Step, Digits, Magnitude, Step.Constant, Step.Magnitude); break;
+      case TOp::SumVariable: {
+        const Int64 Right = Variable(Step);
+        Held = Sum(Step, Digits, Magnitude, Right, VariableMagnitude(Right));
         break;
-      case TOp::LoadVariable:
-      case TOp::AddVariable:
-      case TOp::SubtractVariable:
-      case TOp::MultiplyVariable:
-        Right = Cents[Step.Index];
-        RightMagnitude = double(Right < 0 ? -Right : Right) * 0.01;
+      }
+      case TOp::SumStack:
+        --Top;
+        Held = Sum(Step, Top->Digits, Top->Magnitude, Digits, Magnitude);
         break;
-      case TOp::Push: *Top++ = {Digits, Magnitude}; continue;
-      case TOp::Negate: Digits = -Digits; continue;
-      case TOp::AddStack:
-      case TOp::SubtractStack:
+      case TOp::MultiplyConstant: Held = Multiply(Digits, Magnitude, Step.Constant, Step.Magnitude); break;
+      case TOp::MultiplyVariable: {
+        const Int64 Right = Variable(Step);
+        Held = Multiply(Digits, Magnitude, Right, VariableMagnitude(Right));
+        break;
+      }
       case TOp::MultiplyStack:
         --Top;
-        Left = Top->Digits;
-        LeftMagnitude = Top->Magnitude;
-        Right = Digits;
-        RightMagnitude = Magnitude;
+        Held = Multiply(Top->Digits, Top->Magnitude, Digits, Magnitude);
         break;
+      case TOp::Push: *Top++ = {Digits, Magnitude}; break;
+      case TOp::Negate: Held = !__builtin_sub_overflow(Int64(0), Digits, &Digits); break;
     }
-    switch (Step.Op) {
-      case TOp::LoadConstant:
-      case TOp::LoadVariable:
-        Digits = Right;
-        Magnitude = RightMagnitude;
-        continue;
-      case TOp::MultiplyConstant:
-      case TOp::MultiplyVariable:
-      case TOp::MultiplyStack:
-        if (__builtin_mul_overflow(Left, Right, &Digits)) return false;
-        Magnitude = LeftMagnitude * RightMagnitude;
-        continue;
-      default: break;
-    }
-    const bool Adds = Step.Op == TOp::AddConstant || Step.Op == TOp::AddVariable || Step.Op == TOp::AddStack;
-    if (__builtin_mul_overflow(Left, Step.LeftFactor, &Left) || __builtin_mul_overflow(Right, Step.RightFactor, &Right) ||
-        (Adds ? __builtin_add_overflow(Left, Right, &Digits) : __builtin_sub_overflow(Left, Right, &Digits)))
-      return false;
-    Magnitude = LeftMagnitude + RightMagnitude;
+    if (!Held) return false;
   }
-  // Every term of the formula multiplied out carries at most FRoundings rounding errors of
-  // the extended evaluation: it errs by at most that many roundings of the magnitude. In
-  // cents, and twice that, for the bound's own rounding.
-  const double ErrorCents = 2 * 100 * (FRoundings * ExtendedRounding) * Magnitude;
-  if (Digits == std::numeric_limits<Int64>::min()) return false;
+  return CentsWithin(Digits, FDecimals, ExtendedErrorCents(FRoundings, Magnitude), Result);
+}
+
+bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result) {
+  if (Decimals < 0 || Decimals > MostCentsDecimals || Digits == std::numeric_limits<Int64>::min()) return false;
   const Int64 Absolute = Digits < 0 ? -Digits : Digits;
-  const Int64 Unit = FCentUnit;
+  const Int64 Unit = Decimals > 2 ? PowerOfTen(Decimals - 2) : 1;
   Int64 Whole = Absolute / Unit, TwiceRest = 2 * (Absolute % Unit);
-  if (FDecimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - FDecimals), &Whole)) return false;
+  if (Decimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - Decimals), &Whole)) return false;
   // Beyond this the amount is not held as cents.
   constexpr Int64 MostCents = 990000000000;
   if (Whole >= MostCents) return false;
   const double WholeCents = double(Whole);
   Int64 Rounded = Whole;
   if (TwiceRest == Unit) {
-    // Exactly half a cent. The extended value lies so near that its rounding judges it a
-    // half, which goes away from zero, when it is within 10^-17 of it.
-    if (!(ErrorCents <= (WholeCents + 0.5) * 5e-18)) return false;
+    // Exactly half a cent, which has at most thirteen significant digits. An extended value
+    // within 10^-16 of it has its fifteen, short of a half of the fifteenth by far more
+    // than the rounding's margin, and rounds as the half does: away from zero.
+    if (!(ErrorCents <= (WholeCents + 0.5) * 1e-16)) return false;
     ++Rounded;
   } else {
     // Farther from the half than the extended value can be, and than the margin within

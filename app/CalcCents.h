@@ -8,6 +8,23 @@
 #include <cstdint>
 #include <vector>
 
+// The most decimals of an exact value worked in cents.
+constexpr int MostCentsDecimals = 18;
+
+// The bound in cents of the error of an extended evaluation whose terms, multiplied out,
+// carry at most Roundings rounding errors each, and whose magnitude (every operand taken
+// positive, every difference a sum) is Magnitude.
+inline double ExtendedErrorCents(int Roundings, double Magnitude) {
+  // Each rounding errs by at most a unit roundoff (2^-64) of the magnitude; twice that, so
+  // that the bound, worked in doubles, stays a bound.
+  return 2 * 100 * (Roundings * 0x1p-63) * Magnitude;
+}
+
+// The cents ScaledFromDouble(Value, 2) gives for an extended Value within ErrorCents of the
+// exact Digits / 10^Decimals; false when that error, or the margin within which the rounding
+// looks at the value's digits, could move them, and beyond the amounts held as cents.
+bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result);
+
 class TCalcCents {
 public:
   // Plans the steps of Express's tree; Usable() is false for a formula with another
@@ -23,20 +40,22 @@ public:
 
 private:
   // As the evaluation's steps: one accumulator, a right operand that is a number or a
-  // variable riding on its operator's step, any other pushed before it is worked.
+  // variable riding on its operator's step, any other pushed before it is worked. A sum
+  // brings both operands to its decimals and adds them, the right one negated for a
+  // difference; loading an operand is a sum that keeps nothing of the accumulator.
   enum class TOp : std::uint8_t {
-    LoadConstant, LoadVariable, Push, Negate,
-    AddConstant, AddVariable, AddStack,
-    SubtractConstant, SubtractVariable, SubtractStack,
-    MultiplyConstant, MultiplyVariable, MultiplyStack
+    SumConstant, SumVariable, SumStack,
+    MultiplyConstant, MultiplyVariable, MultiplyStack,
+    Push, Negate
   };
   struct TStep {
     TOp Op;
     Integer Index = -1;      // a variable's position
     Int64 Constant = 0;      // a number's digits
     double Magnitude = 0;    // a number's magnitude
-    Int64 LeftFactor = 1;    // powers of ten that bring a sum's operands to its decimals
+    Int64 LeftFactor = 0;    // powers of ten that bring a sum's operands to its decimals
     Int64 RightFactor = 1;
+    double LeftWeight = 0;   // 1 when the sum keeps the accumulator, else 0
   };
   // The count of decimals of a number or a variable, or -1.
   struct TOperand {
@@ -45,8 +64,9 @@ private:
   };
 
   // Emits Node's steps; the count of its decimals, or -1 when it cannot be worked exactly.
-  // Roundings: the most roundings the extended evaluation makes on a way from a leaf up
-  // to Node, the leaf's own included.
+  // Roundings: the most rounding errors of the extended evaluation that one term of Node,
+  // multiplied out, carries: those of its leaves and of every operation that made it. A
+  // product's terms carry the errors of both its factors.
   int Emit(const TCalcExpress::TNode& Node, int& Roundings);
   // Node as an operand riding on a step whose constant form is ConstantOp; Decimals -1
   // when it is neither a short decimal number nor a variable.
@@ -55,7 +75,6 @@ private:
   std::vector<TStep> FSteps;
   int FDecimals = 0;  // of the result
   int FRoundings = 0;
-  Int64 FCentUnit = 1;  // units of the result's last decimal in a cent
   size_t FVariablesNeeded = 0;
   size_t FStackSize = 0;
   size_t FDepth = 0;

@@ -4,6 +4,7 @@
 // copying of the rows.
 #include "platform/office/XlsWorkbook.h"
 #include <functional>
+#include <limits>
 
 class TDBGridX;
 
@@ -48,10 +49,13 @@ struct TImportRun {
   bool Cancelled = false;
   // The records could not be written: nothing was kept.
   String Failure;
+  // The imported records have keys from this one on.
+  Int64 FirstKey = std::numeric_limits<Int64>::max();
 };
 
 // Told the rows read so far and the row count, now and then during an import;
-// answering false cancels it.
+// answering false cancels it. It is told while the import's transaction is
+// open, so it must not write to the database.
 using TImportProgress = std::function<bool(Integer Done, Integer Count)>;
 
 // Appends one record of Month per sheet row, all written in one transaction.
@@ -69,6 +73,8 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
 // records cannot be read.
 Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month);
 
-// Stores the three totals of every record of Month from all its items, an
-// empty item counting as 0. Raises when the statement fails.
-void RecomputeMonthTotals(const String& Month);
+// Stores the three totals of every record of Month whose key is below
+// KeysBelow from all its items, an empty item counting as 0. Imported records
+// carry theirs already, so after an import only the records that were there
+// before need it. Raises when the statement fails.
+void RecomputeMonthTotals(const String& Month, Int64 KeysBelow = std::numeric_limits<Int64>::max());

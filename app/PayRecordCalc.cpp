@@ -412,6 +412,26 @@ Extended TPayRecordCalc::GetGS() const {
   return IncomeTax(Base, Settings().GGSLimit, TaxBrackets);
 }
 
+bool TPayRecordCalc::TaxCents(Int64& Cents) const {
+  // The base GetGS sums, in cents, with the magnitude of its amounts and their count.
+  Int64 Base = 0, Magnitude = 0;
+  int Count = 0;
+  const auto Add = [&](const TPaySlot& S, bool Earning) {
+    Int64 Amount = 0;
+    if (!S.HeldCents(Amount)) return false;
+    Base += Earning ? Amount : -Amount;
+    Magnitude += Amount < 0 ? -Amount : Amount;
+    ++Count;
+    return true;
+  };
+  for (const TPaySlot& S : FEarnings)
+    if (S.Visible && !Add(S, true)) return false;
+  for (const TPaySlot& S : FDeductions)
+    if (S.Visible && !Add(S, false)) return false;
+  // Each amount is read with one rounding and added with one more.
+  return IncomeTaxCents(Base, double(Magnitude) / 100, Count + 1, Settings().GGSLimit, TaxBrackets, Cents);
+}
+
 void TPayRecordCalc::ReadAll(bool VisibleOnly) const {
   for (const TPaySlot& S : FEarnings)
     if (!S.FRead && (S.Visible || !VisibleOnly)) S.ReadValue();
@@ -425,7 +445,11 @@ void TPayRecordCalc::CalcGroup(TSlotGroup Group) {
     if (!F.Formula) {
       // The previous tax must not reduce its own base.
       if (Group == sgDeductions) F.Slot->SetText(QStringLiteral("0"));
-      F.Slot->SetAmount(GetGS());
+      Int64 Cents = 0;
+      if (TaxCents(Cents))
+        F.Slot->SetCents(Cents);
+      else
+        F.Slot->SetAmount(GetGS());
       continue;
     }
     Int64 Cents = 0;

@@ -195,6 +195,9 @@ private:
   // Reads the number of every box (or every visible one), earnings first; raises
   // EConvertError at the first that holds none.
   void ReadAll(bool VisibleOnly) const;
+  // GetGS rounded to cents, worked on the visible boxes' cents; false when a box holds another
+  // number or a text, or when only the extended tax can tell.
+  bool TaxCents(Int64& Cents) const;
   // The earnings and deductions of the boxes in cents; false when a box holds another number or a text.
   bool HeldCentTotals(Int64& Earnings, Int64& Deductions) const;
 

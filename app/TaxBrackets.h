@@ -17,3 +17,12 @@ std::vector<TTaxBracket> ReadTaxBrackets();
 // first bracket whose bound reaches the excess (a bound equal to it counts);
 // 0 when no bracket does.
 Extended IncomeTax(Extended Base, Integer Limit, const std::vector<TTaxBracket>& Brackets);
+
+// The cents the income tax of an extended base rounds to, as a box rounds it, worked on the
+// exact base in cents: BaseCents is that base, BaseMagnitude (in units) the sum of its
+// amounts taken positive, BaseRoundings the most rounding errors a term of the extended
+// base carries. False when only the extended value can tell: a base or an excess on the
+// threshold or a bound, a bound, rate or quick deduction that is not whole cents, or a
+// rounding that the extended arithmetic's error could move.
+bool IncomeTaxCents(Int64 BaseCents, double BaseMagnitude, int BaseRoundings, Integer Limit,
+                    const std::vector<TTaxBracket>& Brackets, Int64& Cents);

@@ -10,8 +10,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,66 @@ QStringList RowLines(const QList<TImportRowFailure>& Rows) {
     Lines << QStringLiteral("第 %1 行：%2").arg(Rows[i].SheetRow).arg(Rows[i].Reason);
   if (Rows.size() > ReportedRows) Lines << QStringLiteral("……另有 %1 行").arg(Rows.size() - ReportedRows);
   return Lines;
+}
+
+// Whether Utf8 may be a number text: only digits, signs, separators, blanks and currency signs.
+bool MayBeNumberText(std::string_view Utf8) {
+  bool Digit = false;
+  for (size_t i = 0; i < Utf8.size(); ++i) {
+    const char C = Utf8[i];
+    if (C >= '0' && C <= '9') {
+      Digit = true;
+    } else if (Utf8.substr(i, 3) == "\xEF\xBF\xA5") {  // the full-width yuan sign
+      i += 2;
+    } else if (!std::strchr("+-.,%$ \t\n\v\f\r", C) || C == 0) {
+      return false;
+    }
+  }
+  return Digit;
+}
+
+// The width of the widest number text of Column among Rows in Canvas's font; 0 when it holds
+// none. Digits are about equally wide, so every number text is weighed by its characters'
+// widths and only the heaviest few are measured whole, not every cell of a sheet that may hold
+// 65 535 rows.
+Integer WidestNumberText(const TSheetRows& Rows, int Column, TCanvas& Canvas) {
+  Integer Widths[128] = {};
+  const auto Weigh = [&](std::string_view Text) {
+    Integer Weight = 0;
+    for (const char C : Text) {
+      const auto Code = static_cast<unsigned char>(C);
+      if (Code >= 128) continue;
+      if (Widths[Code] == 0) Widths[Code] = std::max(1, Canvas.TextWidth(QString(QLatin1Char(C))));
+      Weight += Widths[Code];
+    }
+    return Weight;
+  };
+  constexpr size_t Kept = 8;
+  std::vector<std::pair<Integer, String>> Heaviest;
+  const auto Consider = [&](std::string_view Text, Integer Weight) {
+    if (Heaviest.size() == Kept && Weight <= Heaviest.back().first) return;
+    const String Candidate = String::fromUtf8(Text.data(), qsizetype(Text.size()));
+    for (const auto& Each : Heaviest)
+      if (Each.second == Candidate) return;
+    if (Heaviest.size() == Kept) Heaviest.pop_back();
+    Heaviest.emplace_back(Weight, Candidate);
+    std::sort(Heaviest.begin(), Heaviest.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+  };
+  char Number[SheetNumberChars];
+  for (qsizetype Row = 0; Row < Rows.size(); ++Row) {
+    if (Rows.IsNumber(Row, Column)) {
+      const std::string_view Text = SheetNumberText(Rows.Number(Row, Column), Number);
+      Consider(Text, Weigh(Text));
+    } else if (Rows.IsText(Row, Column)) {
+      const std::string_view Text = Rows.Utf8(Row, Column);
+      if (!MayBeNumberText(Text) || !IsNumberText(Rows.Text(Row, Column))) continue;
+      // A non-ASCII character of a number text is a currency sign, as wide as a digit or more.
+      Consider(Text, Weigh(Text) + Integer(std::count_if(Text.begin(), Text.end(), [](char C) { return (C & 0xC0) == 0xC0; })) * Widths[int('0')]);
+    }
+  }
+  Integer Widest = 0;
+  for (const auto& Each : Heaviest) Widest = std::max(Widest, Canvas.TextWidth(Each.second));
+  return Widest;
 }
 
 TDBGridX* DataGrid(TWinControl* Parent, const String& Name, TSheetDataSet* DataSet, Integer Left, Integer Top,
@@ -166,35 +228,21 @@ void TfrmExcelLoadIn::ShowSheet(const String& Name) {
   dsSheet->Open();
   // Text columns stop at a width that keeps several in view. A column holding numbers fits its
   // widest value instead: a number too wide for its cell shows only as a mark, such as a bank
-  // account. Digits are about equally wide, so only the longest texts are measured, not every
-  // cell of a sheet that may hold 65 535 rows.
+  // account.
   const TSheetRows& rows = dsSheet->Table().Rows;
   TCanvas measure;
   for (Integer i = 0; i < DBGridEh1->Columns()->Count(); ++i) {
     TColumnX* Column = DBGridEh1->Columns()->Items(i);
     const Integer index = Column->Field() ? Column->Field()->Index() : -1;
-    qsizetype longest = 0;
-    QSet<String> candidates;
-    for (qsizetype row = 0; index >= 0 && row < rows.size(); ++row) {
-      if (!rows.IsNumber(row, index) && !rows.IsText(row, index)) continue;
-      const String text = rows.Text(row, index);
-      if (!rows.IsNumber(row, index) && !IsNumberText(text)) continue;
-      if (text.length() > longest) {
-        longest = text.length();
-        candidates.removeIf([longest](const String& Kept) { return Kept.length() < longest - 1; });
-      }
-      if (text.length() >= longest - 1) candidates.insert(text);
-    }
-    if (candidates.isEmpty()) {
+    measure.SetFont(Column->Font());
+    const Integer widest = index >= 0 ? WidestNumberText(rows, index, measure) : 0;
+    if (widest == 0) {
       if (Column->Width() > SheetColumnWidthLimit) Column->SetWidth(SheetColumnWidthLimit);
       continue;
     }
     // A left-aligned cell writes its text 2 pixels in from either edge.
     measure.SetFont(Column->Title()->Font());
-    Integer width = measure.TextWidth(Column->Title()->Caption()) + 4;
-    measure.SetFont(Column->Font());
-    for (const String& text : candidates) width = std::max(width, measure.TextWidth(text) + 4);
-    Column->SetWidth(width);
+    Column->SetWidth(std::max(measure.TextWidth(Column->Title()->Caption()), widest) + 4);
   }
 }
 
@@ -292,7 +340,7 @@ void TfrmExcelLoadIn::Button4Click() {
       Button4->SetEnabled(true);
     } else {
       try {
-        RecomputeMonthTotals(FMonth);
+        RecomputeMonthTotals(FMonth, Run.FirstKey);
       } catch (const Exception& E) {
         TotalsFailure = E.Message();
       }

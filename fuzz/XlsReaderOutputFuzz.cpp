@@ -9,39 +9,62 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace {
 
-// The sheets of Result in the reader's form; unreadable cells and formula
-// results the table carries go as what the table shows.
+template <class T>
+void Put(QByteArray& Out, T Value) {
+  Out.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+void PutText(QByteArray& Out, const QByteArray& Utf8) {
+  Put(Out, quint32(Utf8.size()));
+  Out += Utf8;
+}
+
+// The sheets of Result in the reader's form; the titles and the cells as texts and numbers.
+// Rows and columns beyond the places a cell can name are not written again.
 QByteArray Rewrite(const TXlsReaderResult& Result) {
-  std::string bytes;
-  xls_reader::TStreamWriter writer([&bytes](const void* Bytes, std::size_t Size) {
-    bytes.append(static_cast<const char*>(Bytes), Size);
-  });
-  writer.Begin();
-  writer.Opened(std::uint32_t(Result.Sheets.size()));
+  QByteArray out("MXR2");
+  Put(out, quint8(xls_reader::rOpened));
+  Put(out, quint32(Result.Sheets.size()));
   for (const TXlsReaderSheet& each : Result.Sheets) {
-    const QByteArray name = each.Name.toUtf8();
-    writer.Sheet(name.constData());
+    PutText(out, each.Name.toUtf8());
     if (!each.Table) {
-      writer.Unreadable();
+      Put(out, quint8(xls_reader::sUnreadable));
       continue;
     }
     const TSheetTable& table = *each.Table;
     const int width = int(table.Columns.size());
-    writer.Readable(std::uint32_t(table.Rows.size() + 1), std::uint32_t(width));
-    for (const String& column : table.Columns) writer.TextCell(column.toUtf8().constData());
+    QByteArray texts, cells;
+    const auto text = [&](qsizetype row, int column, const QByteArray& utf8) {
+      if (utf8.isEmpty()) return;
+      Put(cells, xls_reader::TStreamCell{xls_reader::ckText, quint8(column), quint16(row), quint32(utf8.size()),
+                                         quint64(texts.size())});
+      texts += utf8;
+    };
+    for (int column = 0; column < width; ++column) text(0, column, table.Columns[column].toUtf8());
     for (qsizetype row = 0; row < table.Rows.size(); ++row)
       for (int column = 0; column < width; ++column) {
-        if (table.Rows.IsNumber(row, column)) writer.NumberCell(table.Rows.Number(row, column));
-        else if (table.Rows.IsText(row, column)) writer.TextCell(table.Rows.Text(row, column).toUtf8().constData());
-        else writer.EmptyCell();
+        if (table.Rows.IsNumber(row, column)) {
+          const double number = table.Rows.Number(row, column);
+          xls_reader::TStreamCell cell{xls_reader::ckNumber, quint8(column), quint16(row + 1), 0, 0};
+          std::memcpy(&cell.Value, &number, sizeof number);
+          Put(cells, cell);
+        } else {
+          text(row + 1, column, table.Rows.Text(row, column).toUtf8());
+        }
       }
+    Put(out, quint8(xls_reader::sReadable));
+    Put(out, quint32(table.Rows.size() + 1));
+    Put(out, quint32(width));
+    out += cells;
+    Put(out, xls_reader::TStreamCell{xls_reader::ckEnd, 0, 0, 0, 0});
+    Put(out, quint64(texts.size()));
+    out += texts;
+    Put(out, quint8(0));
   }
-  writer.End();
-  return QByteArray(bytes.data(), qsizetype(bytes.size()));
+  return out + "END!";
 }
 
 }  // namespace
@@ -51,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qint64 budget = XlsReaderLimitsFor(qint64(size)).Cells;
   TXlsReaderResult result;
   try {
-    result = ParseXlsReaderOutput(output, {}, budget, QStringLiteral("fuzz.xls"));
+    result = ParseXlsReaderOutput(output, budget, QStringLiteral("fuzz.xls"));
   } catch (const Exception&) {
     return 0;
   }
@@ -63,23 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (sheet.First(); !sheet.Eof(); sheet.Next())
       for (Integer i = 0; i < sheet.FieldCount(); ++i) sheet.Fields()->Fields(i)->AsString();
   }
-  // A text holding a zero byte is cut where it stands when written again: such output is left out.
-  for (const TXlsReaderSheet& each : result.Sheets) {
-    if (each.Name.contains(QChar(0))) return 0;
-    if (!each.Table) continue;
-    for (const String& column : each.Table->Columns)
-      if (column.contains(QChar(0))) return 0;
-    for (qsizetype row = 0; row < each.Table->Rows.size(); ++row)
-      for (int column = 0; column < each.Table->Rows.Width(); ++column)
-        if (each.Table->Rows.Text(row, column).contains(QChar(0))) return 0;
-  }
-  const TXlsReaderResult again = ParseXlsReaderOutput(Rewrite(result), {}, budget * 2, QStringLiteral("fuzz.xls"));
+  for (const TXlsReaderSheet& each : result.Sheets)
+    if (each.Table && (each.Table->Rows.size() >= 65536 || each.Table->Columns.size() > 256)) return 0;
+  const TXlsReaderResult again = ParseXlsReaderOutput(Rewrite(result), budget * 2, QStringLiteral("fuzz.xls"));
   if (again.Sheets.size() != result.Sheets.size()) __builtin_trap();
   for (qsizetype s = 0; s < result.Sheets.size(); ++s) {
     const TXlsReaderSheet &first = result.Sheets[s], &second = again.Sheets[s];
     if (first.Name != second.Name || bool(first.Table) != bool(second.Table)) __builtin_trap();
     if (!first.Table) continue;
-    if (first.Table->Rows.size() != second.Table->Rows.size()) __builtin_trap();
+    if (first.Table->Columns != second.Table->Columns || first.Table->Rows.size() != second.Table->Rows.size())
+      __builtin_trap();
     for (qsizetype row = 0; row < first.Table->Rows.size(); ++row)
       if (first.Table->Rows[row] != second.Table->Rows[row]) __builtin_trap();
   }

@@ -5,7 +5,9 @@
 #include "app/tests/TestDataModule.h"
 #include "app/uPub.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtilsDecimal.h"
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -49,6 +51,83 @@ TEST(IncomeTax, UsesTheFirstBracketThatReachesTheExcess) {
   // An excess beyond the last bound, or no brackets at all, gives no tax.
   EXPECT_EQ(IncomeTax(9000, 5000, {{3000, 3, 0}}), 0);
   EXPECT_EQ(IncomeTax(9000, 5000, {}), 0);
+}
+
+// The tax of amounts in cents, worked exactly, as a box shows the extended tax of their sum;
+// false where the extended value decides.
+TEST(IncomeTax, InCentsRoundsAsTheExtendedTaxRounds) {
+  struct TWays {
+    std::vector<TTaxBracket> Brackets;
+    Integer Limit;
+    // Earnings are positive, deductions negative, summed in order as the boxes are.
+    bool Worked(const std::vector<Int64>& Amounts, String& Shown, String& Expected) const {
+      Extended Base = 0;
+      Int64 BaseCents = 0, Magnitude = 0;
+      for (Int64 Amount : Amounts) {
+        const Extended Value = Extended(Amount < 0 ? -Amount : Amount) / 100;
+        Base = Amount < 0 ? Base - Value : Base + Value;
+        BaseCents += Amount;
+        Magnitude += Amount < 0 ? -Amount : Amount;
+      }
+      const Extended Tax = IncomeTax(Base, Limit, Brackets);
+      Int64 Scaled = 0;
+      Expected = ScaledFromDouble(Tax, 2, Scaled) ? ScaledToFixedText(Scaled, 2, false) : FormatFloat(U("0.00"), Tax);
+      Int64 Cents = 0;
+      if (!IncomeTaxCents(BaseCents, double(Magnitude) / 100, int(Amounts.size()) + 1, Limit, Brackets, Cents)) return false;
+      Shown = ScaledToFixedText(Cents, 2, false);
+      return true;
+    }
+  };
+  const TWays Monthly{MonthlyBrackets(), 5000};
+  const TWays Odd{{{1500.5L, 2.5L, 0}, {4500, 10, 105.25L}, {1e12, 20, 555}}, 3500};
+  const TWays Near{{{3000.001L, 3, 0}, {12000.0024L, 10, 210}, {1e12, 45, 15160}}, 5000};
+  const TWays DoubleRate{{{3000, Extended(0.3), 0}}, 5000}, OddBound{{{2999.995L, 3, 0}}, 5000}, None{{}, 5000};
+  struct TCase {
+    const TWays* Ways;
+    std::vector<Int64> Amounts;
+    bool Worked;
+  };
+  const TCase Cases[] = {
+      {&Monthly, {800100}, true},                  // 90.10
+      {&Monthly, {623450, -100}, true},            // 3% of 1233.50: 37.005, half a cent
+      {&Monthly, {500000}, false},                 // on the threshold
+      {&Monthly, {800000, 1, -1}, false},          // the excess on a bound
+      {&Monthly, {400000}, true},                  // below the threshold
+      {&Odd, {500050, 99}, true},
+      {&Odd, {8000000000, -1}, true},
+      {&DoubleRate, {600000}, false},              // a rate of no whole hundredths
+      {&OddBound, {600000}, false},                // a bound off whole cents
+      {&None, {600000}, true},                     // no bracket: no tax
+  };
+  for (const TCase& Case : Cases) {
+    String Shown, Expected;
+    EXPECT_EQ(Case.Ways->Worked(Case.Amounts, Shown, Expected), Case.Worked) << Case.Amounts[0];
+    if (Case.Worked) {
+      EXPECT_EQ(Shown, Expected) << Case.Amounts[0];
+    }
+  }
+  // Random records, many of whose excesses make halves of a cent with the rates.
+  std::mt19937 Random(1213);
+  for (int Record = 0; Record < 20000; ++Record) {
+    std::vector<Int64> Amounts(size_t(1 + Random() % 45));
+    static const Int64 Scales[] = {100, 10000, 1000000, 10000000, 99999999999};
+    for (Int64& Amount : Amounts) {
+      Amount = std::uniform_int_distribution<Int64>(0, Scales[Random() % std::size(Scales)])(Random);
+      if (Random() % 2) Amount -= Amount % 50;
+      if (Random() % 4 == 0) Amount = -Amount;
+    }
+    const TWays& Ways = Record % 3 == 0 ? Monthly : Record % 3 == 1 ? Odd : Near;
+    // Some excesses a cent off a bound, on it, or on the threshold.
+    if (Random() % 3 == 0) {
+      const Int64 Sum = std::accumulate(Amounts.begin(), Amounts.end(), Int64(0));
+      const Int64 Bound = Random() % 4 == 0 ? 0 : Int64(std::llround(double(Ways.Brackets[Random() % 2].YNSTotal) * 100));
+      Amounts.push_back(Int64(Ways.Limit) * 100 + Bound + Int64(Random() % 3) - 1 - Sum);
+    }
+    String Shown, Expected;
+    if (Ways.Worked(Amounts, Shown, Expected)) {
+      EXPECT_EQ(Shown, Expected) << "record " << Record;
+    }
+  }
 }
 
 TEST_F(PayRecordCalcTest, LaysOutItemsInSlotsAndHidesTheRest) {

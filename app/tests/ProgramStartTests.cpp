@@ -103,7 +103,7 @@ TEST(ProgramStart, LeavesTheMailAndWorkbookLibrariesUnloaded) {
   ASSERT_TRUE(Maps.open(QIODevice::ReadOnly));
   const QByteArray Mapped = Maps.readAll();
   EXPECT_TRUE(Mapped.contains("libQt6Widgets")) << "the list of mapped files is not what it seems";
-  for (const char* Library : {"libcurl", "libxlsxwriter", "libQt6Network", "libfreexl"})
+  for (const char* Library : {"libcurl", "libxlsxwriter", "libQt6Network"})
     EXPECT_FALSE(Mapped.contains(Library)) << Library << " is loaded at start";
 
   Run.closeWriteChannel();

@@ -142,6 +142,10 @@ TEST_F(RecordImportTest, EmployeesTheMonthHoldsAreCountedAndTheClerkMayStopTheIm
   Form->Button4Click();
   EXPECT_EQ(Count(), 6);
   EXPECT_EQ(Messages.Messages().size(), 1);
+  // The records the month held before get their totals too; the other month's stay as they were.
+  EXPECT_EQ(Query(U("select group_concat(EmpName || '=' || ifnull(GZTotal, 'null'), ' ') from "
+                    "(select * from TGZ where ID <= 4 order by ID)")),
+            U("张三丰=0.0 李四=0.0 王五=0.0 王五=null"));
 }
 
 TEST_F(RecordImportTest, TheSheetAndWorkbookCannotChangeWhileRowsAreImported) {

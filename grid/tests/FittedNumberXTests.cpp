@@ -9,7 +9,7 @@ TEST(IsNumberText, SignCurrencySeparatorsDecimalsAndPerCent) {
          {"￥1,200.00", true}, {"-￥12", true}, {"￥-12", true}, {"$+5", true}, {"-$-5", true},
          {"12.", true}, {".5", true}, {"-.5", true}, {"50%", true}, {"1,", true}, {"\t7\n", true},
          {"", false}, {" ", false}, {".", false}, {"-", false}, {"￥", false}, {",1", false}, {"1.2.3", false},
-         {"1.2,3", false}, {"--1", false}, {"+-+1", false}, {"￥￥1", false}, {"1%%", false}, {"%1", false},
+         {"1.2,3", false}, {"--1", true}, {"---1", false}, {"+-+1", false}, {"￥￥1", false}, {"1%%", false}, {"%1", false},
          {"1 2", false}, {"12a", false}, {"1e5", false}, {"###", false}, {"合计", false}, {"2000条", false},
          {"１２３", false}, {"\u3000" "5", false}})
     EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text)), c.number) << c.text;

@@ -48,12 +48,13 @@ void SqliteDatabase::RaiseLastError(const QByteArray& Context) const {
                                                       String::fromUtf8(Context)));
 }
 
-SqliteStatement::SqliteStatement(const SqliteDatabase& Db, const QByteArray& Sql) : FDb(Db), FSql(Sql) {
+SqliteStatement::SqliteStatement(const SqliteDatabase& Db, const QByteArray& Sql, const QByteArray& Shown)
+    : FDb(Db), FSql(Shown.isEmpty() ? Sql : Shown) {
   if (!Db.IsOpen()) throw EDatabaseError(QStringLiteral("Connection is not open"));
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(Db.Handle(), Sql.constData(), int(Sql.size()), &FStmt, &tail) != SQLITE_OK)
-    Db.RaiseLastError(Sql);
-  if (!FStmt) throw EDatabaseError(QStringLiteral("Empty statement [%1]").arg(String::fromUtf8(Sql)));
+    Db.RaiseLastError(FSql);
+  if (!FStmt) throw EDatabaseError(QStringLiteral("Empty statement [%1]").arg(String::fromUtf8(FSql)));
 }
 
 bool SqliteStatement::Step() {
@@ -79,6 +80,11 @@ void SqliteStatement::BindDouble(int Index, double Value) { CheckBind(sqlite3_bi
 
 void SqliteStatement::BindText(int Index, const QByteArray& Utf8) {
   CheckBind(sqlite3_bind_text(FStmt, Index, Utf8.constData(), int(Utf8.size()), SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::BindTextView(int Index, std::string_view Utf8) {
+  // SQLite takes a null pointer for a null value; an empty view is an empty text.
+  CheckBind(sqlite3_bind_text(FStmt, Index, Utf8.data() ? Utf8.data() : "", int(Utf8.size()), SQLITE_STATIC));
 }
 
 void SqliteStatement::BindBlob(int Index, const QByteArray& Bytes) {

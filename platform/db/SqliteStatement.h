@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include <sqlite3.h>
 #include <QByteArray>
+#include <string_view>
 
 class SqliteDatabase {
 public:
@@ -34,7 +35,8 @@ private:
 
 class SqliteStatement {
 public:
-  SqliteStatement(const SqliteDatabase& Db, const QByteArray& Sql);
+  // Failures name the statement by Shown when given (a long generated text would bury them), else by Sql.
+  SqliteStatement(const SqliteDatabase& Db, const QByteArray& Sql, const QByteArray& Shown = QByteArray());
   ~SqliteStatement() { sqlite3_finalize(FStmt); }
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -49,6 +51,9 @@ public:
   void BindInt64(int Index, Int64 Value);
   void BindDouble(int Index, double Value);
   void BindText(int Index, const QByteArray& Utf8);
+  // Binds the bytes where they are, without a copy: they must stay until the statement
+  // is reset or bound again. For many rows from memory that outlives the statement.
+  void BindTextView(int Index, std::string_view Utf8);
   void BindBlob(int Index, const QByteArray& Bytes);
 
   int ColumnCount() const { return sqlite3_column_count(FStmt); }

@@ -2,10 +2,13 @@
 // The rows of a sheet below its first row, compactly: each cell is empty, a
 // number or a text. A number keeps its value and is made text only when asked
 // for it, so a sheet of many thousand amounts costs no text per amount unless
-// it is shown. Copies share the cells until one is changed.
+// it is shown. Copies share the cells until one is changed. A sheet read from
+// a workbook takes the cells as the reader program laid them out, in memory
+// that fills quickly however large it is.
+#include "platform/office/XlsReaderStream.h"
 #include "platform/rtl/SysUtils.h"
-#include <QList>
 #include <QStringList>
+#include <memory>
 #include <string_view>
 
 // A number as a person typed it: no exponent, no trailing zeros, "." as
@@ -14,9 +17,14 @@
 inline constexpr int SheetNumberChars = 400;
 std::string_view SheetNumberText(double Value, char* Buffer);
 String SheetNumberText(double Value);
+// The length of SheetNumberText(Value).
+int SheetNumberLength(double Value);
 
 class TSheetRows {
 public:
+  using TCell = xls_reader::TStreamCell;
+
+  TSheetRows();
   // Rows as long as the first one added; the cells added to a row are its first ones, the rest empty.
   qsizetype size() const { return FCount; }
   bool isEmpty() const { return FCount == 0; }
@@ -33,43 +41,38 @@ public:
   // A row of texts, an empty text as an empty cell.
   TSheetRows& operator<<(const QStringList& Row);
 
-  bool IsNumber(qsizetype Row, int Column) const { return Kind(Row, Column) == ckNumber; }
-  bool IsText(qsizetype Row, int Column) const { return Kind(Row, Column) == ckText; }
-  bool IsEmpty(qsizetype Row, int Column) const { return Kind(Row, Column) == ckEmpty; }
-  double Number(qsizetype Row, int Column) const { return At(Row, Column).Number; }
+  // Rows × Width empty cells, to be filled in place by Cells() and given
+  // their texts by ResizeTexts: the cells must then be empty, numbers or
+  // texts within the texts.
+  void Allocate(qsizetype Rows, int Width);
+  TCell* Cells();
+  // Room for Bytes bytes of texts, to be filled before the cells are read.
+  char* ResizeTexts(qsizetype Bytes);
+  const char* Texts() const;
+
+  bool IsNumber(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckNumber; }
+  bool IsText(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckText; }
+  bool IsEmpty(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckEmpty; }
+  double Number(qsizetype Row, int Column) const;
   // The cell as text: a number as SheetNumberText writes it, empty for an empty cell or one outside the row.
   String Text(qsizetype Row, int Column) const;
   // The UTF-8 bytes of a text cell.
-  std::string_view Utf8(qsizetype Row, int Column) const {
-    const TCell& Cell = At(Row, Column);
-    return {FText.constData() + Cell.TextAt, size_t(Cell.TextLength)};
-  }
+  std::string_view Utf8(qsizetype Row, int Column) const;
   // Every cell of Row as text.
   QStringList operator[](qsizetype Row) const;
 
 private:
-  enum TKind : quint8 { ckEmpty, ckNumber, ckText };
-public:
-  // All zero is an empty cell, so rows are made by clearing memory.
-  struct TCell {
-    double Number;
-    qint64 TextAt;  // in FText
-    quint32 TextLength;
-    TKind Kind;
-  };
-
-private:
-  const TCell& At(qsizetype Row, int Column) const { return FCells[Row * FWidth + Column]; }
-  TKind Kind(qsizetype Row, int Column) const {
-    return Row >= 0 && Row < FCount && Column >= 0 && Column < FWidth ? At(Row, Column).Kind : ckEmpty;
+  struct TStorage;
+  const TCell& At(qsizetype Row, int Column) const;
+  std::uint8_t Kind(qsizetype Row, int Column) const {
+    return Row >= 0 && Row < FCount && Column >= 0 && Column < FWidth ? At(Row, Column).Kind : std::uint8_t(xls_reader::ckEmpty);
   }
+  // The storage, this table's own, with room for Cells cells and Text text bytes.
+  TStorage& Own(qsizetype Cells, qsizetype Text);
   TCell* Next();
 
-  QList<TCell> FCells;
-  QByteArray FText;  // the texts' UTF-8 bytes one after the other
+  std::shared_ptr<TStorage> FStorage;
   qsizetype FCount = 0;
   int FWidth = -1;
   int FFilled = 0;  // cells added to the last row
 };
-
-Q_DECLARE_TYPEINFO(TSheetRows::TCell, Q_PRIMITIVE_TYPE);

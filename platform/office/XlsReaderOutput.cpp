@@ -1,157 +1,228 @@
 #include "platform/office/XlsReaderOutput.h"
 #include "platform/office/XlsReaderStream.h"
-#include <QtEndian>
-#include <bit>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
 class TOutputReader {
 public:
-  TOutputReader(const QByteArray& Output, const String& FileName) : FOutput(Output), FFileName(FileName) {}
+  TOutputReader(TXlsOutputSource& Source, const String& FileName)
+      : FSource(Source), FFileName(FileName), FMemory(Source.Left()) {}
 
   [[noreturn]] void Fail(const String& What) const {
     throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（%2）").arg(FFileName, What));
   }
-  qsizetype Left() const { return FOutput.size() - FPos; }
+  // What may still come: the buffered bytes and what the source may still give.
+  qint64 Left() const { return FEnd - FAt + FSource.Left(); }
   void Need(qint64 Size) const {
-    if (Size > Left()) Fail(QStringLiteral("在第 %1 字节处中断").arg(FPos));
+    if (Size < 0 || Size > Left()) Fail(QStringLiteral("声明的大小超出了输出"));
   }
-  quint8 U8() {
-    Need(1);
-    return quint8(FOutput[FPos++]);
+  // Sets aside Bytes for a table: all tables together take no more than the output may hold.
+  void Spend(qint64 Bytes) {
+    if (Bytes < 0 || Bytes > FMemory) Fail(QStringLiteral("表格超出了输出所能容纳的范围"));
+    FMemory -= Bytes;
   }
-  quint32 U32() {
-    Need(4);
-    const quint32 Value = qFromLittleEndian<quint32>(FOutput.constData() + FPos);
-    FPos += 4;
-    return Value;
+  void Read(void* Into, qint64 Size) {
+    char* Out = static_cast<char*>(Into);
+    const qint64 Buffered = qMin<qint64>(Size, FEnd - FAt);
+    if (Buffered > 0) std::memcpy(Out, FBuffer + FAt, size_t(Buffered));
+    FAt += Buffered;
+    Out += Buffered;
+    Size -= Buffered;
+    // Large reads go straight where they belong, small ones through the buffer.
+    while (Size >= qint64(sizeof FBuffer)) {
+      const qint64 Got = FSource.ReadSome(Out, Size);
+      if (Got == 0) EndedEarly();
+      Out += Got;
+      Size -= Got;
+    }
+    while (Size > 0) {
+      Fill();
+      const qint64 Step = qMin<qint64>(Size, FEnd - FAt);
+      std::memcpy(Out, FBuffer + FAt, size_t(Step));
+      FAt += Step;
+      Out += Step;
+      Size -= Step;
+    }
   }
-  double Double() {
-    Need(8);
-    const quint64 Bits = qFromLittleEndian<quint64>(FOutput.constData() + FPos);
-    FPos += 8;
-    return std::bit_cast<double>(Bits);
+  TSheetRows::TCell Cell() {
+    if (FEnd - FAt < qint64(sizeof(TSheetRows::TCell))) {
+      std::memmove(FBuffer, FBuffer + FAt, size_t(FEnd - FAt));
+      FEnd -= FAt;
+      FAt = 0;
+      while (FEnd < qint64(sizeof(TSheetRows::TCell))) {
+        const qint64 Got = FSource.ReadSome(FBuffer + FEnd, qint64(sizeof FBuffer) - FEnd);
+        if (Got == 0) EndedEarly();
+        FEnd += Got;
+      }
+    }
+    TSheetRows::TCell Cell;
+    std::memcpy(&Cell, FBuffer + FAt, sizeof Cell);
+    FAt += qint64(sizeof Cell);
+    return Cell;
   }
-  // The next text's UTF-8 bytes, valid while the output is.
-  std::string_view Bytes() {
-    const quint32 Length = U32();
-    Need(Length);
-    const std::string_view Result(FOutput.constData() + FPos, Length);
-    FPos += Length;
+  template <class T>
+  T Value() {
+    T Result;
+    Read(&Result, sizeof Result);
     return Result;
   }
   String Text() {
-    const std::string_view Utf8 = Bytes();
-    return String::fromUtf8(Utf8.data(), qsizetype(Utf8.size()));
+    const quint32 Length = Value<quint32>();
+    Need(Length);
+    QByteArray Utf8(qsizetype(Length), Qt::Uninitialized);
+    Read(Utf8.data(), Length);
+    return String::fromUtf8(Utf8);
   }
   void Expect(const char (&Bytes)[4], const char* What) {
-    Need(4);
-    if (std::memcmp(FOutput.constData() + FPos, Bytes, 4) != 0) Fail(QString::fromLatin1(What));
-    FPos += 4;
+    char Got[4];
+    Read(Got, 4);
+    if (std::memcmp(Got, Bytes, 4) != 0) Fail(QString::fromLatin1(What));
   }
+  // Whether anything follows what was read.
+  bool AtEnd() {
+    if (FAt < FEnd) return false;
+    FAt = FEnd = 0;
+    FEnd = FSource.ReadSome(FBuffer, sizeof FBuffer);
+    return FEnd == 0;
+  }
+
+private:
+  void Fill() {
+    if (FAt < FEnd) return;
+    FAt = 0;
+    FEnd = FSource.ReadSome(FBuffer, sizeof FBuffer);
+    if (FEnd == 0) EndedEarly();
+  }
+  [[noreturn]] void EndedEarly() {
+    FSource.EndedEarly();
+    Fail(QStringLiteral("提前结束"));
+  }
+
+  TXlsOutputSource& FSource;
+  const String& FFileName;
+  qint64 FMemory;
+  char FBuffer[64 * 1024];
+  qint64 FAt = 0, FEnd = 0;
+};
+
+// A sheet the reader found unreadable after its size.
+struct TUnreadableSheet {};
+
+// Checks the cells of a table read whole and turns error values into texts,
+// each marked as unreadable by its row among Rows.
+void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count, qsizetype TextBytes, int Width,
+                qsizetype FirstRow, TSheetTable& Table, const char* Texts) {
+  for (qsizetype i = 0; i < Count; ++i) {
+    TSheetRows::TCell& Cell = Cells[i];
+    switch (Cell.Kind) {
+      case xls_reader::ckEmpty:
+      case xls_reader::ckNumber: continue;
+      case xls_reader::ckText:
+      case xls_reader::ckError: break;
+      default: Reader.Fail(QStringLiteral("未知的单元格类型"));
+    }
+    if (Cell.Value > quint64(TextBytes) || Cell.TextLength > quint64(TextBytes) - Cell.Value)
+      Reader.Fail(QStringLiteral("单元格的文字超出了文字区"));
+    if (Cell.Kind == xls_reader::ckError) {
+      Cell.Kind = xls_reader::ckText;
+      const qsizetype Row = FirstRow + i / Width;
+      if (Row >= 0)
+        Table.Unreadable.insert(qMakePair(int(Row), int(i % Width)),
+                                QStringLiteral("公式的结果是错误值 %1")
+                                    .arg(String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength))));
+    }
+    if (Cell.TextLength == 0) Cell = TSheetRows::TCell{};
+  }
+}
+
+TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Rows, quint32 Columns) {
+  TSheetTable Table;
+  Table.Name = SheetName + u'$';
+  const qsizetype Below = Rows > 0 ? qsizetype(Rows) - 1 : 0;
+  Reader.Spend(qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell)));
+  // The cells come with their places; those that do not come stay empty.
+  QList<TSheetRows::TCell> Titles(Rows > 0 ? Columns : 0);
+  TSheetRows::TCell* Cells = nullptr;
+  qsizetype Count = 0;
+  for (;;) {
+    const TSheetRows::TCell Cell = Reader.Cell();
+    if (Cell.Kind == xls_reader::ckEnd) break;
+    if (Cell.Row >= Rows || Cell.Column >= Columns) Reader.Fail(QStringLiteral("单元格在表格之外"));
+    if (Cell.Row == 0) {
+      Titles[Cell.Column] = Cell;
+      continue;
+    }
+    if (!Cells) {
+      Table.Rows.Allocate(Below, int(Columns));
+      Cells = Table.Rows.Cells();
+    }
+    Cells[(Cell.Row - 1) * qsizetype(Columns) + Cell.Column] = Cell;
+    ++Count;
+  }
+  if (!Cells) Table.Rows.Allocate(Below, int(Columns));
+  const quint64 TextBytes = Reader.Value<quint64>();
+  Reader.Need(qint64(qMin<quint64>(TextBytes, quint64(1) << 62)));
+  Reader.Read(Table.Rows.ResizeTexts(qsizetype(TextBytes)), qint64(TextBytes));
+  const quint8 Status = Reader.Value<quint8>();
+  if (Status > 1) Reader.Fail(QStringLiteral("未知的工作表状态"));
+  if (Status == 1) throw TUnreadableSheet();
+  const char* Texts = Table.Rows.Texts();
+  const int Width = int(qMax<quint32>(Columns, 1));
+  CheckCells(Reader, Titles.data(), Titles.size(), qsizetype(TextBytes), Width, -1, Table, Texts);
+  for (quint32 Column = 0; Column < quint32(Titles.size()); ++Column) {
+    const TSheetRows::TCell& Cell = Titles[Column];
+    String Caption;
+    if (Cell.Kind == xls_reader::ckText) Caption = String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength)).trimmed();
+    if (Cell.Kind == xls_reader::ckNumber) {
+      double Number;
+      std::memcpy(&Number, &Cell.Value, sizeof Number);
+      Caption = SheetNumberText(Number);
+    }
+    Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
+  }
+  if (Rows == 0)
+    for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
+  if (Count > 0) CheckCells(Reader, Table.Rows.Cells(), Below * Columns, qsizetype(TextBytes), Width, 0, Table, Texts);
+  return Table;
+}
+
+class TBytesSource : public TXlsOutputSource {
+public:
+  explicit TBytesSource(const QByteArray& Output) : FOutput(Output) {}
+  qint64 ReadSome(char* Into, qint64 Max) override {
+    const qint64 Size = qMin(Max, Left());
+    if (Size > 0) std::memcpy(Into, FOutput.constData() + FAt, size_t(Size));
+    FAt += Size;
+    return Size;
+  }
+  qint64 Left() const override { return FOutput.size() - FAt; }
 
 private:
   const QByteArray& FOutput;
-  const String& FFileName;
-  qsizetype FPos = 0;
-};
-
-void AddFormulaResult(TSheetRows& Cells, const TFormulaResult& Result) {
-  switch (Result.Kind) {
-    case TFormulaResult::frNumber: return Cells.AddNumber(Result.Value);
-    case TFormulaResult::frText:
-    case TFormulaResult::frError: return Cells.AddText(Result.Text);
-    case TFormulaResult::frBoolean: return Cells.AddText(Result.Value != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    case TFormulaResult::frEmpty: break;
-  }
-  Cells.AddText(String());
-}
-
-class TSheetParser {
-public:
-  TSheetParser(TOutputReader& Reader, const TSheetFormulaResults& Formulas, const String& FileName)
-      : FReader(Reader), FFormulas(Formulas), FFileName(FileName) {}
-
-  void Parse(TXlsReaderSheet& Sheet, quint32 Rows, quint32 Columns) {
-    TSheetTable Table;
-    Table.Name = Sheet.Name + u'$';
-    // The first row's cells are read like the others and become the captions.
-    TSheetRows Titles;
-    if (Rows > 0) {
-      Titles.AddRow(int(Columns));
-      for (quint32 Column = 0; Column < Columns; ++Column) Cell(Titles, Table, Sheet, 0, Column);
-      for (quint32 Column = 0; Column < Columns; ++Column) {
-        const String Caption = Titles.Text(0, int(Column)).trimmed();
-        Table.Columns << (Caption.isEmpty() ? QStringLiteral("F%1").arg(Column + 1) : Caption);
-      }
-    }
-    Table.Rows.Reserve(qMax<qsizetype>(Rows, 1) - 1, int(Columns));
-    for (quint32 Row = 1; Row < Rows; ++Row) {
-      Table.Rows.AddRow(int(Columns));
-      for (quint32 Column = 0; Column < Columns; ++Column) Cell(Table.Rows, Table, Sheet, Row, Column);
-    }
-    if (Rows == 0)
-      for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
-    if (Sheet.Error.isEmpty()) Sheet.Table = std::move(Table);
-  }
-
-private:
-  // Reads the next cell into Cells.
-  void Cell(TSheetRows& Cells, TSheetTable& Table, TXlsReaderSheet& Sheet, quint32 Row, quint32 Column) {
-    switch (FReader.U8()) {
-      case xls_reader::ctEmpty: return FormulaCell(Cells, Table, Row, Column);
-      case xls_reader::ctInteger: return Cells.AddNumber(qint32(FReader.U32()));
-      case xls_reader::ctNumber: return Cells.AddNumber(FReader.Double());
-      case xls_reader::ctText: {
-        const std::string_view Utf8 = FReader.Bytes();
-        return Cells.AddText(Utf8.data(), qsizetype(Utf8.size()));
-      }
-      case xls_reader::ctUnreadable:
-        if (Sheet.Error.isEmpty())
-          Sheet.Error = QStringLiteral("Cell %1,%2 of sheet %3 in %4 cannot be read")
-                            .arg(Row + 1)
-                            .arg(Column + 1)
-                            .arg(Table.Name, FFileName);
-        return Cells.AddText(String());
-      default: FReader.Fail(QStringLiteral("未知的单元格类型"));
-    }
-  }
-
-  void FormulaCell(TSheetRows& Cells, TSheetTable& Table, quint32 Row, quint32 Column) {
-    const auto Found = FFormulas.constFind(qMakePair(int(Row), int(Column)));
-    if (Found == FFormulas.constEnd()) return Cells.AddText(String());
-    // An error result is no value: the cell is marked, never taken as empty.
-    if (Found->Kind == TFormulaResult::frError && Row > 0)
-      Table.Unreadable.insert(qMakePair(int(Row) - 1, int(Column)),
-                              QStringLiteral("公式的结果是错误值 %1").arg(Found->Text));
-    AddFormulaResult(Cells, *Found);
-  }
-
-  TOutputReader& FReader;
-  const TSheetFormulaResults& FFormulas;
-  const String& FFileName;
+  qint64 FAt = 0;
 };
 
 }  // namespace
 
-TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, const QHash<String, TSheetFormulaResults>& Formulas,
-                                      qint64 MaxCells, const String& FileName) {
-  TOutputReader Reader(Output, FileName);
+TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName) {
+  TOutputReader Reader(Source, FileName);
   TXlsReaderResult Result;
+  const auto Unreadable = [&FileName](const String& Sheet) {
+    return QStringLiteral("The sheet %1$ of %2 cannot be read").arg(Sheet, FileName);
+  };
   Reader.Expect(xls_reader::Magic, "开头不对");
-  switch (Reader.U8()) {
+  switch (Reader.Value<quint8>()) {
     case xls_reader::rOpened: break;
     case xls_reader::rFailed:
-      Result.OpenError = qint32(Reader.U32());
+      Result.OpenError = Reader.Value<qint32>();
       if (Result.OpenError == 0) Reader.Fail(QStringLiteral("打开失败却没有错误代码"));
       Reader.Expect(xls_reader::Trailer, "结尾不对");
-      if (Reader.Left() != 0) Reader.Fail(QStringLiteral("结尾之后还有内容"));
+      if (!Reader.AtEnd()) Reader.Fail(QStringLiteral("结尾之后还有内容"));
       return Result;
     default: Reader.Fail(QStringLiteral("未知的结果"));
   }
-  const quint32 SheetCount = Reader.U32();
+  const quint32 SheetCount = Reader.Value<quint32>();
   // Every sheet takes at least its name's length and its state.
   Reader.Need(qint64(SheetCount) * 5);
   qint64 Cells = 0;
@@ -159,9 +230,9 @@ TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, const QHash<Stri
     TXlsReaderSheet Sheet;
     Sheet.Name = Reader.Text();
     if (Sheet.Name.isEmpty()) Sheet.Name = QStringLiteral("Sheet%1").arg(Index + 1);
-    switch (Reader.U8()) {
+    switch (Reader.Value<quint8>()) {
       case xls_reader::sReadable: {
-        const quint32 Rows = Reader.U32(), Columns = Reader.U32();
+        const quint32 Rows = Reader.Value<quint32>(), Columns = Reader.Value<quint32>();
         // A row and a column's title cost as much as a cell, so that rows
         // without columns and columns without rows are bounded too. Checked
         // before it is added up: two 32-bit counts multiplied overflow.
@@ -173,19 +244,24 @@ TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, const QHash<Stri
                   .arg(Rows)
                   .arg(Columns));
         Cells += qint64(Rows) * (qint64(Columns) + 1) + qint64(Columns);
-        // Every cell takes at least its tag.
-        Reader.Need(qint64(Rows) * Columns);
-        TSheetParser(Reader, Formulas.value(Sheet.Name), FileName).Parse(Sheet, Rows, Columns);
+        try {
+          Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns);
+        } catch (const TUnreadableSheet&) {
+          Sheet.Error = Unreadable(Sheet.Name);
+        }
         break;
       }
-      case xls_reader::sUnreadable:
-        Sheet.Error = QStringLiteral("The sheet %1$ of %2 cannot be read").arg(Sheet.Name, FileName);
-        break;
+      case xls_reader::sUnreadable: Sheet.Error = Unreadable(Sheet.Name); break;
       default: Reader.Fail(QStringLiteral("未知的工作表状态"));
     }
     Result.Sheets << std::move(Sheet);
   }
   Reader.Expect(xls_reader::Trailer, "结尾不对");
-  if (Reader.Left() != 0) Reader.Fail(QStringLiteral("结尾之后还有内容"));
+  if (!Reader.AtEnd()) Reader.Fail(QStringLiteral("结尾之后还有内容"));
   return Result;
+}
+
+TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, qint64 MaxCells, const String& FileName) {
+  TBytesSource Source(Output);
+  return ParseXlsReaderOutput(Source, MaxCells, FileName);
 }

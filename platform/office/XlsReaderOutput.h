@@ -1,8 +1,9 @@
 #pragma once
 // The sheets of an .xls workbook from the output of the reader program
 // (XlsReaderStream.h), which may be anything when the workbook was hostile:
-// every field is checked and the cells are bounded by a budget the caller
-// sets from the file's size.
+// every field is checked, sizes against what the output may still hold
+// before anything is set aside for them, and the cells against a budget the
+// caller sets from the file's size.
 #include "platform/office/XlsWorkbook.h"
 #include <optional>
 
@@ -14,14 +15,27 @@ struct TXlsReaderSheet {
 };
 
 struct TXlsReaderResult {
-  // The reading library's error code when it could not open the workbook, else 0.
+  // The reader's error code when it could not open the workbook, else 0.
   int OpenError = 0;
   QList<TXlsReaderSheet> Sheets;
 };
 
-// Reads Output; formula cells (empty in the output) take their results from
-// Formulas. A sheet whose rows and columns add up to more than MaxCells in
-// all raises, as does any output that does not follow the form; the messages
-// name FileName.
-TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, const QHash<String, TSheetFormulaResults>& Formulas,
-                                      qint64 MaxCells, const String& FileName);
+// Where the output comes from, as it comes.
+class TXlsOutputSource {
+public:
+  virtual ~TXlsOutputSource() = default;
+  // Up to Max bytes of output as they come; 0 at its end.
+  virtual qint64 ReadSome(char* Into, qint64 Max) = 0;
+  // The most bytes the output may still hold.
+  virtual qint64 Left() const = 0;
+  // Told that the output ended before its end mark: raises what explains it, if anything does.
+  virtual void EndedEarly() {}
+};
+
+// Reads the output from Source up to its end mark. A sheet whose rows and
+// columns add up to more than MaxCells in all, or whose table would take more
+// memory than the output may hold, raises, as does any output that does not
+// follow the form; the messages name FileName.
+TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName);
+// The same from the whole output, which must end with the end mark.
+TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, qint64 MaxCells, const String& FileName);

@@ -1,19 +1,18 @@
 #include "platform/office/XlsReaderProcess.h"
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QProcess>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-[[noreturn]] void Damaged(const String& FileName, const String& Why) {
-  throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：%2").arg(FileName, Why));
-}
-
 // Runs in the reader's process between fork and exec: only system calls here.
-void LimitReader(const TXlsReaderLimits& Limits) {
+void LimitReader(const TXlsReaderLimits& Limits, int Output) {
+  ::dup2(Output, STDOUT_FILENO);
   const auto Limit = [](int Resource, rlim_t Soft, rlim_t Hard) {
     const rlimit Value{Soft, Hard};
     setrlimit(Resource, &Value);
@@ -30,8 +29,8 @@ void LimitReader(const TXlsReaderLimits& Limits) {
 
 TXlsReaderLimits XlsReaderLimitsFor(qint64 FileSize) {
   TXlsReaderLimits Limits;
-  // The library keeps every sheet's cells in memory, 16 bytes each, as many
-  // as the sheet declares; a real workbook stores most of its cells, so its
+  // The reader keeps a sheet's cells in memory, 16 bytes each, as many as
+  // the sheet declares; a real workbook stores most of its cells, so its
   // memory follows its size, and one declaring far more is hostile.
   Limits.AddressSpace = 128 * MiB + 64 * FileSize;
   Limits.CpuSeconds = 10 + FileSize / MiB;
@@ -49,38 +48,75 @@ String XlsReaderProgram() {
          QStringLiteral("/moli-xls-reader");
 }
 
-QByteArray RunXlsReader(const String& Program, const String& FileName, const TXlsReaderLimits& Limits) {
-  QProcess Reader;
-  Reader.setProgram(Program);
-  Reader.setArguments({FileName});
-  Reader.setStandardInputFile(QProcess::nullDevice());
-  Reader.setStandardErrorFile(QProcess::nullDevice());
-  Reader.setChildProcessModifier([Limits] { LimitReader(Limits); });
-  Reader.start(QIODevice::ReadOnly);
-  if (!Reader.waitForStarted())
-    Damaged(FileName, QStringLiteral("读取程序 %1 无法启动（%2）").arg(Program, Reader.errorString()));
-  const QDeadlineTimer Deadline(Limits.WallMilliseconds);
-  QByteArray Output;
-  // A real workbook's cells take about as many bytes in the output as in the
-  // file: room for that once, rather than growing the buffer step by step.
-  Output.reserve(qMin(Limits.Output + 1, 2 * Limits.FileSize + MiB));
-  const auto Stop = [&Reader](const String& FileName, const String& Why) {
-    Reader.kill();
-    Reader.waitForFinished();
-    Damaged(FileName, Why);
-  };
-  for (;;) {
-    if (Reader.bytesAvailable() > 0) {
-      Output += Reader.read(qMin(Reader.bytesAvailable(), Limits.Output + 1 - Output.size()));
-      if (Output.size() > Limits.Output) Stop(FileName, QStringLiteral("读出的内容超出了这个文件所能容纳的范围"));
-      continue;
-    }
-    if (Reader.state() == QProcess::NotRunning) break;
-    if (Deadline.hasExpired()) Stop(FileName, QStringLiteral("读取超时，文件可能已损坏"));
-    Reader.waitForReadyRead(int(qMin<qint64>(Deadline.remainingTime(), 1000)));
+TXlsReaderRun::TXlsReaderRun(const String& Program, const String& FileName, const TXlsReaderLimits& Limits)
+    : FFileName(FileName), FLimits(Limits) {
+  int Pipe[2];
+  if (::pipe2(Pipe, O_CLOEXEC) != 0) Damaged(QStringLiteral("无法建立读取程序的输出管道（%1）").arg(errno));
+  FOutput = Pipe[0];
+  // Large output goes through in fewer, larger steps; only advice.
+  ::fcntl(FOutput, F_SETPIPE_SZ, int(MiB));
+  FReader.setProgram(Program);
+  FReader.setArguments({FileName});
+  FReader.setStandardInputFile(QProcess::nullDevice());
+  FReader.setStandardOutputFile(QProcess::nullDevice());
+  FReader.setStandardErrorFile(QProcess::nullDevice());
+  const int Output = Pipe[1];
+  FReader.setChildProcessModifier([Limits, Output] { LimitReader(Limits, Output); });
+  FReader.start(QIODevice::ReadOnly);
+  ::close(Output);
+  if (!FReader.waitForStarted()) {
+    ::close(FOutput);
+    Damaged(QStringLiteral("读取程序 %1 无法启动（%2）").arg(Program, FReader.errorString()));
   }
-  if (Reader.exitStatus() != QProcess::NormalExit)
-    Damaged(FileName, QStringLiteral("文件已损坏，或者读取它超出了时间或内存的限制"));
-  if (Reader.exitCode() != 0) Damaged(FileName, QStringLiteral("读取程序出错（退出代码 %1）").arg(Reader.exitCode()));
-  return Output;
+  FDeadline = QDeadlineTimer(Limits.WallMilliseconds);
+}
+
+TXlsReaderRun::~TXlsReaderRun() {
+  if (FReader.state() != QProcess::NotRunning) {
+    FReader.kill();
+    FReader.waitForFinished();
+  }
+  if (FOutput >= 0) ::close(FOutput);
+}
+
+void TXlsReaderRun::Damaged(const String& Why) const {
+  throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：%2").arg(FFileName, Why));
+}
+
+void TXlsReaderRun::Stop(const String& Why) {
+  FReader.kill();
+  FReader.waitForFinished();
+  Damaged(Why);
+}
+
+qint64 TXlsReaderRun::ReadSome(char* Into, qint64 Max) {
+  for (;;) {
+    const qint64 Remaining = FDeadline.remainingTime();
+    if (Remaining == 0) Stop(QStringLiteral("读取超时，文件可能已损坏"));
+    pollfd Wait{FOutput, POLLIN, 0};
+    const int Ready = ::poll(&Wait, 1, int(qMin<qint64>(Remaining, 1000)));
+    if (Ready < 0 && errno != EINTR) Stop(QStringLiteral("读取程序的输出无法读取（%1）").arg(errno));
+    if (Ready <= 0) continue;
+    // One byte beyond the limit is enough to know the output is too long.
+    const ssize_t Got = ::read(FOutput, Into, size_t(qMin(Max, Left() + 1)));
+    if (Got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (Got < 0) Stop(QStringLiteral("读取程序的输出无法读取（%1）").arg(errno));
+    FRead += Got;
+    if (Left() < 0) Stop(QStringLiteral("读出的内容超出了这个文件所能容纳的范围"));
+    return Got;
+  }
+}
+
+void TXlsReaderRun::Finish() {
+  char More;
+  if (ReadSome(&More, 1) != 0) Stop(QStringLiteral("读取程序的输出有误（结尾之后还有内容）"));
+  CheckEnd();
+}
+
+void TXlsReaderRun::CheckEnd() {
+  if (!FReader.waitForFinished(int(qMax<qint64>(FDeadline.remainingTime(), 0))))
+    Stop(QStringLiteral("读取超时，文件可能已损坏"));
+  if (FReader.exitStatus() != QProcess::NormalExit)
+    Damaged(QStringLiteral("文件已损坏，或者读取它超出了时间或内存的限制"));
+  if (FReader.exitCode() != 0) Damaged(QStringLiteral("读取程序出错（退出代码 %1）").arg(FReader.exitCode()));
 }

@@ -2,11 +2,10 @@
 // Reading .xls workbooks as tables: each sheet is a table named after it with
 // a "$" appended, its first row gives the column names and every value is
 // a number or a text (SheetRows.h), a formula's the last result the workbook
-// holds. The
-// workbook is read by the reader program under limits (XlsReaderProcess.h).
+// holds. The workbook is read by the reader program under limits
+// (XlsReaderProcess.h).
 #include "platform/office/WorkbookErrors.h"
 #include "platform/office/SheetRows.h"
-#include "platform/office/XlsFormulaResults.h"
 #include <QHash>
 #include <QPair>
 #include <QStringList>
@@ -26,8 +25,7 @@ class TXlsWorkbook {
 public:
   // Reads FileName with the reader program beside the running program, or
   // with ReaderProgram; raises EWorkbookError when it is no readable .xls
-  // workbook, one whose formula results cannot be read, or one that crashes
-  // the reader or makes it exceed its limits.
+  // workbook, or one that crashes the reader or makes it exceed its limits.
   explicit TXlsWorkbook(const String& FileName, const String& ReaderProgram = String());
   ~TXlsWorkbook();
   TXlsWorkbook(const TXlsWorkbook&) = delete;

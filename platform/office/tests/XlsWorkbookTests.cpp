@@ -1,5 +1,6 @@
 #include "platform/office/XlsWorkbook.h"
 #include "platform/office/XlsReaderProcess.h"
+#include "platform/office/xlsreader/BiffWorkbook.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ QString FakeReader(const moli::testing::ScratchDir& Dir, const char* Body) {
   Script.close();
   Script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return Path;
+}
+
+// The whole output of Program on the fixture, read as the import reads it.
+qint64 RunToEnd(const QString& Program, const TXlsReaderLimits& Limits) {
+  TXlsReaderRun Run(Program, Fixture(), Limits);
+  char Block[4096];
+  qint64 Total = 0;
+  while (const qint64 Got = Run.ReadSome(Block, sizeof Block)) Total += Got;
+  Run.Finish();
+  return Total;
 }
 
 // The most memory this process has held so far, in kilobytes.
@@ -74,23 +85,18 @@ TEST(XlsWorkbook, FilesThatAreNoWorkbookAndUnknownSheetsRaise) {
   File.close();
   EXPECT_THROW(TXlsWorkbook Book(NotXls), EWorkbookError);
   EXPECT_THROW(TXlsWorkbook Book(Dir.File(QStringLiteral("missing.xls"))), EWorkbookError);
-  EXPECT_THROW(TXlsWorkbook Book(moli::testing::SourceDir() + QStringLiteral("/platform/office/tests/fixtures/empty-string.xls")),
-               EWorkbookError);
   TXlsWorkbook Book(Fixture());
   EXPECT_THROW(Book.ReadTable(QStringLiteral("Sheet9$")), EWorkbookError);
 }
 
 TEST(XlsWorkbook, HostileWorkbooksAreDamagedWorkbooksAndNeverCrashTheProgram) {
-  // The root entry's name declared 65535 bytes long makes the reading library
-  // read far past its buffer; each sheet of a 5 KB file declaring 65535 × 256
-  // cells makes it allocate 256 MB, beyond the reader's limit for that size.
+  // Each sheet of a 5 KB file declares 65535 × 256 cells, far more than such a file can hold:
+  // set aside for the table, they would take 256 MB.
   const long PeakBefore = PeakResidentKilobytes();
-  for (const char* Name : {"dir-name-overread.xls", "huge-dimensions.xls"}) {
-    SCOPED_TRACE(Name);
-    EXPECT_THROW(TXlsWorkbook Book(FixtureNamed(Name)), EWorkbookError);
-  }
-  // Whatever the library allocates stays in the reader: read here, the huge sheets take 512 MB.
+  EXPECT_THROW(TXlsWorkbook Book(FixtureNamed("huge-dimensions.xls")), EWorkbookError);
   EXPECT_LT(PeakResidentKilobytes() - PeakBefore, 128 * 1024);
+  // A root entry whose name is declared 65535 bytes long is read past: the name is never needed.
+  EXPECT_EQ(TXlsWorkbook(FixtureNamed("dir-name-overread.xls")).ReadTable(U("工资")).Rows.size(), 3);
   // A reader that crashes on the file is a damaged workbook, never an empty one.
   moli::testing::ScratchDir Dir;
   try {
@@ -121,7 +127,7 @@ TEST(XlsReaderProcess, ReadersThatCrashFailOrExceedALimitAreStopped) {
     Limits.WallMilliseconds = Case.WallMilliseconds;
     Limits.Output = 4096;
     try {
-      RunXlsReader(FakeReader(Dir, Case.Body), Fixture(), Limits);
+      RunToEnd(FakeReader(Dir, Case.Body), Limits);
       ADD_FAILURE() << "the reader's end was taken for success";
     } catch (const EWorkbookError& E) {
       EXPECT_TRUE(E.Message().contains(U(Case.Reason))) << E.Message().toStdString();
@@ -130,6 +136,69 @@ TEST(XlsReaderProcess, ReadersThatCrashFailOrExceedALimitAreStopped) {
   // The real reader under an address space too small for it is stopped the same way.
   TXlsReaderLimits NoMemory = XlsReaderLimitsFor(0);
   NoMemory.AddressSpace = 1024 * 1024;
-  EXPECT_THROW(RunXlsReader(XlsReaderProgram(), Fixture(), NoMemory), EWorkbookError);
-  EXPECT_FALSE(RunXlsReader(XlsReaderProgram(), Fixture(), XlsReaderLimitsFor(5632)).isEmpty());
+  EXPECT_THROW(RunToEnd(XlsReaderProgram(), NoMemory), EWorkbookError);
+  EXPECT_GT(RunToEnd(XlsReaderProgram(), XlsReaderLimitsFor(5632)), 0);
+}
+
+TEST(XlsWorkbook, AZeroLengthTextIsAnEmptyCell) {
+  TXlsWorkbook Book(FixtureNamed("empty-string.xls"));
+  const TSheetTable Table = Book.ReadTable(QStringLiteral("Sheet1"));
+  EXPECT_EQ(Table.Columns, QStringList{QStringLiteral("Name")});
+  ASSERT_EQ(Table.Rows.size(), 1);
+  EXPECT_TRUE(Table.Rows.IsEmpty(0, 0));
+}
+
+TEST(XlsWorkbook, NumbersInADateOrTimeFormatReadAsTheDateOrTime) {
+  // Row 1 holds the formats, row 2 the serial 45351.5 (2024-02-29 noon) in each, row 3 the serial 61.75.
+  TXlsWorkbook Book(FixtureNamed("dates.xls"));
+  const TSheetTable Table = Book.ReadTable(QStringLiteral("S"));
+  ASSERT_EQ(Table.Rows.size(), 2);
+  const struct {
+    const char* Format;
+    const char* Noon;
+    const char* Evening;
+  } Cases[] = {
+      {"14", "2024-02-29", "1900-03-01"},
+      {"22", "2024-02-29 12:00:00", "1900-03-01 18:00:00"},
+      {"20", "12:00:00", "18:00:00"},
+      {"0", "45351.5", "61.75"},
+      {"yyyy\"年\"m\"月\"d\"日\"", "2024-02-29", "1900-03-01"},
+      {"h:mm AM/PM", "12:00:00", "18:00:00"},
+      {"mm:ss", "12:00:00", "18:00:00"},
+      {"[Red]0.00", "45351.5", "61.75"},
+      {"\"day\" 0", "45351.5", "61.75"},
+      {"0.00E+00", "45351.5", "61.75"},
+  };
+  ASSERT_EQ(Table.Columns.size(), qsizetype(std::size(Cases)));
+  for (int Column = 0; Column < Table.Columns.size(); ++Column) {
+    SCOPED_TRACE(Cases[Column].Format);
+    EXPECT_EQ(Table.Columns[Column], U(Cases[Column].Format));
+    EXPECT_EQ(Table.Rows.Text(0, Column), U(Cases[Column].Noon));
+    EXPECT_EQ(Table.Rows.Text(1, Column), U(Cases[Column].Evening));
+  }
+}
+
+TEST(XlsWorkbook, SerialsBecomeDatesOfEitherDateSystem) {
+  const struct {
+    double Serial;
+    bool Date1904;
+    int Parts;
+    const char* Text;
+  } Cases[] = {
+      {1, false, 1, "1900-01-01"},
+      {59, false, 1, "1900-02-28"},
+      {60, false, 1, "1900-02-29"},  // the 1900 system's day that never was
+      {61, false, 1, "1900-03-01"},
+      {73110, false, 1, "2100-03-01"},  // 2100 is no leap year
+      {2958465, false, 1, "9999-12-31"},
+      {2958466, false, 1, ""},
+      {-1, false, 1, ""},
+      {0.999999, false, 3, "1900-01-01 00:00:00"},  // rounding to the second carries into the day
+      {77.18078125, false, 3, "1900-03-17 04:20:19"},  // 04:20:19.49999…, though the product rounds onto the half
+      {0.25, false, 2, "06:00:00"},
+      {0, true, 1, "1904-01-01"},
+      {43889.5, true, 3, "2024-02-29 12:00:00"},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(xls_reader::SerialDateText(Case.Serial, Case.Date1904, Case.Parts), Case.Text) << Case.Serial;
 }

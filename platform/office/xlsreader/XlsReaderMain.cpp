@@ -1,65 +1,94 @@
 // moli-xls-reader FILE: writes the sheets and cells of the .xls workbook FILE
 // to standard output in the form of platform/office/XlsReaderStream.h.
-// The importing program starts it with limits on time and memory and takes
-// any other end than a complete output and exit status 0 as a damaged file.
-#include "platform/office/XlsReaderStream.h"
-#include <freexl.h>
+// The importing program starts it with limits on time, memory and output and
+// takes any other end than a complete output and exit status 0 as a damaged file.
+#include "platform/office/xlsreader/BiffWorkbook.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The output goes out in large blocks: a cell is a few bytes, and a big sheet
-// has a million of them.
-char Pending[1 << 20];
+// The output goes out in large blocks: small fields gather here, a sheet's
+// cells and texts are written as they lie.
+char Pending[1 << 16];
 std::size_t PendingSize = 0;
+bool WriteFailed = false;
+
+void WriteOut(const char* Bytes, std::size_t Size) {
+  while (Size > 0 && !WriteFailed) {
+    const ssize_t Written = ::write(STDOUT_FILENO, Bytes, Size);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) {
+      WriteFailed = true;
+      return;
+    }
+    Bytes += Written;
+    Size -= std::size_t(Written);
+  }
+}
 
 void Flush() {
-  std::fwrite(Pending, 1, PendingSize, stdout);
+  WriteOut(Pending, PendingSize);
   PendingSize = 0;
 }
 
 void Put(const void* Bytes, std::size_t Size) {
   if (PendingSize + Size > sizeof Pending) {
     Flush();
-    if (Size > sizeof Pending) {
-      std::fwrite(Bytes, 1, Size, stdout);
-      return;
-    }
+    if (Size > sizeof Pending) return WriteOut(static_cast<const char*>(Bytes), Size);
   }
   std::memcpy(Pending + PendingSize, Bytes, Size);
   PendingSize += Size;
 }
 
-using TWriter = xls_reader::TStreamWriter<decltype(&Put)>;
-
-void PutCell(TWriter& Out, const void* Book, unsigned int Row, unsigned short Column) {
-  FreeXL_CellValue Value;
-  if (freexl_get_cell_value(Book, Row, Column, &Value) != FREEXL_OK) return Out.UnreadableCell();
-  switch (Value.type) {
-    case FREEXL_CELL_INT: return Out.IntegerCell(Value.value.int_value);
-    case FREEXL_CELL_DOUBLE: return Out.NumberCell(Value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return Out.TextCell(Value.value.text_value);
-    default: return Out.EmptyCell();
-  }
+template <class T>
+void PutValue(T Value) {
+  Put(&Value, sizeof Value);
 }
 
-void PutSheet(TWriter& Out, const void* Book, unsigned short Index) {
-  const char* Name = nullptr;
-  if (freexl_get_worksheet_name(Book, Index, &Name) != FREEXL_OK) Name = nullptr;
-  Out.Sheet(Name);
-  unsigned int Rows = 0;
-  unsigned short Columns = 0;
-  if (freexl_select_active_worksheet(Book, Index) != FREEXL_OK ||
-      freexl_worksheet_dimensions(Book, &Rows, &Columns) != FREEXL_OK)
-    return Out.Unreadable();
-  Out.Readable(Rows, Columns);
-  for (unsigned int Row = 0; Row < Rows; ++Row)
-    for (unsigned short Column = 0; Column < Columns; ++Column) PutCell(Out, Book, Row, Column);
+void PutText(const std::string& Utf8) {
+  PutValue(std::uint32_t(Utf8.size()));
+  Put(Utf8.data(), Utf8.size());
+}
+
+class TOutputCells : public xls_reader::TCellSink {
+public:
+  void Cell(const xls_reader::TStreamCell& Cell) override { PutValue(Cell); }
+};
+
+void PutSheets(const xls_reader::TBiffWorkbook& Book) {
+  PutValue(std::uint8_t(xls_reader::rOpened));
+  PutValue(std::uint32_t(Book.SheetCount()));
+  for (std::size_t Index = 0; Index < Book.SheetCount(); ++Index) {
+    PutText(Book.SheetName(Index));
+    xls_reader::TBiffSheet Sheet;
+    try {
+      Sheet = Book.SheetSize(Index);
+    } catch (const xls_reader::TBiffError&) {
+      PutValue(std::uint8_t(xls_reader::sUnreadable));
+      continue;
+    }
+    PutValue(std::uint8_t(xls_reader::sReadable));
+    PutValue(Sheet.Rows);
+    PutValue(Sheet.Columns);
+    // The cells go out as they are read; a sheet found unreadable on the way says so at its end.
+    TOutputCells Cells;
+    bool Readable = true;
+    try {
+      Book.ReadCells(Index, Sheet, Cells);
+    } catch (const xls_reader::TBiffError&) {
+      Readable = false;
+    }
+    PutValue(xls_reader::TStreamCell{xls_reader::ckEnd, 0, 0, 0, 0});
+    PutValue(std::uint64_t(Sheet.Texts.size()));
+    Put(Sheet.Texts.data(), Sheet.Texts.size());
+    PutValue(std::uint8_t(Readable ? 0 : 1));
+  }
 }
 
 }  // namespace
@@ -69,22 +98,27 @@ int main(int argc, char** argv) {
     std::fputs("usage: moli-xls-reader FILE\n", stderr);
     return 64;
   }
-  TWriter Out(&Put);
-  Out.Begin();
-  const void* Book = nullptr;
-  const int Code = freexl_open(argv[1], &Book);
-  // The library answers some files it cannot read (a zero-length text in the
-  // string table, for one) with success and no workbook.
-  if (Code != FREEXL_OK || !Book) {
-    Out.Failed(Code == FREEXL_OK ? FREEXL_INVALID_HANDLE : Code);
-  } else {
-    unsigned int Count = 0;
-    if (freexl_get_info(Book, FREEXL_BIFF_SHEET_COUNT, &Count) != FREEXL_OK || Count > 0xFFFF) Count = 0;
-    Out.Opened(Count);
-    for (unsigned int Index = 0; Index < Count; ++Index) PutSheet(Out, Book, static_cast<unsigned short>(Index));
+  const int File = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+  struct stat Status {};
+  if (File < 0 || ::fstat(File, &Status) != 0) {
+    std::perror(argv[1]);
+    return 66;
   }
-  Out.End();
+  const std::size_t Size = std::size_t(Status.st_size);
+  void* Mapped = Size > 0 ? ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, File, 0) : nullptr;
+  if (Mapped == MAP_FAILED) {
+    std::perror(argv[1]);
+    return 66;
+  }
+  Put(xls_reader::Magic, sizeof xls_reader::Magic);
+  try {
+    const xls_reader::TBiffWorkbook Book(std::string_view(static_cast<const char*>(Mapped), Size));
+    PutSheets(Book);
+  } catch (const xls_reader::TBiffError& E) {
+    PutValue(std::uint8_t(xls_reader::rFailed));
+    PutValue(std::int32_t(E.Code));
+  }
+  Put(xls_reader::Trailer, sizeof xls_reader::Trailer);
   Flush();
-  if (Book) freexl_close(Book);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  return WriteFailed ? 1 : 0;
 }

@@ -1,0 +1,82 @@
+#pragma once
+// The worksheets of an .xls workbook, read from its bytes: a compound
+// document holding a BIFF8 "Workbook" stream. A sheet's cells come as
+// numbers, texts and error values; a formula cell gives the last result the
+// workbook holds, and a number in a date or time format the date or time as
+// text ("2024-02-29", "12:30:00", "2024-02-29 12:30:00"). Plain C++ with no
+// allocation per cell: the reader program runs it apart from the importing
+// program, under limits. Time and memory follow the file and the sheets'
+// declared sizes; what cannot be read raises TBiffError.
+#include "platform/office/XlsReaderStream.h"
+#include "platform/office/xlsreader/LargeBytes.h"
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xls_reader {
+
+struct TBiffError : std::runtime_error {
+  TBiffError(TReadError Code, const char* What) : std::runtime_error(What), Code(Code) {}
+  TReadError Code;
+};
+
+struct TBiffSheet {
+  std::uint32_t Rows = 0, Columns = 0;
+  TLargeBytes Texts;  // the UTF-8 bytes the text cells point into
+};
+
+// Takes a sheet's cells one by one, each with its place.
+class TCellSink {
+public:
+  virtual ~TCellSink() = default;
+  virtual void Cell(const TStreamCell& Cell) = 0;
+};
+
+class TBiffWorkbook {
+public:
+  // Reads the workbook's globals from File, which must stay while the workbook is used.
+  explicit TBiffWorkbook(std::string_view File);
+
+  std::size_t SheetCount() const { return FSheets.size(); }
+  // The worksheet's name in UTF-8.
+  const std::string& SheetName(std::size_t Index) const { return FSheets[Index].Name; }
+  // The worksheet's size: what it declares, or more when its cells lie further out.
+  TBiffSheet SheetSize(std::size_t Index) const;
+  // Hands the worksheet's cells that are not empty to Cells, in the order the
+  // workbook holds them, and gathers their texts in Sheet (as SheetSize gave
+  // it). Raises when they cannot be read, maybe after some were handed on.
+  void ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& Cells) const;
+
+private:
+  struct TSheetEntry {
+    std::string Name;
+    std::uint32_t Offset;
+  };
+  // The workbook stream: in place in the file when it lies there in one piece, else a copy.
+  std::string_view FStream;
+  TLargeBytes FStreamCopy;
+  std::vector<TSheetEntry> FSheets;
+  // The shared strings: where each lies in the pool of their UTF-8 bytes, and its length.
+  TLargeBytes FStringPool;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> FStrings;
+  std::vector<std::uint8_t> FCellShows;  // by cell format (XF): what FormatShowsDateTime says
+  bool FDate1904 = false;
+};
+
+// How a number format shows a number: as a date, a time, both or a number.
+// Date letters (d, m, y) and time letters (h, s; m next to them is minutes)
+// count outside quoted text, escaped characters, colours and other bracketed
+// codes, and the AM/PM markers.
+int FormatShowsDateTime(std::string_view Format);  // bit 1: a date, bit 2: a time
+
+// Serial as the workbook's date system counts days (from 1900 with its
+// leap day that never was, or from 1904): "YYYY-MM-DD", "HH:MM:SS" or both,
+// by Parts (the bits above); empty when the serial is outside the years 1900
+// (1904) to 9999.
+std::string SerialDateText(double Serial, bool Date1904, int Parts);
+
+}  // namespace xls_reader
