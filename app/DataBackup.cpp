@@ -46,6 +46,18 @@ std::unique_ptr<QTemporaryDir> WorkFolderBeside(const String& Folder, const char
   return Work;
 }
 
+// The names of the entries in Folder that Wanted accepts. QDir's wildcard filters would
+// compile regular expressions, which on the start's path would cost a library's pages.
+QStringList EntriesNamed(const String& Folder, QDir::Filters Kinds, const std::function<bool(const String&)>& Wanted) {
+  QStringList names;
+  QDirIterator It(Folder, Kinds | QDir::NoDotAndDotDot);
+  while (It.hasNext()) {
+    It.next();
+    if (Wanted(It.fileName())) names << It.fileName();
+  }
+  return names;
+}
+
 String SystemReason() { return String::fromLocal8Bit(std::strerror(errno)); }
 
 // Makes Target the same file as Source without copying where the file
@@ -399,7 +411,10 @@ String FreeArchiveName(const String& Folder, const String& Stem) {
 
 void RemoveCutArchives(const String& Folder) {
   const QDir Dir(Folder);
-  for (const String& Name : Dir.entryList({QStringLiteral("ZTP??????")}, QDir::Files | QDir::Hidden | QDir::System))
+  const auto CutArchive = [](const String& Name) {
+    return Name.size() == 9 && Name.startsWith(QLatin1String("ZTP"), Qt::CaseInsensitive);
+  };
+  for (const String& Name : EntriesNamed(Folder, QDir::Files | QDir::Hidden | QDir::System, CutArchive))
     QFile::remove(Dir.filePath(Name));
 }
 
@@ -550,8 +565,11 @@ String RecoverDataFolder(const String& AppPath) {
   // backups and restores, and archives a cut backup left unnamed.
   QStringList Redundant{Restored};
   const QDir Parent(QFileInfo(Data).absolutePath());
-  for (const String& Name : Parent.entryList({QStringLiteral("db-restore-*"), QStringLiteral("db-backup-*")},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+  const auto WorkFolder = [](const String& Name) {
+    return Name.startsWith(QLatin1String("db-restore-"), Qt::CaseInsensitive) ||
+           Name.startsWith(QLatin1String("db-backup-"), Qt::CaseInsensitive);
+  };
+  for (const String& Name : EntriesNamed(Parent.path(), QDir::Dirs | QDir::Hidden, WorkFolder))
     Redundant << Parent.filePath(Name);
   for (const String& Folder : Redundant) QDir(Folder).removeRecursively();
   RemoveCutArchives(ResolvePath(AppPath, QStringLiteral("Bak")));

@@ -3,7 +3,6 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -45,12 +44,16 @@ void TIniDocument::Load(const String& FileName) {
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
   const String text = DecodeLegacyText(file.readAll());
   FSections.push_back(TSectionLines{});
-  for (const String& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+  // Lines end in CR LF, CR or LF; a final line break ends the last line rather than
+  // starting an empty one.
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    const String line = text.mid(start, end - start);
     if (std::optional<String> header = HeaderName(line)) FSections.push_back(TSectionLines{header, {}});
     else FSections.back().Lines << line;
+    start = end + (text.mid(end, 2) == QLatin1String("\r\n") ? 2 : 1);
   }
-  // The split leaves one empty piece after a final line break.
-  if (text.endsWith(u'\n') || text.endsWith(u'\r')) FSections.back().Lines.removeLast();
 }
 
 void TIniDocument::Save(const String& FileName, TFilePrivacy Privacy) const {

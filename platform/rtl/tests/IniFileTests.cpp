@@ -76,6 +76,19 @@ TEST(IniFile, ReadsWindowsStyleRules) {
   }
 }
 
+TEST(IniFile, LinesEndInCrLfLfOrCrAlike) {
+  moli::testing::ScratchDir dir;
+  for (const char* text : {"[A]\r\nX=1\r\n\r\nY=2\r\n", "[A]\nX=1\n\nY=2\n", "[A]\rX=1\r\rY=2", "[A]\r\nX=1\n\rY=2\r"}) {
+    WriteBytes(dir.File("A.INI"), text);
+    TIniFile ini(dir.File("A.INI"));
+    TStringList list;
+    ini.ReadSection("A", &list);
+    EXPECT_EQ(Items(list), QStringList({"X", "Y"})) << text;
+    ini.WriteString("A", "Z", "3");
+    EXPECT_EQ(ReadBytes(dir.File("A.INI")), QByteArray("[A]\r\nX=1\r\n\r\nY=2\r\nZ=3\r\n")) << text;
+  }
+}
+
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnWrite) {
   moli::testing::ScratchDir dir;
   const QString path = dir.File("comm.ini");
