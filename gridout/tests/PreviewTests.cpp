@@ -1,8 +1,8 @@
 #include "gridout/PreviewFormX.h"
 #include "platform/print/PrintDialogs.h"
+#include "platform/print/PrinterDevice.h"
 #include "platform/rtl/Clock.h"
 #include "platform/testing/TestPaths.h"
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ void Mouse(TControl& C, Cardinal Msg, Integer X, Integer Y, WPARAM Keys) {
 
 void Wheel(TControl& C, SmallInt Delta) { C.Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(Delta)), 0); }
 
-bool NoPrinterInstalled() { return QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool NoPrinterInstalled() { return PrinterDevices().PrinterNames().isEmpty(); }
 
 // A box on a form of a known size, the way the preview window holds it.
 struct BoxOnForm {

@@ -1,12 +1,10 @@
 #include "platform/print/Printers.h"
 #include "platform/print/PdfTextMap.h"
+#include "platform/print/PrinterDevice.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include <QFile>
 #include <QFontDatabase>
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 const String PdfPrinterName = QStringLiteral("打印到 PDF 文件");
 
@@ -31,7 +29,7 @@ private:
 };
 
 TPrinter::TPrinter() : FPrinters(std::make_unique<TStringList>()), FCanvas(std::make_unique<TPrinterCanvas>(this)) {
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) FPrinters->Add(name);
+  for (const QString& name : PrinterDevices().PrinterNames()) FPrinters->Add(name);
   FPrinters->Add(PdfPrinterName);
   SetPrinterIndex(-1);
 }
@@ -48,7 +46,7 @@ void TPrinter::CheckPrinting(bool Value) const {
 void TPrinter::SetPrinterIndex(Integer Value) {
   CheckPrinting(false);
   if (Value < 0) {
-    const QString def = QPrinterInfo::defaultPrinterName();
+    const QString def = PrinterDevices().DefaultPrinterName();
     Value = def.isEmpty() ? -1 : FPrinters->IndexOf(def);
     if (Value < 0) Value = PdfPrinterIndex();
   }
@@ -59,21 +57,15 @@ void TPrinter::SetPrinterIndex(Integer Value) {
 }
 
 void TPrinter::MakeDevice() {
-  std::unique_ptr<QPrinter> previous = std::move(FDevice);
-  FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (IsPdfPrinter()) {
-    FDevice->setOutputFormat(QPrinter::PdfFormat);
-    FDevice->setResolution(PdfResolution);
-    FDevice->setFullPage(true);
-    FDevice->setPageSize(QPageSize(QPageSize::A4));
-  } else {
-    FDevice->setPrinterName(FPrinters->Strings(FPrinterIndex));
-  }
+  std::unique_ptr<TPrinterDevice> previous = std::move(FDevice);
+  FDevice.reset(PrinterDevices().MakeDevice());
+  if (IsPdfPrinter()) FDevice->PrintToPdf(PdfResolution);
+  else FDevice->SetPrinterName(FPrinters->Strings(FPrinterIndex));
   // The user's choices survive a change of printer.
   if (previous) {
-    FDevice->setPageSize(previous->pageLayout().pageSize());
-    FDevice->setPageOrientation(previous->pageLayout().orientation());
-    FDevice->setCopyCount(previous->copyCount());
+    FDevice->SetPageSize(previous->PageLayout().pageSize());
+    FDevice->SetPageOrientation(previous->PageLayout().orientation());
+    FDevice->SetCopyCount(previous->CopyCount());
   }
   FitCanvasFont();
 }
@@ -100,30 +92,30 @@ void TPrinter::SetPrinter(const String& Device, const String& Driver, const Stri
 }
 
 TPrinterOrientation TPrinter::Orientation() const {
-  return FDevice->pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+  return FDevice->PageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation Value) {
   CheckPrinting(false);
-  FDevice->setPageOrientation(Value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  FDevice->SetPageOrientation(Value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-Integer TPrinter::Copies() const { return FDevice->copyCount(); }
+Integer TPrinter::Copies() const { return FDevice->CopyCount(); }
 
 void TPrinter::SetCopies(Integer Value) {
   CheckPrinting(false);
-  FDevice->setCopyCount(std::max<Integer>(1, Value));
+  FDevice->SetCopyCount(std::max<Integer>(1, Value));
 }
 
-double TPrinter::PaperWidthMM() const { return FDevice->pageLayout().pageSize().size(QPageSize::Millimeter).width(); }
+double TPrinter::PaperWidthMM() const { return FDevice->PageLayout().pageSize().size(QPageSize::Millimeter).width(); }
 
-double TPrinter::PaperHeightMM() const { return FDevice->pageLayout().pageSize().size(QPageSize::Millimeter).height(); }
+double TPrinter::PaperHeightMM() const { return FDevice->PageLayout().pageSize().size(QPageSize::Millimeter).height(); }
 
 void TPrinter::SetPaperSize(double WidthMM, double HeightMM) {
   CheckPrinting(false);
   if (WidthMM <= 0 || HeightMM <= 0) throw EPrinter(QStringLiteral("纸张尺寸无效"));
   // A size that is a standard paper keeps its name ("A4"), which printers and viewers show.
-  FDevice->setPageSize(QPageSize(QSizeF(WidthMM, HeightMM), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+  FDevice->SetPageSize(QPageSize(QSizeF(WidthMM, HeightMM), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
 }
 
 TStrings* TPrinter::Fonts() const {
@@ -134,23 +126,25 @@ TStrings* TPrinter::Fonts() const {
   return FFonts.get();
 }
 
-Integer TPrinter::PageWidth() const { return Rounded(FDevice->pageRect(QPrinter::DevicePixel).width()); }
-Integer TPrinter::PageHeight() const { return Rounded(FDevice->pageRect(QPrinter::DevicePixel).height()); }
-Integer TPrinter::PixelsPerInchX() const { return FDevice->resolution(); }
-Integer TPrinter::PixelsPerInchY() const { return FDevice->resolution(); }
+Integer TPrinter::PageWidth() const { return Rounded(FDevice->PageRect(TDeviceUnit::Pixel).width()); }
+Integer TPrinter::PageHeight() const { return Rounded(FDevice->PageRect(TDeviceUnit::Pixel).height()); }
+Integer TPrinter::PixelsPerInchX() const { return FDevice->Resolution(); }
+Integer TPrinter::PixelsPerInchY() const { return FDevice->Resolution(); }
 
 Integer TPrinter::PhysicalOffsetX() const {
-  return Rounded(FDevice->pageRect(QPrinter::DevicePixel).left() - FDevice->paperRect(QPrinter::DevicePixel).left());
+  return Rounded(FDevice->PageRect(TDeviceUnit::Pixel).left() - FDevice->PaperRect(TDeviceUnit::Pixel).left());
 }
 
 Integer TPrinter::PhysicalOffsetY() const {
-  return Rounded(FDevice->pageRect(QPrinter::DevicePixel).top() - FDevice->paperRect(QPrinter::DevicePixel).top());
+  return Rounded(FDevice->PageRect(TDeviceUnit::Pixel).top() - FDevice->PaperRect(TDeviceUnit::Pixel).top());
 }
 
-Integer TPrinter::PhysicalWidth() const { return Rounded(FDevice->paperRect(QPrinter::DevicePixel).width()); }
-Integer TPrinter::PhysicalHeight() const { return Rounded(FDevice->paperRect(QPrinter::DevicePixel).height()); }
-Integer TPrinter::HorzSizeMM() const { return Rounded(FDevice->pageRect(QPrinter::Millimeter).width()); }
-Integer TPrinter::VertSizeMM() const { return Rounded(FDevice->pageRect(QPrinter::Millimeter).height()); }
+Integer TPrinter::PhysicalWidth() const { return Rounded(FDevice->PaperRect(TDeviceUnit::Pixel).width()); }
+Integer TPrinter::PhysicalHeight() const { return Rounded(FDevice->PaperRect(TDeviceUnit::Pixel).height()); }
+Integer TPrinter::HorzSizeMM() const { return Rounded(FDevice->PageRect(TDeviceUnit::Millimetre).width()); }
+Integer TPrinter::VertSizeMM() const { return Rounded(FDevice->PageRect(TDeviceUnit::Millimetre).height()); }
+
+QPrinter* TPrinter::Handle() const { return FDevice->Handle(); }
 
 TCanvas* TPrinter::Canvas() const { return FCanvas.get(); }
 
@@ -158,11 +152,11 @@ void TPrinter::BeginDoc() {
   CheckPrinting(false);
   if (IsPdfPrinter()) {
     if (FFileName.isEmpty()) throw EPrinter(QStringLiteral("没有指定 PDF 文件名"));
-    FDevice->setOutputFileName(FFileName);
+    FDevice->SetOutputFileName(FFileName);
   }
-  FDevice->setDocName(FTitle);
+  FDevice->SetDocName(FTitle);
   FPainter = std::make_unique<QPainter>();
-  if (!FPainter->begin(FDevice.get())) {
+  if (!FPainter->begin(FDevice->PaintDevice())) {
     FPainter.reset();
     throw EPrinter(QStringLiteral("打印机“%1”无法开始打印").arg(FPrinters->Strings(FPrinterIndex)));
   }
@@ -175,7 +169,7 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   CheckPrinting(true);
-  if (!FDevice->newPage()) throw EPrinter(QStringLiteral("无法开始新的一页"));
+  if (!FDevice->NewPage()) throw EPrinter(QStringLiteral("无法开始新的一页"));
   ++FPageNumber;
 }
 
@@ -200,7 +194,7 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   CheckPrinting(true);
   FCanvas->Detach();
-  FDevice->abort();
+  FDevice->Abort();
   FPainter->end();
   FPainter.reset();
   if (IsPdfPrinter()) QFile::remove(FFileName);

@@ -7,6 +7,7 @@
 
 class QPrinter;
 class TPrinterCanvas;
+class TPrinterDevice;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 enum TPrinterCapability { pcCopies, pcOrientation, pcCollation };
@@ -82,7 +83,7 @@ public:
   // at any time.
   TCanvas* Canvas() const;
   // The device pages are drawn on.
-  QPrinter* Handle() const { return FDevice.get(); }
+  QPrinter* Handle() const;
 
 private:
   void MakeDevice();
@@ -92,7 +93,7 @@ private:
   std::unique_ptr<TStringList> FPrinters;
   mutable std::unique_ptr<TStringList> FFonts;
   Integer FPrinterIndex = -1;
-  std::unique_ptr<QPrinter> FDevice;
+  std::unique_ptr<TPrinterDevice> FDevice;
   std::unique_ptr<QPainter> FPainter;
   std::unique_ptr<TPrinterCanvas> FCanvas;
   String FFileName;

@@ -13,9 +13,9 @@ String LoaderError() {
 void* TLazyLibrary::Handle() {
   const std::lock_guard<std::mutex> held(FLock);
   if (FHandle) return FHandle;
-  FHandle = ::dlopen(FSoName, RTLD_NOW | RTLD_LOCAL);
+  FHandle = ::dlopen(SoName(), RTLD_NOW | RTLD_LOCAL);
   if (!FHandle)
-    throw ELibraryNotFound(QStringLiteral("缺少程序库 %1，此功能无法使用。\n%2").arg(QLatin1String(FSoName), LoaderError()));
+    throw ELibraryNotFound(QStringLiteral("缺少程序库 %1，此功能无法使用。\n%2").arg(String::fromStdString(FSoName), LoaderError()));
   return FHandle;
 }
 
@@ -26,6 +26,6 @@ void* TLazyLibrary::Symbol(const char* Name) {
   void* address = ::dlsym(library, Name);
   if (!address)
     throw ELibraryNotFound(QStringLiteral("程序库 %1 中缺少函数 %2，此功能无法使用。\n%3")
-                               .arg(QLatin1String(FSoName), QLatin1String(Name), LoaderError()));
+                               .arg(String::fromStdString(FSoName), QLatin1String(Name), LoaderError()));
   return address;
 }

@@ -4,15 +4,16 @@
 // it (and a machine without it still runs everything else).
 #include "platform/rtl/Exception.h"
 #include <mutex>
+#include <string>
 
 // A library or one of its functions that cannot be found; the message names both.
 MOLI_DECLARE_EXCEPTION(ELibraryNotFound, Exception)
 
 class TLazyLibrary {
 public:
-  // SoName is the name the dynamic loader looks for ("libcurl.so.4"); it must outlive
-  // the object (a string literal).
-  explicit TLazyLibrary(const char* SoName) : FSoName(SoName) {}
+  // SoName is the name the dynamic loader looks for ("libcurl.so.4"), or the library
+  // file's path.
+  explicit TLazyLibrary(std::string SoName) : FSoName(std::move(SoName)) {}
   TLazyLibrary(const TLazyLibrary&) = delete;
   TLazyLibrary& operator=(const TLazyLibrary&) = delete;
   // The library stays loaded for the life of the process: functions taken from it may
@@ -26,12 +27,12 @@ public:
   TFunction* Function(const char* Name) {
     return reinterpret_cast<TFunction*>(Symbol(Name));
   }
-  const char* SoName() const { return FSoName; }
+  const char* SoName() const { return FSoName.c_str(); }
 
 private:
   void* Handle();
 
-  const char* FSoName;
+  const std::string FSoName;
   std::mutex FLock;
   void* FHandle = nullptr;
 };
