@@ -2,6 +2,7 @@
 // set that opens on them later.
 #include "platform/db/ADODB.h"
 #include "platform/db/ConnectionString.h"
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -40,17 +41,22 @@ void TADOConnection::ReadAhead(const String& Sql) {
 
 std::optional<TQueryResult> TADOConnection::TakeReadAhead(const QByteArray& Sql) {
   if (!FReadAhead || FReadAhead->Sql != Sql) return std::nullopt;
-  const std::unique_ptr<TReadAhead> ahead = std::move(FReadAhead);
+  std::unique_ptr<TReadAhead> ahead = std::move(FReadAhead);
+  std::optional<TQueryResult> taken;
   try {
     auto [rows, version] = ahead->Rows.get();
     // Rows that a commit since has changed, or that lack what this connection has not
     // committed yet, are read again.
-    if (InTransaction() || DataVersion(*ahead->Reader) != version) return std::nullopt;
-    return std::move(rows);
+    if (!InTransaction() && DataVersion(*ahead->Reader) == version) taken = std::move(rows);
   } catch (...) {
     // Read again by the data set itself, which reports what fails.
-    return std::nullopt;
   }
+  // The reading thread's connection goes, and with it its page cache. That memory was
+  // taken from the thread's own allocation arena, which the rest of the program does not
+  // allocate from: it is given back to the system instead of staying with the program.
+  ahead.reset();
+  ::malloc_trim(0);
+  return taken;
 }
 
 void TADOConnection::FinishReadAhead() {
