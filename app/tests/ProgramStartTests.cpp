@@ -76,7 +76,7 @@ TEST(ProgramStart, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
 
 // Libraries only some commands need are loaded when such a command first runs, not at
 // start; the list of what the running program has mapped tells.
-TEST(ProgramStart, LeavesTheMailAndWorkbookLibrariesUnloaded) {
+TEST(ProgramStart, LeavesTheMailWorkbookAndPrintLibrariesUnloaded) {
   const QString Program = qEnvironmentVariable("MOLI_PROGRAM");
   ASSERT_FALSE(Program.isEmpty());
   moli::testing::ScratchDir Folder;
@@ -103,7 +103,7 @@ TEST(ProgramStart, LeavesTheMailAndWorkbookLibrariesUnloaded) {
   ASSERT_TRUE(Maps.open(QIODevice::ReadOnly));
   const QByteArray Mapped = Maps.readAll();
   EXPECT_TRUE(Mapped.contains("libQt6Widgets")) << "the list of mapped files is not what it seems";
-  for (const char* Library : {"libcurl", "libxlsxwriter", "libQt6Network"})
+  for (const char* Library : {"libcurl", "libxlsxwriter", "libQt6Network", "libQt6PrintSupport", "libmoli-printer"})
     EXPECT_FALSE(Mapped.contains(Library)) << Library << " is loaded at start";
 
   Run.closeWriteChannel();
