@@ -26,7 +26,9 @@ String U(const char* Text) { return QString::fromUtf8(Text); }
 
 const char* const Month = "202402";
 
-String Workbook() { return moli::testing::SourceDir() + QStringLiteral("/app/tests/fixtures/formula-records.xls"); }
+String Workbook(const char* Name = "formula-records.xls") {
+  return moli::testing::SourceDir() + QStringLiteral("/app/tests/fixtures/") + QLatin1String(Name);
+}
 
 class RecordImportTest : public ::testing::Test {
 protected:
@@ -53,9 +55,9 @@ protected:
   void Exec(const String& Sql) { DM->ADOLocal->ExecuteSql(Sql); }
   String Query(const String& Sql) { return DM->GetDataBySQL(Sql); }
   Integer Count() { return Query(U("select count(*) from TGZ where GZMonth='202402'")).toInt(); }
-  std::unique_ptr<TfrmExcelLoadIn> OpenForm() {
+  std::unique_ptr<TfrmExcelLoadIn> OpenForm(const String& File = Workbook()) {
     auto Form = std::make_unique<TfrmExcelLoadIn>(nullptr, U(Month), ImportFields(Window->DBGridEh2));
-    EXPECT_TRUE(Form->OpenWorkbook(Workbook()));
+    EXPECT_TRUE(Form->OpenWorkbook(File));
     return Form;
   }
 
@@ -119,6 +121,23 @@ TEST_F(RecordImportTest, ImportedRowsCarryTheirMonthsFormulaItemsAndIncomeTax) {
   }
   // By hand: 绩效 (6000+1500)*0.1 = 750, 养老 480, tax (8250-480-50-5000)*3% = 81.60; 8250 - 611.60.
   EXPECT_EQ(Query(U("select printf('%.2f', GZTotal) from TGZ where EmpName='张三'")), QStringLiteral("7638.40"));
+}
+
+TEST_F(RecordImportTest, AWorkbookOfTheKindBefore1997ImportsTheSameRecordsAsOfTheLaterKind) {
+  // The same sheet in both kinds: Chinese titles and names in GBK, whole numbers as RK records.
+  const auto ImportedRecords = [&](const String& File) {
+    auto Form = OpenForm(File);
+    EXPECT_EQ(Form->cmbTables->Text(), U("工资"));
+    Form->Button4Click();
+    const String Records = Query(U("select group_concat(Line, ';') from (select DepartName || '/' || EmpCode || '/' || "
+                                   "EmpName || printf('/%.2f/%.2f/%.2f/%.2f/%.2f', GZ1, GZ2, GZ3, KK2, GZTotal) as Line "
+                                   "from TGZ where GZMonth='202402' order by EmpCode)"));
+    Exec(U("delete from TGZ where GZMonth='202402'"));
+    return Records;
+  };
+  const String Later = ImportedRecords(Workbook());
+  EXPECT_TRUE(Later.startsWith(U("研发部/E01/张三/6000.00/1500.00/750.00/50.00/7638.40;"))) << Later.toStdString();
+  EXPECT_EQ(ImportedRecords(Workbook("formula-records-biff5.xls")), Later);
 }
 
 TEST_F(RecordImportTest, EmployeesTheMonthHoldsAreCountedAndTheClerkMayStopTheImport) {

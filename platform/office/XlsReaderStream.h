@@ -47,7 +47,7 @@ enum TReadError : std::int32_t {
   reNotCompoundDocument = 1,
   reDamagedContainer = 2,
   reNoWorkbookStream = 3,
-  reNotBiff8 = 4,
+  reUnknownBiffVersion = 4,  // a workbook stream of neither BIFF5 nor BIFF8
   reDamagedWorkbook = 5,
 };
 

@@ -1,8 +1,9 @@
 // The workbook reader against an independent one (xlrd) over random
-// workbooks of another writer: every cell must show the same value. A fixed
-// set of seeds runs always; MOLI_XLS_PEER_BOOKS asks for more, from the
-// seed MOLI_XLS_PEER_SEED on. A failure names the seed whose workbook
-// make_random_xls.pl writes again.
+// workbooks of both kinds (BIFF8 of another writer, BIFF5 of a small writer
+// of our own): every cell must show the same value. A fixed set of seeds
+// runs always; MOLI_XLS_PEER_BOOKS asks for more, from the seed
+// MOLI_XLS_PEER_SEED on. A failure names the seed and the generator that
+// writes its workbook again.
 #include "platform/office/XlsWorkbook.h"
 #include "platform/testing/TestPaths.h"
 #include <QHash>
@@ -87,8 +88,8 @@ TShown AsColumnName(const TShown& Cell, int Column) {
 }
 
 // Compares one workbook as we read it with what the peer read; reports each disagreeing cell.
-void CompareBook(const QString& File, const QJsonObject& Peer, int Seed) {
-  SCOPED_TRACE("seed " + std::to_string(Seed) + " (perl make_random_xls.pl FOLDER " + std::to_string(Seed) + " 1)");
+void CompareBook(const QString& File, const QJsonObject& Peer, const char* Generator, int Seed) {
+  SCOPED_TRACE("seed " + std::to_string(Seed) + " (perl " + Generator + " FOLDER " + std::to_string(Seed) + " 1)");
   TXlsWorkbook Book(File);
   const QJsonArray Sheets = Peer[QStringLiteral("sheets")].toArray();
   QStringList Names;
@@ -129,6 +130,27 @@ int EnvironmentNumber(const char* Name, int Otherwise) {
   return Ok ? Value : Otherwise;
 }
 
+// Writes the workbooks of the seeds asked for with Generator and compares each as we and the peer read it.
+void CompareRandomBooks(const char* Generator) {
+  const int First = EnvironmentNumber("MOLI_XLS_PEER_SEED", 1), Count = EnvironmentNumber("MOLI_XLS_PEER_BOOKS", 8);
+  moli::testing::ScratchDir Dir;
+  RunToOutput(QStringLiteral("perl"), {TestsDir() + QLatin1String(Generator), Dir.Path(), QString::number(First),
+                               QString::number(Count)});
+  QStringList Files;
+  for (int Seed = First; Seed < First + Count; ++Seed) Files << Dir.File(QStringLiteral("%1.xls").arg(Seed));
+  const QList<QByteArray> Lines =
+      RunToOutput(QStringLiteral("/usr/bin/python3"), QStringList{TestsDir() + QStringLiteral("read_xls_with_xlrd.py")} + Files)
+          .split('\n');
+  ASSERT_GE(Lines.size(), Count);
+  for (int i = 0; i < Count; ++i) {
+    try {
+      CompareBook(Files[i], QJsonDocument::fromJson(Lines[i]).object(), Generator, First + i);
+    } catch (const EWorkbookError& E) {
+      ADD_FAILURE() << "seed " << First + i << ": " << E.Message().toStdString();
+    }
+  }
+}
+
 }  // namespace
 
 TEST(XlsPeer, FormulaResultsAndElapsedTimesInDateFormatsReadAsDatesAndTimes) {
@@ -151,22 +173,9 @@ TEST(XlsPeer, FormulaResultsAndElapsedTimesInDateFormatsReadAsDatesAndTimes) {
                                         QStringLiteral("18:00:00"), QStringLiteral("12:00:00")}));
 }
 
-TEST(XlsPeer, RandomWorkbooksReadAsAnIndependentReaderReadsThem) {
-  const int First = EnvironmentNumber("MOLI_XLS_PEER_SEED", 1), Count = EnvironmentNumber("MOLI_XLS_PEER_BOOKS", 8);
-  moli::testing::ScratchDir Dir;
-  RunToOutput(QStringLiteral("perl"), {TestsDir() + QStringLiteral("make_random_xls.pl"), Dir.Path(), QString::number(First),
-                               QString::number(Count)});
-  QStringList Files;
-  for (int Seed = First; Seed < First + Count; ++Seed) Files << Dir.File(QStringLiteral("%1.xls").arg(Seed));
-  const QList<QByteArray> Lines =
-      RunToOutput(QStringLiteral("/usr/bin/python3"), QStringList{TestsDir() + QStringLiteral("read_xls_with_xlrd.py")} + Files)
-          .split('\n');
-  ASSERT_GE(Lines.size(), Count);
-  for (int i = 0; i < Count; ++i) {
-    try {
-      CompareBook(Files[i], QJsonDocument::fromJson(Lines[i]).object(), First + i);
-    } catch (const EWorkbookError& E) {
-      ADD_FAILURE() << "seed " << First + i << ": " << E.Message().toStdString();
-    }
-  }
+TEST(XlsPeer, RandomWorkbooksReadAsAnIndependentReaderReadsThem) { CompareRandomBooks("make_random_xls.pl"); }
+
+// Code-page texts (GBK and 1252) in LABEL, RSTRING and STRING records, which the later kind keeps in Unicode.
+TEST(XlsPeer, RandomWorkbooksOfTheKindBefore1997ReadAsAnIndependentReaderReadsThem) {
+  CompareRandomBooks("make_random_biff5.pl");
 }

@@ -85,7 +85,8 @@ def shown(book, cell):
 def main():
     for path in sys.argv[1:]:
         # The formats are read to tell dates by; cells without a value are left out.
-        book = xlrd.open_workbook(path, formatting_info=True)
+        # Warnings go to standard error, so that standard output holds one line per workbook.
+        book = xlrd.open_workbook(path, formatting_info=True, logfile=sys.stderr)
         sheets = []
         for sheet in book.sheets():
             cells = []

@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::uint32_t LastRegularSector = 0xFFFFFFFA;
 constexpr std::uint16_t RecordFormula = 0x0006, RecordEof = 0x000A, RecordDateMode = 0x0022,
-                        RecordContinue = 0x003C, RecordBoundSheet = 0x0085, RecordMulRk = 0x00BD,
-                        RecordRString = 0x00D6, RecordXf = 0x00E0, RecordSst = 0x00FC, RecordLabelSst = 0x00FD,
-                        RecordDimension = 0x0200, RecordNumber = 0x0203, RecordLabel = 0x0204,
+                        RecordContinue = 0x003C, RecordCodePage = 0x0042, RecordBoundSheet = 0x0085,
+                        RecordMulRk = 0x00BD, RecordRString = 0x00D6, RecordXf = 0x00E0, RecordSst = 0x00FC,
+                        RecordLabelSst = 0x00FD, RecordDimension = 0x0200, RecordNumber = 0x0203, RecordLabel = 0x0204,
                         RecordBoolErr = 0x0205, RecordString = 0x0207, RecordRk = 0x027E, RecordFormat = 0x041E,
                         RecordBof = 0x0809;
 // The most an .xls sheet holds.
@@ -176,6 +176,12 @@ public:
     if (Size < Bytes) Damaged("a record is too short");
   }
 
+  // Length bytes of the record from Offset on, which it must hold.
+  std::string_view Bytes(std::size_t Offset, std::size_t Length) const {
+    Need(Offset + Length);
+    return std::string_view(Data + Offset, Length);
+  }
+
   std::uint16_t Type = 0;
   std::size_t Size = 0;
   const char* Data = nullptr;
@@ -291,6 +297,16 @@ void UnicodeText(TPieces& Pieces, TOut& Out) {
   const std::uint32_t Extra = (Flags & 4) ? Pieces.U32() : 0;
   Pieces.Characters(Count, (Flags & 1) != 0, Out);
   Pieces.Skip(std::size_t(Runs) * 4 + Extra);
+}
+
+// The code page a BIFF5 workbook's globals name, from Records on; 1252 when they name none.
+std::uint16_t GlobalsCodePage(TRecords Records) {
+  while (Records.Next() && Records.Type != RecordEof) {
+    if (Records.Type != RecordCodePage) continue;
+    Records.Need(2);
+    return U16(Records.Data);
+  }
+  return 1252;
 }
 
 const char* ErrorName(std::uint8_t Code) {
@@ -454,14 +470,15 @@ std::string SerialDateText(double Serial, bool Date1904, int Parts) {
 
 TBiffWorkbook::TBiffWorkbook(std::string_view File) {
   const TCompoundFile Container(File);
-  if (!Container.Stream("Workbook", FStream, FStreamCopy)) {
-    std::string_view Older;
-    TLargeBytes OlderCopy;
-    Fail(Container.Stream("Book", Older, OlderCopy) ? reNotBiff8 : reNoWorkbookStream, "no workbook stream");
-  }
+  // A workbook saved for both kinds holds both streams; the later kind is read then.
+  if (!Container.Stream("Workbook", FStream, FStreamCopy) && !Container.Stream("Book", FStream, FStreamCopy))
+    Fail(reNoWorkbookStream, "no workbook stream");
   TRecords Records(FStream, 0);
-  if (!Records.Next() || Records.Type != RecordBof || Records.Size < 4 || U16(Records.Data) != 0x0600)
-    Fail(reNotBiff8, "the workbook stream is no BIFF8");
+  if (!Records.Next() || Records.Type != RecordBof || Records.Size < 4)
+    Fail(reUnknownBiffVersion, "the workbook stream starts with no BOF record");
+  const std::uint16_t Version = U16(Records.Data);
+  if (Version == 0x0500) FCodePage = std::make_unique<TCodePageText>(GlobalsCodePage(Records));
+  else if (Version != 0x0600) Fail(reUnknownBiffVersion, "the workbook stream is neither BIFF8 nor BIFF5");
   TLargeBytes Pool;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> Strings;
   std::vector<std::uint16_t> CellFormats;
@@ -470,14 +487,18 @@ TBiffWorkbook::TBiffWorkbook(std::string_view File) {
   while (Records.Next() && Records.Type != RecordEof) {
     switch (Records.Type) {
       case RecordBoundSheet: {
-        Records.Need(8);
+        Records.Need(FCodePage ? 7 : 8);
         const std::uint32_t Offset = U32(Records.Data);
         const bool Worksheet = std::uint8_t(Records.Data[5]) == 0;
         const std::uint8_t Count = std::uint8_t(Records.Data[6]);
-        TPieces Pieces(Records, 7);
-        const bool Wide = (Pieces.U8() & 1) != 0;
         Text.clear();
-        Pieces.Characters(Count, Wide, Text);
+        if (FCodePage) {
+          FCodePage->Append(Records.Bytes(7, Count), Text);
+        } else {
+          TPieces Pieces(Records, 7);
+          const bool Wide = (Pieces.U8() & 1) != 0;
+          Pieces.Characters(Count, Wide, Text);
+        }
         if (Worksheet) FSheets.push_back(TSheetEntry{Text, Offset});
         break;
       }
@@ -501,9 +522,14 @@ TBiffWorkbook::TBiffWorkbook(std::string_view File) {
         break;
       case RecordFormat: {
         Records.Need(2);
-        TPieces Pieces(Records, 2);
         Text.clear();
-        UnicodeText(Pieces, Text);
+        if (FCodePage) {
+          Records.Need(3);
+          FCodePage->Append(Records.Bytes(3, std::uint8_t(Records.Data[2])), Text);
+        } else {
+          TPieces Pieces(Records, 2);
+          UnicodeText(Pieces, Text);
+        }
         Formats[U16(Records.Data)] = FormatShowsDateTime(Text);
         break;
       }
@@ -540,9 +566,10 @@ TBiffSheet TBiffWorkbook::SheetSize(std::size_t Index) const {
     std::uint32_t LastRow = 0, LastColumn = 0;
     switch (Records.Type) {
       case RecordDimension:
-        Records.Need(12);
-        LastRow = U32(Records.Data + 4);
-        LastColumn = U16(Records.Data + 10);
+        // BIFF5 counts rows in 16 bits, BIFF8 in 32.
+        Records.Need(FCodePage ? 10 : 12);
+        LastRow = FCodePage ? U16(Records.Data + 2) : U32(Records.Data + 4);
+        LastColumn = FCodePage ? U16(Records.Data + 6) : U16(Records.Data + 10);
         break;
       case RecordMulRk:
         Records.Need(6);
@@ -616,10 +643,15 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
       }
       case RecordLabel:
       case RecordRString: {
-        Cell.Need(9);
-        TPieces Pieces(Cell, 6);
         Text.clear();
-        UnicodeText(Pieces, Text);
+        if (FCodePage) {
+          Cell.Need(8);
+          FCodePage->Append(Cell.Bytes(8, U16(Data + 6)), Text);
+        } else {
+          Cell.Need(9);
+          TPieces Pieces(Cell, 6);
+          UnicodeText(Pieces, Text);
+        }
         Cells.Text(U16(Data), U16(Data + 2), Text);
         break;
       }
@@ -650,12 +682,17 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
       }
       case RecordString: {
         if (TextRow == MaxRows) break;
-        Cell.Need(3);
-        TPieces Pieces(Cell, 0);
         Text.clear();
-        const std::uint16_t Count = Pieces.U16();
-        const bool Wide = (Pieces.U8() & 1) != 0;
-        Pieces.Characters(Count, Wide, Text);
+        if (FCodePage) {
+          Cell.Need(2);
+          FCodePage->Append(Cell.Bytes(2, U16(Data)), Text);
+        } else {
+          Cell.Need(3);
+          TPieces Pieces(Cell, 0);
+          const std::uint16_t Count = Pieces.U16();
+          const bool Wide = (Pieces.U8() & 1) != 0;
+          Pieces.Characters(Count, Wide, Text);
+        }
         Cells.Text(TextRow, TextColumn, Text);
         TextRow = MaxRows;
         break;

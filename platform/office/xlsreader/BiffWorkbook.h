@@ -1,6 +1,8 @@
 #pragma once
 // The worksheets of an .xls workbook, read from its bytes: a compound
-// document holding a BIFF8 "Workbook" stream. A sheet's cells come as
+// document holding a "Workbook" stream of the kind written since 1997
+// (BIFF8), or a "Book" stream of the kind written since 1993 (BIFF5), whose
+// texts are in the workbook's code page. A sheet's cells come as
 // numbers, texts and error values; a formula cell gives the last result the
 // workbook holds, and a number in a date or time format the date or time as
 // text ("2024-02-29", "12:30:00", "2024-02-29 12:30:00"). Plain C++ with no
@@ -8,9 +10,11 @@
 // program, under limits. Time and memory follow the file and the sheets'
 // declared sizes; what cannot be read raises TBiffError.
 #include "platform/office/XlsReaderStream.h"
+#include "platform/office/xlsreader/CodePageText.h"
 #include "platform/office/xlsreader/LargeBytes.h"
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +69,8 @@ private:
   std::vector<std::pair<std::uint32_t, std::uint32_t>> FStrings;
   std::vector<std::uint8_t> FCellShows;  // by cell format (XF): what FormatShowsDateTime says
   bool FDate1904 = false;
+  // For a BIFF5 workbook, its texts' code page; BIFF8 texts are Unicode.
+  std::unique_ptr<TCodePageText> FCodePage;
 };
 
 // How a number format shows a number: as a date, a time, both or a number.
