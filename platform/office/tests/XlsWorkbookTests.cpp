@@ -63,6 +63,45 @@ TEST(XlsWorkbook, ReadsSheetsOfAnotherWriterAsTablesOfText) {
   EXPECT_EQ(Second.Rows[0], QStringList{QStringLiteral("10000000")});
 }
 
+TEST(XlsWorkbook, WorkbooksOfTheKindBefore1997ReadInTheirCodePageAndDamagedOnesAreRefused) {
+  // people.xls as the older kind writes it, its texts in GBK and whole numbers as RK records.
+  const QString Older = FixtureNamed("people-biff5.xls");
+  TXlsWorkbook Book(Older);
+  EXPECT_EQ(Book.TableNames(), QStringList({U("工资$"), QStringLiteral("Sheet2$")}));
+  const TSheetTable Table = Book.ReadTable(U("工资$")), Later = TXlsWorkbook(Fixture()).ReadTable(U("工资$"));
+  EXPECT_EQ(Table.Columns, Later.Columns);
+  ASSERT_EQ(Table.Rows.size(), 3);
+  EXPECT_EQ(Table.Rows[0], Later.Rows[0]);
+  EXPECT_EQ(Table.Rows[1], Later.Rows[1]);
+  EXPECT_EQ(Table.Rows[2], QStringList({U("生产部"), U("王五"), QStringLiteral("-0.25"), QStringLiteral("0"),
+                                        QStringLiteral("y"), U("备注：全勤")}));
+  EXPECT_EQ(Book.ReadTable(QStringLiteral("Sheet2")).Rows[0], QStringList{QStringLiteral("10000000")});
+
+  QFile File(Older);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = File.readAll();
+  moli::testing::ScratchDir Dir;
+  const auto Changed = [&](const QByteArray& From, const QByteArray& To) {
+    QByteArray Copy = Bytes;
+    const qsizetype At = Copy.indexOf(From);
+    EXPECT_GE(At, 0);
+    Copy.replace(At, From.size(), To);
+    const QString Path = Dir.File(QStringLiteral("changed.xls"));
+    QFile Out(Path);
+    EXPECT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Out.write(Copy);
+    return Path;
+  };
+  // A text said to run past its record: that sheet is damaged, the other still reads.
+  TXlsWorkbook Damaged(Changed(QByteArray("\x04\x00\xC8\xAB\xC7\xDA", 6), QByteArray("\xFF\xFF\xC8\xAB\xC7\xDA", 6)));
+  EXPECT_THROW(Damaged.ReadTable(U("工资$")), EWorkbookError);
+  EXPECT_EQ(Damaged.ReadTable(QStringLiteral("Sheet2")).Rows.size(), 1);
+  // A workbook stream of the kinds before 1993 (BIFF4) is refused.
+  EXPECT_THROW(TXlsWorkbook(Changed(QByteArray("\x09\x08\x08\x00\x00\x05\x05\x00", 8),
+                                    QByteArray("\x09\x08\x08\x00\x00\x04\x05\x00", 8))),
+               EWorkbookError);
+}
+
 TEST(XlsWorkbook, FormulaCellsGiveTheirLastResultsAndNumbersKeepEveryDigit) {
   TXlsWorkbook Book(moli::testing::SourceDir() + QStringLiteral("/platform/office/tests/fixtures/formulas.xls"));
   const TSheetTable Table = Book.ReadTable(U("工资$"));

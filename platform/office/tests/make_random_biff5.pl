@@ -191,7 +191,8 @@ sub write_book {
     }
     $globals .= record(0x000A, '');
     my $book = $globals . join('', map { $_->[1] } @sheets);
-    my $stream = OLE::Storage_Lite::PPS::File->new(OLE::Storage_Lite::Asc2Ucs('Book'), $book);
+    # Some later tools write this kind under the later kind's stream name.
+    my $stream = OLE::Storage_Lite::PPS::File->new(OLE::Storage_Lite::Asc2Ucs(chance(0.2) ? 'Workbook' : 'Book'), $book);
     OLE::Storage_Lite::PPS::Root->new(undef, undef, [$stream])->save($file) or die "cannot write $file: $!";
 }
 
