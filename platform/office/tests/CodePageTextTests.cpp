@@ -8,6 +8,7 @@ TEST(CodePageText, ConvertsTheWorkbooksCodePagesAndReplacesWhatTheyCannotConvert
   } Cases[] = {
       {936, "\xD5\xC5\xC8\xFD \xB9\xA4\xD7\xCA", "张三 工资"},
       {936, "\x80", "€"},
+      {54936, "\xD5\xC5\x81\x30\x81\x30", "张\xC2\x80"},
       {936, "a\xFF" "b", "a\xEF\xBF\xBD" "b"},        // no character
       {936, "ab\xD5", "ab\xEF\xBF\xBD"},              // cut off after its lead byte
       {1252, "caf\xE9 \x80", "café €"},

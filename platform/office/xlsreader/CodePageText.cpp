@@ -16,6 +16,7 @@ std::string ConverterName(std::uint16_t Page) {
     case 367: return "ASCII";
     case 936: return "GBK";
     case 1200: return "UTF-16LE";
+    case 54936: return "GB18030";
     case 10000:
     case 32768: return "MACINTOSH";
     case 32769: return "CP1252";
