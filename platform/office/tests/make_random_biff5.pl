@@ -3,8 +3,7 @@
 # a "Book" stream, texts in the workbook's code page) for comparing the
 # workbook reader with an independent one: perl make_random_biff5.pl FOLDER
 # FIRST_SEED COUNT writes FOLDER/SEED.xls for COUNT seeds from FIRST_SEED on,
-# each the same for the same seed. The records are written here; the
-# container by OLE::Storage_Lite (Debian package libole-storage-lite-perl).
+# each the same for the same seed, with Biff5Book.pm.
 # Most workbooks are in code page 936 (GBK) with Chinese texts, the others in
 # 1252, some of them without naming it. Numbers come as NUMBER, RK and MULRK records, texts as LABEL and
 # RSTRING, formulas with number, text, truth and error results, dates and
@@ -13,7 +12,10 @@ use strict;
 use warnings;
 use utf8;
 use Encode qw(encode);
-use OLE::Storage_Lite;
+use FindBin;
+use lib $FindBin::Bin;
+use RandomCells;
+use Biff5Book;
 
 my ($folder, $first, $count) = @ARGV;
 die "usage: make_random_biff5.pl FOLDER FIRST_SEED COUNT\n" unless defined $count;
@@ -34,26 +36,12 @@ my @date_formats = (14, 15, 16, 17, 22, 'yyyy-mm-dd', 'yyyy"年"m"月"d"日"', '
 my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm');
 my @number_formats = (0, 1, 2, 3, 4, 9, 10, 11, '#,##0.00', '[Red]0.00', '"day" 0', '0.00"元"', '@');
 
-sub pick { return $_[int(rand(@_))] }
-sub chance { return rand() < $_[0] }
-
-sub record { my ($type, $data) = @_; return pack('vv', $type, length $data) . $data }
-
 sub random_double {
     my $r = rand();
     return int(rand(100000)) - 50000 if $r < 0.3;
     return (int(rand(2000000)) - 1000000) / 100 if $r < 0.6;
     return (rand() - 0.5) * 10**(int(rand(40)) - 20) if $r < 0.8;
     return pick(0, -0.0, 1, -1, 0.1, 2**53, 1.7976931348623157e308, 2.2250738585072014e-308, 4.9e-324, 1e15 + 0.3);
-}
-
-sub random_rk {
-    if (chance(0.5)) {
-        my $whole = chance(0.5) ? int(rand(2000)) - 1000 : int(rand(2**30)) - 2**29;
-        return (($whole << 2) & 0xFFFFFFFF) | 2 | (chance(0.4) ? 1 : 0);
-    }
-    my $high = unpack('V', substr(pack('d<', random_double()), 4, 4));
-    return ($high & 0xFFFFFFFC) | (chance(0.3) ? 1 : 0);
 }
 
 sub write_book {
@@ -132,7 +120,7 @@ sub write_book {
                 $cells .= record(0x0203, pack('vvvd<', $row, $col, $xf, random_double()));
             } elsif ($r < 0.5) {
                 my $xf = chance(0.5) ? 15 : $xf_of->(pick(@number_formats));
-                $cells .= record(0x027E, pack('vvvV', $row, $col, $xf, random_rk()));
+                $cells .= record(0x027E, pack('vvvV', $row, $col, $xf, random_rk(\&random_double)));
             } elsif ($r < 0.58) {
                 # A run of numbers to the right, as one MULRK record.
                 my $last = $col;
@@ -140,15 +128,12 @@ sub write_book {
                 next if $last == $col;
                 $done{"$row,$_"} = $taken{"$row,$_"} = 1 for $col .. $last;
                 my $data = pack('vv', $row, $col);
-                $data .= pack('vV', chance(0.6) ? 15 : $xf_of->(pick(@number_formats, @date_formats)), random_rk()) for $col .. $last;
+                $data .= pack('vV', chance(0.6) ? 15 : $xf_of->(pick(@number_formats, @date_formats)), random_rk(\&random_double)) for $col .. $last;
                 $cells .= record(0x00BD, $data . pack('v', $last));
             } elsif ($r < 0.7) {
                 # A date, a time or both, in days since the workbook's epoch.
                 my $date = chance(0.5);
-                my $serial = $date ? 61 + int(rand(2958000)) : int(rand(80000));
-                $serial = 61 + int(rand(60000)) if chance(0.6);
-                $serial += (int(rand(86400)) + (chance(0.5) ? 0 : pick(0.1, 0.3, 0.7, 0.9))) / 86400 if chance(0.7);
-                $serial = pick(-1, -0.5, 2958466, 3e6) if chance(0.05);
+                my $serial = random_serial($date);
                 $cells .= record(0x0203, pack('vvvd<', $row, $col, $xf_of->($date ? pick(@date_formats) : pick(@time_formats)), $serial));
             } elsif ($r < 0.85) {
                 # A formula (=1) with the result a spreadsheet would have saved.
@@ -166,12 +151,10 @@ sub write_book {
                                                       : pack('vvvCC', $row, $col, 15, pick(0, 7, 15, 23, 29, 36, 42), 1));
             }
         }
-        my $stream = record(0x0809, pack('vvvv', 0x0500, 0x0010, 0x096C, 0x07C9)) . record(0x0200, pack('vvvvv', 0, $rows, 0, $cols, 0))
-            . $cells . record(0x000A, '');
-        push @sheets, [$bytes->($name), $stream];
+        push @sheets, [$bytes->($name), sheet_stream($rows, $cols, $cells)];
     }
 
-    my $globals = record(0x0809, pack('vvvv', 0x0500, 0x0005, 0x096C, 0x07C9));
+    my $globals = globals_start();
     $globals .= record(0x0042, pack('v', $page)) if $named;
     $globals .= record(0x0022, pack('v', $date1904 ? 1 : 0));
     $globals .= record(0x0031, pack('vvvvvCCCCC', 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0, 5) . 'Arial') for 1 .. 5;
@@ -182,18 +165,9 @@ sub write_book {
     }
     $globals .= record(0x00E0, pack('vvvvVV', 0, 0, 0xFFF5, 0x20, 0, 0)) for 0 .. 14;
     $globals .= record(0x00E0, pack('vvvvVV', 0, $_, 0x0001, 0x20, 0, 0)) for 0, @xf_formats;
-    my $bound_size = 0;
-    $bound_size += 4 + 7 + length $_->[0] for @sheets;
-    my $offset = length($globals) + $bound_size + 4;
-    for my $sheet (@sheets) {
-        $globals .= record(0x0085, pack('VvC', $offset, 0, length $sheet->[0]) . $sheet->[0]);
-        $offset += length $sheet->[1];
-    }
-    $globals .= record(0x000A, '');
-    my $book = $globals . join('', map { $_->[1] } @sheets);
+    my $book = book_stream($globals, @sheets);
     # Some later tools write this kind under the later kind's stream name.
-    my $stream = OLE::Storage_Lite::PPS::File->new(OLE::Storage_Lite::Asc2Ucs(chance(0.2) ? 'Workbook' : 'Book'), $book);
-    OLE::Storage_Lite::PPS::Root->new(undef, undef, [$stream])->save($file) or die "cannot write $file: $!";
+    save_book($file, chance(0.2) ? 'Workbook' : 'Book', $book);
 }
 
 write_book("$folder/$_.xls", $_) for $first .. $first + $count - 1;

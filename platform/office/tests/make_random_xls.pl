@@ -13,6 +13,9 @@ use strict;
 use warnings;
 use utf8;
 use Encode qw(encode);
+use FindBin;
+use lib $FindBin::Bin;
+use RandomCells;
 use Spreadsheet::WriteExcel;
 
 my ($folder, $first, $count) = @ARGV;
@@ -34,9 +37,6 @@ my @date_formats = (14, 15, 16, 17, 22, 'yyyy-mm-dd', 'yyyy"年"m"月"d"日"', '
 my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm');
 my @number_formats = (0, 1, 2, 3, 4, 9, 10, 11, '0.00', '#,##0.00', '[Red]0.00', '"day" 0', '0.00E+00', '@',
                       '#,##0;[Red]-#,##0', '"Total: "0.0', '0.0" m"');
-
-sub pick { return $_[int(rand(@_))] }
-sub chance { return rand() < $_[0] }
 
 # A text of Length characters drawn from the pools.
 sub long_text {
@@ -64,18 +64,6 @@ sub random_double {
     return (rand() < 0.5 ? -1 : 1) * rand() * 10**(int(rand(600)) - 300) if $r < 0.75;
     return pick(0, -0.0, 1, -1, 0.1, 2**53, -(2**53) + 1, 1.7976931348623157e308, 2.2250738585072014e-308,
                 4.9e-324, 123456789.123456789, 1e15 + 0.3);
-}
-
-# The RK code of a number: a 30-bit integer, or the high 30 bits of a double,
-# either maybe in hundredths.
-sub random_rk {
-    my $r = rand();
-    if ($r < 0.5) {
-        my $whole = chance(0.5) ? int(rand(2000)) - 1000 : int(rand(2**30)) - 2**29;
-        return (($whole << 2) & 0xFFFFFFFF) | 2 | (chance(0.4) ? 1 : 0);
-    }
-    my $high = unpack('V', substr(pack('d<', random_double()), 4, 4));
-    return ($high & 0xFFFFFFFC) | (chance(0.3) ? 1 : 0);
 }
 
 sub put_record {
@@ -171,7 +159,7 @@ sub write_book {
             } elsif ($r < 0.35) {
                 $sheet->write_number($row, $col, random_double(), chance(0.3) ? $format_of->(pick(@number_formats)) : undef);
             } elsif ($r < 0.45) {
-                put_record($sheet, 0x027E, pack('vvvV', $row, $col, chance(0.5) ? 0x0F : $format_of->(pick(@number_formats))->get_xf_index(), random_rk()));
+                put_record($sheet, 0x027E, pack('vvvV', $row, $col, chance(0.5) ? 0x0F : $format_of->(pick(@number_formats))->get_xf_index(), random_rk(\&random_double)));
                 $sheet->_check_dimensions($row, $col);
             } elsif ($r < 0.52) {
                 # A run of numbers to the right, as one MULRK record.
@@ -180,17 +168,14 @@ sub write_book {
                 next if $last == $col;
                 $taken{"$row,$_"} = 1 for $col .. $last;
                 my $data = pack('vv', $row, $col);
-                $data .= pack('vV', chance(0.7) ? 0x0F : $format_of->(pick(@number_formats, @date_formats))->get_xf_index(), random_rk())
+                $data .= pack('vV', chance(0.7) ? 0x0F : $format_of->(pick(@number_formats, @date_formats))->get_xf_index(), random_rk(\&random_double))
                     for $col .. $last;
                 put_record($sheet, 0x00BD, $data . pack('v', $last));
                 $sheet->_check_dimensions($row, $_) for $col, $last;
             } elsif ($r < 0.62) {
                 # A date, a time or both, in days since the workbook's epoch.
                 my $date = chance(0.5);
-                my $serial = $date ? 61 + int(rand(2958000)) : int(rand(80000));
-                $serial = 61 + int(rand(60000)) if chance(0.6);
-                $serial += (int(rand(86400)) + (chance(0.5) ? 0 : pick(0.1, 0.3, 0.7, 0.9))) / 86400 if chance(0.7);
-                $serial = pick(-1, -0.5, 2958466, 3e6) if chance(0.05);
+                my $serial = random_serial($date);
                 my $code = $date ? pick(@date_formats) : pick(@time_formats);
                 if (chance(0.2) && $date) {
                     my ($y, $m, $d) = (1900 + int(rand(200)), 1 + int(rand(12)), 1 + int(rand(28)));
