@@ -31,8 +31,9 @@ def number(value):
 
 def early_date(serial, datemode):
     # Day 0 and, in the 1900 system, the days before 1900-03-01, which xlrd
-    # leaves ambiguous: that system counts 1900-02-29, which never was.
-    seconds = round(serial * 86400)
+    # leaves ambiguous: that system counts 1900-02-29, which never was. The
+    # second nearest the exact serial, as date() sees to halves.
+    seconds = round(fractions.Fraction(serial) * 86400)
     days, time = divmod(seconds, 86400)
     if datemode == 0 and days == 60:
         year, month, day = 1900, 2, 29
