@@ -34,8 +34,7 @@ std::unique_ptr<TDeflateAhead::TDeflated> DeflateFile(const String& Path, int Le
 }  // namespace
 
 TDeflateAhead::TDeflateAhead(const QStringList& Paths, int Threads, int Level)
-    : FPaths(Paths), FLevel(Level), FMaxStarted(2 * size_t(std::max(Threads, 1))) {
-  FPool.setMaxThreadCount(std::max(Threads, 1));
+    : FPaths(Paths), FLevel(Level), FMaxStarted(2 * size_t(std::max(Threads, 1))), FPool(Threads) {
   StartMore();
 }
 
@@ -48,7 +47,7 @@ void TDeflateAhead::StartMore() {
     auto task = std::make_shared<std::packaged_task<std::unique_ptr<TDeflated>()>>(
         [path, level = FLevel] { return DeflateFile(path, level); });
     FStarted.emplace_back(path, task->get_future());
-    FPool.start([task] { (*task)(); });
+    FPool.Start([task] { (*task)(); });
   }
 }
 

@@ -3,11 +3,12 @@
 // on a pool of threads, at most two per thread in memory. The writer still
 // reads each file when its turn comes and uses what was deflated ahead only
 // when it read the same bytes (same size and CRC), so an entry always holds
-// what its header says even if the file changed in between.
+// what its header says even if the file changed in between. Where no thread
+// can start, files are deflated on the writer's thread as they are started.
 #include "platform/rtl/Types.h"
 #include "zip/Deflate.h"
 #include <QStringList>
-#include <QThreadPool>
+#include "platform/rtl/WorkerThreads.h"
 #include <deque>
 #include <future>
 #include <memory>
@@ -41,6 +42,7 @@ private:
   qsizetype FNext = 0;
   int FLevel;
   size_t FMaxStarted;
-  QThreadPool FPool;
   std::deque<std::pair<String, std::future<std::unique_ptr<TDeflated>>>> FStarted;
+  // Last, so that it has finished its work before the futures of that work go.
+  TWorkerPool FPool;
 };

@@ -60,9 +60,9 @@ struct TParallelDeflater::TPiece {
   ~TPiece() { std::fill(Bytes.begin(), Bytes.end(), 0); }
 };
 
-TParallelDeflater::TParallelDeflater(int Threads) : FThreads(std::max(Threads, 1)) { FPool.setMaxThreadCount(FThreads); }
+TParallelDeflater::TParallelDeflater(int Threads) : FThreads(std::max(Threads, 1)), FPool(FThreads) {}
 
-TParallelDeflater::~TParallelDeflater() { FPool.waitForDone(); }
+TParallelDeflater::~TParallelDeflater() = default;
 
 std::unique_ptr<TDeflater> TParallelDeflater::TakeDeflater() {
   {
@@ -139,7 +139,7 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
     });
     piece->Done = task->get_future();
     inFlight.push_back(std::move(current));
-    FPool.start([task] { (*task)(); });
+    FPool.Start([task] { (*task)(); });
     const bool last = piece->Last;
     while (inFlight.size() >= maxInFlight || (last && !inFlight.empty())) writeOldest();
     if (last) break;

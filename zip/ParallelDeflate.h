@@ -5,9 +5,10 @@
 // decoder reads like any other; it comes out a few bytes per piece larger
 // than the stream of one compressor. The input is read and the output
 // written on the calling thread only, with a bounded number of pieces in
-// memory at any time.
+// memory at any time. Where no thread can start, the pieces are compressed
+// on the calling thread.
 #include "zip/Deflate.h"
-#include <QThreadPool>
+#include "platform/rtl/WorkerThreads.h"
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,9 +37,10 @@ private:
   void GiveBack(std::unique_ptr<TDeflater> Deflater);
 
   int FThreads;
-  QThreadPool FPool;
   std::mutex FIdleLock;
   std::vector<std::unique_ptr<TDeflater>> FIdle;
   // Pieces written, kept for their memory; touched on the calling thread only.
   std::vector<std::unique_ptr<TPiece>> FSpare;
+  // Last, so that it has finished its work before what the work uses goes.
+  TWorkerPool FPool;
 };

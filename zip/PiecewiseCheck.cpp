@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -84,7 +85,11 @@ bool DecodesInPiecesTo(const uint8_t* Compressed, size_t CompressedSize, const s
   {
     std::vector<std::future<void>> helpers;
     const size_t helperCount = std::min(size_t(std::max(Threads, 1)), pieces) - 1;
-    for (size_t i = 0; i < helperCount; ++i) helpers.push_back(std::async(std::launch::async, work));
+    // Helpers the system refuses leave their pieces to those that started.
+    try {
+      for (size_t i = 0; i < helperCount; ++i) helpers.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+    }
     work();
     for (auto& helper : helpers) helper.get();
   }

@@ -83,6 +83,13 @@ TObject* TSortedObjectList::Neighbour(TObject* Object, Integer Direction) const 
   return next < 0 || next >= Count() ? nullptr : Items(next);
 }
 
+void TSortedObjectList::Notify(void* Ptr, TListNotification Action) {
+  auto* object = static_cast<TObject*>(Ptr);
+  const bool madeHere = Action != lnAdded && FMadeHere.remove(object);
+  TObjectList::Notify(Ptr, Action);
+  if (madeHere && Action == lnDeleted && !OwnsObjects()) delete object;
+}
+
 void TSortedObjectList::FreeObject(TObject* Object) {
   if (OwnsObjects()) delete Object;
 }
@@ -115,6 +122,8 @@ void TSortedObjectList::LoadFromStream(TStream& Stream) {
     if (!record) throw EClassNotFound(QStringLiteral("Class <%1> not registered").arg(QString::fromLatin1(name)));
     std::unique_ptr<TPersistent> object(record->Create());
     record->Load(*object, Stream);
-    if (Add(object.get())) object.release();
+    if (!Add(object.get())) continue;
+    if (!OwnsObjects()) FMadeHere.insert(object.get());
+    object.release();
   }
 }

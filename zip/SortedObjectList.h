@@ -2,6 +2,7 @@
 // An object list kept in the order of its Compare, with a policy for equal items, that can
 // write its objects to a stream and read them back through the class registry.
 #include "platform/rtl/Contnrs.h"
+#include <QSet>
 #include <functional>
 
 class TStream;
@@ -23,6 +24,8 @@ const tRegisterRec* FindObjectClass(const String& ClassName);
 class TSortedObjectList : public TObjectList {
 public:
   TSortedObjectList(bool AOwnsObjects, TDuplicates ADuplicates) : TObjectList(AOwnsObjects), FDuplicates(ADuplicates) {}
+  // Here, so that the objects the list made go through its own Notify.
+  ~TSortedObjectList() override { Clear(); }
   TDuplicates Duplicates() const { return FDuplicates; }
 
   // Binary search. Found: Index is the equal item (with dupAccept the first
@@ -51,6 +54,9 @@ public:
   void StoreToStream(TStream& Stream) const;
   // Reads what StoreToStream wrote and adds the objects, made through the registry. Raises
   // EClassNotFound "Class <%s> not registered" for a class the registry does not know.
+  // Objects it made are freed as they leave the list (deleted, or with the list) even when
+  // the stream says the list does not own its objects: nobody else knows of them. One
+  // taken out by Extract is the caller's.
   void LoadFromStream(TStream& Stream);
 
 protected:
@@ -58,7 +64,10 @@ protected:
   virtual TObject* KeyOf(TObject* Item) const { return Item; }
   // Negative when Item1 goes before Item2.
   virtual Integer Compare(TObject* Item1, TObject* Item2) const = 0;
+  void Notify(void* Ptr, TListNotification Action) override;
 
 private:
   TDuplicates FDuplicates;
+  // Objects LoadFromStream made while the list did not own its objects.
+  QSet<TObject*> FMadeHere;
 };

@@ -12,6 +12,8 @@ MOLI_DECLARE_EXCEPTION(ECantWriteUCF, Exception)
 MOLI_DECLARE_EXCEPTION(ENotEnoughRoom, Exception)
 // An entry whose data does not decode to its declared size and CRC.
 MOLI_DECLARE_EXCEPTION(EBadZipEntry, Exception)
+// An entry compressed with a method the reader does not decode (BZip2, LZMA, ...).
+MOLI_DECLARE_EXCEPTION(EUnsupportedZipMethod, EBadZipEntry)
 // An entry whose name would place it outside the extraction folder.
 MOLI_DECLARE_EXCEPTION(EUnsafeZipEntry, Exception)
 // A file or archive beyond the format's 32-bit sizes and 16-bit entry count.

@@ -17,6 +17,31 @@
 
 namespace {
 
+// The name of a compression method the reader does not decode, as zip tools call it.
+String MethodName(uint16_t Method) {
+  switch (Method) {
+    case 9: return QStringLiteral("Deflate64");
+    case 10: return QStringLiteral("PKWARE DCL Implode");
+    case 12: return QStringLiteral("BZip2");
+    case 14: return QStringLiteral("LZMA");
+    case 93: return QStringLiteral("Zstandard");
+    case 95: return QStringLiteral("XZ");
+    case 98: return QStringLiteral("PPMd");
+    case 99: return QStringLiteral("AES");
+    default: return QStringLiteral("unknown");
+  }
+}
+
+// An entry that did not decode: one of a method the reader lacks says so, any other is damaged.
+[[noreturn]] void RaiseUndecoded(const TZipHeaderInfo& Entry) {
+  const uint16_t method = Entry.CompressionMethod;
+  if (method != kMethodStored && method != kMethodDeflated && (method < 1 || method > 6))
+    throw EUnsupportedZipMethod(QStringLiteral("Compression method %1 (%2) is not supported: %3")
+                                    .arg(method)
+                                    .arg(MethodName(method), Entry.StoredName()));
+  throw EBadZipEntry(QStringLiteral("Damaged archive entry: %1").arg(Entry.StoredName()));
+}
+
 constexpr Integer kBlock = 32768;
 constexpr uint32_t kDosReadOnly = 0x01;
 constexpr int kUnixHost = 3;
@@ -292,7 +317,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
       return;
     }
     if (OnBadCRC) OnBadCRC(this, crc, entry.Crc32, Index);
-    throw EBadZipEntry(QStringLiteral("Damaged archive entry: %1").arg(entry.StoredName()));
+    RaiseUndecoded(entry);
   }
   SetFileDosDateTime(pending->Path(), entry.FileDateTime);
   if (FRetainAttributes) QFile::setPermissions(pending->Path(), StoredPermissions(entry));
@@ -315,8 +340,7 @@ void TZipReader::ExtractToStream(Integer Index, TStream& Output) {
   const TScopeGuard close([this] { CloseArchive(); });
   const TZipHeaderInfo& entry = *Presented()->Entry(Index);
   uint32_t crc = 0;
-  if (!DecodeEntry(entry, Output, crc) || crc != entry.Crc32)
-    throw EBadZipEntry(QStringLiteral("Damaged archive entry: %1").arg(entry.StoredName()));
+  if (!DecodeEntry(entry, Output, crc) || crc != entry.Crc32) RaiseUndecoded(entry);
 }
 
 bool TZipReader::EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expected,

@@ -292,11 +292,18 @@ void TZipReader::ReadZip64End(Int64& Offset, Int64& Entries) {
   Offset = ArchiveOffset(FEndCentral.CentralDirDisk, Int64(offset));
 }
 
+std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
+  auto entry = std::make_unique<TZipHeaderInfo>();
+  entry->OEMConvert = FOEMConvert ? 1 : 0;
+  entry->OEMCodePage = uint16_t(FOEMCodePage);
+  return entry;
+}
+
 bool TZipReader::ReadCentralDirectory(Int64 Offset, Int64 Entries) {
   FDirectory = std::make_unique<TSortedZip>(ByNone, true, dupError);
   FArchive->Seek(Offset, soBeginning);
   for (Int64 i = 0; i < Entries; ++i) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     if (!entry->ReadCentral(FArchive.get())) return false;
     if (entry->CompressedSize == 0xFFFFFFFF || entry->UncompressedSize == 0xFFFFFFFF || entry->LocalHeaderOffset == 0xFFFFFFFF)
       throw EZipTooLarge(QStringLiteral("Entry larger than 4 GiB: %1").arg(entry->StoredName()));
@@ -339,7 +346,7 @@ bool TZipReader::RebuildFromLocalHeaders() {
   FArchive->Seek(-6, soCurrent);
   FDirectory = std::make_unique<TSortedZip>(ByNone, true, dupError);
   for (;;) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     if (!entry->ReadLocal(FArchive.get())) break;
     const Int64 next = FArchive->Position() + entry->LocalExtraLength + Int64(entry->CompressedSize) +
                        (entry->HasDataDescriptor() ? 16 : 0);
@@ -357,7 +364,7 @@ void TZipReader::MergeCentralHeaders(Int64 Offset, Int64 Entries) {
   auto merged = std::make_unique<TSortedZip>(ByNone, true, dupError);
   FArchive->Seek(Offset, soBeginning);
   for (Int64 i = 0; i < Entries; ++i) {
-    auto central = std::make_unique<TZipHeaderInfo>();
+    auto central = NewEntry();
     if (!central->ReadCentral(FArchive.get())) break;
     FArchive->Seek(central->FileCommentLength, soCurrent);
     const Integer index = FDirectory->IndexOf(central.get());
@@ -369,7 +376,7 @@ void TZipReader::MergeCentralHeaders(Int64 Offset, Int64 Entries) {
   for (Integer i = 0; i < FDirectory->Count(); ++i) {
     TZipHeaderInfo* local = FDirectory->Entry(i);
     if (merged->IndexOf(local) >= 0) continue;
-    auto copy = std::make_unique<TZipHeaderInfo>();
+    auto copy = NewEntry();
     copy->Assign(local);
     merged->Add(copy.release());
   }

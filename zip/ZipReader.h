@@ -69,6 +69,14 @@ public:
   void SetRetainAttributes(bool Value) { FRetainAttributes = Value; }
   bool ReplaceReadOnly() const { return FReplaceReadOnly; }
   void SetReplaceReadOnly(bool Value) { FReplaceReadOnly = Value; }
+  // Names without the UTF-8 flag from an MS-DOS host are read in the OEM code page
+  // OEMCodePage (936, GBK, the code page of this program's users; 437 for archives from
+  // other Windows systems); without OEMConvert they are read as names from other hosts
+  // (UTF-8 when valid, else code page 936). Applies to archives read after it is set.
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value) { FOEMConvert = Value; }
+  Integer OEMCodePage() const { return FOEMCodePage; }
+  void SetOEMCodePage(Integer Value) { FOEMCodePage = Value; }
   bool FlushFilesOnClose() const { return FFlushFilesOnClose; }
   void SetFlushFilesOnClose(bool Value) { FFlushFilesOnClose = Value; }
   Integer ThisVersion() const { return 223; }
@@ -152,6 +160,8 @@ protected:
   void OpenArchive();
   // Closes the archive stream unless KeepZipOpen (or Force).
   void CloseArchive(bool Force = false);
+  // A record that reads names as the component says.
+  std::unique_ptr<TZipHeaderInfo> NewEntry() const;
   TSortedZip* Presented() const { return FSorted ? FSorted.get() : FDirectory.get(); }
   void PumpMessages() const;
   void ReportProgress(Int64 FileDone, Int64 FileTotal, Int64 Bytes);
@@ -243,6 +253,8 @@ private:
   bool FRetainAttributes = true;
   bool FReplaceReadOnly = false;
   bool FFlushFilesOnClose = false;
+  bool FOEMConvert = true;
+  Integer FOEMCodePage = 936;
   String FPassword;
   TMultiMode FMultiMode = mmNone;
   bool FCheckDiskLabels = true;

@@ -2,7 +2,10 @@
 #include "platform/rtl/Encodings.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QtEndian>
+#include <iconv.h>
+#include <type_traits>
 #include <algorithm>
 #include <vector>
 
@@ -28,23 +31,50 @@ public:
 
 bool ReadExactly(TStream* Stream, void* Buffer, Integer Count) { return Stream->Read(Buffer, Count) == Count; }
 
-// Names flagged UTF-8 are UTF-8; other names from MS-DOS hosts are code page
-// 936; the rest are UTF-8 when valid, else code page 936.
-String DecodeName(const QByteArray& Raw, bool Utf8, bool DosHost) {
-  if (Utf8 || (!DosHost && IsValidUtf8(Raw))) return String::fromUtf8(Raw);
-  try {
-    return GbkToString(Raw);
-  } catch (const EEncodingError&) {
-    return String::fromLatin1(Raw);
+// A name in an OEM code page: 936 (GBK) through the program's own converter, any other
+// through the C library's; a name that does not decode keeps its bytes as Latin-1.
+String OemName(const QByteArray& Raw, uint16_t CodePage) {
+  if (CodePage == 936) {
+    try {
+      return GbkToString(Raw);
+    } catch (const EEncodingError&) {
+      return String::fromLatin1(Raw);
+    }
   }
+  const iconv_t Converter = iconv_open("UTF-16LE", QStringLiteral("CP%1").arg(CodePage).toLatin1().constData());
+  if (Converter == reinterpret_cast<iconv_t>(-1)) return String::fromLatin1(Raw);
+  const TScopeGuard Close([Converter] { iconv_close(Converter); });
+  QByteArray Wide(Raw.size() * 4 + 4, Qt::Uninitialized);
+  char* In = const_cast<char*>(Raw.constData());
+  char* Out = Wide.data();
+  size_t InLeft = size_t(Raw.size()), OutLeft = size_t(Wide.size());
+  if (iconv(Converter, &In, &InLeft, &Out, &OutLeft) == size_t(-1) || InLeft != 0) return String::fromLatin1(Raw);
+  Wide.truncate(Wide.size() - qsizetype(OutLeft));
+  return Utf16LEToString(Wide);
 }
 
-// Copies From into To when both are records of class T.
+// Names flagged UTF-8 are UTF-8; names from the OEM code page are converted from it; the
+// rest are UTF-8 when valid, else code page 936.
+String DecodeName(const QByteArray& Raw, bool Utf8, bool FromOem, uint16_t CodePage) {
+  if (Utf8 || (!FromOem && IsValidUtf8(Raw))) return String::fromUtf8(Raw);
+  return OemName(Raw, FromOem ? CodePage : 936);
+}
+
+// Copies From into To when both are records of class T; a header record keeps what its
+// component set of how it reads names.
 template <typename T> bool CopyRecord(TPersistent* From, TPersistent* To) {
   auto* from = dynamic_cast<T*>(From);
   auto* to = dynamic_cast<T*>(To);
   if (!from || !to) return false;
-  *to = *from;
+  if constexpr (std::is_same_v<T, TZipHeaderInfo>) {
+    const uint8_t convert = to->OEMConvert;
+    const uint16_t codePage = to->OEMCodePage;
+    *to = *from;
+    to->OEMConvert = convert;
+    to->OEMCodePage = codePage;
+  } else {
+    *to = *from;
+  }
   return true;
 }
 
@@ -90,8 +120,8 @@ void TZipHeaderInfo::AssignTo(TPersistent* Dest) {
   if (!CopyRecord<TZipHeaderInfo>(this, Dest)) TPersistent::AssignTo(Dest);
 }
 
-void TZipHeaderInfo::SetName(const QByteArray& Raw, bool Utf8, bool DosHost) {
-  String name = DecodeName(Raw, Utf8, DosHost);
+void TZipHeaderInfo::SetName(const QByteArray& Raw, bool Utf8, bool FromOem) {
+  String name = DecodeName(Raw, Utf8, FromOem, OEMCodePage);
   name.replace(u'/', u'\\');
   const qsizetype slash = name.lastIndexOf(u'\\');
   FDirectory = name.left(slash + 1);
@@ -132,7 +162,7 @@ bool TZipHeaderInfo::ReadCentral(TStream* Stream) {
   CentralExtra = extra;
   FFileComment.clear();
   FCommentLoaded = false;
-  SetName(name, Flags & kFlagUtf8Name, (VersionMadeBy >> 8) == 0);
+  SetName(name, Flags & kFlagUtf8Name, OEMConvert && (VersionMadeBy >> 8) == 0);
   return true;
 }
 
@@ -167,7 +197,7 @@ bool TZipHeaderInfo::ReadLocal(TStream* Stream) {
   CentralExtra.clear();
   FFileComment.clear();
   FCommentLoaded = false;
-  SetName(name, Flags & kFlagUtf8Name, false);
+  SetName(name, Flags & kFlagUtf8Name, OEMConvert);
   return true;
 }
 

@@ -86,6 +86,12 @@ public:
   uint8_t MatchFlag;
   // The central extra field, carried over when an entry is kept in an update.
   QByteArray CentralExtra;
+  // Set by the component that makes the record, and kept by Assign: whether a name
+  // without the UTF-8 flag is read in the OEM code page OEMCodePage (in a central header
+  // only when it comes from an MS-DOS host); otherwise such a name is UTF-8 when it is
+  // valid UTF-8, else code page 936.
+  uint8_t OEMConvert = 1;
+  uint16_t OEMCodePage = 936;
 
 protected:
   void AssignTo(TPersistent* Dest) override;
@@ -95,7 +101,7 @@ private:
   QByteArray EncodedName() const;
   uint16_t WrittenFlags() const;
   void UpdateNameLength();
-  void SetName(const QByteArray& Raw, bool Utf8, bool DosHost);
+  void SetName(const QByteArray& Raw, bool Utf8, bool FromOem);
 
   String FFileName;
   String FDirectory;

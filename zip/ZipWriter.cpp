@@ -1,6 +1,7 @@
 #include "zip/ZipWriter.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/UserQuestions.h"
+#include "platform/rtl/WorkerThreads.h"
 #include "zip/CrcStream.h"
 #include "zip/Deflate.h"
 #include "zip/DeflateAhead.h"
@@ -172,7 +173,7 @@ Integer TZipWriter::Write() {
     if (!QFile::resize(run.Pending->Path(), size)) NoRoom();
     // The archive is read back while it goes to disk; it takes its name only
     // once both are done (a check that fails waits for the disk too).
-    std::future<void> synced = std::async(std::launch::async, [&run] { run.Pending->Sync(); });
+    std::future<void> synced = StartOrDefer([&run] { run.Pending->Sync(); });
     if (OnCheckArchive) OnCheckArchive(this, run.Pending->Path());
     synced.get();
     run.Pending->Commit(ZipName());
@@ -368,7 +369,7 @@ void TZipWriter::KeepEntry(TWriteRun& Run, TZipHeaderInfo& Entry) {
 bool TZipWriter::AddFile(TWriteRun& Run, const String& Line, TZipHeaderInfo& Entry) {
   const bool folder = Line.endsWith(u'/');
   const QFileInfo info(Line);
-  std::unique_ptr<TLFNFileStream> source;
+  std::unique_ptr<TStream> source;
   Int64 size = 0;
   Entry.FileDateTime = FileDosDateTime(Line);
   Entry.VersionMadeBy = kMadeByUnix;
@@ -380,7 +381,9 @@ bool TZipWriter::AddFile(TWriteRun& Run, const String& Line, TZipHeaderInfo& Ent
   } else {
     if (!info.exists()) return false;
     Entry.ExternalAttributes = UnixAttributes(info, false);
-    for (;;) {
+    if (OnOpenSource) source = OnOpenSource(this, Line);
+    size = source ? source->Size() : info.size();
+    for (; !source;) {
       try {
         source = std::make_unique<TLFNFileStream>(Line, 8192, false, fmOpenRead | fmShareDenyNone);
         break;
@@ -390,7 +393,6 @@ bool TZipWriter::AddFile(TWriteRun& Run, const String& Line, TZipHeaderInfo& Ent
         if (!retry) return false;
       }
     }
-    size = info.size();
     if (size > kMaxSize) throw EZipTooLarge(QStringLiteral("File larger than 4 GiB: %1").arg(Line));
     Entry.UncompressedSize = uint32_t(size);
     Entry.InternalAttributes = 2;

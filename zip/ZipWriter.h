@@ -5,6 +5,7 @@
 #include "zip/ZipReader.h"
 #include "zip/ZipSpan.h"
 #include <map>
+#include <memory>
 #include <vector>
 
 enum TZipAction { zaUpdate, zaReplace, zaFreshen };
@@ -18,6 +19,9 @@ using TEndZipEvent =
 using TFileSkipEvent = std::function<void(TObject* Sender, const String& FName, bool& Skip)>;
 using TFileNameEvent = std::function<void(TObject* Sender, const String& FName)>;
 using TZipCompleteEvent = std::function<void(TObject* Sender, Integer FileCount)>;
+// Asked for the content of a file about to be added: a stream returned is read in the
+// file's place (its name, date and attributes still come from the file); none, the file.
+using TOpenSourceEvent = std::function<std::unique_ptr<TStream>(TObject* Sender, const String& FName)>;
 using TUpdateEvent = std::function<void(TObject* Sender, TUpdateAction UDAction, Integer FileIndex)>;
 
 class TDeflater;
@@ -99,6 +103,7 @@ public:
   // Called with a name by which the complete new archive can be read before
   // it takes ZipName; raising there discards it. Not called for split sets.
   TFileNameEvent OnCheckArchive;
+  TOpenSourceEvent OnOpenSource;
   // Where each piece of an entry the last write deflated in pieces starts in
   // its compressed data (empty for other entries), so that a check can
   // decode the pieces at the same time.

@@ -1,7 +1,8 @@
 // Reading a statement's rows ahead, on a connection and a thread of their own, for a data
-// set that opens on them later.
+// set that opens on them later. Where no thread can start, the rows are read when taken.
 #include "platform/db/ADODB.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <malloc.h>
 #include <utility>
 
@@ -22,8 +23,7 @@ void TADOConnection::ReadAhead(const String& Sql) {
   auto ahead = std::make_unique<TReadAhead>();
   ahead->Sql = Sql.trimmed().toUtf8();
   ahead->Reader = std::make_shared<SqliteDatabase>();
-  ahead->Rows = std::async(std::launch::async, [reader = ahead->Reader, file, sql = ahead->Sql,
-                                                plain = IsPlainSelect(ahead->Sql)] {
+  ahead->Rows = StartOrDefer([reader = ahead->Reader, file, sql = ahead->Sql, plain = IsPlainSelect(ahead->Sql)] {
     reader->Open(file);
     // Each page is wanted for the moment its rows are read: a small page cache does, where
     // the default one would fill to the size of the rows read, and the program would keep

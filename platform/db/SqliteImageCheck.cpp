@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -248,7 +249,11 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   };
   {
     std::vector<std::jthread> Helpers;
-    for (int i = 1; i < std::min(Threads, int(Jobs.size())); ++i) Helpers.emplace_back(Work);
+    // Helpers the system refuses leave their jobs to those that started.
+    try {
+      for (int i = 1; i < std::min(Threads, int(Jobs.size())); ++i) Helpers.emplace_back(Work);
+    } catch (const std::system_error&) {
+    }
     Work();
   }
   QStringList Findings;

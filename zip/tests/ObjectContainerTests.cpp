@@ -3,14 +3,17 @@
 #include "zip/SortedObjectList.h"
 #include "zip/ZipErrors.h"
 #include <QList>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
 
 class TPayItem : public TPersistent {
 public:
-  explicit TPayItem(int32_t Code = 0, QByteArray Name = {}) : Code(Code), Name(std::move(Name)) {}
+  explicit TPayItem(int32_t Code = 0, QByteArray Name = {}) : Code(Code), Name(std::move(Name)) { ++Alive; }
+  ~TPayItem() override { --Alive; }
   String ClassName() const override { return QStringLiteral("TPayItem"); }
+  static inline int Alive = 0;
   int32_t Code;
   QByteArray Name;
 };
@@ -122,4 +125,33 @@ TEST(ObjectContainers, RefuseWhatTheyCannotKeepOrName) {
   } catch (const EClassNotFound& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Class <TMissing> not registered"));
   }
+}
+
+// A stream that says the list does not own its objects still leaves no object without an
+// owner: those the list made go as they leave it, or with it; one extracted is the caller's.
+TEST(ObjectContainers, ObjectsMadeFromAStreamOfANonOwningListAreFreedWithTheList) {
+  RegisterPayItem();
+  TMemoryStream stream;
+  {
+    TPayItems items(dupError);
+    items.SetOwnsObjects(false);
+    TPayItem first(1), second(2), third(3);
+    for (TPayItem* item : {&first, &second, &third}) items.Add(item);
+    items.StoreToStream(stream);
+  }
+  const int before = TPayItem::Alive;
+  std::unique_ptr<TObject> extracted;
+  {
+    stream.Seek(0, soBeginning);
+    TPayItems back(dupError);
+    back.LoadFromStream(stream);
+    EXPECT_FALSE(back.OwnsObjects());
+    EXPECT_EQ(Codes(back), QList<int>({1, 2, 3}));
+    EXPECT_EQ(TPayItem::Alive, before + 3);
+    back.Delete(0);
+    EXPECT_EQ(TPayItem::Alive, before + 2);
+    extracted.reset(back.Extract(back.Items(0)));
+  }
+  EXPECT_EQ(TPayItem::Alive, before + 1);
+  EXPECT_EQ(static_cast<TPayItem*>(extracted.get())->Code, 2);
 }

@@ -6,7 +6,9 @@
 #include "zip/ZipBufferStream.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipMasks.h"
+#include "zip/ZipReader.h"
 #include "zip/ZipRecords.h"
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace ziptest;
@@ -135,6 +137,49 @@ TEST(ZipRecords, ReadAndWriteHeadersWithPathsAndNames) {
   patched.SetPosition(0);
   ASSERT_TRUE(central.ReadCentral(&patched));
   EXPECT_EQ(central.FileName(), QString::fromUtf8("a工资"));
+}
+
+// An archive of one empty stored entry named by the bytes Name, written by Host with Flags.
+QByteArray OneEntryArchive(const QByteArray& Name, uint8_t Host, uint16_t Flags) {
+  QByteArray bytes;
+  const auto u16 = [&bytes](uint16_t v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
+  const auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)); u16(uint16_t(v >> 16)); };
+  u32(0x04034b50); u16(20); u16(Flags); u16(0); u32(0x00210000); u32(0); u32(0); u32(0);
+  u16(uint16_t(Name.size())); u16(0); bytes.append(Name);
+  const uint32_t central = uint32_t(bytes.size());
+  u32(0x02014b50); u16(uint16_t(Host << 8 | 20)); u16(20); u16(Flags); u16(0); u32(0x00210000); u32(0); u32(0); u32(0);
+  u16(uint16_t(Name.size())); u16(0); u16(0); u16(0); u16(0); u32(0x20); u32(0); bytes.append(Name);
+  const uint32_t centralSize = uint32_t(bytes.size()) - central;
+  u32(0x06054b50); u16(0); u16(0); u16(1); u16(1); u32(centralSize); u32(central); u16(0);
+  return bytes;
+}
+
+// Names without the UTF-8 flag from an MS-DOS host are read in the reader's OEM code page
+// (936 unless it says another); flagged names, names from other hosts and, with
+// OEMConvert off, every name are read as UTF-8 when valid, else as code page 936.
+TEST(ZipRecords, NamesAreReadInTheOemCodePageOnlyFromMsDosHostsWithoutTheUtf8Flag) {
+  const QByteArray cp437("filename_with_\x91o\x86.txt");
+  const QByteArray gbk("\xB9\xA4\xD7\xCA.txt");
+  const QByteArray utf8 = QString::fromUtf8("工资.txt").toUtf8();
+  struct Case { QByteArray name; uint8_t host; uint16_t flags; bool convert; int codePage; const char* read; };
+  for (const Case& c : std::initializer_list<Case>{
+           {cp437, 0, 0, true, 437, "filename_with_æoå.txt"},
+           {gbk, 0, 0, true, 936, "工资.txt"},
+           {gbk, 0, 0, false, 437, "工资.txt"},
+           {utf8, 0, kFlagUtf8Name, true, 437, "工资.txt"},
+           {utf8, 0, 0, false, 437, "工资.txt"},
+           {utf8, 3, 0, true, 437, "工资.txt"},
+           {gbk, 3, 0, true, 437, "工资.txt"}}) {
+    ScratchDir scratch;
+    const QString archive = scratch.Path() + "/names.zip";
+    WriteFile(archive, OneEntryArchive(c.name, c.host, c.flags));
+    TZipReader reader;
+    reader.SetOEMConvert(c.convert);
+    reader.SetOEMCodePage(c.codePage);
+    reader.SetZipName(archive);
+    EXPECT_EQ(reader.EntryPaths(), QStringList{QString::fromUtf8(c.read)})
+        << c.read << " host " << int(c.host) << " code page " << c.codePage << " convert " << c.convert;
+  }
 }
 
 TEST(ZipRecords, FindTheEndRecordNearestTheEnd) {

@@ -1,4 +1,5 @@
 #include "platform/db/tests/DbTestSupport.h"
+#include "platform/testing/RefusedThreads.h"
 #include <functional>
 
 namespace {
@@ -79,6 +80,20 @@ TEST_F(ReadAheadTest, RowsReadAheadAreTakenWhenNothingWasCommittedSince) {
   Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 0);  // used once: this open read the temporary table
+}
+
+// Where no thread can start, the rows are read when the data set takes them, not waited
+// for on a thread that never ran.
+TEST_F(ReadAheadTest, RowsReadAheadWithoutAThreadAreReadWhenTaken) {
+  const TRefusedThreads Refused(1, true);
+  Db.Connection.ReadAhead(Sql);
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  Db.Connection.ReadAhead(Sql);
+  Db.Connection.FinishReadAhead();
+  // Given up unread: a later one takes its place.
+  Db.Connection.ReadAhead(Sql);
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  EXPECT_GT(Refused.Refused(), 0);
 }
 
 TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
