@@ -7,6 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/WorkerThreads.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipWriter.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +44,7 @@ std::unique_ptr<QTemporaryDir> WorkFolderBeside(const String& Folder, const char
                                               QStringLiteral("-XXXXXX"));
   if (!Work->isValid())
     throw EDataBackupError(
-        QStringLiteral("Cannot create a work folder beside \"%1\": %2").arg(Folder, Work->errorString()));
+        QStringLiteral("无法在“%1”旁建立工作文件夹：%2").arg(Folder, Work->errorString()));
   return Work;
 }
 
@@ -70,13 +72,13 @@ void LinkOrCopy(const String& Source, const String& Target) {
   try {
     Input = std::make_unique<TFileStream>(Source, fmOpenRead);
   } catch (const Exception& E) {
-    throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Source, E.Message()));
+    throw EDataBackupError(QStringLiteral("无法读取“%1”：%2").arg(Source, E.Message()));
   }
   TFileStream Output(Target, fmCreate);
   QByteArray Block(65536, Qt::Uninitialized);
   for (Integer Got; (Got = Input->Read(Block.data(), Integer(Block.size()))) > 0;)
     if (Output.Write(Block.constData(), Got) != Got)
-      throw EDataBackupError(QStringLiteral("Cannot copy \"%1\" for the backup: %2").arg(Source, SystemReason()));
+      throw EDataBackupError(QStringLiteral("无法为备份复制“%1”：%2").arg(Source, SystemReason()));
 }
 
 // The database of Connection as it stands committed in its file. A second
@@ -91,7 +93,7 @@ public:
   explicit TDatabaseSnapshot(TADOConnection& Connection) {
     sqlite3* Handle = Connection.Database().Handle();
     const char* File = Handle ? sqlite3_db_filename(Handle, "main") : nullptr;
-    if (!File || !*File) throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: it is not open"));
+    if (!File || !*File) throw EDataBackupError(QStringLiteral("无法读取数据库的快照：数据库没有打开"));
     SqliteDatabase Reader;
     try {
       Reader.Open(String::fromUtf8(File));
@@ -121,10 +123,10 @@ public:
       if (Read != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Read)));
       FView = QByteArray::fromRawData(FMemory->Data(), qsizetype(Size));
     } catch (const EDatabaseError& E) {
-      throw EDataBackupError(QStringLiteral("Cannot take a snapshot of the database: %1").arg(E.Message()));
+      throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));
     } catch (const std::bad_alloc&) {
       throw EDataBackupError(
-          QStringLiteral("Cannot take a snapshot of the database: %1").arg(String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+          QStringLiteral("无法读取数据库的快照：%1").arg(String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
     }
   }
   // Valid while the snapshot lives.
@@ -139,22 +141,98 @@ private:
   QByteArray FView;
 };
 
-void WriteSnapshot(const QByteArray& Snapshot, const String& Target) {
+// The database's place among the staged files: the archive takes its content from the
+// snapshot in memory, so the file stays empty.
+void StageDatabasePlace(const String& Target) {
   ForceDirectories(QFileInfo(Target).absolutePath());
   TFileStream Output(Target, fmCreate);
-  if (Output.Write(Snapshot.constData(), Integer(Snapshot.size())) != Integer(Snapshot.size()))
-    throw EDataBackupError(QStringLiteral("Cannot write the snapshot of the database \"%1\": %2").arg(Target, SystemReason()));
 }
 
-// Every file under Folder, as paths relative to it; folders reached through
-// symbolic links are walked like the others.
+// Reads a snapshot where it lies in memory.
+class TSnapshotStream : public TStream {
+public:
+  explicit TSnapshotStream(const QByteArray& Bytes) : FBytes(Bytes) {}
+  Integer Read(void* Buffer, Integer Count) override {
+    const Integer Got = Integer(std::clamp<Int64>(FBytes.size() - FPosition, 0, Count));
+    std::memcpy(Buffer, FBytes.constData() + FPosition, size_t(Got));
+    FPosition += Got;
+    return Got;
+  }
+  Integer Write(const void*, Integer) override { return 0; }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    FPosition = Origin == soBeginning ? Offset : Origin == soCurrent ? FPosition + Offset : FBytes.size() + Offset;
+    return FPosition;
+  }
+private:
+  const QByteArray& FBytes;
+  Int64 FPosition = 0;
+};
+
+bool Within(const String& Inner, const String& Outer) {
+  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
+}
+
+// Every file under Folder, as paths relative to it.
 QStringList FilesUnder(const String& Folder) {
   QStringList Files;
-  QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+  QDirIterator It(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   const QDir Base(Folder);
   while (It.hasNext()) Files << Base.relativeFilePath(It.next());
   return Files;
+}
+
+// What a backup takes of the data folder: the files, as paths relative to it, and what it
+// leaves out, each named with why.
+struct TDataFiles {
+  QStringList Files;
+  QStringList LeftOut;
+};
+
+// Walks Folder (Relative within the data folder, whose resolved path is RealData),
+// folders reached through symbolic links included, except a link that leads nowhere, one
+// to a folder that holds the data folder or is being walked already (the walk would take
+// the program folder, or never end), and names with a backslash: the archive's own folder
+// separator, which on restore would lead out of the folder the name was in. Files that are
+// not plain files (pipes, sockets, devices) could stop the backup for good.
+void CollectDataFiles(const String& Folder, const String& Relative, const String& RealData, QStringList& Walking,
+                      TDataFiles& Found) {
+  QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (It.hasNext()) {
+    It.next();
+    const QFileInfo Info = It.fileInfo();
+    const String Path = Relative.isEmpty() ? Info.fileName() : Relative + u'/' + Info.fileName();
+    const auto LeaveOut = [&](const char* Why) {
+      Found.LeftOut << QStringLiteral("%1（%2）").arg(QDir::toNativeSeparators(Info.filePath()), QString::fromUtf8(Why));
+    };
+    if (Info.fileName().contains(u'\\')) {
+      LeaveOut("名称中含有“\\”，还原时会被当作文件夹的分隔符");
+      continue;
+    }
+    const String Real = Info.canonicalFilePath();
+    if (Info.isSymLink() && Real.isEmpty()) {
+      LeaveOut("链接指向的位置不存在");
+    } else if (Info.isDir()) {
+      if (Info.isSymLink() && (Within(RealData, Real) || Walking.contains(Real))) {
+        LeaveOut("链接指向的文件夹包含链接所在的文件夹");
+        continue;
+      }
+      Walking << Real;
+      CollectDataFiles(Info.filePath(), Path, RealData, Walking, Found);
+      Walking.removeLast();
+    } else if (Info.isFile()) {
+      Found.Files << Path;
+    } else {
+      LeaveOut("不是普通文件");
+    }
+  }
+}
+
+TDataFiles DataFilesOf(const String& Data) {
+  TDataFiles Found;
+  const String RealData = QFileInfo(Data).canonicalFilePath();
+  QStringList Walking{RealData};
+  CollectDataFiles(Data, String(), RealData, Walking, Found);
+  return Found;
 }
 
 // Takes what is written to it and forgets it.
@@ -214,11 +292,13 @@ private:
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
-// the snapshot taken. Whether the snapshot passes its integrity check is
-// asked of SnapshotChecked (the check runs while the archive is written).
+// the snapshot taken; and the snapshot must pass its integrity check. The check
+// starts only now, beside the reading: while the archive was deflated on every
+// core it would have taken cores from the deflate.
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces,
-                     std::future<void>& SnapshotChecked) {
+                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces) {
+  // Waited for however the reading ends, as the future goes.
+  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -226,12 +306,12 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   try {
     Paths = Reader.EntryPaths();
   } catch (const EUnsafeZipEntry& E) {
-    throw EDataBackupError(QStringLiteral("The archive \"%1\" could not be restored: %2").arg(ArchiveName, E.Message()));
+    throw EDataBackupError(QStringLiteral("备份文件“%1”将无法还原：%2").arg(ArchiveName, E.Message()));
   }
   const QSet<String> Stored(Paths.begin(), Paths.end());
   for (const String& File : Files)
     if (!Stored.contains(File))
-      throw EDataBackupError(QStringLiteral("\"%1\" is missing from the archive \"%2\"").arg(Data + u'/' + File, ArchiveName));
+      throw EDataBackupError(QStringLiteral("备份文件“%2”中缺少“%1”").arg(Data + u'/' + File, ArchiveName));
   try {
     for (Integer Index = 0; Index < Integer(Paths.size()); ++Index) {
       if (Paths[Index] != Database) {
@@ -244,16 +324,16 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
       if (Reader.EntryDecodesInPiecesTo(Index, Snapshot, SnapshotPieces, QThread::idealThreadCount())) continue;
       TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
-      if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("The database in it differs from the snapshot taken"));
+      if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("其中的数据库与读取的快照不同"));
     }
   } catch (const Exception& E) {
-    throw EDataBackupError(QStringLiteral("The archive written for \"%1\" does not read back whole: %2").arg(ArchiveName, E.Message()));
+    throw EDataBackupError(QStringLiteral("为“%1”写入的备份文件不能完整读回：%2").arg(ArchiveName, E.Message()));
   }
   try {
     SnapshotChecked.get();
   } catch (const Exception& E) {
     throw EDataBackupError(
-        QStringLiteral("The database \"%1\" is damaged and was not backed up: %2").arg(Data + u'/' + Database, E.Message()));
+        QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Data + u'/' + Database, E.Message()));
   }
 }
 
@@ -271,10 +351,6 @@ String CanonicalOf(const String& Path) {
   return Result;
 }
 
-bool Within(const String& Inner, const String& Outer) {
-  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
-}
-
 // Removes Folder with everything in it through the program's file
 // operations, so that every failure is seen; raises naming the entry that
 // could not be removed. Whether the folder is there is asked of the removal
@@ -285,13 +361,13 @@ void RemoveTree(const String& Folder) {
     const String Entry = It.next();
     struct stat Info {};
     if (::lstat(QFile::encodeName(Entry).constData(), &Info) != 0)
-      throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Entry, SystemReason()));
+      throw EDataBackupError(QStringLiteral("无法删除“%1”：%2").arg(Entry, SystemReason()));
     if (S_ISDIR(Info.st_mode)) RemoveTree(Entry);
     else if (FileOperations().Unlink(QFile::encodeName(Entry).constData()) != 0)
-      throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Entry, SystemReason()));
+      throw EDataBackupError(QStringLiteral("无法删除“%1”：%2").arg(Entry, SystemReason()));
   }
   if (FileOperations().RemoveFolder(QFile::encodeName(Folder).constData()) != 0 && errno != ENOENT)
-    throw EDataBackupError(QStringLiteral("Cannot remove \"%1\": %2").arg(Folder, SystemReason()));
+    throw EDataBackupError(QStringLiteral("无法删除“%1”：%2").arg(Folder, SystemReason()));
 }
 
 // Forces every file and folder under Folder, and Folder itself, to disk.
@@ -308,7 +384,7 @@ void SyncTree(const String& Folder) {
     const bool Synced = Handle >= 0 && FileOperations().Fsync(Handle) == 0;
     const String Reason = Synced ? String() : SystemReason();
     if (Handle >= 0) ::close(Handle);
-    if (!Synced) throw EDataBackupError(QStringLiteral("Cannot write \"%1\" to disk: %2").arg(Entry, Reason));
+    if (!Synced) throw EDataBackupError(QStringLiteral("无法将“%1”写入磁盘：%2").arg(Entry, Reason));
   }
 }
 
@@ -336,7 +412,7 @@ String RestoredMarkerOf(const String& Folder) { return Folder + u'/' + QLatin1St
 void WriteRestoredMarker(const String& Folder) {
   QFile Marker(RestoredMarkerOf(Folder));
   if (!Marker.open(QIODevice::WriteOnly) || !Marker.flush())
-    throw EDataBackupError(QStringLiteral("Cannot write \"%1\": %2").arg(Marker.fileName(), Marker.errorString()));
+    throw EDataBackupError(QStringLiteral("无法写入“%1”：%2").arg(Marker.fileName(), Marker.errorString()));
 }
 
 void Announce(const TRestoreStepEvent& OnStep, TRestoreStep Step) {
@@ -362,7 +438,7 @@ void FinishRestore(const String& Data, const String& Previous, const TRestoreSte
 
 void RenameFolder(const String& From, const String& To) {
   if (FileOperations().Rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0)
-    throw EDataBackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(From, To, SystemReason()));
+    throw EDataBackupError(QStringLiteral("无法将“%1”改名为“%2”：%3").arg(From, To, SystemReason()));
 }
 
 // A work folder starts private to its owner; the folder that becomes the
@@ -378,8 +454,27 @@ void KeepFolderMode(const String& Old, const String& Restored) {
     Mode = 0777 & ~Mask;
   }
   if (::chmod(QFile::encodeName(Restored).constData(), Mode) != 0)
-    throw EDataBackupError(QStringLiteral("Cannot set the mode of \"%1\": %2")
+    throw EDataBackupError(QStringLiteral("无法设置“%1”的权限：%2")
                                .arg(Restored, String::fromLocal8Bit(std::strerror(errno))));
+}
+
+// A backup holds the files of the data folder at its top, the database among them: an
+// archive without it there is no backup of this program's, and the clerk is told what it
+// holds instead (an archive of the data folder itself has everything under "db/").
+void RefuseForeignArchive(const QStringList& Paths, const String& ArchiveName, const String& Database) {
+  QStringList Top;
+  for (const String& Path : Paths) {
+    if (Path.compare(Database, Qt::CaseInsensitive) == 0) return;
+    const qsizetype Slash = Path.indexOf(u'/');
+    const String Name = Slash < 0 ? Path : Path.left(Slash + 1);
+    if (!Top.contains(Name)) Top << Name;
+  }
+  constexpr qsizetype Shown = 8;
+  String Holds = Top.isEmpty() ? QStringLiteral("什么也没有") : Top.mid(0, Shown).join(QStringLiteral("、"));
+  if (Top.size() > Shown) Holds += QStringLiteral(" 等 %1 项").arg(Top.size());
+  throw EDataBackupError(QStringLiteral("“%1”不是本系统的数据备份：备份文件的最上层是数据文件夹中的文件，数据库“%2”也在其中；"
+                                        "这个文件的最上层是：%3")
+                             .arg(ArchiveName, Database, Holds));
 }
 
 }  // namespace
@@ -418,27 +513,26 @@ void RemoveCutArchives(const String& Folder) {
     QFile::remove(Dir.filePath(Name));
 }
 
-void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName) {
+QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName) {
   const String Data = DataFolder(AppPath);
   const String Database = QDir(Data).relativeFilePath(DatabaseFileOfFolder(Data));
-  if (!QFileInfo(Data).isDir()) throw EDataBackupError(QStringLiteral("The data folder \"%1\" is missing").arg(Data));
+  if (!QFileInfo(Data).isDir()) throw EDataBackupError(QStringLiteral("数据文件夹“%1”不存在").arg(Data));
   const String ArchiveFolder = QFileInfo(ArchiveName).absolutePath();
   const String Refusal = BackupFolderRefusal(AppPath, ArchiveFolder);
   if (!Refusal.isEmpty()) throw EBackupFolderRefused(Refusal);
   const auto Staging = WorkFolderBeside(Data, "db-backup");
-  for (const String& File : FilesUnder(Data))
+  const TDataFiles Found = DataFilesOf(Data);
+  for (const String& File : Found.Files)
     if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker))
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
   const TDatabaseSnapshot Taken(Connection);
   const QByteArray& Snapshot = Taken.Bytes();
-  // The snapshot's integrity check needs no archive: it runs while the archive is written
-  // (and is waited for, should the writing fail, as the future goes).
-  std::future<void> SnapshotChecked = std::async(std::launch::async, [&Snapshot] { CheckDatabaseBytes(Snapshot); });
-  WriteSnapshot(Snapshot, Staging->filePath(Database));
+  const String StagedDatabase = Staging->filePath(Database);
+  StageDatabasePlace(StagedDatabase);
   const QStringList Staged = FilesUnder(Staging->path());
 
   if (!ForceDirectories(ArchiveFolder))
-    throw EDataBackupError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(ArchiveFolder, SystemReason()));
+    throw EDataBackupError(QStringLiteral("无法建立文件夹“%1”：%2").arg(ArchiveFolder, SystemReason()));
   TZipWriter Writer;
   Writer.SetZipName(ArchiveName);
   Writer.SetRelativePaths(true);
@@ -451,15 +545,20 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
   Writer.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String& FName, Integer, bool&) {
     const String Original = Data + u'/' + QDir(Staging->path()).relativeFilePath(FName);
     if (Reason != srFileOpenError)
-      throw EDataBackupError(QStringLiteral("\"%1\" cannot be stored in the archive").arg(Original));
+      throw EDataBackupError(QStringLiteral("“%1”无法存入备份文件").arg(Original));
     QFile Probe(FName);
     Probe.open(QIODevice::ReadOnly);
-    throw EDataBackupError(QStringLiteral("Cannot read \"%1\": %2").arg(Original, Probe.errorString()));
+    throw EDataBackupError(QStringLiteral("无法读取“%1”：%2").arg(Original, Probe.errorString()));
+  };
+  // The database is deflated from the snapshot where it lies, never written out first.
+  Writer.OnOpenSource = [&](TObject*, const String& FName) -> std::unique_ptr<TStream> {
+    if (QFileInfo(FName).absoluteFilePath() != QFileInfo(StagedDatabase).absoluteFilePath()) return nullptr;
+    return std::make_unique<TSnapshotStream>(Snapshot);
   };
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database), SnapshotChecked);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database));
   };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));
@@ -468,8 +567,9 @@ void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const S
   } catch (const EDataBackupError&) {
     throw;
   } catch (const Exception& E) {
-    throw EDataBackupError(QStringLiteral("Cannot write the archive \"%1\": %2").arg(ArchiveName, E.Message()));
+    throw EDataBackupError(QStringLiteral("无法写入备份文件“%1”：%2").arg(ArchiveName, E.Message()));
   }
+  return Found.LeftOut;
 }
 
 void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName,
@@ -482,8 +582,8 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   // keeps old data it cannot prove replaced for the user to look at.
   for (const String& Left : {Restored, Previous})
     if (QFileInfo::exists(Left))
-      throw EDataBackupError(QStringLiteral("\"%1\" is left from a restore that did not finish; start the program "
-                                            "again, or move it elsewhere if it is still there after a start")
+      throw EDataBackupError(QStringLiteral("“%1”是一次没有完成的还原留下的：请重新启动本程序；"
+                                            "重新启动后它仍在时，请把它移到别处")
                                  .arg(Left));
 
   const auto Extracted = WorkFolderBeside(Data, "db-restore");
@@ -495,11 +595,18 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   Reader.SetDoAll(true);
   Reader.SetDestDir(Extracted->path());
   Reader.ReadZip();
+  RefuseForeignArchive(Reader.EntryPaths(), ArchiveName, QFileInfo(DatabaseFileOfFolder(Extracted->path())).fileName());
   const Integer Entries = Reader.Count();
-  const Integer Done = Reader.ExtractFiles();
+  Integer Done = 0;
+  try {
+    Done = Reader.ExtractFiles();
+  } catch (const EUnsupportedZipMethod& E) {
+    throw EDataBackupError(
+        QStringLiteral("备份文件“%1”使用了本系统不支持的压缩方法，不能还原（%2）").arg(ArchiveName, E.Message()));
+  }
   if (Done != Entries)
     throw EDataBackupError(
-        QStringLiteral("Only %1 of the %2 entries of the archive could be extracted").arg(Done).arg(Entries));
+        QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries));
   {
     TADOConnection Check;
     Check.SetConnectionString(QStringLiteral("Data Source=") + DatabaseFileOfFolder(Extracted->path()));

@@ -2,6 +2,7 @@
 // Backup archives of the payroll data: every file under the data folder "db"
 // of the program folder, stored with its path relative to that folder.
 #include "platform/rtl/SysUtils.h"
+#include <QStringList>
 #include <functional>
 
 class TADOConnection;
@@ -32,17 +33,20 @@ void RemoveCutArchives(const String& Folder);
 // Writes every file under the data folder of AppPath into a whole new
 // archive ArchiveName; an existing file of that name is never read or
 // updated, only replaced once the new archive is complete. Folders reached
-// through symbolic links are backed up like the others. The database of
+// through symbolic links are backed up like the others, except links that
+// lead nowhere or to a folder holding the link; those, names a restore would
+// take for folders (a backslash) and what is not a plain file are left out
+// and returned, each named with why, in words for the clerk. The database of
 // Connection goes in as a snapshot of its file read within a read
 // transaction, so the archive holds a consistent copy of what was committed
-// even while the program keeps it open. The snapshot must pass SQLite's full
-// integrity check. The archive is written beside its final name, forced to
-// disk and read back completely first (every file there under a name a
-// restore accepts, every entry's CRC, the database equal to the snapshot),
-// then named, and its folder forced to disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
+// even while the program keeps it open, and is deflated from memory. The
+// snapshot must pass SQLite's full integrity check. The archive is written
+// beside its final name, forced to disk and read back completely first (every
+// file there under a name a restore accepts, every entry's CRC, the database
+// equal to the snapshot), then named, and its folder forced to disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
 // refuses, and EDataBackupError naming the file and the system's reason for
 // any other failure; an earlier archive is then as it was.
-void BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName);
+QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName);
 
 // The points a restore passes once its data is complete beside the data
 // folder: extracted into a work folder, renamed to the fixed name of a

@@ -4,6 +4,7 @@
 #include "app/PayrollDatabase.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <QThread>
 
 namespace {
@@ -24,7 +25,7 @@ std::future<void> StartCheck(const String& FileName, bool ReadOnly, bool Unchang
   // Qt takes the first thread that asks for its thread data for the main thread, and the
   // check's thread may ask (a file object) before the application object is made.
   QThread::currentThread();
-  return std::async(std::launch::async, [FileName, ReadOnly, Unchanged] {
+  return StartOrDefer([FileName, ReadOnly, Unchanged] {
     if (Unchanged && DatabaseContentAsNoted(FileName)) return;
     CheckDatabaseFile(FileName, ReadOnly);
   });

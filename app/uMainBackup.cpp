@@ -17,11 +17,21 @@ String TodaysArchiveName(const String& Folder) {
   return FreeArchiveName(Folder, FormatDateTime(QStringLiteral("yyyyMMdd"), Now()));
 }
 
-// Backs the data folder up into ArchiveName and says where it went; a
-// failure is shown with its reason.
+// What the backup left out, a screenful at most.
+String LeftOutNote(const QStringList& LeftOut) {
+  constexpr qsizetype Shown = 20;
+  if (LeftOut.isEmpty()) return String();
+  String Note = QStringLiteral("\n以下项目没有备份：\n") + LeftOut.mid(0, Shown).join(u'\n');
+  if (LeftOut.size() > Shown) Note += QStringLiteral("\n……共 %1 项").arg(LeftOut.size());
+  return Note;
+}
+
+// Backs the data folder up into ArchiveName and says where it went, and what it left
+// out; a failure is shown with its reason.
 bool BackupTo(const String& ArchiveName) {
+  QStringList LeftOut;
   try {
-    BackupDataFolder(*DM->ADOLocal, Settings().GAppPath, ArchiveName);
+    LeftOut = BackupDataFolder(*DM->ADOLocal, Settings().GAppPath, ArchiveName);
   } catch (const EBackupFolderRefused& E) {
     ShowAppMessage(E.Message());
     return false;
@@ -29,7 +39,8 @@ bool BackupTo(const String& ArchiveName) {
     ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
     return false;
   }
-  ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName));
+  ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName) +
+                 LeftOutNote(LeftOut));
   return true;
 }
 

@@ -1,20 +1,28 @@
 // Backing up the data folder of a payroll office with 24 months of 2 400
-// employees each (a database of about 22 MB). The peer is Info-ZIP's
-// "zip -6 -r" of the same folder in its own process; the two run in turn,
-// round after round, and the medians are compared:
+// employees each, in two kinds: the benchmarks' usual database, whose values
+// repeat far more than a payroll's (about 22 MB), and one with realistic
+// names and amounts. The peers are Info-ZIP's "zip -6 -r" of the same folder
+// and pigz -6 on every core over the same files, each in its own process; all
+// run in turn, round after round, and the medians are compared, per database:
 //   backup_ratio      our backup's time / zip's time (bar 0.5)
+//   backup_pigz_ratio our backup's time / pigz's time (bar 1.0)
 //   backup_size_ratio the deflate data in our archive / zlib -6 of the same
 //                     files (bar 1.01), measured by Python's zipfile and zlib
-// With MOLI_BENCH_OUT set, the data folder is left there as "dbdir/" and our
-// archive as "backup.GZBK", for checking with unzip and a database reader.
+// Our time includes all a backup does that the peers do not: the snapshot,
+// the database's integrity check, reading the archive back and forcing it to
+// disk. With MOLI_BENCH_OUT set, each data folder is left there as
+// "<kind>/dbdir/" and our archive as "<kind>/backup.GZBK", for checking with
+// unzip, 7-Zip and a database reader.
 #include "app/DataBackup.h"
 #include "app/uDM.h"
 #include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
+#include "bench/RealisticPayroll.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +45,7 @@ String ProgramPath;
 // The program's own backup folder: a backup never goes where the data folder is.
 String ArchivePath() { return ProgramPath + QStringLiteral("Bak/backup.GZBK"); }
 String PeerArchivePath() { return ProgramPath + QStringLiteral("peer.zip"); }
+String PigzOutputPath() { return ProgramPath + QStringLiteral("peer.gz"); }
 
 void BM_BackupDataFolder(benchmark::State& State) {
   for (auto _ : State) {
@@ -52,6 +62,22 @@ void BM_InfoZipPeer(benchmark::State& State) {
     Zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-r"), QStringLiteral("-q"),
                                       PeerArchivePath(), QStringLiteral(".")});
     if (!Zip.waitForFinished(-1) || Zip.exitCode() != 0) State.SkipWithError("zip failed");
+  }
+}
+
+// Every file of the data folder, deflated on every core into one stream.
+void BM_PigzPeer(benchmark::State& State) {
+  QStringList Files;
+  QDirIterator It(DataFolder(ProgramPath), QDir::Files, QDirIterator::Subdirectories);
+  while (It.hasNext()) Files << It.next();
+  for (auto _ : State) {
+    QProcess Pigz;
+    Pigz.setStandardOutputFile(PigzOutputPath());
+    Pigz.start(QStringLiteral("pigz"),
+               QStringList{QStringLiteral("-6"), QStringLiteral("-p"), QString::number(QThread::idealThreadCount()),
+                           QStringLiteral("-c")} +
+                   Files);
+    if (!Pigz.waitForFinished(-1) || Pigz.exitCode() != 0) State.SkipWithError("pigz failed");
   }
 }
 
@@ -94,25 +120,25 @@ void CopyFolder(const String& Source, const String& Target) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication Application(argc, argv);
+// Fills a fresh program folder with one kind of database, runs ours and the peers in turn
+// on it and prints the figures, each line marked with the kind.
+void MeasureOn(const char* Kind, const std::function<void(TADOConnection&)>& Fill, int& argc, char** argv) {
   QTemporaryDir Folder;
   ProgramPath = Folder.path() + u'/';
   SetProgramFolder(ProgramPath);
   TDM Module;
   DM = &Module;
-  FillPayrollDatabase(*Module.ADOLocal, kEmployees);
-  std::printf("database %.1f MB\n", double(QFileInfo(DataFolder(ProgramPath) + QStringLiteral("/VIRE.dat")).size()) / 1e6);
+  Fill(*Module.ADOLocal);
+  std::printf("[%s] database %.1f MB\n", Kind,
+              double(QFileInfo(DataFolder(ProgramPath) + QStringLiteral("/VIRE.dat")).size()) / 1e6);
 
-  // Ours and the peer in turn, so that both meet the same moods of a shared machine.
+  // Ours and the peers in turn, so that all meet the same moods of a shared machine.
+  benchmark::ClearRegisteredBenchmarks();
   for (int Round = 1; Round <= kRounds; ++Round) {
-    const std::string Suffix = "/round:" + std::to_string(Round);
-    benchmark::RegisterBenchmark(("BM_BackupDataFolder" + Suffix).c_str(), BM_BackupDataFolder)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-    benchmark::RegisterBenchmark(("BM_InfoZipPeer" + Suffix).c_str(), BM_InfoZipPeer)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    const std::string Suffix = std::string("/") + Kind + "/round:" + std::to_string(Round);
+    for (const auto& [Name, Run] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
+             {"BM_BackupDataFolder", BM_BackupDataFolder}, {"BM_InfoZipPeer", BM_InfoZipPeer}, {"BM_PigzPeer", BM_PigzPeer}})
+      benchmark::RegisterBenchmark((Name + Suffix).c_str(), Run)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   PrintLoad("before");
@@ -120,24 +146,35 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   PrintLoad("after");
   const double Ours = Median(TimesOf(Reporter, "BM_BackupDataFolder/"));
-  const double Peer = Median(TimesOf(Reporter, "BM_InfoZipPeer/"));
+  const double Zip = Median(TimesOf(Reporter, "BM_InfoZipPeer/"));
+  const double Pigz = Median(TimesOf(Reporter, "BM_PigzPeer/"));
   const auto [OurSize, ZlibSize] = ArchiveAndZlibSizes(ArchivePath());
-  std::printf("backup_ms=%.1f zip_ms=%.1f (medians of %d rounds in turn, %d threads)\n", Ours, Peer, kRounds,
-              QThread::idealThreadCount());
-  std::printf("backup_ratio=%.3f (ours / zip -6 -r, bar 0.5)\n", Peer > 0 ? Ours / Peer : 0.0);
-  std::printf("backup_size_ratio=%.4f (deflate data %.0f / zlib -6 %.0f bytes, bar 1.01)\n",
+  std::printf("[%s] backup_ms=%.1f zip_ms=%.1f pigz_ms=%.1f (medians of %d rounds in turn, %d threads)\n", Kind, Ours, Zip,
+              Pigz, kRounds, QThread::idealThreadCount());
+  std::printf("[%s] backup_ratio=%.3f (ours / zip -6 -r, bar 0.5)\n", Kind, Zip > 0 ? Ours / Zip : 0.0);
+  std::printf("[%s] backup_pigz_ratio=%.3f (ours / pigz -6 on every core, bar 1.0)\n", Kind, Pigz > 0 ? Ours / Pigz : 0.0);
+  std::printf("[%s] backup_size_ratio=%.4f (deflate data %.0f / zlib -6 %.0f bytes, bar 1.01)\n", Kind,
               ZlibSize > 0 ? OurSize / ZlibSize : 0.0, OurSize, ZlibSize);
 
   const QString Out = qEnvironmentVariable("MOLI_BENCH_OUT");
   if (!Out.isEmpty()) {
+    const String Target = Out + u'/' + QLatin1String(Kind);
     Module.ADOLocal->Close();
-    QDir(Out + QStringLiteral("/dbdir")).removeRecursively();
-    CopyFolder(DataFolder(ProgramPath), Out + QStringLiteral("/dbdir"));
-    QFile::remove(Out + QStringLiteral("/backup.GZBK"));
-    QFile::copy(ArchivePath(), Out + QStringLiteral("/backup.GZBK"));
-    std::printf("left %s/dbdir and %s/backup.GZBK\n", qPrintable(Out), qPrintable(Out));
+    QDir(Target + QStringLiteral("/dbdir")).removeRecursively();
+    CopyFolder(DataFolder(ProgramPath), Target + QStringLiteral("/dbdir"));
+    QFile::remove(Target + QStringLiteral("/backup.GZBK"));
+    QFile::copy(ArchivePath(), Target + QStringLiteral("/backup.GZBK"));
+    std::printf("left %s/dbdir and %s/backup.GZBK\n", qPrintable(Target), qPrintable(Target));
   }
-  benchmark::Shutdown();
   DM = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication Application(argc, argv);
+  MeasureOn("repetitive", [](TADOConnection& Connection) { FillPayrollDatabase(Connection, kEmployees); }, argc, argv);
+  MeasureOn("realistic", [](TADOConnection& Connection) { FillRealisticPayrollDatabase(Connection, kEmployees); }, argc, argv);
+  benchmark::Shutdown();
   return 0;
 }

@@ -7,20 +7,26 @@
 constexpr int BenchMonthCount = 24;
 constexpr int BenchEmployeeCount = 500;
 
+// The default items: the first 12 of Names are earnings GZ1.., the rest deductions KK1...
+inline void InsertBasePayItems(TADOConnection& Connection, const QStringList& Names) {
+  for (int k = 1; k <= Names.size(); ++k) {
+    const bool Earning = k <= 12;
+    const QString Number = QString::number(Earning ? k : k - 12);
+    Connection.ExecuteSql(QStringLiteral("insert into TGZSet (GZMonth, GZField1, GZName, GZType, SortIdx, ShowStu, "
+                                         "CalcStr) values ('BASE', '%1', '%2', %3, %4, 0, ' ')")
+                              .arg((Earning ? QStringLiteral("GZ") : QStringLiteral("KK")) + Number, Names[k - 1],
+                                   Earning ? QStringLiteral("0") : QStringLiteral("1"), Number));
+  }
+}
+
 inline void FillPayrollDatabase(TADOConnection& Connection, int EmployeeCount = BenchEmployeeCount) {
   QStringList Columns;
   for (int k = 1; k <= 30; ++k) Columns << QStringLiteral("GZ%1").arg(k);
   for (int k = 1; k <= 15; ++k) Columns << QStringLiteral("KK%1").arg(k);
   Connection.BeginTrans();
-  for (int k = 1; k <= 15; ++k) {
-    const bool Earning = k <= 12;
-    const QString Number = QString::number(Earning ? k : k - 12);
-    Connection.ExecuteSql(QStringLiteral("insert into TGZSet (GZMonth, GZField1, GZName, GZType, SortIdx, ShowStu, "
-                                         "CalcStr) values ('BASE', '%1', '%2', %3, %4, 0, ' ')")
-                              .arg((Earning ? QStringLiteral("GZ") : QStringLiteral("KK")) + Number,
-                                   (Earning ? QStringLiteral("应发项") : QStringLiteral("扣款项")) + Number,
-                                   Earning ? QStringLiteral("0") : QStringLiteral("1"), Number));
-  }
+  QStringList Items;
+  for (int k = 1; k <= 15; ++k) Items << (k <= 12 ? QStringLiteral("应发项%1").arg(k) : QStringLiteral("扣款项%1").arg(k - 12));
+  InsertBasePayItems(Connection, Items);
   for (int m = 0; m < BenchMonthCount; ++m) {
     const QString Month = QStringLiteral("%1%2").arg(2023 + m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0'));
     Connection.ExecuteSql(QStringLiteral("insert into TGZMonth (GZMonth) values ('%1')").arg(Month));

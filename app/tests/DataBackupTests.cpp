@@ -1,11 +1,13 @@
 #include "app/DataBackup.h"
 #include "app/PayrollDatabase.h"
+#include "app/PreparedDatabase.h"
 #include "app/ProcessSignals.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/tests/TestDataModule.h"
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/testing/FailingFileOperations.h"
+#include "platform/testing/RefusedThreads.h"
 #include "zip/ParallelDeflate.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
@@ -368,18 +370,55 @@ TEST_F(DataBackupTest, AFolderOfTheDataReachedThroughASymbolicLinkIsBackedUp) {
   ASSERT_EQ(::symlink(QFile::encodeName(Outside).constData(),
                       QFile::encodeName(AppPath() + QStringLiteral("db/ContractFile")).constData()),
             0);
-  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(BackupDataFolder(*DM->ADOLocal, AppPath(), Archive), QStringList());
   EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ContractFile/a/合同.txt"), QStringLiteral("VIRE.dat")}));
+}
 
-  // A link that leads nowhere fails the backup by its name.
-  const String Dangling = AppPath() + QStringLiteral("db/ModelFiles");
-  ASSERT_EQ(::symlink("/nonexistent/models", QFile::encodeName(Dangling).constData()), 0);
-  try {
-    BackupDataFolder(*DM->ADOLocal, AppPath(), Module.Folder().File(QStringLiteral("Bak/other.GZBK")));
-    ADD_FAILURE() << "the backup reported success";
-  } catch (const EDataBackupError& E) {
-    EXPECT_TRUE(E.Message().contains(Dangling)) << E.Message().toStdString();
-  }
+// Links that lead nowhere, or back to a folder that holds them (the program folder, the
+// data folder, a folder of the data), and what is not a plain file are left out by name;
+// the rest is backed up.
+TEST_F(DataBackupTest, LinksThatLeadNowhereOrBackToTheirFolderAndPipesAreLeftOutByName) {
+  const String Data = AppPath() + QStringLiteral("db");
+  WriteFile(Data + QStringLiteral("/ContractFile/a/合同.txt"), "contract");
+  struct Link {
+    const char* Name;
+    String Target;
+  };
+  for (const Link& L : {Link{"ModelFiles", QStringLiteral("/nonexistent/models")}, Link{"program", AppPath()},
+                        Link{"data", Data}, Link{"ContractFile/a/up", Data + QStringLiteral("/ContractFile")}})
+    ASSERT_EQ(::symlink(QFile::encodeName(L.Target).constData(), QFile::encodeName(Data + u'/' + QString::fromUtf8(L.Name)).constData()), 0)
+        << L.Name;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Data + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+  const QStringList LeftOut = BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ContractFile/a/合同.txt"), QStringLiteral("VIRE.dat")}));
+  EXPECT_EQ(LeftOut.size(), 5) << LeftOut.join(u'\n').toStdString();
+  for (const char* Name : {"ModelFiles", "program", "data", "ContractFile/a/up", "pipe"})
+    EXPECT_EQ(LeftOut.filter(Data + u'/' + QString::fromUtf8(Name) + QStringLiteral("（")).size(), 1) << Name;
+}
+
+// Names holding backslashes (legal here, the archive's folder separator there) are left
+// out by name, the rest is backed up, and nothing is made outside the data folder.
+TEST_F(DataBackupTest, NamesWithBackslashesAreLeftOutByNameAndNothingIsMadeOutside) {
+  const String Unique = QStringLiteral("outside-%1").arg(::getpid());
+  const String Data = AppPath() + QStringLiteral("db");
+  const String Folder = Data + QStringLiteral("/ContractFile/..\\..\\..\\") + Unique;
+  const String File = Data + QStringLiteral("/..\\..\\..\\evil-") + Unique + QStringLiteral(".txt");
+  WriteFile(Folder + QStringLiteral("/inside.txt"), "inside");
+  WriteFile(File, "evil");
+  WriteFile(Data + QStringLiteral("/ContractFile/合同.txt"), "contract");
+  QStringList Ancestors;
+  for (QDir Up(Data); Up.cdUp();) Ancestors << Up.path();
+
+  const QStringList LeftOut = BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  EXPECT_EQ(LeftOut.size(), 2) << LeftOut.join(u'\n').toStdString();
+  EXPECT_EQ(LeftOut.filter(Folder).size(), 1);
+  EXPECT_EQ(LeftOut.filter(File).size(), 1);
+  EXPECT_EQ(EntryNames(Archive), (QStringList{QStringLiteral("ContractFile/合同.txt"), QStringLiteral("VIRE.dat")}));
+  for (const String& Up : Ancestors)
+    for (const String& Name : {Unique, QStringLiteral("evil-") + Unique + QStringLiteral(".txt")})
+      EXPECT_FALSE(QFileInfo::exists(Up + u'/' + Name)) << Up.toStdString();
+  EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
 TEST_F(DataBackupTest, ARestoreIsOnDiskBeforeItReturns) {
@@ -625,3 +664,86 @@ TEST_F(DataBackupTest, AFileSizeLimitFailsTheBackupWithTheSystemsReasonInsteadOf
 }
 
 }  // namespace
+
+// Threads the system refuses, at any point of a backup, a restore or the database's
+// preparation at start (one refused, or every one from there on), leave the work to the
+// threads that started or to the caller: each ends whole, never waiting on work that
+// never started.
+TEST_F(DataBackupTest, ThreadsRefusedAtAnyPointLeaveBackupRestoreAndStartWhole) {
+  AddMonth("202401");
+  AddRecordsOfAtLeast(int(3 * TParallelDeflater::kPieceSize));
+  for (int I = 0; I < 6; ++I)
+    WriteFile(AppPath() + QStringLiteral("db/ContractFile/%1.txt").arg(I), QByteArray(4000, char('a' + I)));
+  const String Records = QStringLiteral("select count(*) || ':' || sum(length(QM)) from TGZ");
+  const String Before = DM->GetDataBySQL(Records);
+  const auto PointsOf = [](const std::function<void()>& Run) {
+    const TRefusedThreads Counting;
+    Run();
+    return Counting.Calls();
+  };
+  const auto Backup = [&] { BackupDataFolder(*DM->ADOLocal, AppPath(), Archive); };
+  const auto Restore = [&] {
+    RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    DM->ADOLocal->Open();
+  };
+  const auto Prepare = [&] {
+    TPreparedDatabase Prepared = PrepareDatabase(AppPath(), false);
+    ASSERT_EQ(Prepared.Failure, String());
+    Prepared.Check.get();
+    DM->ADOLocal->ReadAhead(Records);
+    TADOQuery Query;
+    Query.SetConnection(DM->ADOLocal);
+    Query.SQL()->SetText(Records);
+    Query.Open();
+    EXPECT_EQ(Query.Fields()->Fields(0)->AsString(), Before);
+  };
+  for (const auto& [Name, Run] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"backup", Backup}, {"restore", Restore}, {"start", Prepare}}) {
+    const int Points = PointsOf(Run);
+    ASSERT_GT(Points, 0) << Name;
+    for (const bool Onwards : {false, true})
+      for (int At = 1; At <= Points; ++At) {
+        SCOPED_TRACE(testing::Message() << Name << " refused at thread " << At << (Onwards ? " onwards" : " only"));
+        {
+          const TRefusedThreads Refused(At, Onwards);
+          Run();
+        }
+        EXPECT_EQ(DM->GetDataBySQL(Records), Before);
+        EXPECT_EQ(MonthsIn(Archive), QStringLiteral("202401"));
+      }
+  }
+}
+
+// Archives a restore cannot take say why: a compression method the reader lacks, or
+// entries that are not laid out as a backup's (the data folder archived with its name).
+TEST_F(DataBackupTest, AnArchiveOfAnotherMethodOrLayoutIsRefusedSayingWhy) {
+  AddMonth("202401");
+  const String Database = AppPath() + QStringLiteral("db/VIRE.dat");
+  struct Case {
+    const char* Compression;
+    const char* Name;
+    const char* Said;
+  };
+  for (const Case& C : {Case{"ZIP_LZMA", "VIRE.dat", "LZMA"}, Case{"ZIP_BZIP2", "VIRE.dat", "BZip2"},
+                        Case{"ZIP_DEFLATED", "db/VIRE.dat", "db/"}}) {
+    const String Foreign = Module.Folder().File(QStringLiteral("foreign.zip"));
+    QFile::remove(Foreign);
+    QProcess Python;
+    Python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.%1) as z: z.write(sys.argv[2], sys.argv[3])")
+                      .arg(QLatin1String(C.Compression)),
+                  Foreign, Database, QString::fromUtf8(C.Name)});
+    ASSERT_TRUE(Python.waitForFinished(60000));
+    ASSERT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
+    try {
+      RestoreDataFolder(*DM->ADOLocal, AppPath(), Foreign);
+      ADD_FAILURE() << C.Compression << " " << C.Name << ": restored";
+    } catch (const EDataBackupError& E) {
+      EXPECT_TRUE(E.Message().contains(QString::fromUtf8(C.Said))) << E.Message().toStdString();
+      EXPECT_FALSE(E.Message().contains(QStringLiteral("Damaged"))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Months(), QStringLiteral("202401"));
+  }
+}
