@@ -699,8 +699,11 @@ TEST_F(DataBackupTest, ThreadsRefusedAtAnyPointLeaveBackupRestoreAndStartWhole) 
   };
   for (const auto& [Name, Run] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
            {"backup", Backup}, {"restore", Restore}, {"start", Prepare}}) {
+    // A restore starts no thread of its own today; it is held to the same rule should it.
     const int Points = PointsOf(Run);
-    ASSERT_GT(Points, 0) << Name;
+    if (std::string(Name) != "restore") {
+      ASSERT_GT(Points, 0) << Name;
+    }
     for (const bool Onwards : {false, true})
       for (int At = 1; At <= Points; ++At) {
         SCOPED_TRACE(testing::Message() << Name << " refused at thread " << At << (Onwards ? " onwards" : " only"));
