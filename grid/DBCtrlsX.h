@@ -197,7 +197,7 @@ protected:
   virtual void WMKillFocus(TMessage& Message);
   // Another control was pressed (LParam): open lists close, a pressed button lets go.
   virtual void CMCancelMode(TMessage& Message);
-  void WMSetCursor(TMessage& Message);
+  void WMSetCursor(TMessage& Message) override;
   static const TControl* CancelModeSender(const TMessage& Message) {
     return reinterpret_cast<const TControl*>(Message.LParam);
   }

@@ -366,7 +366,7 @@ void TCustomDBEditX::WMSetCursor(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  TCustomMaskEdit::Dispatch(Message);
+  TCustomMaskEdit::WMSetCursor(Message);
 }
 
 void TCustomDBEditX::CMCancelMode(TMessage& Message) {
@@ -388,7 +388,6 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
     case CM_EXIT: CMExit(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
     case CM_CANCELMODE: CMCancelMode(Message); return;
-    case WM_SETCURSOR: WMSetCursor(Message); return;
     case EM_UNDO:
     case WM_PASTE:
     case WM_CUT: EditMessageFromUser(Message); return;

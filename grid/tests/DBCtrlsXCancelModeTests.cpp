@@ -42,6 +42,7 @@ std::vector<TOpenCase> OpenCases() {
       {"calculator",
        [=](dbedits::TPayTableForm& F) {
          auto* edit = F.Place<TDBNumberEditX>("amount");
+         edit->EditButton()->SetVisible(true);
          openByButton(edit);
          return edit;
        },

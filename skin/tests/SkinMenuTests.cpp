@@ -409,6 +409,9 @@ TEST(SkinMenus, WithoutAMenuItemElementItemsLieOnTheMenuColourAndSeparatorsAreEt
   TPopupMenu popup(&form);
   for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
   std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+  // The test style lays separators out 2 pixels high; a platform's menus give them the room
+  // the etched line needs.
+  menu->setStyleSheet(QStringLiteral("QMenu::separator { height: 10px; }"));
   // A right-click on the form opens the menu as the program's popups open.
   menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
   QApplication::processEvents();
