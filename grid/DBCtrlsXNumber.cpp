@@ -2,6 +2,7 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/NumberEditTextX.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Caret.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ void TCustomDBNumberEditX::OpenDropDown() {
   calculator->SetVisible(true);
   FCalculatorOpen = true;
   SetDroppedDown(true);
+  // The keys work the calculator now: no caret suggests typing into the edit.
+  HideCaret(this);
   SetSelLength(0);
 }
 
@@ -50,6 +53,7 @@ void TCustomDBNumberEditX::FinishDropDown(bool Accept) {
   if (!FCalculatorOpen) return;
   FCalculatorOpen = false;
   FCalculator->SetVisible(false);
+  ShowCaret(this);
   SetDroppedDown(false);
   TCustomDBEditX::FinishDropDown(Accept);
   if (Accept && !ReadOnly() && DataLink()->BeginValueEdit()) {
