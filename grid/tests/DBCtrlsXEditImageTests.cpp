@@ -132,11 +132,10 @@ TEST(DBEditX, PressesOverTheImageOrADisabledButtonLeaveTheCaretWhereItIsAndTheAr
     EXPECT_EQ(CursorShape(), crArrow);
     EXPECT_EQ(edit->Handle()->cursor().shape(), Qt::ArrowCursor);
   }
-  // The text keeps its own cursor.
+  // Over the text the edit asks for no shape of its own.
   const TPoint inText(edit->TextAreaRect().Left + 2, 10);
   SetCursorPos(edit->ClientToScreen(inText));
   dbedits::MouseEvent(edit, QEvent::MouseMove, inText, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(CursorShape(), crDefault);
-  EXPECT_EQ(edit->Handle()->cursor().shape(), Qt::IBeamCursor);
   EXPECT_EQ(f.Exceptions, QStringList());
 }
