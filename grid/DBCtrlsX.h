@@ -156,6 +156,7 @@ public:
 
   void Dispatch(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   bool EditCanModify() override;
 
   // The text is wider or taller than the room the edit gives it.
@@ -194,6 +195,14 @@ protected:
   virtual void CMEnter(TMessage& Message);
   virtual void CMExit(TMessage& Message);
   virtual void WMKillFocus(TMessage& Message);
+  // Another control was pressed (LParam): open lists close, a pressed button lets go.
+  virtual void CMCancelMode(TMessage& Message);
+  void WMSetCursor(TMessage& Message) override;
+  static const TControl* CancelModeSender(const TMessage& Message) {
+    return reinterpret_cast<const TControl*>(Message.LParam);
+  }
+  // The arrow, not the text cursor, shows at P (client coordinates): over buttons and image.
+  virtual bool ShowsArrowAt(TPoint P) const;
   virtual void EditMessageFromUser(TMessage& Message);  // EM_UNDO, WM_PASTE, WM_CUT
   virtual void EditMessageFromCode(TMessage& Message);  // WM_CLEAR, EM_REPLACESEL
   virtual void CMGetDataLink(TMessage& Message);
@@ -378,6 +387,7 @@ protected:
   bool CanStepByUser() const override { return IsMasked(); }
   void StepByUser(bool Up) override;
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
+  void CMCancelMode(TMessage& Message) override;
 
 private:
   void SetTextGuarded(const String& Text);
@@ -485,6 +495,14 @@ protected:
   void StepByUser(bool Up) override;
   Integer NaturalImageIndex() override;
   void Click() override;
+  void CMCancelMode(TMessage& Message) override;
+  // A key-mode box is no text to point into: the arrow shows over all of it.
+  bool ShowsArrowAt(TPoint P) const override { return FKeyMode || TCustomDBEditX::ShowsArrowAt(P); }
+  void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  // A drag that left the pressed edit or button for the open list becomes a press in the
+  // list at that point (P in the dragging control's client coordinates).
+  void PassDragToList(TControl* Dragging, TPoint P);
 
 private:
   // Mouse button messages over the text of a key-mode box, which never reach its window.
@@ -566,6 +584,7 @@ protected:
   void KeyPress(QChar& Key) override;
   bool CanStepByUser() const override { return true; }
   void StepByUser(bool Up) override;
+  void CMCancelMode(TMessage& Message) override;
 
 private:
   String FormatNumber(Extended X) const;

@@ -86,3 +86,28 @@ void TCustomDBComboBoxX::FinishDropDown(bool Accept) {
   }
   if (OnCloseUp) OnCloseUp(this, Accept);
 }
+
+// A press elsewhere closes the list; one on the box, the list or their parts does not.
+void TCustomDBComboBoxX::CMCancelMode(TMessage& Message) {
+  TCustomDBEditX::CMCancelMode(Message);
+  const TControl* sender = CancelModeSender(Message);
+  if (FListVisible && !ContainsControl(sender) && !FList->ContainsControl(sender)) FinishDropDown(false);
+}
+
+void TCustomDBComboBoxX::PassDragToList(TControl* Dragging, TPoint P) {
+  if (!FListVisible || GetCaptureControl() != Dragging) return;
+  const TPoint inList = FList->ScreenToClient(Dragging->ClientToScreen(P));
+  if (!PtInRect(FList->ClientRect(), inList)) return;
+  Dragging->Perform(WM_CANCELMODE);
+  FList->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(inList));
+}
+
+void TCustomDBComboBoxX::ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+  TCustomDBEditX::ButtonMouseMoved(Sender, Shift, X, Y);
+  if (auto* button = dynamic_cast<TControl*>(Sender); button && button == ButtonControl(0)) PassDragToList(button, TPoint(X, Y));
+}
+
+void TCustomDBComboBoxX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomDBEditX::MouseMove(Shift, X, Y);
+  PassDragToList(this, TPoint(X, Y));
+}

@@ -268,3 +268,10 @@ void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Inte
   button->Perform(WM_CANCELMODE);
   FCalendar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
 }
+
+// A press elsewhere closes the calendar; one on the edit, the calendar or their parts does not.
+void TCustomDBDateTimeEditX::CMCancelMode(TMessage& Message) {
+  TCustomDBEditX::CMCancelMode(Message);
+  const TControl* sender = CancelModeSender(Message);
+  if (FCalendarOpen && !ContainsControl(sender) && !FCalendar->ContainsControl(sender)) FinishDropDown(false);
+}

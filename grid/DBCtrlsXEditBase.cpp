@@ -334,13 +334,47 @@ void TCustomDBEditX::Change() {
 }
 
 bool TCustomDBEditX::TextOverflows() {
-  TRect area = ClientRect();
+  const TRect area = TextAreaRect();
   TRect measured(0, 0, std::max<Integer>(area.Width(), 1), 0);
   TBitmap scratch;
   scratch.SetSize(1, 1);
   scratch.Canvas()->Font()->Assign(Font());
-  DrawText(scratch.Canvas(), Text(), measured, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  Cardinal flags = DT_CALCRECT | DT_NOPREFIX;
+  if (FWordWrap) flags |= DT_WORDBREAK;
+  else flags |= DT_SINGLELINE;
+  if (UseRightToLeftReading()) flags |= DT_RTLREADING;
+  DrawText(scratch.Canvas(), Text(), measured, flags);
   return area.Width() - 2 < measured.Width() || area.Height() < measured.Height();
+}
+
+bool TCustomDBEditX::ShowsArrowAt(TPoint P) const {
+  return PtInRect(ButtonsRect(), P) || (FImageWidth > 0 && PtInRect(ImageArea(), P));
+}
+
+void TCustomDBEditX::DefaultHandler(TMessage& Message) {
+  // The buttons and the image are no part of the text: presses there (a disabled button's
+  // included) never move the caret.
+  if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && Message.Msg != WM_MOUSEMOVE &&
+      GetCaptureControl() != this && ShowsArrowAt(LParamToPoint(Message.LParam)))
+    return;
+  TCustomMaskEdit::DefaultHandler(Message);
+}
+
+void TCustomDBEditX::WMSetCursor(TMessage& Message) {
+  if (TWMSetCursor{Message}.HitTest() == HTCLIENT && ShowsArrowAt(ScreenToClient(GetCursorPos()))) {
+    SetCursorShape(crArrow);
+    Message.Result = 1;
+    return;
+  }
+  TCustomMaskEdit::WMSetCursor(Message);
+}
+
+void TCustomDBEditX::CMCancelMode(TMessage& Message) {
+  TCustomMaskEdit::Dispatch(Message);
+  for (const TEditButtonControlPairX& pair : FButtonControls)
+    if (pair.Control && GetCaptureControl() == pair.Control) pair.Control->Perform(WM_CANCELMODE);
+  const TControl* sender = CancelModeSender(Message);
+  if (RecentListOpen() && !ContainsControl(sender) && !FRecentList->ContainsControl(sender)) FMRUList->FireCloseUp(false);
 }
 
 void TCustomDBEditX::Dispatch(TMessage& Message) {
@@ -353,6 +387,7 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
+    case CM_CANCELMODE: CMCancelMode(Message); return;
     case EM_UNDO:
     case WM_PASTE:
     case WM_CUT: EditMessageFromUser(Message); return;

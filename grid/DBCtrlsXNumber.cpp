@@ -2,6 +2,7 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/NumberEditTextX.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Caret.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ void TCustomDBNumberEditX::OpenDropDown() {
   calculator->SetVisible(true);
   FCalculatorOpen = true;
   SetDroppedDown(true);
+  // The keys work the calculator now: no caret suggests typing into the edit.
+  HideCaret(this);
   SetSelLength(0);
 }
 
@@ -50,6 +53,7 @@ void TCustomDBNumberEditX::FinishDropDown(bool Accept) {
   if (!FCalculatorOpen) return;
   FCalculatorOpen = false;
   FCalculator->SetVisible(false);
+  ShowCaret(this);
   SetDroppedDown(false);
   TCustomDBEditX::FinishDropDown(Accept);
   if (Accept && !ReadOnly() && DataLink()->BeginValueEdit()) {
@@ -284,6 +288,11 @@ void TCustomDBNumberEditX::KeyPress(QChar& Key) {
 
 
 void TCustomDBNumberEditX::Dispatch(TMessage& Message) {
+  if (FCalculatorOpen && Message.Msg == CM_MOUSEWHEEL) {
+    // The wheel steps the open calculator's display, not the value under it.
+    Message.Result = FCalculator->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    if (Message.Result != 0) return;
+  }
   if (FCalculatorOpen) {
     if (Message.Msg == WM_KILLFOCUS || Message.Msg == CM_EXIT) FinishDropDown(false);
     const bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_SYSKEYDOWN;
@@ -318,3 +327,12 @@ void TCustomDBNumberEditX::Dispatch(TMessage& Message) {
 }
 
 void TCustomDBNumberEditX::StepByUser(bool Up) { StepValue(Up); }
+
+// A press elsewhere, or on the edit's own text, closes the calculator; its buttons and the
+// calculator's own parts do not.
+void TCustomDBNumberEditX::CMCancelMode(TMessage& Message) {
+  TCustomDBEditX::CMCancelMode(Message);
+  const TControl* sender = CancelModeSender(Message);
+  const bool partOfEdit = sender != this && ContainsControl(sender);
+  if (FCalculatorOpen && !partOfEdit && !FCalculator->ContainsControl(sender)) FinishDropDown(false);
+}

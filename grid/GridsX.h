@@ -350,6 +350,8 @@ public:
   void SetTopRow(Integer Value);
   TGridCoord TopLeft() const { return FTopLeft; }
   Integer LeftColOffset() const { return FLeftColOffset; }
+  // Pixels of a single column wider than the client scrolled out at the left (cell mode only).
+  Integer ColOffset() const { return FColOffset; }
   Integer TopRowOffset() const { return FTopRowOffset; }
   TGridRectX SelectedRange() const;
   Integer CellsRight();
@@ -600,6 +602,11 @@ private:
   void ApplyPixelDelta(const TGridAxisDrawInfoX& Axis, Integer Delta, Integer& First, Integer& Offset) const;
   void SetBarInfo(Integer Bar, Integer Min, Integer Max, Integer Page, Integer Pos);
   void RefreshBar(bool Horz);
+  // A lone column in cell mode scrolls by pixels through ColOffset.
+  bool ScrollsSingleColumn();
+  // The pixels of the first shown column scrolled out at the left: ColOffset or LeftColOffset.
+  Integer HorzOffset() { return ScrollsSingleColumn() ? FColOffset : FLeftColOffset; }
+  Integer MaxColOffset();
   Integer ChangeLineCount(Integer& Count, TIntegerArray* Extents, Integer Default, Integer& CurrentIndex,
                           Integer Index, Integer Delta);
 
@@ -670,6 +677,7 @@ private:
   TScrollStyle FScrollBars = ssBoth;
   bool FRefreshingBars = false;
   Integer FLeftColOffset = 0;
+  Integer FColOffset = 0;
   Integer FTopRowOffset = 0;
   Integer FHorzPageExtent = 0;
   Integer FVertPageExtent = 0;

@@ -68,7 +68,7 @@ void TCustomGridX::CalcAxisDrawInfo(TGridAxisDrawInfoX& A, bool IsRows, Integer 
   A.ContraCount = IsRows ? FContraRowCount : FContraColCount;
   A.FullCount = A.DataCount + A.ContraCount;
   A.FrozenCount = IsRows ? FFrozenRowCount : FFrozenColCount;
-  A.FirstCellOffset = IsRows ? FTopRowOffset : FLeftColOffset;
+  A.FirstCellOffset = IsRows ? FTopRowOffset : HorzOffset();
   A.ClientExtent = ClientExtent;
   A.ContraStart = ClientExtent - A.SpanOf(A.DataCount, A.FullCount) - (A.ContraCount > 0 ? A.LineWidth : 0);
   const TGridOutBoundaryDataX& ob = *FOutBoundaryData;

@@ -383,7 +383,7 @@ void TCustomGridX::PaintContraLines(const TGridDrawInfoX& DI) {
     paint();
     c->RestoreState(saved);
   };
-  const bool hOffset = FLeftColOffset != 0;
+  const bool hOffset = H.FirstCellOffset != 0;
   if (FContraRowCount > 0) {
     const Integer top = V.ContraStart + 1;
     DrawAxisLines(DI, TRect(0, top, H.FrozenStart, V.CellAreaEnd), 0, FRowCount, fixedHorz, fixedVert,

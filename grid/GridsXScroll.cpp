@@ -40,7 +40,7 @@ void TCustomGridX::ScrollCellIntoView(const TGridCoord& Cell, bool ShowHorz, boo
       !(FTopLeft.Y == Cell.Y && FTopRowOffset > 0))
     return;
   const TGridCoord oldTopLeft = FTopLeft;
-  const Integer oldLeftOffset = FLeftColOffset, oldTopOffset = FTopRowOffset;
+  const Integer oldLeftOffset = HorzOffset(), oldTopOffset = FTopRowOffset;
   const TMaxFirst maxH = CalcMaxFirstLine(di.Horz, Cell.X);
   const TMaxFirst maxV = CalcMaxFirstLine(di.Vert, Cell.Y);
   Update();
@@ -72,7 +72,7 @@ void TCustomGridX::MoveTopLeft(Integer ALeft, Integer ATop) {
   if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
   Update();
   const TGridCoord oldTopLeft = FTopLeft;
-  const Integer oldLeftOffset = FLeftColOffset, oldTopOffset = FTopRowOffset;
+  const Integer oldLeftOffset = HorzOffset(), oldTopOffset = FTopRowOffset;
   FTopLeft = {ALeft, ATop};
   if (ALeft != oldTopLeft.X) FLeftColOffset = 0;
   if (ATop != oldTopLeft.Y) FTopRowOffset = 0;
@@ -104,7 +104,7 @@ void TCustomGridX::TopLeftMoved(const TGridCoord& OldTopLeft, Integer OldLeftOff
   TGridDrawInfoX di;
   FillDrawInfo(di);
   bool tooFar = false;
-  const Integer dx = ScrollShift(di.Horz, OldTopLeft.X, OldLeftOffset, FTopLeft.X, FLeftColOffset, tooFar);
+  const Integer dx = ScrollShift(di.Horz, OldTopLeft.X, OldLeftOffset, FTopLeft.X, HorzOffset(), tooFar);
   const Integer dy = ScrollShift(di.Vert, OldTopLeft.Y, OldTopOffset, FTopLeft.Y, FTopRowOffset, tooFar);
   if (tooFar) Invalidate();
   else if (dx != 0 || dy != 0) BaseScrollDataArea(dx, dy);
@@ -186,18 +186,24 @@ void TCustomGridX::ApplyPixelDelta(const TGridAxisDrawInfoX& A, Integer Delta, I
   Offset = std::max(0, rest);
 }
 
+bool TCustomGridX::ScrollsSingleColumn() { return FColCount == 1 && !IsSmoothHorzScroll(); }
+
+Integer TCustomGridX::MaxColOffset() { return std::max(0, ColWidths(0) - GridClientWidth()); }
+
 void TCustomGridX::ScrollByPixels(Integer DX, Integer DY) {
-  if (!IsSmoothHorzScroll()) DX = 0;
+  const bool singleColumn = ScrollsSingleColumn();
+  if (!IsSmoothHorzScroll() && !singleColumn) DX = 0;
   if (!IsSmoothVertScroll()) DY = 0;
   if (DX == 0 && DY == 0) return;
   TGridDrawInfoX di;
   FillDrawInfo(di);
-  DX = ClampPixelDelta(di.Horz, DX);
+  DX = singleColumn ? std::clamp(FColOffset + DX, 0, MaxColOffset()) - FColOffset : ClampPixelDelta(di.Horz, DX);
   DY = ClampPixelDelta(di.Vert, DY);
   if (DX == 0 && DY == 0) return;
   const TGridCoord oldTopLeft = FTopLeft;
-  const Integer oldLeftOffset = FLeftColOffset, oldTopOffset = FTopRowOffset;
-  if (DX != 0) ApplyPixelDelta(di.Horz, DX, FTopLeft.X, FLeftColOffset);
+  const Integer oldLeftOffset = HorzOffset(), oldTopOffset = FTopRowOffset;
+  if (DX != 0 && singleColumn) FColOffset += DX;
+  else if (DX != 0) ApplyPixelDelta(di.Horz, DX, FTopLeft.X, FLeftColOffset);
   if (DY != 0) ApplyPixelDelta(di.Vert, DY, FTopLeft.Y, FTopRowOffset);
   TopLeftMoved(oldTopLeft, oldLeftOffset, oldTopOffset);
 }
@@ -245,6 +251,9 @@ void TCustomGridX::UpdateScrollPos() {
                                   di.Horz.ExtentOf) + FLeftColOffset;
     if (RightToLeft()) FHorzScrollPos = FHorzTotalExtent - FHorzScrollPos - FHorzPageExtent;
     if (horzBar) SetBarInfo(SB_HORZ, 0, FHorzTotalExtent - 1, FHorzPageExtent, FHorzScrollPos);
+  } else if (ScrollsSingleColumn()) {
+    FHorzScrollPos = FColOffset;
+    if (horzBar && GetScrollPos(SB_HORZ) != FColOffset) SetScrollPos(SB_HORZ, FColOffset, true);
   } else {
     FHorzScrollPos = PixelsBefore(FColWidths, FDefaultColWidth, FGridLineWidth, FFixedCols, FTopLeft.X, di.Horz.ExtentOf);
     if (horzBar) {
@@ -298,6 +307,13 @@ void TCustomGridX::RefreshBar(bool Horz) {
     SetBarInfo(bar, 0, total - 1, page, Horz ? FHorzScrollPos : FVertScrollPos);
     return;
   }
+  if (Horz && ScrollsSingleColumn()) {
+    // The column's own pixels scroll; a narrower column or wider client brings it back.
+    const Integer maxOffset = MaxColOffset();
+    if (FColOffset > maxOffset) ScrollByPixels(maxOffset - FColOffset, 0);
+    SetBarInfo(bar, 0, maxOffset, 0, FColOffset);
+    return;
+  }
   const Integer maxFirst = CalcMaxFirstLine(A, A.DataCount - 1).Line;
   SetBarInfo(bar, 0, maxFirst > A.FixedCount ? CellModeRange : 0, 0, GetScrollPos(bar));
   Integer& first = Horz ? FTopLeft.X : FTopLeft.Y;
@@ -320,7 +336,7 @@ void TCustomGridX::RefreshScrollBars() {
   }
   UpdateScrollPos();
   const bool moved = IsSmoothHorzScroll() ? FTopLeft.Y != oldTopLeft.Y : !(FTopLeft == oldTopLeft);
-  if (moved) TopLeftMoved(oldTopLeft, FLeftColOffset, FTopRowOffset);
+  if (moved) TopLeftMoved(oldTopLeft, HorzOffset(), FTopRowOffset);
 }
 
 void TCustomGridX::ModifyScrollBar(Integer Bar, Integer ScrollCode, Integer Pos, bool UseRightToLeft) {
@@ -329,11 +345,11 @@ void TCustomGridX::ModifyScrollBar(Integer Bar, Integer ScrollCode, Integer Pos,
   const bool mirrored = horz && RightToLeft() && UseRightToLeft;
   const Integer direction = mirrored ? -1 : 1;
   const bool thumb = ScrollCode == SB_THUMBPOSITION || (ScrollCode == SB_THUMBTRACK && FGridOptions.Contains(goThumbTracking));
-  if (horz ? IsSmoothHorzScroll() : IsSmoothVertScroll()) {
+  if (horz ? IsSmoothHorzScroll() || ScrollsSingleColumn() : IsSmoothVertScroll()) {
     const Integer step = horz ? GetHorzScrollStep() : GetVertScrollStep();
     const Integer page = horz ? FHorzPageExtent : FVertPageExtent;
     const Integer current = horz ? FHorzScrollPos : FVertScrollPos;
-    const Integer total = horz ? FHorzTotalExtent : FVertTotalExtent;
+    const Integer total = horz ? (ScrollsSingleColumn() ? MaxColOffset() : FHorzTotalExtent) : FVertTotalExtent;
     Integer delta = 0;
     if (ScrollCode == SB_LINEUP) delta = -step * direction;
     else if (ScrollCode == SB_LINEDOWN) delta = step * direction;
@@ -404,6 +420,7 @@ void TCustomGridX::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   };
   FColCount = NewColCount;
   FRowCount = NewRowCount;
+  if (FColCount != oldCols) FColOffset = 0;
   if (FFixedCols >= FColCount) FFixedCols = FColCount - 1;
   if (FFixedRows >= FRowCount) FFixedRows = FRowCount - 1;
   // A size the grid cannot take is undone: the old counts and extents come back.

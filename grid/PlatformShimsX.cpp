@@ -35,7 +35,8 @@ LRESULT PlatformSendTextMessage(TControl* Window, Cardinal Msg, WPARAM WParam, c
 Integer PlatformGetLineText(TControl* Window, Cardinal Msg, WPARAM WParam, Integer, String& Text) {
   constexpr Integer BufferChars = 4096 / 2;
   std::array<char16_t, BufferChars> Buffer{};
-  Buffer[0] = char16_t(4096);
+  // The first word announces the room in characters, as an edit control's line copy reads it.
+  Buffer[0] = char16_t(BufferChars);
   const Integer Count = std::clamp<Integer>(Integer(SendMessage(Window, Msg, WParam, LPARAM(Buffer.data()))), 0, BufferChars);
   Text = QString(reinterpret_cast<const QChar*>(Buffer.data()), Count);
   return Count;

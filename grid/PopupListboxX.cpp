@@ -4,6 +4,8 @@
 #include "grid/PaintHelpersX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/EventSource.h"
+#include "platform/ui/HandedPress.h"
 #include "platform/ui/SystemColors.h"
 #include <QFrame>
 #include <QListWidget>
@@ -12,6 +14,12 @@
 namespace {
 constexpr Cardinal SearchPause = 2000;
 constexpr Integer SearchLimit = 32;
+
+// The window the items are laid out in, whose points are the list's client points.
+QWidget* ItemsWindow(TPopupListboxX* List) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(List->Handle());
+  return area ? area->viewport() : List->Handle();
+}
 }  // namespace
 
 // ---- TPopupListboxItemX
@@ -258,6 +266,18 @@ void TPopupListboxX::Dispatch(TMessage& Message) {
     case WM_DROPDOWNSIDEX: FSizeGrip->FlipToSide(Integer(Message.WParam)); return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: RedrawItem(ItemIndex()); break;
+    case WM_LBUTTONDOWN:
+      // A press handed over by the owner (a drag from its edit or button): the items follow the
+      // held button from here, and its release chooses as a click in the list does.
+      if (!HandlingWindowEvent(this) && HandleAllocated()) {
+        const TPoint p = LParamToPoint(Message.LParam);
+        HandOverPress(ItemsWindow(this), QPointF(p.X, p.Y));
+        return;
+      }
+      break;
+    case WM_CANCELMODE:
+      if (HandleAllocated()) EndHandedOverPress(ItemsWindow(this));
+      break;
     default: break;
   }
   TCustomListBox::Dispatch(Message);

@@ -2,9 +2,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "grid/DateTimeElementsX.h"
 #include "platform/ui/EventSource.h"
-#include <QApplication>
+#include "platform/ui/HandedPress.h"
 #include <QCalendarWidget>
-#include <QMouseEvent>
 #include <cmath>
 
 namespace {
@@ -112,34 +111,9 @@ void TPopupMonthCalendarX::PressAt(TPoint P) {
   const QPoint at(P.X, P.Y);
   QWidget* part = calendar->childAt(at);
   if (!part) part = calendar;
-  const QPointF local = part->mapFrom(calendar, at);
-  QMouseEvent press(QEvent::MouseButtonPress, local, part->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(part, &press);
   EndDrag();
   FDragPart = part;
-  part->grabMouse();
-  part->installEventFilter(ReleaseWatch());
-}
-
-namespace {
-// Lets go of the mouse when the handed-over drag ends, before the part handles the release.
-class TReleaseWatch : public QObject {
-public:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::MouseButtonRelease) {
-      auto* widget = static_cast<QWidget*>(Watched);
-      widget->releaseMouse();
-      widget->removeEventFilter(this);
-    }
-    return false;
-  }
-};
-}  // namespace
-
-QObject* TPopupMonthCalendarX::ReleaseWatch() {
-  static TReleaseWatch watch;
-  return &watch;
+  HandOverPress(part, part->mapFrom(calendar, at));
 }
 
 void TPopupMonthCalendarX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -159,8 +133,7 @@ bool TPopupMonthCalendarX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
 
 void TPopupMonthCalendarX::EndDrag() {
   if (!FDragPart) return;
-  if (QWidget::mouseGrabber() == FDragPart) FDragPart->releaseMouse();
-  FDragPart->removeEventFilter(ReleaseWatch());
+  EndHandedOverPress(FDragPart);
   FDragPart = nullptr;
 }
 

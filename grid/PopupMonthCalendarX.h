@@ -37,7 +37,6 @@ protected:
 
 private:
   void EndDrag();
-  static QObject* ReleaseWatch();
   void Finish(bool Accept);
   void DayChosen(TDateTime Day);
   void ShowDate();

@@ -37,6 +37,8 @@ void TSkinData::Build() {
   try {
     FModel.Build(FPackage);
     FReApplyPending = true;
+    // The forms' caption buttons stood for elements of the model just replaced.
+    if (TSkinManage* manager = TSkinManage::Instance()) manager->MakeCaptionButtons(this);
   } catch (const ESkinError& E) {
     // A package this program cannot read leaves the current skin; the user hears why.
     const String title = Application ? Application->Title() : String();
@@ -139,7 +141,7 @@ void TSkinData::ReApply() {
   if (!TSkinManage::Instance()) Loaded();
   TSkinManage* manager = TSkinManage::Instance();
   manager->SetTarget(this);
-  manager->RefreshCaptionButtons();
+  manager->MakeCaptionButtons(this);
   if (manager->Started() != TSkinManage::ssIdle) manager->Post(TSkinManage::cmReApply, 250);
 }
 

@@ -156,8 +156,13 @@ void TSkinForm::RebuildFrame() {
     FRightBorder = FrameSize(m.Right->Image.Width(), m.Right->FrameCount);
     FBottomBorder = FrameSize(m.Bottom->Image.Height(), m.Bottom->FrameCount);
   }
+  MakeCaptionButtons();
+}
+
+void TSkinForm::MakeCaptionButtons() {
   RefreshCaptionButtons();
-  for (const auto& button : m.CaptionButtons) {
+  if (!FSkinData || FSkinData->SkinNotBuilt()) return;
+  for (const auto& button : FSkinData->Model().CaptionButtons) {
     if ((button->Action == 3 || button->Action == 11) && button->Image.Empty() && !FSkinData->AppIcon().Empty()) {
       button->Image.Assign(const_cast<TBitmap*>(&FSkinData->AppIcon()));
       button->FrameCount = 1;
@@ -473,6 +478,11 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
     if (types.Contains(xcTrackBar)) Attach(std::make_unique<TSkinTrackBar>(), Control, false);
   } else if (dynamic_cast<THeaderControl*>(Control)) {
     if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinHeader>(), Control, false);
+  } else if (auto* radioGroup = dynamic_cast<TCustomRadioGroup*>(Control)) {
+    if (!types.Contains(xcRadioButton)) return;
+    if (!buttons.RadioButton.Empty())
+      AttachToChildren(radioGroup, [](TControl*) { return std::make_unique<TSkinRadioButton>(); });
+    Attach(std::make_unique<TSkinGroupBox>(), Control, true);
   } else if (dynamic_cast<TRadioButton*>(Control)) {
     if (types.Contains(xcRadioButton) && !buttons.RadioButton.Empty()) Attach(std::make_unique<TSkinRadioButton>(), Control, false);
   } else if (dynamic_cast<TStatusBar*>(Control)) {

@@ -41,6 +41,8 @@ public:
   // Frame widths and caption buttons from the current model.
   void RebuildFrame();
   void RefreshCaptionButtons();
+  // Caption buttons made anew from the model's: a rebuilt model frees the ones they stood for.
+  void MakeCaptionButtons();
   // New colours and painters, and the frame resized to the skin (command 3 and SKIN_REAPPLY).
   void ReApply();
   // Sets the frame insets and keeps the client size (re-applying keeps the current one).

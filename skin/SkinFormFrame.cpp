@@ -420,8 +420,9 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart
   DrawText(c, text, t, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
   t.Right += title.TXTBackleft + title.TXTBackRight;
   const Integer free = caption.Width() - t.Width();
-  // A right-to-left window's caption stands at the right whatever the skin's alignment.
-  const bool rightToLeft = FControl->UseRightToLeftAlignment();
+  // A window with its scroll bar on the left (right-to-left reading, aligned or not) has its
+  // caption at the right whatever the skin's alignment.
+  const bool rightToLeft = FControl->UseRightToLeftScrollBar();
   Integer dx = 0;
   switch (rightToLeft ? 2 : title.TextAlignment) {
     case 0: dx = title.TextShift(); break;

@@ -276,7 +276,11 @@ bool TSkinManage::Registered(const TSkinData* Component) const {
   return std::find(FComponents.begin(), FComponents.end(), Component) != FComponents.end();
 }
 
-void TSkinManage::RefreshCaptionButtons() {
+
+void TSkinManage::MakeCaptionButtons(const TSkinData* Component) {
   for (auto& form : FForms)
-    if (form->SkinData() == FTarget) form->RefreshCaptionButtons();
+    if (form->SkinData() == Component && form->LifeState() != TSkinForm::lsGone) {
+      form->MakeCaptionButtons();
+      form->InvalidateFrame();
+    }
 }

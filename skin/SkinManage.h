@@ -54,8 +54,8 @@ public:
   TSkinData* PopupComponent() const;
   bool Registered(const TSkinData* Component) const;
   bool MaySkin(const String& WindowClass) const;
-  // Frees the caption-button objects of the forms skinned with the target component.
-  void RefreshCaptionButtons();
+  // Gives the forms skinned with Component caption buttons of its newly built model.
+  void MakeCaptionButtons(const TSkinData* Component);
   void DropDeadForms();
   // Gives a popup menu being shown its skinned frame and items, when its kind is skinned: a
   // drop-down of a menu bar needs xcMainMenu or xcMenuItem, the system menu xcSystemMenu,

@@ -66,6 +66,12 @@ TColor MenuTextColour(const QAction* Action, bool Selected, const TSkinModel& Sk
 void DrawMenuText(TCanvas* Canvas, const QAction* Action, Cardinal Flags, bool Selected, TRect& R, const String& Text,
                   const TSkinModel& Skin) {
   const bool measuring = Flags & DT_CALCRECT;
+  if (Text == QStringLiteral("-") && !measuring) {
+    // A separator is an etched line a little below the item's top.
+    TRect line(R.Left, R.Top + 4, R.Right, R.Bottom);
+    DrawEdge(Canvas, line, EDGE_ETCHED, BF_TOP);
+    return;
+  }
   const String text = measuring && (Text.isEmpty() || Text == QStringLiteral("&")) ? Text + u' ' : Text;
   Canvas->Brush()->SetStyle(bsClear);
   // The menu gives the default item a bold font.
@@ -89,6 +95,13 @@ void DrawCheckedSquare(TCanvas* Canvas, const TRect& Square) {
 void DrawMenuItemContent(TCanvas* Canvas, const QAction* Action, const TRect& R, bool Selected, const TSkinModel& Skin,
                          bool RightToLeft) {
   const Integer leftWidth = Skin.MenuItem ? Skin.MenuItem->LeftWidth : 0;
+  if (Action->isSeparator()) {
+    // No glyph square: the line runs from where a caption would start.
+    const Integer left = R.Left + 1 + leftWidth + 3;
+    TRect line(RightToLeft ? R.Left + 1 : left, R.Top, RightToLeft ? R.Right - 1 - leftWidth - 3 : R.Right - 1, R.Bottom);
+    DrawMenuText(Canvas, Action, DT_EXPANDTABS | DT_SINGLELINE, Selected, line, QStringLiteral("-"), Skin);
+    return;
+  }
   const QIcon icon = Action->icon();
   const Integer glyph = GlyphSize;
   const Integer squareLeft = RightToLeft ? R.Right - 1 - leftWidth - glyph : R.Left + 1 + leftWidth;
@@ -180,12 +193,12 @@ bool TSkinPopMenu::Paint(TBitmap& Work) const {
     if (!action->isVisible() || g.isEmpty()) continue;
     const TRect r(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
     UseFont(c, action->font().resolve(FMenu->font()));
-    if (action->isSeparator()) {
-      if (skin.MenuItem && !skin.MenuItem->Image.Empty()) DrawMenuSeparator(c, r, *skin.MenuItem);
+    const bool rightToLeft = FMenu->layoutDirection() == Qt::RightToLeft;
+    if (action->isSeparator() && skin.MenuItem && !skin.MenuItem->Image.Empty()) {
+      DrawMenuSeparator(c, r, *skin.MenuItem);
       continue;
     }
-    const bool selected = action == FMenu->activeAction();
-    const bool rightToLeft = FMenu->layoutDirection() == Qt::RightToLeft;
+    const bool selected = !action->isSeparator() && action == FMenu->activeAction();
     if (skin.MenuItem && !skin.MenuItem->Image.Empty()) DrawPopupMenuItem(c, action, r, selected, skin, rightToLeft);
     else DrawPlainMenuItem(c, action, r, selected, skin, rightToLeft);
   }

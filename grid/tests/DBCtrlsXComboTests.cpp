@@ -201,3 +201,35 @@ TEST(DBComboBoxX, TheConfirmingHandlerCanTurnAnAcceptedCloseUpDown) {
   EXPECT_FALSE(closedAccepted);
   EXPECT_TRUE(combo->Value().IsNull());
 }
+
+TEST(DBComboBoxX, APressDraggedIntoTheOpenListChoosesTheItemWhereItComesUp) {
+  // From the arrow of a plain box, and from the text of a key-mode box, which opens on a press.
+  struct Case { const char* name; bool keyMode; };
+  for (const Case& c : {Case{"arrow", false}, Case{"key-mode text", true}}) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    TDBComboBoxX* combo = c.keyMode ? UnboundCombo(f, {"Yes", "No", "Maybe"}, {"Y", "N", "M"})
+                                    : UnboundCombo(f, {"Yes", "No", "Maybe"});
+    const TPoint pressed = c.keyMode ? TPoint(5, 5) : dbedits::MiddleOf(combo->ButtonControl(0));
+    SetCursorPos(combo->ClientToScreen(pressed));
+    dbedits::MouseEvent(combo, QEvent::MouseMove, pressed, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(CursorShape(), crArrow) << "over the button, and over all of a key-mode box";
+    dbedits::MouseEvent(combo, QEvent::MouseButtonPress, pressed);
+    ASSERT_TRUE(combo->ListVisible());
+    TPopupListboxX* list = combo->DropDownList();
+    const TRect item = list->ItemRect(2);
+    const TPoint screen = list->ClientToScreen(TPoint((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2));
+    dbedits::MouseEvent(combo, QEvent::MouseMove, combo->ScreenToClient(screen), Qt::NoButton, Qt::LeftButton);
+    QWidget* grabber = QWidget::mouseGrabber();
+    ASSERT_TRUE(grabber && list->Handle()->isAncestorOf(grabber)) << "the list follows the mouse from here";
+    EXPECT_TRUE(combo->ListVisible());
+    const QPointF local = grabber->mapFromGlobal(QPointF(screen.X, screen.Y));
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(screen.X, screen.Y), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(grabber, &release);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(combo->EditText(), "Maybe");
+    EXPECT_EQ(f.Exceptions, QStringList());
+  }
+}

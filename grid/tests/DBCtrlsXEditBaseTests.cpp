@@ -253,3 +253,30 @@ TEST(DBEditX, ARecentValuesListTheUserResizedKeepsItsSizeAndTakesCtrlHomeAndEnd)
   ASSERT_TRUE(edit->RecentListOpen());
   EXPECT_EQ(list->Rows(), rows) << "and so does the next opening";
 }
+
+TEST(DBEditX, ATextHiddenUnderTheButtonsOrTheImageGetsItsTooltip) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  images.SetSize(16, 16);
+  struct Case { const char* name; bool image; };
+  for (const Case& c : {Case{"buttons", false}, Case{"image", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* edit = new TDBEditX(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetTooltips(true);
+    edit->SetText(QStringLiteral("二〇二六年三月工资"));
+    TBitmap scratch(1, 1);
+    scratch.Canvas()->Font()->Assign(edit->Font());
+    // The whole client is wide enough for the text; the text area less its buttons or image is not.
+    edit->SetWidth(edit->Width() - edit->ClientWidth() + scratch.Canvas()->TextWidth(edit->Text()) + 8);
+    THintInfo fits;
+    EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&fits)), 1);
+    if (c.image) edit->SetImages(&images);
+    else edit->EditButton()->SetVisible(true);
+    ASSERT_LT(edit->TextAreaRect().Width(), edit->ClientWidth());
+    THintInfo hidden;
+    EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&hidden)), 0);
+    EXPECT_EQ(hidden.HintStr, edit->Text());
+    delete edit;
+  }
+}

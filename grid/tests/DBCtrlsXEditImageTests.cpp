@@ -102,3 +102,40 @@ TEST(DBEditX, TheHeightFollowsTheFontAndATallerImage) {
   edit->Font()->SetSize(edit->Font()->Size() + 4);
   EXPECT_EQ(edit->Height(), 40);
 }
+
+TEST(DBEditX, PressesOverTheImageOrADisabledButtonLeaveTheCaretWhereItIsAndTheArrowShowsThere) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  FillImages(images);
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetImages(&images);
+  edit->EditButton()->SetVisible(true);
+  edit->EditButton()->SetEnabled(false);
+  edit->SetText(QStringLiteral("1234567890"));
+  edit->SetFocus();
+  const TRect image = edit->ImageArea();
+  struct Case { const char* name; TPoint point; };
+  for (const Case& c : {Case{"image", TPoint((image.Left + image.Right) / 2, image.Top + image.Height() / 2)},
+                        Case{"disabled button", dbedits::MiddleOf(edit->ButtonControl(0))}}) {
+    SCOPED_TRACE(c.name);
+    edit->SetSelStart(4);
+    // A double click: press, release, the second press, release.
+    dbedits::Click(edit, c.point);
+    dbedits::MouseEvent(edit, QEvent::MouseButtonDblClick, c.point);
+    dbedits::MouseEvent(edit, QEvent::MouseButtonRelease, c.point, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(edit->SelStart(), 4);
+    EXPECT_EQ(edit->SelLength(), 0);
+    SetCursorPos(edit->ClientToScreen(c.point));
+    dbedits::MouseEvent(edit, QEvent::MouseMove, c.point, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(CursorShape(), crArrow);
+    EXPECT_EQ(edit->Handle()->cursor().shape(), Qt::ArrowCursor);
+  }
+  // Over the text the edit asks for no shape of its own.
+  const TPoint inText(edit->TextAreaRect().Left + 2, 10);
+  SetCursorPos(edit->ClientToScreen(inText));
+  dbedits::MouseEvent(edit, QEvent::MouseMove, inText, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(CursorShape(), crDefault);
+  EXPECT_EQ(f.Exceptions, QStringList());
+}

@@ -3,7 +3,9 @@
 #include "grid/CalculatorX.h"
 #include "grid/NumberEditTextX.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Caret.h"
 #include <QLineEdit>
+#include <QStyle>
 
 using dbedits::TPayTableForm;
 
@@ -166,4 +168,33 @@ TEST(DBNumberEditX, ANumberKeepsItsAlignmentWhileTheUserTypesIt) {
   EXPECT_TRUE(window->alignment() & Qt::AlignRight) << "focused";
   dbedits::Type(edit, "7");
   EXPECT_TRUE(window->alignment() & Qt::AlignRight);
+}
+
+TEST(DBNumberEditX, WhileTheCalculatorIsOpenTheWheelTurnsItAndTheEditShowsNoCaret) {
+  TPayTableForm f;
+  TDBNumberEditX* edit = UnboundNumberEdit(f);
+  dbedits::Type(edit, "5");
+  QWidget* window = edit->Handle();
+  auto caretWidth = [window] { return window->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, window); };
+  const int shownWidth = caretWidth();
+  ASSERT_GT(shownWidth, 0);
+  dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(edit->CalculatorOpen());
+  EXPECT_FALSE(CaretShown(edit));
+  EXPECT_EQ(caretWidth(), 0);
+  EXPECT_EQ(edit->CalculatorPopup()->DisplayText(), "5");
+  dbedits::Wheel(edit, 120);
+  EXPECT_EQ(edit->CalculatorPopup()->DisplayText(), "6") << "the wheel turns the calculator";
+  EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 5) << "not the value under it";
+  dbedits::PressKey(edit, Qt::Key_Escape, "\x1b");
+  ASSERT_FALSE(edit->CalculatorOpen());
+  EXPECT_TRUE(CaretShown(edit));
+  EXPECT_EQ(caretWidth(), shownWidth);
+  dbedits::Wheel(edit, 120);
+  EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 6) << "closed, the wheel steps the value again";
+  // A calculator closed by accepting shows the caret again too.
+  dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+  dbedits::PressKey(edit, Qt::Key_Return, "\r");
+  EXPECT_TRUE(CaretShown(edit));
+  EXPECT_EQ(f.Exceptions, QStringList());
 }

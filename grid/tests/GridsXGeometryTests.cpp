@@ -1,6 +1,7 @@
 // Drawing geometry, hit tests and scrolling of the base grid. Until the window exists the
 // control size (320 x 120 by default: 64 x 24 cells with one-pixel lines) is the client.
 #include "grid/tests/GridsXTestGrid.h"
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 TEST(GridsXGeometry, AxesOfAFreshGrid) {
@@ -163,4 +164,54 @@ TEST(GridsXGeometry, ScrollBarsFollowTheView) {
   g.GetScrollInfo(SB_HORZ, info);
   EXPECT_EQ(info.nMax, 0);
   EXPECT_EQ(info.nPos, 0);
+}
+
+TEST(GridsXGeometry, ALoneColumnWiderThanTheClientScrollsSidewaysByPixels) {
+  TGridOnForm f(300, 200);
+  TTestGrid& g = *f.Grid;
+  g.SetColCount(1);
+  g.SetColWidths(0, 1000);
+  QApplication::processEvents();
+  const Integer maxOffset = 1000 - g.GridClientWidth();
+  TScrollInfo info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  g.GetScrollInfo(SB_HORZ, info);
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, maxOffset) << "the range is the column's pixels beyond the client";
+  auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+  ASSERT_NE(bar, nullptr);
+
+  // Every code of the bar moves the column by pixels; the bar shows ColOffset.
+  struct Step { int action; Integer offset; };
+  const Integer step = g.GetHorzScrollStep(), page = g.HorzPageExtent();
+  for (const Step& s : {Step{QAbstractSlider::SliderSingleStepAdd, step}, Step{QAbstractSlider::SliderPageStepAdd, step + page},
+                        Step{QAbstractSlider::SliderSingleStepSub, page}, Step{QAbstractSlider::SliderToMaximum, maxOffset},
+                        Step{QAbstractSlider::SliderPageStepAdd, maxOffset}, Step{QAbstractSlider::SliderToMinimum, 0},
+                        Step{QAbstractSlider::SliderSingleStepSub, 0}}) {
+    bar->triggerAction(QAbstractSlider::SliderAction(s.action));
+    SCOPED_TRACE(s.action);
+    EXPECT_EQ(g.ColOffset(), s.offset);
+    EXPECT_EQ(g.GetScrollPos(SB_HORZ), s.offset);
+    EXPECT_EQ(g.Info().Horz.DataStart, -s.offset) << "the column starts that far left of the client";
+    EXPECT_EQ(g.LeftCol(), 0);
+  }
+  g.Perform(WM_HSCROLL, TWMScroll::Pack(SB_THUMBPOSITION, 123));
+  EXPECT_EQ(g.ColOffset(), 123);
+
+  // A narrower column brings the view back within its new range; one that fits has none.
+  g.Perform(WM_HSCROLL, TWMScroll::Pack(SB_BOTTOM, 0));
+  g.SetColWidths(0, 500);
+  EXPECT_EQ(g.ColOffset(), 500 - g.GridClientWidth());
+  g.GetScrollInfo(SB_HORZ, info);
+  EXPECT_EQ(info.nMax, 500 - g.GridClientWidth());
+  g.SetColWidths(0, 100);
+  EXPECT_EQ(g.ColOffset(), 0);
+  g.GetScrollInfo(SB_HORZ, info);
+  EXPECT_EQ(info.nMax, 0);
+  // A second column returns the bar to whole columns.
+  g.SetColWidths(0, 1000);
+  g.Perform(WM_HSCROLL, TWMScroll::Pack(SB_BOTTOM, 0));
+  g.SetColCount(2);
+  EXPECT_EQ(g.ColOffset(), 0);
+  EXPECT_EQ(g.Info().Horz.DataStart, 0);
 }

@@ -15,6 +15,7 @@ public:
   using TCustomGridX::TCustomGridX;
   using TCustomGridX::GridClientHeight;
   using TCustomGridX::GridClientWidth;
+  using TCustomGridX::GetHorzScrollStep;
 
   std::vector<TGridCoord> Painted;
   std::map<std::pair<Integer, Integer>, TGridDrawState> States;

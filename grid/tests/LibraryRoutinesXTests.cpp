@@ -4,6 +4,7 @@
 #include "grid/PlatformShimsX.h"
 #include "platform/rtl/SysUtils.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 TEST(MemoryStreamX, GrowsInBlocksOfTwiceTheHalfStep) {
   TMemoryStreamX S;
@@ -67,10 +68,12 @@ public:
   String Line;
   void Dispatch(TMessage& Message) override {
     if (Message.Msg != WM_USER + 7) return TControl::Dispatch(Message);
+    // As an edit control copies a line: no more characters than the first word announces.
     auto* Buffer = reinterpret_cast<char16_t*>(Message.LParam);
-    ASSERT_EQ(Buffer[0], 4096);
-    for (int I = 0; I < Line.size(); ++I) Buffer[I] = Line.at(I).unicode();
-    Message.Result = Line.size();
+    ASSERT_EQ(Buffer[0], 2048);
+    const int Count = std::min<int>(Line.size(), Buffer[0]);
+    for (int I = 0; I < Count; ++I) Buffer[I] = Line.at(I).unicode();
+    Message.Result = Count;
   }
 };
 }  // namespace
@@ -83,4 +86,8 @@ TEST(PlatformShims, GetLineTextReadsTheReportedCharacters) {
   Source.Line = QStringLiteral("工资 line");
   EXPECT_EQ(PlatformGetLineText(&Source, WM_USER + 7, 0, 1, Text), 7);
   EXPECT_EQ(Text, QStringLiteral("工资 line"));
+  // A line longer than the buffer is cut at the buffer's 2048 characters.
+  Source.Line = String(3000, QLatin1Char('x'));
+  EXPECT_EQ(PlatformGetLineText(&Source, WM_USER + 7, 0, 1, Text), 2048);
+  EXPECT_EQ(Text, String(2048, QLatin1Char('x')));
 }

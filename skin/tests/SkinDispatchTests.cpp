@@ -352,3 +352,31 @@ TEST(SkinDispatch, CheckBoxFramesOfTwelveFrameImagesDataFieldsAndTheRightButtonL
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
+
+TEST(SkinDispatch, ARadioGroupTakesRadioPaintersAndItsRecolouredFrameOnTheRadioButtonSwitch) {
+  struct Case { bool radioButtons, panels; };
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.radioButtons << " " << c.panels);
+    TSkinSession session(1);
+    TSkinControlTypes types = session.Data->SkinControls();
+    if (!c.radioButtons) types.Exclude(xcRadioButton);
+    if (!c.panels) types.Exclude(xcPanel);
+    session.Data->SetSkinControls(types);
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    auto* group = new TRadioGroup(&form);
+    group->SetParent(&form);
+    group->SetBounds(10, 10, 200, 120);
+    group->SetCaption(QStringLiteral("发放方式"));
+    group->Items()->Add(QStringLiteral("现金"));
+    group->Items()->Add(QStringLiteral("银行"));
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    auto* frame = dynamic_cast<TSkinGroupBox*>(skinned->FindPainter(group));
+    EXPECT_EQ(frame != nullptr, c.radioButtons);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(dynamic_cast<TSkinRadioButton*>(skinned->FindPainter(group->Buttons(i))) != nullptr, c.radioButtons) << i;
+    QApplication::processEvents();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}

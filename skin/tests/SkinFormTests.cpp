@@ -372,20 +372,22 @@ TEST(SkinnedForm, AltSpaceOpensTheWindowMenuAtTheClientAreasCorner) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
-TEST(SkinnedForm, ARightToLeftFormsCaptionStandsAtTheRightInEverySkin) {
-  for (int k = 1; k <= 5; ++k) {
-    SCOPED_TRACE(k);
-    TSkinSession session(k);
-    TTestForm form(nullptr);
-    form.SetCaption(QStringLiteral("工资"));
-    form.SetBiDiMode(bdRightToLeft);
-    TSkinForm* skinned = ShowSkinned(&form);
-    ASSERT_NE(skinned, nullptr);
-    Grab(form.Handle());
-    const TDataSkinTitle& title = *session.Data->Model().Title;
-    EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
-    EXPECT_GT(skinned->CaptionTextRect().Left, form.Width() / 2);
-  }
+TEST(SkinnedForm, AFormWithItsScrollBarOnTheLeftHasItsCaptionAtTheRightInEverySkin) {
+  // Right-to-left reading with and without right-to-left alignment puts the scroll bar left.
+  for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftNoAlign})
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE(testing::Message() << mode << " " << k);
+      TSkinSession session(k);
+      TTestForm form(nullptr);
+      form.SetCaption(QStringLiteral("工资"));
+      form.SetBiDiMode(mode);
+      TSkinForm* skinned = ShowSkinned(&form);
+      ASSERT_NE(skinned, nullptr);
+      Grab(form.Handle());
+      const TDataSkinTitle& title = *session.Data->Model().Title;
+      EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
+      EXPECT_GT(skinned->CaptionTextRect().Left, form.Width() / 2);
+    }
 }
 
 namespace {
@@ -459,3 +461,43 @@ TEST(SkinnedForm, TheWindowIconOpensTheWindowMenuOnAClickAndClosesOnADoubleClick
 }
 
 }  // namespace
+
+TEST(SkinData, ANewModelGivesTheFormsSkinnedWithItCaptionButtonsOfItsOwn) {
+  // Every way a component builds again while forms are skinned with it: a package at run time,
+  // and a file on the kinds whose file setter re-applies nothing.
+  struct Case { TSkinFormType kind; bool byFile; };
+  for (const Case& c : {Case{sfMainform, false}, Case{sfMainform, true}, Case{sfOnlyThisForm, false},
+                        Case{sfOnlyThisForm, true}, Case{sfDialog, true}, Case{sfDLL, true}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.byFile);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    TSkinData* data = session.Data.get();
+    if (c.kind != sfMainform) {
+      session.Data.reset();
+      data = new TSkinData(&form);
+      data->SetSkinFormtype(c.kind);
+      data->SetSkinStream(ShippedSkin(1));
+      data->Loaded();
+    }
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->SkinData(), data);
+    Grab(form.Handle());
+
+    if (c.byFile) data->SetSkinFile(QDir(RptFolder()).filePath("Skin3.skn"));
+    else data->SetSkinStream(ShippedSkin(3));
+    const TSkinModel& m = data->Model();
+    ASSERT_EQ(skinned->CaptionButtons().size(), m.CaptionButtons.size());
+    for (size_t i = 0; i < m.CaptionButtons.size(); ++i)
+      EXPECT_EQ(skinned->CaptionButtons()[i]->SkinButton, m.CaptionButtons[i].get()) << i;
+
+    // The frame paints and its buttons answer the mouse with the new model's elements.
+    Grab(form.Handle());
+    const TWinSysButton* close = ButtonOfAction(skinned, 0);
+    ASSERT_NE(close, nullptr);
+    FrameMouse(&form, WM_NCMOUSEMOVE, Centre(close->Rect));
+    EXPECT_EQ(skinned->HotObject(), close);
+    Grab(form.Handle());
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}

@@ -399,3 +399,34 @@ TEST(SkinMenus, WithoutAMainFormComponentPopupsTakeTheLookOfTheFirstComponent) {
             ComposedPixel(*session.Data->Model().MenuBackground, 1, 1, {size.width(), size.height()}, {1, size.height() / 2}));
   EXPECT_EQ(session.Exceptions, QStringList());
 }
+
+TEST(SkinMenus, WithoutAMenuItemElementItemsLieOnTheMenuColourAndSeparatorsAreEtchedLines) {
+  TSkinSession session(2);
+  TTestForm form(nullptr);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  TSkinModel& m = session.Data->Model();
+  m.MenuItem.reset();
+  TPopupMenu popup(&form);
+  for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
+  std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+  // The test style lays separators out 2 pixels high; a platform's menus give them the room
+  // the etched line needs.
+  menu->setStyleSheet(QStringLiteral("QMenu::separator { height: 10px; }"));
+  // A right-click on the form opens the menu as the program's popups open.
+  menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
+  QApplication::processEvents();
+  const QImage image = GrabRgb(menu.get());
+  QAction* separator = menu->actions().at(1);
+  ASSERT_TRUE(separator->isSeparator());
+  const QRect g = menu->actionGeometry(separator);
+  ASSERT_GT(g.height(), 5);
+  const int x = g.center().x();
+  // The etched line: the shadow row 4 pixels below the item's top, the light row under it.
+  EXPECT_EQ(image.pixel(x, g.top() + 4), Rgb(clBtnShadow));
+  EXPECT_EQ(image.pixel(x, g.top() + 5), Rgb(clBtnHighlight));
+  EXPECT_EQ(image.pixel(x, g.top() + 1), Rgb(m.Menu));
+  const QRect first = menu->actionGeometry(menu->actions().at(0));
+  EXPECT_EQ(image.pixel(first.right() - 2, first.top() + 1), Rgb(m.Menu));
+  menu->close();
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
