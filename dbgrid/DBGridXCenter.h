@@ -34,6 +34,8 @@ public:
   TFillFilterListHandlerX FillFilterListHandler;
   // While not 0, a command entry of a filter list applies the filter at once.
   Byte FilterApplyTriggers = 0;
+  // While set, an accepted choice in the filter editor's drop-down applies the filter.
+  bool ApplyFilterOnCloseUp = false;
   using TApplySortingHandlerX = std::function<void(TCustomDBGridX* Grid)>;
   TApplySortingHandlerX ApplySortingHandler;
   // The entries of the indicator title's menu: bit 0 the visible columns, 1 cut, 2 copy,

@@ -81,8 +81,7 @@ void TCustomDBGridX::FillFilterList(TSTColumnFilterX* Filter, TStrings* Items, I
 
 void TCustomDBGridX::DropDownColumnFilterList(TColumnX* Column) {
   if (FFilterListDropped) CloseFilterList(false);
-  const Integer gridCol = ColumnIndexToGridCol(Column->Index());
-  TRect rect = CellRect(gridCol, 0);
+  TRect rect = ColumnCellRect(Column->Index(), 0);
   if (FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines)) rect.Bottom += GridLineWidth();
   DropDownFilterList(Column, rect);
   InvalidateRowArea(0);

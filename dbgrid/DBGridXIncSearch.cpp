@@ -27,6 +27,8 @@ void TCustomDBGridX::IncSearchStep(const String& Text, Integer Timeout, Integer 
     if (found) {
       const String cell = options.Contains(gsoDisplayTextX) ? column->DisplayText() : field->Text();
       newText = cell.left(newText.size());
+      // Where every record has a row, the found row comes to the middle of the rows in view.
+      if (RowsPastBuffer()) ScrollToRow(Row() - (VisibleDataRowCount() - 1) / 2, false);
     }
   }
   SetEditorMode(false);
