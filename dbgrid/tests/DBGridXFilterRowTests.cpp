@@ -3,6 +3,7 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
 
@@ -468,4 +469,28 @@ TEST(DBGridXFilterRow, CtrlSpaceTicksAValueInTheEditorsOwnList) {
   EXPECT_EQ(f.Filter(1)->ExpressionStr(), "='Li'");
   EXPECT_EQ(f.Editor()->Text(), "='Li'");
   EXPECT_EQ(f.Editor()->DropDownList()->ItemIndex(), li);
+}
+
+// With the data editor always shown, a record scroll while a filter cell is edited leaves the
+// filter editing alone: the half-typed condition is neither applied nor raised.
+TEST(DBGridXFilterRow, ARecordScrollUnderAnEditedFilterCellDoesNotEndIt) {
+  TFilterRowForm f;
+  f.AddRows(40);
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  QStringList errors;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  TScopeGuard restore([&] { Application->OnException = previous; });
+  f.ClickFilterCell(1);
+  ASSERT_TRUE(f.Grid->FilterEditMode());
+  Type(f.Editor(), "> '");
+  f.Query.MoveBy(15);
+  EXPECT_EQ(f.Query.RecNo(), 16);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(f.Grid->FilterEditMode());
+  EXPECT_TRUE(f.Editor()->Visible());
+  EXPECT_EQ(f.Editor()->Text(), "> '");
+  EXPECT_FALSE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible()) << "no data editor beside it";
 }
