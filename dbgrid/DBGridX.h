@@ -1154,7 +1154,7 @@ protected:
                                    TAlignment& Alignment, TGridDrawState State, String& Text);
   virtual void FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State);
   // Fills R and writes Text in it inside the margins DX and DY, moved right by Shift.
-  void WriteCellText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
+  void WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                      TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.

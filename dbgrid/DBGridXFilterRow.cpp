@@ -253,7 +253,7 @@ void TCustomDBGridX::ApplyFilter() {
 void TCustomDBGridX::DefaultApplyFilter() {
   BeginLayout();
   TScopeGuard unlock([this] { EndLayout(); });
-  DBGridXCenter().ApplyFilter(this);
+  if (FCenter) FCenter->ApplyFilter(this);
 }
 
 void TCustomDBGridX::ClearFilters() {

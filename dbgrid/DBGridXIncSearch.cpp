@@ -55,5 +55,6 @@ void TCustomDBGridX::StartIncSearchTimer() {
 }
 
 void TCustomDBGridX::ShowFindDialog(const String& FindText, const String& FieldName, bool Modal) {
-  DBGridXCenter().ShowFind(this, FindText, FieldName, Modal);
+  if (FCenter) FCenter->ShowFind(this, FindText, FieldName, Modal);
+  else if (GridFindHook()) GridFindHook()(this, FindText, FieldName, nullptr, Modal);
 }

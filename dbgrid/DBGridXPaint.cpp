@@ -113,7 +113,7 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
   }
 }
 
-void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
+void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                                    TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift) {
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
@@ -134,7 +134,9 @@ void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, const
   else if (Alignment == taCenter) format |= DT_CENTER;
   if (WordWrap) format |= DT_WORDBREAK;
   else format |= DT_SINGLELINE;
-  if (EndEllipsis) format |= DT_END_ELLIPSIS;
+  // A single line is cut by the grid's own rule; wrapped lines by the text engine's.
+  if (EndEllipsis && WordWrap) format |= DT_END_ELLIPSIS;
+  else if (EndEllipsis) Text = ShortenWithEllipsis(Text, canvas, R.Width() - DX);
   if (!WordWrap && Layout == tlCenter) format |= DT_VCENTER;
   else if (!WordWrap && Layout == tlBottom) format |= DT_BOTTOM;
   TRect textRect(R.Left + DX + Shift, R.Top + DY, R.Right - (Alignment == taRightJustify ? 3 : DX) + Shift, R.Bottom);

@@ -203,6 +203,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     panel->SetBevelWidth(FRowDetailPanel->BevelWidth());
     panel->SetBorderStyle(FRowDetailPanel->BorderStyle());
     panel->SetColor(FRowDetailPanel->Color());
+    panel->SetParentColor(FRowDetailPanel->ParentColor());
     panel->SetBounds(mirrored ? clientWidth - x - width : x, top, width, std::max<Integer>(height, 0));
     panel->SetVisible(true);
     SetRowHeights(row, dataHeight + panel->Height());

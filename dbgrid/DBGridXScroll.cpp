@@ -39,10 +39,12 @@ void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   InvalidateRowArea(oldRow);
   InvalidateRowArea(Row());
   if (Distance != 0) {
+    // A filter cell being edited keeps its editor: the record scroll neither ends the filter
+    // editing nor brings the data editor back beside it.
     TScopeGuard reopen([this] {
-      if (FOptions.Contains(dgAlwaysShowEditor) && !EditorMode()) SetEditorMode(true);
+      if (EditorAlwaysShown() && !EditorMode()) SetEditorMode(true);
     });
-    if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
+    if (!EditorAlwaysShown()) HideInplaceEditor();
     const Integer dataRows = RowCount() - HeaderRowCount();
     if (std::abs(Distance) >= dataRows) {
       Invalidate();

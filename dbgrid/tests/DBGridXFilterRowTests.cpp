@@ -494,4 +494,28 @@ TEST(DBGridXFilterRow, AnAcceptedCloseUpOfTheEditorsListAppliesTheFilterWhenTheC
   }
 }
 
+// With the data editor always shown, a record scroll while a filter cell is edited leaves the
+// filter editing alone: the half-typed condition is neither applied nor raised.
+TEST(DBGridXFilterRow, ARecordScrollUnderAnEditedFilterCellDoesNotEndIt) {
+  TFilterRowForm f;
+  f.AddRows(40);
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  QStringList errors;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  TScopeGuard restore([&] { Application->OnException = previous; });
+  f.ClickFilterCell(1);
+  ASSERT_TRUE(f.Grid->FilterEditMode());
+  Type(f.Editor(), "> '");
+  f.Query.MoveBy(15);
+  EXPECT_EQ(f.Query.RecNo(), 16);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(f.Grid->FilterEditMode());
+  EXPECT_TRUE(f.Editor()->Visible());
+  EXPECT_EQ(f.Editor()->Text(), "> '");
+  EXPECT_FALSE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible()) << "no data editor beside it";
+}
+
 }  // namespace
