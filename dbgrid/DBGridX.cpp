@@ -205,6 +205,8 @@ void TCustomDBGridX::HandleLinkActiveChange(bool Active) {
   if (FDestroying) return;
   FColumns->ClearFieldCaches();
   RebuildGroupTree();
+  // The group levels' sort order is the data set's to apply once it is open.
+  if (GroupRowsShown()) FireSortMarkingChanged();
   RequestLayout();
   if (Active && EditorAlwaysShown()) SetEditorMode(true);
   UpdateVertScrollBar();

@@ -412,7 +412,8 @@ public:
   // shown node of that record; its position in the flat list (-1 when none is shown).
   Integer GroupFlatIndexOfCurrentRecord();
   TGroupDataTreeNodeX* CurrentGroupNode() const { return FCurrentGroupNode; }
-  void SelectGroupNode(TGroupDataTreeNodeX* Node);
+  // The node becomes current and its groups open; with Scroll its row comes into view.
+  void SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll = true);
   // Selects the node, or its nearest ancestor shown when the node is inside a closed group.
   void SelectNearestVisibleGroupNode(TGroupDataTreeNodeX* Node);
   // The data set moves to the record of the current group node (the first record under a group row).
@@ -551,11 +552,15 @@ public:
   // Follows the mouse: the target row, or one record of scrolling per 60 ms outside the rows.
   virtual Integer TrackRecordDrag(Integer X, Integer Y);
   virtual void FinishRecordDrag(Integer X, Integer Y, bool Drop);
+  // The drop target row under the mouse: over the buffer rows, or over rows of every record
+  // (the rows scroll, one per 60 ms, while the mouse is above or below them).
+  Integer TrackBufferDragTarget(Integer X, Integer Y);
+  Integer TrackRowsDragTarget(Integer X, Integer Y);
+  bool RecordDragStepDue();
+  // Moves the top row by Distance rows, within the rows there are.
+  void ScrollRowsBy(Integer Distance);
   virtual bool MoveDraggedRecords(Integer ToRow, Integer TreeLevel, bool CheckOnly);
   virtual bool RequestMoveRecords(TBMListX* BookmarkList, Integer ToRow, Integer TreeLevel, bool CheckOnly);
-  // The data set's record number of row Row of the data link's buffer; 0 while the link is
-  // inactive. The buffer's active record is back where it was afterwards.
-  Integer RecNoOfBufferRow(Integer Row);
   virtual bool MoveRecordsInDataset(TBMListX* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer TreeLevel);
   bool RecordDragging() const { return FRecordDragging; }
   Integer RecordDragTargetRow() const { return FDragTargetRow; }
@@ -573,8 +578,6 @@ public:
 
   // ---- tree view of a memory table's records
   bool TreeViewShown() const;
-  // The memory table's index of the record in data row DataRow, -1 without one.
-  Integer RecordIndexOfDataRow(Integer DataRow) const;
   // 18 pixels per node level of the record (of the current record for TreeNodeIndent).
   Integer TreeNodeIndentOf(Integer RecordIndex) const;
   Integer TreeNodeIndent() const;
@@ -877,16 +880,46 @@ public:
   void SavePosition();
   void RestorePosition();
 
-  // Makes buffer record Row the data link's active record for a query (in memory-table rows,
-  // lets the fields read record Row); always in pairs.
-  void SetActiveRow(Integer Row);
+  // ---- the one mapping between data rows (grid rows less the header rows) and records
+  // The data link's buffer window (plain rows, tree view, row panel), the group tree's rows,
+  // or every record of a memory table as a row.
+  enum TGridRowModeX { grmBufferX, grmGroupTreeX, grmMemTableRowsX };
+  TGridRowModeX RowMode() const;
+  // The rows are no buffer window (group rows, or every record a row): the vertical bar, the
+  // wheel and record drags scroll them by rows.
+  bool RowsPastBuffer() const;
+  Integer DataRowOfGridRow(Integer ARow) const;
+  // Makes data row Row's record the one the fields read, without moving the data set's
+  // cursor; always in pairs, and pairs nest. Answers whether the row shows a record (not a
+  // group row, not past the records).
+  bool SetActiveRow(Integer Row);
   void RestoreActiveRow();
-  // Records shown as data rows: the group tree's rows, the memory table's records, or the
-  // data link's buffered records.
+  // Data rows: the group tree's rows, the memory table's records, or the data link's
+  // buffered records.
   Integer RecordRowCount() const;
+  bool DataRowShowsRecord(Integer DataRow) const;
   bool IsActiveRow(Integer Row) const;
-  // The data row of the current record.
-  Integer ActiveDataRow() const;
+  // The data row that shows the current record (with group rows, the nearest shown group row
+  // above a record inside a closed group), -1 for none.
+  Integer DataRowOfCurrentRecord();
+  // How far the data link moves (MoveBy) from the current record to the record of DataRow (in
+  // rows of the tree with group rows); 0 for a row without a record.
+  Integer RecordDistanceToDataRow(Integer DataRow) const;
+  // The memory table's index of the record in data row DataRow, -1 without one.
+  Integer RecordIndexOfDataRow(Integer DataRow) const;
+  // The data rows on screen: the buffered records, or the rows from the top row to the last
+  // one in view when the rows are no buffer.
+  void ShownDataRows(Integer& First, Integer& Last);
+  // The cell of a column under Point in grid cell Cell of the Kind of rows: with the row panel
+  // the panel cell under the point, else the grid cell of DataCol. False over none.
+  bool DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect);
+  // Where column DataCol shows in grid row ARow: its panel cell with the row panel, else its
+  // grid cell.
+  TRect ColumnCellRect(Integer DataCol, Integer ARow);
+  static constexpr Integer DetailButtonWidth = 18;
+  // The data set's record number of data row Row (for a group row its first record's); 0
+  // while the link is inactive, -1 past the records.
+  Integer RecNoOfBufferRow(Integer Row);
 
   // ---- a memory table shown row by row
   // The data set offers the memory-table interface and the centre lets the grid use it.
@@ -1121,7 +1154,7 @@ protected:
                                    TAlignment& Alignment, TGridDrawState State, String& Text);
   virtual void FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State);
   // Fills R and writes Text in it inside the margins DX and DY, moved right by Shift.
-  void WriteCellText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
+  void WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                      TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
@@ -1229,12 +1262,11 @@ private:
   bool FHotTitleBand = false;
   TPoint FLastMouseDownPos;
   Cardinal FLastMouseDownTime = 0;
-  // Makes the fields read the record grid row ARow (data row DataRow) shows: its node's
-  // record under grouping, else the data link's buffer row. False for a row without a record;
+  // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
+  // without a record;
   // a true answer is always followed by LeavePaintedRecord.
-  bool EnterPaintedRecord(Integer ARow, Integer DataRow, TPaintedRecordX& Record);
+  bool EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record);
   void LeavePaintedRecord();
-  bool FPaintedRecordEntered = false;
   void HideGroupPanelArrow();
   void PaintGroupPanelArrow(const TRect& R, const std::vector<TRect>& Boxes);
   // The collection index of active level ActiveIndex; the level count past the last.
@@ -1338,7 +1370,6 @@ private:
   std::unique_ptr<TDBGridXDataGroupsX> FDataGrouping;
   IMemTableX* FMemTable = nullptr;
   bool FSyncingGroupNode = false;
-  bool FMemTableRecordEntered = false;  // SetActiveRow entered a memory-table record
   TScrollBarVisibleModeX FLastVertBarMode = sbAutoShowX;
   bool FInMouseMove = false;  // a mouse action moves the record: no horizontal scrolling to it
   void UpdateMemTableRowCount();
@@ -1445,7 +1476,15 @@ private:
   Integer FLastVisibleCol = -1;
   bool FTallRows = false;
   Integer FTitleTextHeight = 0;
-  Integer FSavedActiveRecord = -1;
+  // What SetActiveRow changed, innermost last.
+  struct TActiveRowSaveX {
+    Integer SavedActiveRecord = -1;
+    bool BufferMoved = false;
+    bool Entered = false;
+  };
+  std::vector<TActiveRowSaveX> FActiveRowSaves;
+  // The vertical bar written last counts record numbers (else it has five places).
+  bool FVertBarGivesRecNos = false;
   TBookmarkStr FSavedPositionBookmark;
   bool FSelectingRows = false;
   TBookmarkStr FSelectionAnchor;

@@ -12,15 +12,9 @@ String TCustomDBGridX::ShownTextOfRecord(TColumnX* Column, Integer DataRow) {
     Column->FireGetCellParams(false, params);
     return params->Text;
   };
-  if (ScrollsByMemTableRows()) {
-    // The record is read where it stands, also while a painter has entered another one.
-    FMemTable->EnterRecord(DataRow);
-    TScopeGuard leave([&] { FMemTable->LeaveRecord(); });
-    return shownText();
-  }
-  const Integer active = FDataLink->ActiveRecord();
-  FDataLink->SetActiveRecord(DataRow);
-  TScopeGuard back([&] { FDataLink->SetActiveRecord(active); });
+  // The record is read where it stands, also while a painter has entered another one.
+  SetActiveRow(DataRow);
+  TScopeGuard restore([this] { RestoreActiveRow(); });
   return shownText();
 }
 

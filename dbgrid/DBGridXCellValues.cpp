@@ -4,6 +4,8 @@
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "grid/LibraryRoutinesX.h"
+#include <limits>
+#include <utility>
 
 namespace {
 bool IsCheckboxNumericType(TFieldType Type) {
@@ -14,6 +16,15 @@ bool IsCheckboxNumericType(TFieldType Type) {
 }
 
 bool IsSteppableType(TFieldType Type) { return IsCheckboxNumericType(Type) || Type == ftWord; }
+
+// The values an integer field of Type can hold.
+std::pair<Int64, Int64> IntegralFieldRange(TFieldType Type) {
+  switch (Type) {
+    case ftSmallint: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case ftWord: return {0, std::numeric_limits<quint16>::max()};
+    default: return {std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()};
+  }
+}
 
 bool IsMemoType(TFieldType Type) { return Type == ftMemo || Type == ftOraClob; }
 
@@ -313,8 +324,16 @@ void TColumnX::StepValue(Extended Step) {
     const bool integral = field->DataType() == ftSmallint || field->DataType() == ftInteger ||
                           field->DataType() == ftWord;
     const Extended base = field->IsNull() ? -Step : Extended(field->AsFloat());
-    const Variant value = integral ? Variant(Integer(base + Step)) : Variant(double(base + Step));
-    ApplyValue(oldText, value, false);
+    const Extended stepped = base + Step;
+    if (integral) {
+      // A step past the end of the field's integer type is refused, as the field refuses a
+      // value outside its range; converting it would wrap round to the other end.
+      const auto [lowest, highest] = IntegralFieldRange(field->DataType());
+      if (!(stepped > Extended(lowest) - 1 && stepped < Extended(highest) + 1)) return;
+      ApplyValue(oldText, Variant(Integer(stepped)), false);
+    } else {
+      ApplyValue(oldText, Variant(double(stepped)), false);
+    }
   } catch (const EDatabaseError&) {
     // A value outside the field's range is not stepped to.
   }

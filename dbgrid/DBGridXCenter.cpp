@@ -34,8 +34,22 @@ void TDBGridXCenter::ApplyFilter(TCustomDBGridX* Grid) {
   else DefaultApplyFilter(Grid);
 }
 
-void TDBGridXCenter::DefaultApplySorting(TCustomDBGridX* Grid) {
+void TDBGridXCenter::ApplySorting(TCustomDBGridX* Grid) {
   if (ApplySortingHandler) ApplySortingHandler(Grid);
+  else DefaultApplySorting(Grid);
+}
+
+void TDBGridXCenter::DefaultApplySorting(TCustomDBGridX* Grid) {
+  TDataSet* dataSet = Grid->DataSet();
+  if (TDataSetHandlerX* handler = DataSetHandlers().HandlerForDataSet(dataSet))
+    handler->ApplySorting(Grid, dataSet, dataSet->Active());
+}
+
+void TDBGridXCenter::FillFilterDataValues(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items) {
+  if (TDataSetHandlerX* handler = DataSetHandlers().HandlerForDataSet(Grid->DataSet()))
+    handler->FillFilterValues(Grid, Column, Items);
+  else
+    DefaultFillFilterDataValues(Grid, Column, Items);
 }
 
 void TDBGridXCenter::DefaultApplyFilter(TCustomDBGridX* Grid) {
@@ -49,8 +63,11 @@ void TDBGridXCenter::DefaultApplyFilter(TCustomDBGridX* Grid) {
   dataSet->SetFiltered(true);
 }
 
-void TDBGridXCenter::ShowFind(TCustomDBGridX* Grid, const String& Text, const String&, bool Modal) {
-  if (GridFindHook()) GridFindHook()(Grid, Text, String(), nullptr, Modal);
+void TDBGridXCenter::ShowFind(TCustomDBGridX* Grid, const String& Text, const String& FieldName, bool Modal) {
+  if (TDataSetHandlerX* handler = DataSetHandlers().HandlerForDataSet(Grid->DataSet()))
+    handler->ShowFind(Grid, Text, FieldName, Modal);
+  else if (GridFindHook())
+    GridFindHook()(Grid, Text, String(), nullptr, Modal);
 }
 
 TGridFindHookX& GridFindHook() {

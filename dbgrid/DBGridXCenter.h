@@ -34,6 +34,8 @@ public:
   TFillFilterListHandlerX FillFilterListHandler;
   // While not 0, a command entry of a filter list applies the filter at once.
   Byte FilterApplyTriggers = 0;
+  // While set, an accepted choice in the filter editor's drop-down applies the filter.
+  bool ApplyFilterOnCloseUp = false;
   using TApplySortingHandlerX = std::function<void(TCustomDBGridX* Grid)>;
   TApplySortingHandlerX ApplySortingHandler;
   // The entries of the indicator title's menu: bit 0 the visible columns, 1 cut, 2 copy,
@@ -62,15 +64,19 @@ public:
                           TGridSearchOptionsX Options, TGridSearchDirectionX Direction, TGridSearchMatchX Match,
                           TGridSearchTreeRangeX TreeRange);
   virtual void ApplyFilter(TCustomDBGridX* Grid);
-  // The sort-marked columns applied to the data set through ApplySortingHandler; without one
-  // nothing happens.
+  // The sort-marked columns applied to the data set: ApplySortingHandler, else the default.
+  virtual void ApplySorting(TCustomDBGridX* Grid);
+  // The handler registered for the grid's data set class sorts; without one nothing happens.
   virtual void DefaultApplySorting(TCustomDBGridX* Grid);
   // Without a registered handler the data set's own filter is set from the column filters.
   virtual void DefaultApplyFilter(TCustomDBGridX* Grid);
   // The command entries of a column's filter list, then its distinct values.
   virtual void FillFilterSpecialItems(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items);
+  // The registered handler's values, else the default's.
+  virtual void FillFilterDataValues(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items);
   virtual void DefaultFillFilterDataValues(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items);
-  // The find dialog of the grid library through the find hook.
+  // The registered handler's find, else the find dialog of the grid library through the find
+  // hook.
   virtual void ShowFind(TCustomDBGridX* Grid, const String& Text, const String& FieldName, bool Modal);
   virtual TSTAssumedOperatorX ValueKindFlag(TCustomDBGridX* Grid, TColumnX* Column,
                                             const TSTFilterExpressionX& Expression) const;

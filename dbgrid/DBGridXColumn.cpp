@@ -184,10 +184,11 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
       FSortIndex = 0;
     }
   } else if (Value != smNoneX) {
+    // Through the setter, so each title that loses its marker is repainted.
     for (Integer i = 0; i < columns->Count(); ++i) {
       TColumnTitleX* title = columns->Items(i)->Title();
       if (title == this) continue;
-      title->FSortMarker = smNoneX;
+      if (title->FSortMarker != smNoneX) title->SetSortMarker(smNoneX);
       title->FSortIndex = 0;
     }
     FSortIndex = 1;
@@ -590,21 +591,29 @@ void TColumnX::SetWordWrap(bool Value) {
   Changed(false);
 }
 
+// The input-method settings take the assigned bit only for a value of their own: setting the
+// grid's value to a column that follows the grid leaves it following.
 TImeMode TColumnX::ImeMode() const {
-  if (IsAssigned(cvImeMode)) return FImeMode;
-  return Grid() ? Grid()->ImeMode() : imDontCare;
+  if (IsAssigned(cvImeMode) || !Grid()) return FImeMode;
+  return Grid()->ImeMode();
 }
 void TColumnX::SetImeMode(TImeMode Value) {
-  FImeMode = Value;
-  SetAssigned(cvImeMode, true);
+  if (IsAssigned(cvImeMode) || Value != ImeMode()) {
+    FImeMode = Value;
+    MarkAssigned(cvImeMode);
+  }
+  Changed(false);
 }
-String TColumnX::ImeName() const {
-  if (IsAssigned(cvImeName)) return FImeName;
-  return Grid() ? Grid()->ImeName() : String();
+TImeName TColumnX::ImeName() const {
+  if (IsAssigned(cvImeName) || !Grid()) return FImeName;
+  return Grid()->ImeName();
 }
-void TColumnX::SetImeName(const String& Value) {
-  FImeName = Value;
-  SetAssigned(cvImeName, true);
+void TColumnX::SetImeName(const TImeName& Value) {
+  if (IsAssigned(cvImeName) || Value != ImeName()) {
+    FImeName = Value;
+    MarkAssigned(cvImeName);
+  }
+  Changed(false);
 }
 
 // ---- plain settings
@@ -661,6 +670,16 @@ TStrings* TColumnX::KeyList() const {
 TStrings* TColumnX::PickList() const {
   if (!FPickList) FPickList = std::make_unique<TStringList>();
   return FPickList.get();
+}
+
+void TColumnX::SetKeyList(TStrings* Value) {
+  if (Value) KeyList()->Assign(Value);
+  else FKeyList.reset();
+  if (TCustomDBGridX* grid = Grid()) grid->Invalidate();
+}
+void TColumnX::SetPickList(TStrings* Value) {
+  if (Value) PickList()->Assign(Value);
+  else FPickList.reset();
 }
 
 void TColumnX::SetMaxWidth(Integer Value) {

@@ -417,9 +417,9 @@ public:
   // otherwise.
   String ValuesAsEditText(TSTOperatorX Operator, const Variant& Value) const;
   String OperandText(TSTOperatorX Operator, const Variant& Value) const { return ValuesAsEditText(Operator, Value); }
-  // The distinct values of the list source's field, or nullptr; kept until the list source's
-  // activity changes.
-  IMemTableDataFieldValueListX* CreateListValueList();
+  // A new list of the distinct values of the list source's field, or nullptr; the column keeps
+  // it (TColumnX::FilterValueList) until the list source or its activity changes.
+  std::shared_ptr<IMemTableDataFieldValueListX> CreateListValueList();
 
   // ---- the drop-down list of values
   // Sets the check states of the value entries from the condition.
@@ -461,7 +461,6 @@ private:
   String FKeyField;
   bool FVisible = true;
   Variant FKeyValue = Variant::Null();
-  std::unique_ptr<TDatasetFieldValueListX> FValueList;
   std::vector<bool> FCheckStates;
   Integer FPressedItem = -1;
   bool FListUpdating = false;
@@ -495,7 +494,16 @@ public:
   TField* Field() const;
   virtual void SetField(TField* Value);
   // Drops the cached field (the data set's fields changed).
-  void ClearFieldCache() { FField = nullptr; }
+  // Drops the cached field (the data set's fields changed) and the filter's value list.
+  void ClearFieldCache() {
+    FField = nullptr;
+    FFilterValueList.reset();
+  }
+  // The values the filter lists offer: the list the filter makes from its list source, else
+  // with a grid on a memory table the table's list for the field; kept until the field cache
+  // is cleared or the list source changes.
+  IMemTableDataFieldValueListX* FilterValueList();
+  void ClearFilterValueList() { FFilterValueList.reset(); }
   TField* CachedField() const { return FField; }
   virtual bool FollowsField() const { return !FStored; }
   bool Stored() const { return FStored; }
@@ -562,8 +570,8 @@ public:
   // stores its own.
   TImeMode ImeMode() const;
   void SetImeMode(TImeMode Value);
-  String ImeName() const;
-  void SetImeName(const String& Value);
+  TImeName ImeName() const;
+  void SetImeName(const TImeName& Value);
 
   // ---- plain settings
   bool AutoFitColWidth() const { return FAutoFitColWidth; }
@@ -585,7 +593,8 @@ public:
   Extended Increment() const { return FIncrement; }
   void SetIncrement(Extended Value) { FIncrement = Value; }
   TStrings* KeyList() const;
-  void SetKeyList(TStrings* Value) { KeyList()->Assign(Value); }
+  // nullptr drops the list; the key list repaints the grid.
+  void SetKeyList(TStrings* Value);
   Integer MaxWidth() const { return FMaxWidth; }
   void SetMaxWidth(Integer Value);
   Integer MinWidth() const { return FMinWidth; }
@@ -593,7 +602,7 @@ public:
   Integer NotInKeyListIndex() const { return FNotInKeyListIndex; }
   void SetNotInKeyListIndex(Integer Value);
   TStrings* PickList() const;
-  void SetPickList(TStrings* Value) { PickList()->Assign(Value); }
+  void SetPickList(TStrings* Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   // The grid hears of the menu's end, so it never shows a freed menu.
   void SetPopupMenu(TPopupMenu* Value);
@@ -772,7 +781,7 @@ private:
   Integer FWidth = 0;
   bool FWordWrap = false;
   TImeMode FImeMode = imDontCare;
-  String FImeName;
+  TImeName FImeName;
 
   bool FAutoFitColWidth = true;
   TColumnButtonStyleX FButtonStyle = cbsAuto;
@@ -808,6 +817,7 @@ private:
   std::unique_ptr<TSpecRowX> FDropDownSpecRow;
   std::unique_ptr<TMRUListX> FMRUList;
   std::unique_ptr<TSTColumnFilterX> FSTFilter;
+  std::shared_ptr<IMemTableDataFieldValueListX> FFilterValueList;
   mutable std::unique_ptr<TPopupDataGridX> FLookupGrid;
 };
 

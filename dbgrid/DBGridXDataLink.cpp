@@ -154,18 +154,17 @@ void TBookmarkListX::ClearBookmarks() {
 
 void TBookmarkListX::SelectionToGridRect(TGridRectX& Rect) {
   Rect = {-1, -1, -1, -1};
-  TGridDataLinkX* link = FGrid->GridDataLink();
-  if (!link->Active() || GetCount() == 0) return;
-  Integer first = -1, last = -1;
-  const Integer saved = link->ActiveRecord();
-  for (Integer row = 0; row < link->RecordCount(); ++row) {
-    link->SetActiveRecord(row);
-    if (IndexOfBookmark(CurrentBookmark()) >= 0) {
+  if (!FGrid->GridDataLink()->Active() || GetCount() == 0) return;
+  Integer first = -1, last = -1, shownFirst = 0, shownLast = -1;
+  FGrid->ShownDataRows(shownFirst, shownLast);
+  for (Integer row = shownFirst; row <= shownLast; ++row) {
+    const bool hasRecord = FGrid->SetActiveRow(row);
+    TScopeGuard restore([this] { FGrid->RestoreActiveRow(); });
+    if (hasRecord && IndexOfBookmark(CurrentBookmark()) >= 0) {
       if (first < 0) first = row;
       last = row;
     }
   }
-  link->SetActiveRecord(saved);
   if (first < 0) return;
   const Integer header = FGrid->HeaderRowCount();
   Rect = {0, header + first, FGrid->ColCount() - 1, header + last};

@@ -149,7 +149,7 @@ void TPopupListboxItemXSpec::ExecuteItem(TPopupListboxX* List, Integer, TPoint, 
       break;
     default: break;
   }
-  if (grid && (FCommand == 0 || FCommand == 5 || DBGridXCenter().FilterApplyTriggers != 0 ||
+  if (grid && (FCommand == 0 || FCommand == 5 || (grid->Center() && grid->Center()->FilterApplyTriggers != 0) ||
                grid->STFilter()->InstantApply()))
     grid->ApplyFilter();
 }

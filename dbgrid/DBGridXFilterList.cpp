@@ -42,7 +42,7 @@ String OtherColumnsFilterText(TCustomDBGridX* Grid, TColumnX* Column) {
 void TDBGridXCenter::DefaultFillFilterDataValues(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items) {
   Items->BeginUpdate();
   TScopeGuard endUpdate([Items] { Items->EndUpdate(); });
-  if (IMemTableDataFieldValueListX* values = Column->STFilter()->CreateListValueList()) {
+  if (IMemTableDataFieldValueListX* values = Column->FilterValueList()) {
     values->SetFilter(OtherColumnsFilterText(Grid, Column));
     TStrings* list = values->GetValueList();
     for (Integer i = 0; i < list->Count(); ++i) Items->AddObject(list->Strings(i), &FilterListItems().Data);
@@ -62,10 +62,10 @@ void TCustomDBGridX::FillFilterList(TSTColumnFilterX* Filter, TStrings* Items, I
   bool processed = false;
   if (OnFillSTFilterListValues) OnFillSTFilterListValues(this, column, Items, processed);
   if (column->OnFillSTFilterListValues) column->OnFillSTFilterListValues(this, column, Items, processed);
-  if (DBGridXCenter().FillFilterListHandler) DBGridXCenter().FillFilterListHandler(this, column, Items, processed);
-  if (!processed) {
-    DBGridXCenter().FillFilterSpecialItems(this, column, Items);
-    DBGridXCenter().DefaultFillFilterDataValues(this, column, Items);
+  if (FCenter && FCenter->FillFilterListHandler) FCenter->FillFilterListHandler(this, column, Items, processed);
+  if (!processed && FCenter) {
+    FCenter->FillFilterSpecialItems(this, column, Items);
+    FCenter->FillFilterDataValues(this, column, Items);
   }
   TBitmap scratch;
   scratch.SetSize(1, 1);
@@ -81,8 +81,7 @@ void TCustomDBGridX::FillFilterList(TSTColumnFilterX* Filter, TStrings* Items, I
 
 void TCustomDBGridX::DropDownColumnFilterList(TColumnX* Column) {
   if (FFilterListDropped) CloseFilterList(false);
-  const Integer gridCol = ColumnIndexToGridCol(Column->Index());
-  TRect rect = CellRect(gridCol, 0);
+  TRect rect = ColumnCellRect(Column->Index(), 0);
   if (FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines)) rect.Bottom += GridLineWidth();
   DropDownFilterList(Column, rect);
   InvalidateRowArea(0);
@@ -140,6 +139,8 @@ void TCustomDBGridX::CloseFilterList(bool Accept) {
     filter->SetMultiCheck(false);
     FFilterListColumn = nullptr;
   });
+  // The editor waited while the list was open.
+  if (EditorAlwaysShown()) SyncEditor();
   const Integer index = FFilterList->ItemIndex();
   if (!Accept || index < 0 || index >= FFilterList->Items()->Count()) return;
   if (auto* entry = dynamic_cast<TPopupListboxItemX*>(FFilterList->Items()->Objects(index)))

@@ -64,7 +64,7 @@ TSTColumnFilterX::TSTColumnFilterX(TColumnX* Column)
   FListLink->ActiveChangeHandler = [this](TObject*) { ListSourceActiveChanged(); };
 }
 
-// The link lets go of its source last, after the value list it would reset has gone.
+// The link lets go of its source last, without telling a column that is going too.
 TSTColumnFilterX::~TSTColumnFilterX() { FListLink->ActiveChangeHandler = nullptr; }
 
 void TSTColumnFilterX::SetVisible(bool Value) {
@@ -76,7 +76,7 @@ void TSTColumnFilterX::SetVisible(bool Value) {
 void TSTColumnFilterX::SetListSource(TDataSource* Value) {
   if (Value == ListSource()) return;
   FListLink->SetDataSource(Value);
-  FValueList.reset();
+  FColumn->ClearFilterValueList();
 }
 
 // A list with its own key and display fields is read through once, so that every value is
@@ -89,7 +89,7 @@ void TSTColumnFilterX::ListSourceActiveChanged() {
     while (!list->Eof()) list->Next();
     list->First();
   }
-  FValueList.reset();
+  FColumn->ClearFilterValueList();
 }
 
 String TSTColumnFilterX::FilterFieldName() const {
@@ -149,7 +149,9 @@ void TSTColumnFilterX::ParseIntoExpression(const String& Text, TSTFilterExpressi
   TField* field = FColumn->Field();
   const bool keyedPicks = FColumn->KeyList()->Count() > 0 && FColumn->PickList()->Count() > 0;
   Expression.ValueKind = keyedPicks ? stvkTextX : field ? STValueKindOfFieldType.at(field->DataType()) : stvkOtherX;
-  const TSTAssumedOperatorX assumed = DBGridXCenter().ValueKindFlag(FColumn->Grid(), FColumn, Expression);
+  TCustomDBGridX* grid = FColumn->Grid();
+  TDBGridXCenter* center = grid ? grid->Center() : &DBGridXCenter();
+  const TSTAssumedOperatorX assumed = center ? center->ValueKindFlag(grid, FColumn, Expression) : staNoneX;
   ParseFilterText(Text, Expression, assumed);
   RecodePickValues(Expression);
 }
@@ -228,19 +230,26 @@ String TSTColumnFilterX::ValuesAsEditText(TSTOperatorX Operator, const Variant& 
   return items.join(u',');
 }
 
-IMemTableDataFieldValueListX* TSTColumnFilterX::CreateListValueList() {
+std::shared_ptr<IMemTableDataFieldValueListX> TSTColumnFilterX::CreateListValueList() {
   TCustomDBGridX* grid = FColumn->Grid();
   TDataSource* source = ListSource();
   if (!grid || !grid->GridDataLink()->Active() || !source || !source->DataSet() || !source->DataSet()->Active())
     return nullptr;
   const String fieldName = FListField.isEmpty() ? FColumn->FieldName() : FListField;
   if (!source->DataSet()->FindField(fieldName)) return nullptr;
-  if (!FValueList) {
-    FValueList = std::make_unique<TDatasetFieldValueListX>();
-    FValueList->SetFieldName(fieldName);
-    FValueList->SetDataSource(source);
+  auto values = std::make_shared<TDatasetFieldValueListX>();
+  values->SetFieldName(fieldName);
+  values->SetDataSource(source);
+  return values;
+}
+
+IMemTableDataFieldValueListX* TColumnX::FilterValueList() {
+  if (!FFilterValueList) {
+    TCustomDBGridX* grid = Grid();
+    if (FSTFilter->ListSource()) FFilterValueList = FSTFilter->CreateListValueList();
+    else if (grid && grid->MemTable()) FFilterValueList = grid->MemTable()->GetFieldValueList(FieldName());
   }
-  return FValueList.get();
+  return FFilterValueList.get();
 }
 
 void TSTColumnFilterX::MarkCheckedItems(TStrings* Items) {

@@ -124,7 +124,7 @@ void TCustomDBGridX::UpdateFilterEditor(bool Reload) {
     LeaveFilterRow();
     return;
   }
-  TRect target = CellRect(ColumnIndexToGridCol(FFilterCol), HeaderRowCount() - 1);
+  TRect target = ColumnCellRect(FFilterCol, HeaderRowCount() - 1);
   if (!target.IsEmpty()) target.Left += 1;
   if (FColumns->Items(FFilterCol)->STFilter()->ListUpdating()) {
     FFilterEdit->ShowInRect(target, false);
@@ -230,7 +230,10 @@ bool TCustomDBGridX::FilterEditorListItemRun() {
   return true;
 }
 
-void TCustomDBGridX::FilterEditorCloseUp(bool) { InvalidateRowArea(HeaderRowCount() - 1); }
+void TCustomDBGridX::FilterEditorCloseUp(bool Accept) {
+  InvalidateRowArea(HeaderRowCount() - 1);
+  if (Accept && FCenter && FCenter->ApplyFilterOnCloseUp) ApplyFilter();
+}
 
 void TCustomDBGridX::ApplyFilter() {
   StoreCurrentFilterText();
@@ -250,7 +253,7 @@ void TCustomDBGridX::ApplyFilter() {
 void TCustomDBGridX::DefaultApplyFilter() {
   BeginLayout();
   TScopeGuard unlock([this] { EndLayout(); });
-  DBGridXCenter().ApplyFilter(this);
+  if (FCenter) FCenter->ApplyFilter(this);
 }
 
 void TCustomDBGridX::ClearFilters() {

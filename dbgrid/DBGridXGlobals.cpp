@@ -80,6 +80,14 @@ TColor BlendColors(TColor Color, TColor Color2, Integer Amount) {
   return RGB(blend(a.red(), b.red()), blend(a.green(), b.green()), blend(a.blue(), b.blue()));
 }
 
+String ShortenWithEllipsis(const String& Text, TCanvas* Canvas, Integer MaxWidth) {
+  String result = Text;
+  const qsizetype length = Text.length();
+  for (qsizetype i = 1; i <= length && Canvas->TextWidth(result) > MaxWidth; ++i)
+    result = Text.left(std::max<qsizetype>(length - i - 1, 0)) + QStringLiteral("...");
+  return result;
+}
+
 TColor ApproachColor(TColor Color1, TColor Color2, double X) {
   const TColor a = ColorToRGB(Color1), b = ColorToRGB(Color2);
   auto approach = [X](Byte From, Byte To) {

@@ -111,20 +111,30 @@ TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
   return FDataGrouping->Tree()->FlatNode(Row - HeaderRowCount());
 }
 
-void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node) {
+void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
   if (!Node) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   for (TBaseTreeNodeX* p = Node->Parent(); p && p != tree->Root(); p = p->Parent()) p->SetExpanded(true);
   FCurrentGroupNode = Node;
   const Integer flatIndex = tree->FlatIndexOf(Node);
   if (flatIndex < 0) return;
-  const Integer row = std::min(HeaderRowCount() + flatIndex, RowCount() - 1);
+  Integer row = HeaderRowCount() + flatIndex;
+  if (row >= RowCount()) row = HeaderRowCount();
+  const Integer oldTop = TopRow();
   if (row != Row()) {
     InvalidateRowArea(Row());
-    SetRow(row);
+    if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
+    MoveToCell(std::max(Col(), FixedCols()), row, true, false, Scroll);
+    ReloadEditor();
     InvalidateRowArea(row);
   }
   SyncDataSetToGroupNode();
+  if (EditorVisible()) ReloadEditorAfterChange(nullptr);
+  // A highlighted row paints its top edge from the row above: both top rows repaint.
+  if (FOptionsX.Contains(dghRowHighlight) && TopRow() != oldTop) {
+    InvalidateRowArea(oldTop);
+    InvalidateRowArea(TopRow());
+  }
 }
 
 void TCustomDBGridX::SyncDataSetToGroupNode() {

@@ -52,9 +52,9 @@ void TCustomDBGridX::CMHintShowPause(TMessage& Message) {
   pause = appPause;
   Integer dataCol = -1, dataRow = -1;
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
-  if (dataCol >= FColumns->Count()) return;
+  TRect r;
+  if (!DataCellUnder(cell, type.RowKind, FMovePoint, dataCol, r)) return;
   TColumnX* column = FColumns->Items(dataCol);
-  const TRect r = CellRect(cell.X, cell.Y);
   const TPoint inCell{FMovePoint.X - r.Left, FMovePoint.Y - r.Top};
   const TPoint screen = ClientToScreen(FMovePoint);
   bool processed = false;
@@ -76,9 +76,9 @@ void TCustomDBGridX::CMHintShow(TMessage& Message) {
   if (cell.X < FIndicatorColCount || cell.X >= ColCount() || cell.Y < 0 || cell.Y >= FullRowCount()) return;
   Integer dataCol = -1, dataRow = -1;
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
-  if (dataCol >= FColumns->Count()) return;
+  TRect r;
+  if (!DataCellUnder(cell, type.RowKind, info.CursorPos, dataCol, r)) return;
   TColumnX* column = FColumns->Items(dataCol);
-  TRect r = CellRect(cell.X, cell.Y);
   TColumnTitleX* title = column->Title();
   if (type.RowKind == carTitle && !title->Hint().isEmpty()) {
     info.HintStr = GetShortHint(title->Hint());
@@ -151,8 +151,14 @@ void TCustomDBGridX::PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell
 
 bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R) {
   TColumnX* column = FColumns->Items(DataCol);
-  const Integer dataRow = Cell.Y - TopDataRowOffset();
-  if (dataRow < 0 || dataRow >= FDataLink->RecordCount()) return false;
+  const Integer dataRow = DataRowOfGridRow(Cell.Y);
+  // A group row shows no tool-tip; a row's record is whatever the grid's row mode shows there.
+  if (!DataRowShowsRecord(dataRow)) {
+    Info.HintStr.clear();
+    return false;
+  }
+  // The row's own data ends where an open detail panel starts.
+  if (FRowDetailPanel->Shown() && Cell.Y == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
   TDBGridXDataHintParams params;
   params.HintPos = ScreenToClient(Info.HintPos);
   params.HintMaxWidth = Info.HintMaxWidth;
@@ -192,7 +198,10 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
         textRect.Right -= FEditButtonWidth;
         overButton = Info.CursorPos.X >= textRect.Right;
       }
-      if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FGroupIndentWidth;
+      if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) {
+        textRect.Left += FGroupIndentWidth + TreeNodeIndentOf(RecordIndexOfDataRow(dataRow));
+        if (FRowDetailPanel->Active()) textRect.Left += DetailButtonWidth;
+      }
       if (column->ImageList() && column->ShowImageAndText() && !listCell)
         textRect.Left += column->ImageList()->Width() + 5;
       const TAlignment alignment = listCell ? taLeftJustify : TAlignment(cellParams.Alignment);

@@ -27,6 +27,8 @@ void TCustomDBGridX::IncSearchStep(const String& Text, Integer Timeout, Integer 
     if (found) {
       const String cell = options.Contains(gsoDisplayTextX) ? column->DisplayText() : field->Text();
       newText = cell.left(newText.size());
+      // Where every record has a row, the found row comes to the middle of the rows in view.
+      if (RowsPastBuffer()) ScrollToRow(Row() - (VisibleDataRowCount() - 1) / 2, false);
     }
   }
   SetEditorMode(false);
@@ -53,5 +55,6 @@ void TCustomDBGridX::StartIncSearchTimer() {
 }
 
 void TCustomDBGridX::ShowFindDialog(const String& FindText, const String& FieldName, bool Modal) {
-  DBGridXCenter().ShowFind(this, FindText, FieldName, Modal);
+  if (FCenter) FCenter->ShowFind(this, FindText, FieldName, Modal);
+  else if (GridFindHook()) GridFindHook()(this, FindText, FieldName, nullptr, Modal);
 }

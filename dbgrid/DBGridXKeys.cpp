@@ -241,7 +241,7 @@ void TCustomDBGridX::PanelVerticalMove(bool Down) {
 // Deleting records changes data, so it needs an editing grid as well as the rights.
 void TCustomDBGridX::DeleteRecordsAsked() {
   TDataSet* dataSet = DataSet();
-  if (FReadOnly || !FOptions.Contains(dgEditing) || dataSet->IsEmpty() || !dataSet->CanModify() ||
+  if (FReadOnly || dataSet->IsEmpty() || !dataSet->CanModify() ||
       !FAllowedOperations.Contains(alopDeleteX))
     return;
   if (!ConfirmDelete()) return;

@@ -555,7 +555,7 @@ void TCustomDBGridX::UpdateRowCount() {
   if (ScrollsByMemTableRows()) return UpdateMemTableRowCount();
   const Integer header = HeaderRowCount();
   if (RowCount() <= header) SetRowCount(header + 1);
-  const Integer oldRows = RowCount();
+  const Integer oldRows = RowCount(), oldTop = TopRow();
   const Integer line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   Integer fixedHeight = 0;
   if (FOptions.Contains(dgTitles)) fixedHeight += FTitleRowHeight + line;
@@ -568,28 +568,32 @@ void TCustomDBGridX::UpdateRowCount() {
   if (FDataLink->Active() && HandleAllocated()) {
     const Integer rows = std::max<Integer>(1, (GridClientHeight() - fixedHeight) / (FStdRowHeight + line));
     FDataLink->SetBufferCount(rows);
-    SetRowCount(header + std::max<Integer>(FDataLink->RecordCount(), 1));
+    // Group rows are the group tree's, counted below; the buffer's count would cut them.
+    if (!GroupRowsShown()) SetRowCount(header + std::max<Integer>(FDataLink->RecordCount(), 1));
   } else {
     SetRowCount(header + 1);
   }
   SetFixedRows(header);
   TCustomGridX::SetContraRowCount(FFooterRowCount);
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
-  if (TopRow() != FixedRows()) SetTopRow(FixedRows());
+  if (GroupRowsShown()) {
+    // Group rows scroll by themselves: the top row stays where it was, as far as the rows allow.
+    UpdateGroupRowCount();
+    SetTopRow(std::clamp(oldTop, FixedRows(), RowCount() - 1));
+    ClampTopRow();
+  } else if (TopRow() != FixedRows()) {
+    SetTopRow(FixedRows());
+  }
   FollowActiveRecord();
-  if (FDataGrouping->IsGroupingWorking()) UpdateGroupRowCount();
   if (RowCount() != oldRows) Invalidate();
 }
 
 void TCustomDBGridX::FollowActiveRecord() {
-  if (ScrollsByMemTableRows()) return FollowMemTableRecord(0);
+  if (RowsPastBuffer()) return FollowMemTableRecord(0);
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
-  Integer row = FDataLink->ActiveRecord() + HeaderRowCount();
-  if (FDataGrouping->IsGroupingWorking()) {
-    const Integer flatIndex = GroupFlatIndexOfCurrentRecord();
-    if (flatIndex < 0) return;
-    row = HeaderRowCount() + flatIndex;
-  }
+  const Integer dataRow = DataRowOfCurrentRecord();
+  if (dataRow < 0) return;
+  const Integer row = HeaderRowCount() + dataRow;
   if (row != Row() && row < RowCount()) {
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
     MoveToCell(std::max(Col(), FixedCols()), row, false, false, false);
@@ -762,7 +766,7 @@ void TCustomDBGridX::Resize() {
   }
   if (FAutoFitColWidths && !Designing()) {
     RequestLayout();
-    if (ScrollsByMemTableRows()) ClampTopRow();
+    if (RowsPastBuffer()) ClampTopRow();
     UpdateVertScrollBar();
     InvalidateEditor();
   } else {

@@ -1,21 +1,22 @@
-// The column layout stream: a versioned format of our own. After a signature and a version
-// come the columns, each as (name, value) entries of its stored properties in declaration
-// order, closed by an empty name; a SHA-256 digest of everything before it ends the stream,
-// so a truncated or altered layout is refused instead of half applied. A layout may still
-// come from anyone who signs it, so reading takes time and memory in proportion to its size.
+// The column layout stream, self-describing as a component stream is: a signature, the
+// carrier's class name, its empty component name and the property "Columns" with the column
+// count; then the columns, each as (name, value) entries of its stored properties in
+// declaration order, closed by an empty name; then the ends of the property list and of the
+// child list. Nothing else: no version, no checksum. A layout is outside input, so reading
+// takes time and memory in proportion to its size, and a layout that does not read whole is
+// refused instead of half applied.
 #include "dbgrid/DBGridX.h"
 #include "platform/rtl/Files.h"
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QSet>
 
 namespace {
 
-const QByteArray LayoutSignature("MOLI-GRID-COLUMNS");
-constexpr quint16 LayoutVersion = 1;
-constexpr int DigestSize = 32;
+const QByteArray LayoutSignature("TPF0");
+const QString LayoutCarrierClass = QStringLiteral("TColumnsWrapper");
+const QString LayoutProperty = QStringLiteral("Columns");
 
 [[noreturn]] void LayoutError(const String& Detail) {
   throw EReadError(QStringLiteral("Invalid column layout: %1").arg(Detail));
@@ -380,27 +381,25 @@ void TDBGridColumnsX::SaveToStream(TStream* Stream) const {
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out.writeRawData(LayoutSignature.constData(), int(LayoutSignature.size()));
-    out << LayoutVersion << quint32(Count());
+    out << LayoutCarrierClass << QString() << LayoutProperty << quint32(Count());
     for (Integer i = 0; i < Count(); ++i) WriteColumn(out, Items(i));
+    out << QString() << QString();
   }
-  body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
   Stream->WriteBuffer(body);
 }
 
 void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
-  const QByteArray all = Stream->ReadRest();
-  if (all.size() < LayoutSignature.size() + DigestSize) LayoutError(QStringLiteral("too short"));
-  const QByteArray body = all.left(all.size() - DigestSize);
-  if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != all.right(DigestSize))
-    LayoutError(QStringLiteral("damaged"));
+  const QByteArray body = Stream->ReadRest();
   if (!body.startsWith(LayoutSignature)) LayoutError(QStringLiteral("not a column layout"));
   QDataStream in(body);
   in.setVersion(QDataStream::Qt_6_4);
   in.skipRawData(int(LayoutSignature.size()));
-  quint16 version = 0;
+  QString carrier, componentName, property;
   quint32 count = 0;
-  in >> version >> count;
-  if (version != LayoutVersion) LayoutError(QStringLiteral("version %1").arg(version));
+  in >> carrier >> componentName >> property >> count;
+  CheckRead(in);
+  if (carrier != LayoutCarrierClass || !componentName.isEmpty() || property != LayoutProperty)
+    LayoutError(QStringLiteral("not a column layout"));
   // Widths of this many columns at their largest still add up within the grid's integers.
   constexpr quint32 maxColumns = 10000;
   if (count > maxColumns || qint64(count) * ColumnEndSize > BytesLeft(in)) LayoutError(QStringLiteral("column count"));
@@ -420,6 +419,10 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
       ApplyColumnProperty(column, name, ReadValue(in), footerBudget);
     }
   }
+  QString propertiesEnd, childrenEnd;
+  in >> propertiesEnd >> childrenEnd;
+  CheckRead(in);
+  if (!propertiesEnd.isEmpty() || !childrenEnd.isEmpty()) LayoutError(QStringLiteral("no end of the layout"));
   if (!in.atEnd()) LayoutError(QStringLiteral("trailing data"));
   Assign(&loaded);
   for (Integer i = 0; i < Count(); ++i) Items(i)->SetStored(true);

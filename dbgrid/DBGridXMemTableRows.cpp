@@ -18,26 +18,6 @@ bool TCustomDBGridX::ScrollsByMemTableRows() const {
          !FDataGrouping->IsGroupingWorking() && !FMemTable->TreeViewActive();
 }
 
-Integer TCustomDBGridX::RecordRowCount() const {
-  if (FMemTable && FDataGrouping->IsGroupingWorking()) return FDataGrouping->Tree()->FlatCount();
-  if (ScrollsByMemTableRows()) return FMemTable->MemRecordCount();
-  return FDataLink->RecordCount();
-}
-
-bool TCustomDBGridX::IsActiveRow(Integer Row) const {
-  if (FMemTable && FDataGrouping->IsGroupingWorking()) {
-    const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
-    return node && !node->IsGroupNode && node->RecordIndex == FMemTable->CurrentRecordIndex();
-  }
-  if (ScrollsByMemTableRows()) return Row == FMemTable->CurrentRecordIndex();
-  return Row == FDataLink->ActiveRecord();
-}
-
-Integer TCustomDBGridX::ActiveDataRow() const {
-  if (FMemTable && FDataGrouping->IsGroupingWorking()) return Row() - HeaderRowCount();
-  return ScrollsByMemTableRows() ? FMemTable->CurrentRecordIndex() : FDataLink->ActiveRecord();
-}
-
 void TCustomDBGridX::UpdateMemTableRowCount() {
   const Integer header = HeaderRowCount();
   const Integer line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
@@ -85,11 +65,11 @@ void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
   const Integer header = HeaderRowCount();
   // With group rows the record's row is its node's place in the tree (or the nearest shown
   // group above it); the current group node moves with the record.
-  const Integer groupRow = GroupRowsShown() ? GroupFlatIndexOfCurrentRecord() : -1;
-  Integer target = (GroupRowsShown() ? groupRow : FMemTable->CurrentRecordIndex()) + header;
+  const Integer dataRow = DataRowOfCurrentRecord();
+  Integer target = dataRow + header;
   if (target < header || target >= RowCount()) target = header;
   const Integer oldTop = TopRow();
-  if (target != Row() && (groupRow >= 0 || !GroupRowsShown())) {
+  if (target != Row() && (dataRow >= 0 || !GroupRowsShown())) {
     if (!EditorAlwaysShown()) HideInplaceEditor();
     const bool showHorz = !FInMouseMove && !FRowPanel->Active();
     MoveToCell(std::max(Col(), FixedCols()), target, true, showHorz, true);
@@ -130,7 +110,7 @@ Integer TCustomDBGridX::ScrollToRow(Integer Row, bool OnlyCompute) {
   if (OnlyCompute || Row == TopRow()) return Row;
   const Integer oldTop = TopRow();
   SetTopRow(Row);
-  UpdateVertScrollBarByRows();
+  UpdateVertScrollBar();
   if (AnyColumnHidesDuplicates()) {
     InvalidateRowArea(oldTop);
     InvalidateRowArea(Row);

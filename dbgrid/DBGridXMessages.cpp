@@ -11,7 +11,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 void TCustomDBGridX::WMScroll(TMessage& Message) {
-  if (Message.Msg == WM_VSCROLL && ScrollsByMemTableRows()) return HandleVScroll(Message);
+  if (Message.Msg == WM_VSCROLL && RowsPastBuffer()) return HandleVScroll(Message);
   if (Message.Msg == WM_HSCROLL) {
     const TWMScroll scroll{Message};
     if (FHorzScrollBar->Tracking() && scroll.ScrollCode() == SB_THUMBTRACK) {
@@ -42,7 +42,7 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
         FThumbTrackMoved = false;
         break;
       }
-      if (!dataSet->IsSequenced()) {
+      if (!FVertBarGivesRecNos) {
         // Five places: the first record, a page up, nothing, a page down, the last record.
         switch (position) {
           case 0: dataSet->First(); break;
@@ -60,7 +60,7 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
       }
       break;
     case SB_THUMBTRACK:
-      if (FVertScrollBar->Tracking() && dataSet->IsSequenced()) {
+      if (FVertScrollBar->Tracking() && FVertBarGivesRecNos) {
         MoveRecordsBy(position - dataSet->RecNo());
         FThumbTrackMoved = true;
       }
@@ -74,7 +74,7 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
 bool TCustomDBGridX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelDown(Shift, MousePos);
   if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
-  if (ScrollsByMemTableRows()) MemTableRowsWheel(1, Shift);
+  if (RowsPastBuffer()) MemTableRowsWheel(1, Shift);
   else FDataLink->MoveBy(1);
   return true;
 }
@@ -82,7 +82,7 @@ bool TCustomDBGridX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
 bool TCustomDBGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelUp(Shift, MousePos);
   if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
-  if (ScrollsByMemTableRows()) MemTableRowsWheel(-1, Shift);
+  if (RowsPastBuffer()) MemTableRowsWheel(-1, Shift);
   else FDataLink->MoveBy(-1);
   return true;
 }
@@ -139,7 +139,7 @@ void TCustomDBGridX::CMMouseWheel(TMessage& Message) {
 
 void TCustomDBGridX::FollowClientSize() {
   UpdateRowCount();
-  if (ScrollsByMemTableRows()) ClampTopRow();
+  if (RowsPastBuffer()) ClampTopRow();
   UpdateVertScrollBar();
   UpdateFilterEditor(false);
 }

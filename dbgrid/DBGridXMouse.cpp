@@ -69,7 +69,8 @@ void TCustomDBGridX::WMSetCursor(TMessage& Message) {
       const TGridCoord cell = CellAtPoint(p.X, p.Y);
       const bool rowZone = FOptions.Contains(dgMultiSelect) && FDataLink->Active() && !IsOverSizingLine(p.X, p.Y) &&
                            cell.X >= 0 && cell.X < FIndicatorColCount && cell.Y >= TopDataRowOffset() &&
-                           cell.Y < RowCount() && !DataSet()->IsEmpty() && SelectionKindAllowed(gstRecordBookmarks);
+                           cell.Y < RowCount() && !DataSet()->IsEmpty() && SelectionKindAllowed(gstRecordBookmarks) &&
+                           !StartRecordDrag(p.X, p.Y, ReadKeyboardShiftState(), true);
       if (rowZone) shape = UseRightToLeftReading() ? crLeftCursorX : crRightCursorX;
       else if (InColumnSelectZone(p.X, p.Y)) shape = crDownCursorX;
     }
@@ -266,7 +267,7 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
     if (!FOptions.Contains(dgAlwaysShowEditor)) SetEditorMode(false);
     const TGridCoord oldCurrent = Current();
     const TBookmarkStr oldBookmark = DataSet()->Bookmark();
-    const Integer distance = DataRow - ActiveDataRow();
+    const Integer distance = RecordDistanceToDataRow(DataRow);
     const bool extendRows = shift && multiSelect && (rowSelect || inIndicator);
     const bool detailPress =
         !inIndicator && FRowDetailPanel->Active() && DetailButtonAtPoint(FMouseDownPoint.X, FMouseDownPoint.Y);
@@ -393,10 +394,10 @@ void TCustomDBGridX::DragSelectTo(TShiftState Shift, Integer X, Integer Y) {
   const TRect box = DataBoxRect();
   const TGridCoord cell = CellAtPoint(p.X, p.Y);
   if (p.Y >= box.Top && p.Y < box.Bottom && cell.Y >= TopDataRowOffset()) {
-    const Integer row = cell.Y - TopDataRowOffset();
-    if (row < FDataLink->RecordCount() && row != FDataLink->ActiveRecord())
-      SelectionMoveBy(moved && Shift.Contains(ssLeft), row - FDataLink->ActiveRecord(),
-                      FGridMouseState != gmsRectSelecting, false);
+    const Integer row = DataRowOfGridRow(cell.Y);
+    if (DataRowShowsRecord(row) && !IsActiveRow(row))
+      SelectionMoveBy(moved && Shift.Contains(ssLeft), RecordDistanceToDataRow(row), FGridMouseState != gmsRectSelecting,
+                      false);
   }
   if (FCellDragSelecting && p.X >= box.Left && p.X < box.Right && cell.X >= FIndicatorColCount &&
       cell.X < ColCount()) {
@@ -594,7 +595,7 @@ void TCustomDBGridX::QueryCheckButton(Integer ACol, bool& Enabled) {
 void TCustomDBGridX::FireSortMarkingChanged() {
   if (!FOptionsX.Contains(dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
-  else DBGridXCenter().DefaultApplySorting(this);
+  else if (FCenter) FCenter->ApplySorting(this);
 }
 
 // Releasing Ctrl after Ctrl+clicks on titles applies the sorting once.

@@ -56,7 +56,8 @@ Integer TCustomDBGridX::TitleWidthOf(TColumnX* Column) {
 
 Integer TCustomDBGridX::DataWidthOf(TColumnX* Column, bool FirstVisible) {
   Integer margin = Column->AlwaysShowEditButton() ? FEditButtonWidth + TextMargin : TextMargin;
-  if (FirstVisible) margin += FGroupIndentWidth + TreeNodeIndent();
+  // The group indent lies outside the column's width (the grid adds it), the tree indent inside.
+  if (FirstVisible) margin += TreeNodeIndent();
   const TColumnX::TCellKindX kind = Column->CellKind();
   if (kind == TColumnX::ckImageList) return margin + (Column->ImageList() ? Column->ImageList()->Width() : 0);
   if (kind == TColumnX::ckCheckbox) return margin + GetSystemMetrics(SM_CXMENUCHECK);

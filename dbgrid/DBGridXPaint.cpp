@@ -86,32 +86,16 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
   }
 }
 
-bool TCustomDBGridX::EnterPaintedRecord(Integer ARow, Integer DataRow, TPaintedRecordX& Record) {
-  if (!FDataLink->Active()) return false;
-  if (FDataGrouping->IsGroupingWorking()) {
-    TGroupDataTreeNodeX* node = GroupNodeAtRow(ARow);
-    if (!node || node->IsGroupNode || !FMemTable) return false;
-    Record.Current = ARow == Row();
-    Record.RecNo = node->RecordIndex + 1;
-    // The current record is read as it stands, with the edits not yet posted.
-    FPaintedRecordEntered = FMemTable->CurrentRecordIndex() != node->RecordIndex;
-    if (FPaintedRecordEntered) FMemTable->EnterRecord(node->RecordIndex);
-    return true;
-  }
-  if (DataRow >= RecordRowCount()) return false;
+bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
+  if (!DataRowShowsRecord(DataRow)) return false;
+  Record.Current = IsActiveRow(DataRow);
   SetActiveRow(DataRow);
-  TScopeGuard restore([this] { RestoreActiveRow(); });
-  Record.Current = DataRow == FSavedActiveRecord;
-  Record.RecNo = ScrollsByMemTableRows() ? DataRow + 1 : DataSet()->RecNo();
+  Record.RecNo = RecNoOfBufferRow(DataRow);
   // The row's record stays active for the painter, which leaves it with LeavePaintedRecord.
-  restore.Dismiss();
   return true;
 }
 
-void TCustomDBGridX::LeavePaintedRecord() {
-  if (std::exchange(FPaintedRecordEntered, false)) FMemTable->LeaveRecord();
-  else RestoreActiveRow();
-}
+void TCustomDBGridX::LeavePaintedRecord() { RestoreActiveRow(); }
 
 void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX Kind, Integer DataRow, TRect R,
                                        TGridDrawState State) {
@@ -129,7 +113,7 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
   }
 }
 
-void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
+void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                                    TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift) {
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
@@ -150,7 +134,9 @@ void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, const
   else if (Alignment == taCenter) format |= DT_CENTER;
   if (WordWrap) format |= DT_WORDBREAK;
   else format |= DT_SINGLELINE;
-  if (EndEllipsis) format |= DT_END_ELLIPSIS;
+  // A single line is cut by the grid's own rule; wrapped lines by the text engine's.
+  if (EndEllipsis && WordWrap) format |= DT_END_ELLIPSIS;
+  else if (EndEllipsis) Text = ShortenWithEllipsis(Text, canvas, R.Width() - DX);
   if (!WordWrap && Layout == tlCenter) format |= DT_VCENTER;
   else if (!WordWrap && Layout == tlBottom) format |= DT_BOTTOM;
   TRect textRect(R.Left + DX + Shift, R.Top + DY, R.Right - (Alignment == taRightJustify ? 3 : DX) + Shift, R.Bottom);
@@ -182,7 +168,7 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
   const Integer markWidth = FOptions.Contains(dgIndicator) ? (FOptionsX.Contains(dghShowRecNo) ? 9 : 11) : 0;
   const bool all = FSelection->SelectionKind() == gstAll;
   TPaintedRecordX record;
-  const bool recordRow = Kind == carData && EnterPaintedRecord(ARow, DataRow, record);
+  const bool recordRow = Kind == carData && EnterPaintedRecord(DataRow, record);
   bool selected = all;
   if (recordRow) {
     // Only whole records show as selected in the indicator, and only in a multi-selecting grid.
@@ -536,7 +522,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   canvas->SetFont(column->Font());
   canvas->Brush()->SetColor(column->Color());
   TPaintedRecordX record;
-  if (!EnterPaintedRecord(ARow, DataRow, record)) {
+  if (!EnterPaintedRecord(DataRow, record)) {
     canvas->FillRect(R);
     return;
   }

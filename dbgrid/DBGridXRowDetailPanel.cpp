@@ -6,10 +6,6 @@
 #include "grid/PaintHelpersX.h"
 #include <algorithm>
 
-namespace {
-constexpr Integer DetailButtonWidth = 18;
-}
-
 TRowDetailPanelControlX::TRowDetailPanelControlX(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   SetName(QStringLiteral("RowDetailData"));
   SetBounds(0, 0, 185, 41);
@@ -207,6 +203,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     panel->SetBevelWidth(FRowDetailPanel->BevelWidth());
     panel->SetBorderStyle(FRowDetailPanel->BorderStyle());
     panel->SetColor(FRowDetailPanel->Color());
+    panel->SetParentColor(FRowDetailPanel->ParentColor());
     panel->SetBounds(mirrored ? clientWidth - x - width : x, top, width, std::max<Integer>(height, 0));
     panel->SetVisible(true);
     SetRowHeights(row, dataHeight + panel->Height());
@@ -226,7 +223,7 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   TColor background = Color();
   TPaintedRecordX record;
   const Integer gridRow = DataRow + HeaderRowCount();
-  if (FStyle && FVisibleColumns.Count() > 0 && EnterPaintedRecord(gridRow, DataRow, record)) {
+  if (FStyle && FVisibleColumns.Count() > 0 && EnterPaintedRecord(DataRow, record)) {
     TScopeGuard leave([this] { LeavePaintedRecord(); });
     const Integer dataCol = FVisibleColumns[0]->Index();
     const Integer gridCol = ColumnIndexToGridCol(dataCol);
@@ -235,7 +232,7 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   }
   canvas->Brush()->SetColor(background);
   canvas->FillRect(strip);
-  const bool open = FRowDetailPanel->Shown() && DataRow == FDataLink->ActiveRecord();
+  const bool open = FRowDetailPanel->Shown() && IsActiveRow(DataRow);
   const TRect box(strip.Left, R.Top, strip.Right, R.Top + std::min<Integer>(R.Height(), FStdRowHeight));
   DrawTreeNodeElement(canvas, box, open ? 3 : 7, 0, 1.0, 1.0, false);
   return DetailButtonWidth;

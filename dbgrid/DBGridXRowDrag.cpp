@@ -27,7 +27,7 @@ bool TCustomDBGridX::StartRecordDrag(Integer X, Integer Y, TShiftState Shift, bo
   const TGridCoord cell = CellAtPoint(X, Y);
   Integer dataCol = 0, dataRow = 0;
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
-  if (type.ColKind != cacIndicator || type.RowKind != carData || dataRow >= RecordRowCount()) return false;
+  if (type.ColKind != cacIndicator || type.RowKind != carData || !DataRowShowsRecord(dataRow)) return false;
   TBookmarkStr bookmark;
   bool selected = false;
   Integer level = -1;
@@ -59,34 +59,62 @@ bool TCustomDBGridX::StartRecordDrag(Integer X, Integer Y, TShiftState Shift, bo
 Integer TCustomDBGridX::TrackRecordDrag(Integer X, Integer Y) {
   if (!FRecordDragging) return 0;
   FDragMousePos = TPoint(X, Y);
-  const Integer header = HeaderRowCount();
-  const Integer firstRow = header, lastRow = header + std::max<Integer>(FDataLink->RecordCount(), 1) - 1;
-  const TRect lastCell = CellRect(0, lastRow);
-  const TRect firstCell = CellRect(0, firstRow);
-  Integer target = FDragTargetRow;
-  const bool below = Y >= lastCell.Bottom || X >= ClientWidth();
-  const bool above = Y < firstCell.Top;
-  if (below || above) {
-    // Outside the rows the window scrolls one record per interval of the clock.
-    const Cardinal now = GetTickCount();
-    if (now - FDragLastStep >= RecordDragInterval) {
-      FDragLastStep = now;
-      const Integer active = FDataLink->ActiveRecord();
-      if (below) MoveRecordsBy(FDataLink->RecordCount() - active);
-      else MoveRecordsBy(-active - 1);
-    }
-    target = below ? lastRow : firstRow;
-  } else {
-    const Integer row = CellAtPoint(X, Y).Y;
-    if (row >= firstRow && row <= lastRow) target = row;
-  }
+  const Integer target = RowMode() == grmBufferX ? TrackBufferDragTarget(X, Y) : TrackRowsDragTarget(X, Y);
   Integer level = -1;
   const Integer lineX = TreeDropLevelAt(target, TPoint(RightToLeft() ? ClientWidth() - 1 - X : X, Y), level);
-  if (!MoveDraggedRecords(target - header, level, true)) return FDragLineX;
+  if (target == FDragTargetRow && level == FDragTargetLevel && lineX == FDragLineX) return FDragLineX;
+  if (!MoveDraggedRecords(DataRowOfGridRow(target), level, true)) return FDragLineX;
   FDragTargetRow = target;
   FDragTargetLevel = level;
   DrawRecordMoveLine(lineX, GridClientWidth());
   return lineX;
+}
+
+bool TCustomDBGridX::RecordDragStepDue() {
+  // Outside the rows the grid scrolls one record per interval of the clock.
+  const Cardinal now = GetTickCount();
+  if (now - FDragLastStep < RecordDragInterval) return false;
+  FDragLastStep = now;
+  return true;
+}
+
+Integer TCustomDBGridX::TrackBufferDragTarget(Integer X, Integer Y) {
+  const Integer header = HeaderRowCount();
+  const Integer firstRow = header, lastRow = header + std::max<Integer>(RecordRowCount(), 1) - 1;
+  const bool below = Y >= CellRect(0, lastRow).Bottom || X >= ClientWidth();
+  const bool above = Y < CellRect(0, firstRow).Top;
+  if (below || above) {
+    if (RecordDragStepDue()) {
+      const Integer active = FDataLink->ActiveRecord();
+      if (below) MoveRecordsBy(FDataLink->RecordCount() - active);
+      else MoveRecordsBy(-active - 1);
+    }
+    return below ? lastRow : firstRow;
+  }
+  const Integer row = CellAtPoint(X, Y).Y;
+  return row >= firstRow && row <= lastRow ? row : FDragTargetRow;
+}
+
+Integer TCustomDBGridX::TrackRowsDragTarget(Integer X, Integer Y) {
+  // Every record has a row of its own: the rows scroll, the records stay where they are.
+  const Integer lastRow = std::min(LastFullyVisibleRow(), RowCount() - 1);
+  if (Y < CellRect(0, TopRow()).Top) {
+    if (RecordDragStepDue()) ScrollRowsBy(-1);
+    return TopRow();
+  }
+  if (Y >= CellRect(0, lastRow).Bottom) {
+    if (RecordDragStepDue()) ScrollRowsBy(1);
+    return std::min(LastFullyVisibleRow(), RowCount() - 1);
+  }
+  const Integer row = CellAtPoint(X, Y).Y;
+  return row >= FixedRows() && row < RowCount() ? row : FDragTargetRow;
+}
+
+void TCustomDBGridX::ScrollRowsBy(Integer Distance) {
+  const Integer top = std::clamp(TopRow() + Distance, FixedRows(), LastTopRow());
+  if (top == TopRow()) return;
+  SetTopRow(top);
+  UpdateVertScrollBar();
 }
 
 void TCustomDBGridX::FinishRecordDrag(Integer X, Integer Y, bool Drop) {
@@ -156,7 +184,7 @@ Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Leve
   Level = -1;
   if (!TreeViewShown() || FVisibleColumns.Count() == 0) return 0;
   const Integer header = HeaderRowCount();
-  const Integer dataRow = std::clamp<Integer>(Row - header, 0, std::max<Integer>(FDataLink->RecordCount(), 1) - 1);
+  const Integer dataRow = std::clamp<Integer>(Row - header, 0, std::max<Integer>(RecordRowCount(), 1) - 1);
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const TMemTableNodeInfoX info = FMemTable->RecordNodeInfo(recordIndex);
   const Integer parentLevel = std::max<Integer>(info.Level - 1, 0);
@@ -172,14 +200,6 @@ Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Leve
   return x;
 }
 
-Integer TCustomDBGridX::RecNoOfBufferRow(Integer Row) {
-  if (!FDataLink->Active()) return 0;
-  if (FMemTable) return Row + 1;
-  SetActiveRow(Row);
-  TScopeGuard restore([&] { RestoreActiveRow(); });
-  return DataSet()->RecNo();
-}
-
 bool TCustomDBGridX::MoveDraggedRecords(Integer ToRow, Integer TreeLevel, bool CheckOnly) {
   if (FBookmarks->GetCount() > 0) return RequestMoveRecords(FBookmarks.get(), ToRow, TreeLevel, CheckOnly);
   TSingleBookmarkList single(DataSet(), FDragBookmark);
@@ -187,7 +207,7 @@ bool TCustomDBGridX::MoveDraggedRecords(Integer ToRow, Integer TreeLevel, bool C
 }
 
 bool TCustomDBGridX::RequestMoveRecords(TBMListX* BookmarkList, Integer ToRow, Integer TreeLevel, bool CheckOnly) {
-  const Integer toRecNo = ToRow >= 0 && ToRow < FDataLink->RecordCount() ? RecNoOfBufferRow(ToRow) : -1;
+  const Integer toRecNo = ToRow >= 0 && ToRow < RecordRowCount() ? RecNoOfBufferRow(ToRow) : -1;
   if (OnMoveRecords) return OnMoveRecords(this, BookmarkList, toRecNo, TreeLevel, CheckOnly);
   return MoveRecordsInDataset(BookmarkList, toRecNo, CheckOnly, TreeLevel);
 }
@@ -195,7 +215,22 @@ bool TCustomDBGridX::RequestMoveRecords(TBMListX* BookmarkList, Integer ToRow, I
 bool TCustomDBGridX::MoveRecordsInDataset(TBMListX* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer TreeLevel) {
   TDataSet* dataSet = DataSet();
   if (!dataSet) return false;
-  if (!FMemTable) return FCenter && FCenter->MoveRecords(this, BookmarkList, ToRecNo, CheckOnly);
+  if (!FMemTable) {
+    if (!FCenter) return false;
+    if (CheckOnly) return FCenter->MoveRecords(this, BookmarkList, ToRecNo, true);
+    // The current row keeps its place in the window: the record number of the window's
+    // middle row and the current row's offset from it are kept across the move.
+    const Integer count = std::max<Integer>(FDataLink->RecordCount(), 1);
+    const Integer middle = (count - 1) / 2;
+    const Integer offset = FDataLink->ActiveRecord() - middle;
+    const Integer middleRecNo = RecNoOfBufferRow(middle);
+    const bool moved = FCenter->MoveRecords(this, BookmarkList, ToRecNo, false);
+    if (middleRecNo > 0 && dataSet->Active() && dataSet->IsSequenced()) {
+      dataSet->SetRecNo(std::min(middleRecNo, dataSet->RecordCount()));
+      MoveRecordsBy(offset);
+    }
+    return moved;
+  }
   if (CheckOnly) return true;
   std::vector<Integer> indexes;
   const TBookmarkStr current = dataSet->Bookmark();

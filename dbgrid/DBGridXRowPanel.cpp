@@ -199,6 +199,9 @@ void TCustomDBGridX::ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) {
 }
 
 void TCustomDBGridX::SyncEditor() {
+  // The editor would take the keyboard, and the grid's loss of it closes the title filter
+  // list: while the list is open the editor waits, and follows once the list closes.
+  if (FFilterListDropped) return;
   if (FRowPanel->Active() && (FEditorPanelColumn != FRowPanelColumn || FEditorPanelRow != Row())) {
     FEditorPanelColumn = FRowPanelColumn;
     FEditorPanelRow = Row();

@@ -192,10 +192,10 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
     LockUpdates();
     TScopeGuard unlock([this] { UnlockUpdates(); });
     FDataLink->UpdateRecord();
-    const bool onOldCurrent = DataRow == FDataLink->ActiveRecord() && pressed == FRowPanelColumn;
+    const bool onOldCurrent = IsActiveRow(DataRow) && pressed == FRowPanelColumn;
     const bool detailPress = left && FRowDetailPanel->Active() && DetailButtonAtPoint(X, Y);
     if (!FOptions.Contains(dgAlwaysShowEditor)) SetEditorMode(false);
-    if (DataRow != FDataLink->ActiveRecord()) FDataLink->MoveBy(DataRow - FDataLink->ActiveRecord());
+    if (const Integer distance = RecordDistanceToDataRow(DataRow)) FDataLink->MoveBy(distance);
     if (pressed >= 0) MoveCol(pressed, 0, false);
     if (left && FOptions.Contains(dgMultiSelect) && FOptions.Contains(dgRowSelect) && FDataLink->Active()) {
       if (Shift.Contains(ssCtrl)) {

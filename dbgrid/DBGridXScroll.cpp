@@ -4,24 +4,6 @@
 #include "dbgrid/DBGridX.h"
 #include "platform/rtl/ScopeGuards.h"
 
-void TCustomDBGridX::SetActiveRow(Integer Row) {
-  if (ScrollsByMemTableRows()) {
-    // The record is read where it stands; the table's cursor does not move.
-    FSavedActiveRecord = FMemTable->CurrentRecordIndex();
-    FMemTableRecordEntered = Row != FSavedActiveRecord;
-    if (FMemTableRecordEntered) FMemTable->EnterRecord(Row);
-    return;
-  }
-  FSavedActiveRecord = FDataLink->ActiveRecord();
-  FDataLink->SetActiveRecord(Row);
-}
-
-void TCustomDBGridX::RestoreActiveRow() {
-  if (std::exchange(FMemTableRecordEntered, false)) FMemTable->LeaveRecord();
-  else if (FSavedActiveRecord >= 0 && !ScrollsByMemTableRows()) FDataLink->SetActiveRecord(FSavedActiveRecord);
-  FSavedActiveRecord = -1;
-}
-
 bool TCustomDBGridX::AnyColumnHidesDuplicates() const {
   for (Integer i = 0; i < FVisibleColumns.Count(); ++i)
     if (HidesDuplicatesOf(FVisibleColumns[i])) return true;
@@ -47,7 +29,7 @@ void TCustomDBGridX::InvalidateCurrentRow() {
 void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   if (Distance != 0 && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   // Grouped rows are no record buffer: the grid moves to the record's row in the group tree.
-  if (ScrollsByMemTableRows() || GroupRowsShown()) return FollowMemTableRecord(Distance);
+  if (RowsPastBuffer()) return FollowMemTableRecord(Distance);
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated()) return;
   const Integer oldRow = Row();
@@ -57,10 +39,12 @@ void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   InvalidateRowArea(oldRow);
   InvalidateRowArea(Row());
   if (Distance != 0) {
+    // A filter cell being edited keeps its editor: the record scroll neither ends the filter
+    // editing nor brings the data editor back beside it.
     TScopeGuard reopen([this] {
-      if (FOptions.Contains(dgAlwaysShowEditor) && !EditorMode()) SetEditorMode(true);
+      if (EditorAlwaysShown() && !EditorMode()) SetEditorMode(true);
     });
-    if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
+    if (!EditorAlwaysShown()) HideInplaceEditor();
     const Integer dataRows = RowCount() - HeaderRowCount();
     if (std::abs(Distance) >= dataRows) {
       Invalidate();
@@ -88,17 +72,20 @@ void TCustomDBGridX::ScrollByRecords(Integer Distance) {
 
 void TCustomDBGridX::UpdateVertScrollBar() {
   if (!FDataLink || !HandleAllocated()) return;
-  if (ScrollsByMemTableRows()) return UpdateVertScrollBarByRows();
+  if (RowsPastBuffer()) return UpdateVertScrollBarByRows();
   TScrollInfo info;
   info.nMin = 0;
   info.nMax = 1;
   info.nPage = 2;
   info.nPos = 0;
   TDataSet* dataSet = DataSet();
+  FVertBarGivesRecNos = false;
   if (FDataLink->Active() && dataSet) {
     // Until the data set has read all its records, their count is not known: the thumb
-    // says only whether the cursor is at the start, inside or at the end.
-    if (dataSet->IsSequenced() && dataSet->AllRowsFetched()) {
+    // says only whether the cursor is at the start, inside or at the end. A thumb move reads
+    // its position by the bar written last.
+    FVertBarGivesRecNos = dataSet->IsSequenced() && dataSet->AllRowsFetched();
+    if (FVertBarGivesRecNos) {
       const Integer page = RowCount() - HeaderRowCount();
       info.nMin = 1;
       info.nPage = Cardinal(std::max<Integer>(page, 1));

@@ -16,5 +16,5 @@ bool TCustomDBGridX::LocateText(const String& FieldName, const String& Text, TGr
   const TCursor saved = Screen->Cursor();
   Screen->SetCursor(crHourGlass);
   TScopeGuard restoreCursor([saved] { Screen->SetCursor(saved); });
-  return DBGridXCenter().LocateText(this, FieldName, Text, Options, Direction, Match, TreeRange);
+  return FCenter && FCenter->LocateText(this, FieldName, Text, Options, Direction, Match, TreeRange);
 }

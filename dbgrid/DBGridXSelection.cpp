@@ -18,27 +18,17 @@ struct TShownRecords {
 
 TShownRecords ShownRecords(TCustomDBGridX* Grid) {
   TShownRecords shown;
-  TGridDataLinkX* link = Grid->GridDataLink();
   shown.FirstRow = Grid->HeaderRowCount();
-  if (!link->Active()) return shown;
-  if (Grid->ScrollsByMemTableRows()) {
-    shown.FirstRow = Grid->TopRow();
-    const Integer last = std::min<Integer>(Grid->RowCount() - 1, Grid->TopRow() + Grid->VisibleDataRowCount());
-    for (Integer row = shown.FirstRow; row <= last; ++row) {
-      Grid->SetActiveRow(row - Grid->HeaderRowCount());
-      TScopeGuard restore([Grid] { Grid->RestoreActiveRow(); });
-      shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
-    }
-    shown.RowSpan = Integer(shown.Bookmarks.size());
-    return shown;
-  }
-  const Integer saved = link->ActiveRecord();
-  TScopeGuard restore([&] { link->SetActiveRecord(saved); });
-  for (Integer row = 0; row < link->RecordCount(); ++row) {
-    link->SetActiveRecord(row);
+  if (!Grid->GridDataLink()->Active()) return shown;
+  Integer first = 0, last = -1;
+  Grid->ShownDataRows(first, last);
+  shown.FirstRow += first;
+  for (Integer row = first; row <= last; ++row) {
+    Grid->SetActiveRow(row);
+    TScopeGuard restore([Grid] { Grid->RestoreActiveRow(); });
     shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
   }
-  shown.RowSpan = link->BufferCount();
+  shown.RowSpan = Grid->RowsPastBuffer() ? Integer(shown.Bookmarks.size()) : Grid->GridDataLink()->BufferCount();
   return shown;
 }
 

@@ -154,7 +154,7 @@ void TDBGridXSimpleFilterDialog::Prepare(TColumnX* Column) {
     box->SetBounds(placeholder->Left(), placeholder->Top(), placeholder->Width(), placeholder->Height());
     box->SetVisible(true);
     box->Items()->Clear();
-    if (IMemTableDataFieldValueListX* values = Column->STFilter()->CreateListValueList())
+    if (IMemTableDataFieldValueListX* values = Column->FilterValueList())
       box->Items()->Assign(values->GetValueList());
     box->SetText(String());
   }

@@ -10,12 +10,6 @@ constexpr Integer TreeLevelIndent = 18;
 
 bool TCustomDBGridX::TreeViewShown() const { return FMemTable && FMemTable->TreeViewActive(); }
 
-Integer TCustomDBGridX::RecordIndexOfDataRow(Integer DataRow) const {
-  if (!FMemTable || !FDataLink->Active()) return -1;
-  const Integer current = FMemTable->CurrentRecordIndex();
-  return current < 0 ? -1 : current + DataRow - FDataLink->ActiveRecord();
-}
-
 Integer TCustomDBGridX::TreeNodeIndentOf(Integer RecordIndex) const {
   if (!TreeViewShown() || RecordIndex < 0) return 0;
   return std::max<Integer>(0, TreeLevelIndent * FMemTable->RecordNodeInfo(RecordIndex).Level);

@@ -5,6 +5,7 @@
 // handlers that may take these jobs over for particular data set classes.
 #include "dbgrid/DBGridXTypes.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/ClassInfo.h"
 #include <array>
 #include <memory>
 #include <typeinfo>
@@ -84,36 +85,40 @@ bool SearchGridText(TCustomDBGridX* Grid, const String& FieldName, const String&
 // Takes the grid's data-set dependent jobs over for the data sets of one class (and its
 // descendants that no nearer handler serves).
 class TBMListX;
+class TColumnX;
 
 class TDataSetHandlerX : public TObject {
 public:
-  // Steps from the data set's class up to the class served; -1 when it is not served.
-  virtual Integer ClassDistance(const TDataSet* DataSet) const = 0;
+  // The name of the data set class served; a data set's class and its ancestors are compared
+  // with it without letter case.
+  virtual String DataSetClassName() const = 0;
   virtual bool LocateText(TCustomDBGridX* Grid, const String& FieldName, const String& Text,
                           TGridSearchOptionsX Options, TGridSearchDirectionX Direction, TGridSearchMatchX Match,
                           TGridSearchTreeRangeX TreeRange) = 0;
-  virtual void ApplyFilter(TCustomDBGridX* Grid, TDataSet* DataSet, bool IsReopen) = 0;
   // Moves the listed records before record ToRecNo (only tells whether it could with
   // CheckOnly); a handler that cannot move records answers false.
   virtual bool MoveRecords(TCustomDBGridX*, TBMListX*, Integer, bool) { return false; }
+  virtual void ApplySorting(TCustomDBGridX* Grid, TDataSet* DataSet, bool IsReopen) = 0;
+  virtual void ApplyFilter(TCustomDBGridX* Grid, TDataSet* DataSet, bool IsReopen) = 0;
+  virtual void ShowFind(TCustomDBGridX* Grid, const String& Text, const String& FieldName, bool Modal) = 0;
+  // The distinct values a column's filter list offers.
+  virtual void FillFilterValues(TCustomDBGridX* Grid, TColumnX* Column, TStrings* Items) = 0;
 };
 
-// A handler for data sets of class TServed: distance 0 for that very class, 1 for its
-// descendants.
+// A handler for data sets of class TServed and its descendants.
 template <class TServed>
 class TDataSetHandlerForX : public TDataSetHandlerX {
 public:
-  Integer ClassDistance(const TDataSet* DataSet) const override {
-    if (!dynamic_cast<const TServed*>(DataSet)) return -1;
-    return typeid(*DataSet) == typeid(TServed) ? 0 : 1;
-  }
+  String DataSetClassName() const override { return ClassNameOf(typeid(TServed)); }
 };
 
 // The process-wide registry; it owns the handlers.
 class TDataSetHandlersX {
 public:
   void Register(std::unique_ptr<TDataSetHandlerX> Handler) { FItems.push_back(std::move(Handler)); }
-  // The handler of the nearest class; the earlier one on equal distances; nullptr for none.
+  // The handler of the nearest ancestor class (or the class itself); the earlier one on equal
+  // distances; nullptr for none.
+  TDataSetHandlerX* HandlerForDataSetClass(const std::type_info& DataSetClass) const;
   TDataSetHandlerX* HandlerForDataSet(const TDataSet* DataSet) const;
   void Clear() { FItems.clear(); }
 private:

@@ -3,7 +3,10 @@
 // record without moving the cursor, a tree of records, moving records and telling a grid
 // about changes of single records. Grids ask a data set for it with dynamic_cast.
 #include "platform/rtl/Types.h"
+#include <memory>
 #include <vector>
+
+class IMemTableDataFieldValueListX;
 
 // The kinds of change a memory table reports for one record.
 enum TMemTableChangeKindX {
@@ -59,6 +62,13 @@ public:
   // Asks a data set that loads its records as they are wanted for up to Count more, so that a
   // grid paging on finds them there; one that holds all its records already does nothing.
   virtual void FetchRecords(Integer Count) { (void)Count; }
+
+  // The distinct values of the field named FieldName, which a grid's filter lists offer;
+  // nullptr from a table that keeps no value lists.
+  virtual std::shared_ptr<IMemTableDataFieldValueListX> GetFieldValueList(const String& FieldName) {
+    (void)FieldName;
+    return nullptr;
+  }
 
   // A grid that starts or stops using the data set.
   virtual void RegisterGrid(IMemTableChangeNotifyX* Grid) = 0;

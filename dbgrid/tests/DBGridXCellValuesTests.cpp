@@ -2,6 +2,7 @@
 // and writing back.
 #include "DBGridXTestSupport.h"
 #include "platform/ui/ImgList.h"
+#include <QMouseEvent>
 
 using dbgridtest::TGridForm;
 
@@ -168,4 +169,33 @@ TEST(DBGridXCellValues, AHandledUpdateLeavesTheField) {
   EXPECT_TRUE(c->CanEditValue(false));
   c->SetReadOnly(true);
   EXPECT_FALSE(c->CanEditValue(false));
+}
+
+// A double click in the editor of a column with DblClickNextVal steps the value; a step past
+// the end of the integer range is refused instead of wrapping round.
+TEST(DBGridXCellValues, ADoubleClickStepsAnIntegerButNotPastItsRange) {
+  TGridForm f;
+  f.Connection.ExecuteSql("UPDATE pay SET qty = 2147483646 WHERE id = 1");
+  f.Query.Close();
+  f.Query.Open();
+  f.Bind();
+  TColumnX* qty = f.Grid->Columns()->Items(5);
+  ASSERT_EQ(qty->FieldName(), "qty");
+  qty->SetDblClickNextVal(true);
+  f.Grid->SetFocus();
+  f.Grid->SetSelectedIndex(5);
+  f.Grid->SetEditorMode(true);
+  QApplication::processEvents();
+  TInplaceEdit* editor = f.Grid->InplaceEditor();
+  ASSERT_TRUE(editor && editor->Visible());
+  const auto doubleClick = [editor] {
+    const QPointF at(4, editor->ClientHeight() / 2);
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, editor->Handle()->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->Handle(), &e);
+  };
+  doubleClick();
+  EXPECT_EQ(f.Field("qty")->AsInteger(), 2147483647);
+  doubleClick();
+  EXPECT_EQ(f.Field("qty")->AsInteger(), 2147483647) << "no wrap to -2147483648";
 }

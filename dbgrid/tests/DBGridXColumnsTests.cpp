@@ -354,14 +354,13 @@ TEST(DBGridXLayoutStream, DamagedStreamsRaiseAndLeaveTheColumns) {
     const char* what;
     QByteArray bytes;
   };
-  QByteArray altered = good;
-  altered[altered.size() / 2] = char(altered[altered.size() / 2] ^ 0x40);
   QByteArray foreign = good;
   foreign[0] = 'X';
   for (const Case& c : std::initializer_list<Case>{{"empty", QByteArray()},
                                                    {"truncated", good.left(good.size() - 5)},
                                                    {"cut in the middle", good.left(good.size() / 2)},
-                                                   {"one byte altered", altered},
+                                                   {"the ends cut off", good.left(good.size() - 8)},
+                                                   {"trailing bytes", good + "x"},
                                                    {"foreign signature", foreign}}) {
     TMemoryStream stream;
     stream.WriteBuffer(c.bytes);
@@ -373,21 +372,20 @@ TEST(DBGridXLayoutStream, DamagedStreamsRaiseAndLeaveTheColumns) {
 }
 
 namespace {
-// A layout stream signed as the grid signs it, whatever its columns hold.
+// A layout stream framed as the grid frames it, whatever its columns hold.
 QByteArray SignedLayout(quint32 Count, const std::function<void(QDataStream&)>& WriteColumns) {
   QByteArray body;
-  {
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out.writeRawData("MOLI-GRID-COLUMNS", 17);
-    out << quint16(1) << Count;
-    WriteColumns(out);
-  }
-  return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+  QDataStream out(&body, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_4);
+  out.writeRawData("TPF0", 4);
+  out << QStringLiteral("TColumnsWrapper") << QString() << QStringLiteral("Columns") << Count;
+  WriteColumns(out);
+  out << QString() << QString();
+  return body;
 }
 }  // namespace
 
-// A layout signed on purpose is still outside input: it is refused with a clear error in
+// A well-framed layout is still outside input: it is refused with a clear error in
 // time and memory in proportion to its size, and the columns stay as they are.
 TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
   struct Case {
@@ -541,4 +539,56 @@ TEST(DBGridXColumns, ColumnByFieldNameFindsTheFirstBoundColumnOrRaisesAGridError
   } catch (const EInvalidGridOperationX& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("字段名 'salary' 不存在"));
   }
+}
+
+TEST(DBGridXColumns, ListSettersTakeNothingAsEmptyAndTheInputMethodFollowsTheGridUntilSetApart) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* c = f.Grid->Columns()->Items(1);
+  c->KeyList()->Add(QStringLiteral("Y"));
+  c->PickList()->Add(QStringLiteral("是"));
+  EXPECT_NO_THROW(c->SetKeyList(nullptr));
+  EXPECT_NO_THROW(c->SetPickList(nullptr));
+  EXPECT_EQ(c->KeyList()->Count(), 0);
+  EXPECT_EQ(c->PickList()->Count(), 0);
+
+  f.Grid->SetImeName(QStringLiteral("拼音"));
+  c->SetImeMode(f.Grid->ImeMode());
+  c->SetImeName(QStringLiteral("拼音"));
+  EXPECT_FALSE(c->IsAssigned(cvImeMode)) << "the grid's own value is no value of the column's";
+  EXPECT_FALSE(c->IsAssigned(cvImeName));
+  f.Grid->SetImeName(QStringLiteral("五笔"));
+  EXPECT_EQ(c->ImeName(), "五笔") << "still follows the grid";
+  c->SetImeMode(imChinese);
+  c->SetImeName(QStringLiteral("拼音"));
+  EXPECT_TRUE(c->IsAssigned(cvImeMode));
+  EXPECT_TRUE(c->IsAssigned(cvImeName));
+  f.Grid->SetImeName(QStringLiteral("双拼"));
+  EXPECT_EQ(c->ImeName(), "拼音");
+  EXPECT_EQ(c->ImeMode(), imChinese);
+}
+
+// The stream is the carrier's frame around the columns and nothing else: no version, no
+// checksum, so a changed value reads back as changed.
+TEST(DBGridXLayoutStream, TheStreamIsTheFrameAroundTheColumnsAndNothingElse) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->Columns()->Clear();
+  f.Grid->Columns()->Add()->SetFieldName(QStringLiteral("name"));
+  TMemoryStream saved;
+  f.Grid->Columns()->SaveToStream(&saved);
+  saved.SetPosition(0);
+  const QByteArray all = saved.ReadRest();
+  QByteArray frame = SignedLayout(1, [](QDataStream&) {});
+  frame.chop(8);
+  EXPECT_TRUE(all.startsWith(frame));
+  EXPECT_TRUE(all.endsWith(QByteArray(12, char(0xFF)))) << "the column's end, then the two ends, and no more";
+
+  QByteArray changed = all;
+  changed.replace(QByteArray("\0n\0a\0m\0e", 8), QByteArray("\0b\0a\0s\0e", 8));
+  TMemoryStream stream;
+  stream.WriteBuffer(changed);
+  stream.SetPosition(0);
+  f.Grid->Columns()->LoadFromStream(&stream);
+  EXPECT_EQ(f.Grid->Columns()->Items(0)->FieldName(), "base");
 }

@@ -5,6 +5,7 @@
 #include "dbgrid/DBGridXGlobals.h"
 #include "grid/PopupListboxX.h"
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using dbgridtest::TGridForm;
 
@@ -287,4 +288,37 @@ TEST(DBGridXFilterList, TheListClosesWithoutChoosingWhenTheGridLosesTheFocus) {
     EXPECT_FALSE(f.Grid->FilterListDropped()) << c.Name;
     EXPECT_EQ(f.NameColumn()->STFilter()->ExpressionStr(), "") << c.Name;
   }
+}
+
+// With the data editor always shown, the release of the press that opened the list leaves it
+// open: the editor waits while the list is open, so the grid keeps the keys that steer it.
+TEST(DBGridXFilterList, AnAlwaysShownEditorLeavesTheListOpenedByAPressOpenAndFollowsWhenItCloses) {
+  TFilterListForm f;
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible());
+  const TPoint button = FilterButtonPoint(f, 1);
+  const auto mouse = [&f](QEvent::Type Type, TPoint P, Qt::MouseButtons Buttons) {
+    QWidget* w = f.Grid->Handle();
+    const TRect c = f.Grid->ClientRectInWindow();
+    const QPointF local(P.X + c.Left, P.Y + c.Top);
+    QMouseEvent e(Type, local, w->mapToGlobal(local), Qt::LeftButton, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  mouse(QEvent::MouseButtonPress, button, Qt::LeftButton);
+  ASSERT_TRUE(f.Grid->FilterListDropped());
+  mouse(QEvent::MouseButtonRelease, button, Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.Grid->FilterListDropped()) << "the release of the opening press";
+
+  const auto key = [&f](int Key, const QString& Text) {
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  };
+  for (Integer i = 0; i <= f.IndexOf("Wang"); ++i) key(Qt::Key_Down, QString());
+  key(Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_FALSE(f.Grid->FilterListDropped());
+  EXPECT_EQ(f.ShownNames(), (std::vector<String>{"Wang"})) << "the keys chose in the list";
+  EXPECT_TRUE(f.Grid->InplaceEditor()->Visible()) << "the editor is back over its cell";
 }

@@ -1,8 +1,10 @@
 // The filter row: its editor hosted over the filter cells, keys moving between them, storing
 // and applying conditions, and the column filter's texts and lookup values.
 #include "DBGridXTestSupport.h"
+#include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
 
@@ -61,7 +63,7 @@ void Key(TWinControl* Control, int QtKey, Qt::KeyboardModifiers Modifiers = Qt::
   PressKey(Control, QtKey, QString(), Modifiers);
 }
 
-}  // namespace
+
 
 TEST(DBGridXFilterRow, ClickingAFilterCellOpensTheEditorThereAndEnterFiltersTheData) {
   TFilterRowForm f;
@@ -469,3 +471,51 @@ TEST(DBGridXFilterRow, CtrlSpaceTicksAValueInTheEditorsOwnList) {
   EXPECT_EQ(f.Editor()->Text(), "='Li'");
   EXPECT_EQ(f.Editor()->DropDownList()->ItemIndex(), li);
 }
+
+TEST(DBGridXFilterRow, AnAcceptedCloseUpOfTheEditorsListAppliesTheFilterWhenTheCentreSaysSo) {
+  for (const bool applyOnCloseUp : {false, true}) {
+    TFilterRowForm f;
+    f.Grid->OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TStrings* Items, bool& Processed) {
+      for (const char* name : {"Zhang", "Li", "Wang"}) Items->Add(QString::fromUtf8(name));
+      Processed = true;
+    };
+    Integer applied = 0;
+    f.Grid->OnApplyFilter = [&](TObject*) { ++applied; };
+    ASSERT_NE(f.Grid->Center(), nullptr);
+    TDBGridXCenter* centre = f.Grid->Center();
+    centre->ApplyFilterOnCloseUp = applyOnCloseUp;
+    TScopeGuard reset([centre] { centre->ApplyFilterOnCloseUp = false; });
+    f.ClickFilterCell(1);
+    Key(f.Editor(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(f.Editor()->ListVisible());
+    f.Editor()->DropDownList()->SetItemIndex(f.Editor()->Items()->IndexOf("Li"));
+    f.Editor()->FinishDropDown(true);
+    EXPECT_EQ(applied, applyOnCloseUp ? 1 : 0) << applyOnCloseUp;
+  }
+}
+
+// With the data editor always shown, a record scroll while a filter cell is edited leaves the
+// filter editing alone: the half-typed condition is neither applied nor raised.
+TEST(DBGridXFilterRow, ARecordScrollUnderAnEditedFilterCellDoesNotEndIt) {
+  TFilterRowForm f;
+  f.AddRows(40);
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  QStringList errors;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  TScopeGuard restore([&] { Application->OnException = previous; });
+  f.ClickFilterCell(1);
+  ASSERT_TRUE(f.Grid->FilterEditMode());
+  Type(f.Editor(), "> '");
+  f.Query.MoveBy(15);
+  EXPECT_EQ(f.Query.RecNo(), 16);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(f.Grid->FilterEditMode());
+  EXPECT_TRUE(f.Editor()->Visible());
+  EXPECT_EQ(f.Editor()->Text(), "> '");
+  EXPECT_FALSE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible()) << "no data editor beside it";
+}
+
+}  // namespace

@@ -45,3 +45,25 @@ TEST(DBGridXOutputHooks, UnsetHooksDoNothing) {
   SetGridOutputHook(goaPasteX, nullptr);
   EXPECT_FALSE(GridOutputHookSet(goaPasteX));
 }
+
+TEST(DBGridXGlobals, ShortenWithEllipsisDropsOneCharacterMoreEachTime) {
+  TBitmap paper;
+  paper.SetSize(10, 10);
+  TCanvas* canvas = paper.Canvas();
+  canvas->Font()->SetName(QStringLiteral("DejaVu Sans Mono"));
+  const Integer ch = canvas->TextWidth(QStringLiteral("0"));
+  struct Case {
+    const char* text;
+    Integer room;  // in characters
+    const char* shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"abcdef", 6, "abcdef"},
+                                                   {"abcdefgh", 7, "abcd..."},
+                                                   {"abcdefgh", 6, "abc..."},
+                                                   {"abcdef", 4, "a..."},
+                                                   {"abcdef", 3, "..."},
+                                                   {"abcdef", 1, "..."},
+                                                   {"ab", 1, "..."}})
+    EXPECT_EQ(ShortenWithEllipsis(QString::fromUtf8(c.text), canvas, c.room * ch), QString::fromUtf8(c.shown))
+        << c.text << " in " << c.room;
+}

@@ -174,7 +174,7 @@ TEST(DBGridXKeys, DownAtTheEndAppendsAndUpCancelsTheUntouchedRecord) {
   EXPECT_EQ(f.Query.State(), dsBrowse) << "a grid that does not edit appends nothing";
 }
 
-TEST(DBGridXKeys, CtrlDeleteAsksAndNeedsAnEditingGrid) {
+TEST(DBGridXKeys, CtrlDeleteAsksAlsoInAGridThatDoesNotEditButNotWhenReadOnly) {
   TGridForm f;
   f.Bind();
   const Integer count = f.Query.RecordCount();
@@ -184,15 +184,18 @@ TEST(DBGridXKeys, CtrlDeleteAsksAndNeedsAnEditingGrid) {
   EXPECT_EQ(f.Query.RecordCount(), count);
   EXPECT_TRUE(dialogs.ScriptDone());
 
-  f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgEditing});
-  Press(f.Grid, VK_DELETE, Ctrl);
-  EXPECT_EQ(f.Query.RecordCount(), count);
-  EXPECT_EQ(dialogs.Unexpected(), 0) << "a grid that does not edit does not even ask";
-
-  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgEditing});
+  // A row-select grid never edits; deleting records is still its to do.
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgRowSelect});
+  ASSERT_FALSE(f.Grid->Options().Contains(dgEditing));
   dialogs.AnswerMessageBox(mrOk);
   Press(f.Grid, VK_DELETE, Ctrl);
   EXPECT_EQ(f.Query.RecordCount(), count - 1);
+  EXPECT_TRUE(dialogs.ScriptDone());
+
+  f.Grid->SetReadOnly(true);
+  Press(f.Grid, VK_DELETE, Ctrl);
+  EXPECT_EQ(f.Query.RecordCount(), count - 1);
+  EXPECT_EQ(dialogs.Unexpected(), 0) << "a read-only grid does not even ask";
 }
 
 TEST(DBGridXKeys, CtrlDeleteOnAnAllRecordsSelectionDeletesOnlyTheCurrentRecord) {

@@ -3,6 +3,7 @@
 #include "DBGridXTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -301,3 +302,23 @@ TEST(RowDetailPanel, AFreedActiveControlIsForgotten) {
 }
 
 }  // namespace
+
+TEST(RowDetailPanel, AnOpenPanelThatTakesTheGridsColourFollowsIt) {
+  TGridForm f(400, 400);
+  f.Bind();
+  TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+  panel->SetActive(true);
+  panel->SetParentColor(true);
+  const TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + 1);
+  const QPointF at(r.Left + 5 + f.Grid->ClientRectInWindow().Left, r.Top + 3 + f.Grid->ClientRectInWindow().Top);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, f.Grid->Handle()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Grid->Handle(), &e);
+  }
+  ASSERT_TRUE(panel->Shown());
+  TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
+  EXPECT_TRUE(control->ParentColor());
+  f.Grid->SetColor(TColor(0x00C0FFEE));
+  EXPECT_EQ(control->Color(), TColor(0x00C0FFEE));
+}

@@ -240,33 +240,56 @@ TEST(FilterText, AnApplyFilterHandlerTakesTheJobOver) {
   EXPECT_FALSE(f.Query.Filtered());
 }
 
-TEST(DataSetHandlers, TheNearestClassWinsAndTheEarlierOnATie) {
-  struct THandler : TDataSetHandlerForX<TDataSet> {
-    bool LocateText(TCustomDBGridX*, const String&, const String&, TGridSearchOptionsX, TGridSearchDirectionX,
-                    TGridSearchMatchX, TGridSearchTreeRangeX) override {
-      return true;
-    }
-    void ApplyFilter(TCustomDBGridX*, TDataSet*, bool) override {}
-  };
-  struct TQueryHandler : THandler {
-    Integer ClassDistance(const TDataSet* DataSet) const override {
-      if (!dynamic_cast<const TADOQuery*>(DataSet)) return -1;
-      return typeid(*DataSet) == typeid(TADOQuery) ? 0 : 1;
-    }
-  };
+namespace {
+// A handler that records which of its jobs the grids gave it.
+struct TRecordingHandler : TDataSetHandlerX {
+  explicit TRecordingHandler(String Served) : FServed(std::move(Served)) {}
+  String DataSetClassName() const override { return FServed; }
+  bool LocateText(TCustomDBGridX*, const String&, const String&, TGridSearchOptionsX, TGridSearchDirectionX,
+                  TGridSearchMatchX, TGridSearchTreeRangeX) override {
+    Jobs << "locate";
+    return true;
+  }
+  void ApplySorting(TCustomDBGridX*, TDataSet*, bool) override { Jobs << "sort"; }
+  void ApplyFilter(TCustomDBGridX*, TDataSet*, bool) override { Jobs << "filter"; }
+  void ShowFind(TCustomDBGridX*, const String& Text, const String&, bool) override { Jobs << "find " + Text; }
+  void FillFilterValues(TCustomDBGridX*, TColumnX*, TStrings* Items) override {
+    Jobs << "values";
+    Items->Add(QStringLiteral("from the handler"));
+  }
+  QStringList Jobs;
+  String FServed;
+};
+}  // namespace
+
+// Two more generations below the query class; outside the unnamed namespace, whose name
+// would be part of their class names.
+class THandlerTestPayQuery : public TADOQuery {};
+class THandlerTestMonthPayQuery : public THandlerTestPayQuery {};
+
+TEST(DataSetHandlers, TheNearestRegisteredClassWinsAndTheEarlierOnATie) {
   TDataSetHandlersX registry;
+  EXPECT_EQ(registry.HandlerForDataSetClass(typeid(THandlerTestMonthPayQuery)), nullptr);
+  struct Step {
+    const char* served;
+    const std::type_info& asked;
+    Integer expected;  // index of the registered handler that wins, -1 none
+  };
+  std::vector<TRecordingHandler*> handlers;
+  for (const Step& s : std::initializer_list<Step>{{"TSheetNothing", typeid(THandlerTestMonthPayQuery), -1},
+                                                   {"tdataset", typeid(THandlerTestMonthPayQuery), 1},
+                                                   {"TDataSet", typeid(THandlerTestMonthPayQuery), 1},
+                                                   {"TCustomADODataSet", typeid(THandlerTestMonthPayQuery), 3},
+                                                   {"THandlerTestPayQuery", typeid(THandlerTestMonthPayQuery), 4},
+                                                   {"THandlerTestPayQuery", typeid(THandlerTestPayQuery), 4}}) {
+    auto handler = std::make_unique<TRecordingHandler>(QString::fromLatin1(s.served));
+    handlers.push_back(handler.get());
+    registry.Register(std::move(handler));
+    TDataSetHandlerX* found = registry.HandlerForDataSetClass(s.asked);
+    EXPECT_EQ(found, s.expected < 0 ? nullptr : handlers[size_t(s.expected)]) << s.served;
+  }
   TADOQuery query;
-  EXPECT_EQ(registry.HandlerForDataSet(&query), nullptr);
-  auto general = std::make_unique<THandler>();
-  auto second = std::make_unique<THandler>();
-  auto specific = std::make_unique<TQueryHandler>();
-  TDataSetHandlerX* generalPtr = general.get();
-  TDataSetHandlerX* specificPtr = specific.get();
-  registry.Register(std::move(general));
-  registry.Register(std::move(second));
-  EXPECT_EQ(registry.HandlerForDataSet(&query), generalPtr);
-  registry.Register(std::move(specific));
-  EXPECT_EQ(registry.HandlerForDataSet(&query), specificPtr);
+  EXPECT_EQ(registry.HandlerForDataSet(&query), handlers[3]) << "the parent class is nearer than TDataSet";
   EXPECT_EQ(registry.HandlerForDataSet(nullptr), nullptr);
 }
 

@@ -60,7 +60,13 @@ public:
   void RefreshTreeView() override { ++TreeRefreshes; }
   Integer TreeRefreshes = 0;
 
-  bool MoveRecords(const std::vector<Integer>&, Integer, Integer) override { return false; }
+  // Each request to move records; nothing moves.
+  struct TMoveRequest { std::vector<Integer> Indexes; Integer Destination, Level; };
+  std::vector<TMoveRequest> MoveRequests;
+  bool MoveRecords(const std::vector<Integer>& Indexes, Integer Destination, Integer Level) override {
+    MoveRequests.push_back({Indexes, Destination, Level});
+    return false;
+  }
 
   // Each request for more records: how many, and the record current when asked.
   struct TFetch { Integer Count, RecNo; };

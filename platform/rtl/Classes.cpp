@@ -1,17 +1,10 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ClassInfo.h"
 #include <QMetaObject>
 #include <algorithm>
 #include <typeinfo>
-#include <cxxabi.h>
-#include <cstdlib>
 
-String TPersistent::ClassName() const {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-  String name = status == 0 && demangled ? String::fromUtf8(demangled) : String::fromUtf8(typeid(*this).name());
-  std::free(demangled);
-  return name;
-}
+String TPersistent::ClassName() const { return ClassNameOf(typeid(*this)); }
 
 void TPersistent::Assign(TPersistent* Source) {
   if (Source) Source->AssignTo(this);

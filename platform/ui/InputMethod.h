@@ -9,6 +9,9 @@ enum TImeMode {
   imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
 };
 
+// The name of an input method.
+using TImeName = String;
+
 // Activates Mode for Control's window (nothing while it has none). imDisable turns input
 // methods off for the window; imClose and the alphanumeric modes ask for Latin input; every
 // other mode leaves the input method on as the user set it, since the window system offers no

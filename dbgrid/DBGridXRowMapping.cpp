@@ -1,0 +1,168 @@
+// Which record a data row shows, and which data row shows a record. The grid shows its
+// records in one of three ways: the data link's buffer window (plain rows, the tree view and
+// the row panel), the group tree's rows (grouping over a memory table, group rows included),
+// or every record of a memory table as a row of its own (rows scrolled past the buffer).
+// Painting, hints, the mouse, record drags, the search and the scroll bar ask here, so each
+// of them answers alike in every mode.
+#include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXGrouping.h"
+#include "platform/rtl/ScopeGuards.h"
+
+TCustomDBGridX::TGridRowModeX TCustomDBGridX::RowMode() const {
+  if (GroupRowsShown()) return grmGroupTreeX;
+  if (ScrollsByMemTableRows()) return grmMemTableRowsX;
+  return grmBufferX;
+}
+
+bool TCustomDBGridX::RowsPastBuffer() const { return RowMode() != grmBufferX; }
+
+Integer TCustomDBGridX::RecordRowCount() const {
+  switch (RowMode()) {
+    case grmGroupTreeX: return FDataGrouping->Tree()->FlatCount();
+    case grmMemTableRowsX: return FMemTable->MemRecordCount();
+    case grmBufferX: break;
+  }
+  return FDataLink->RecordCount();
+}
+
+Integer TCustomDBGridX::RecordIndexOfDataRow(Integer DataRow) const {
+  if (!FMemTable || !FDataLink->Active() || DataRow < 0 || DataRow >= RecordRowCount()) return -1;
+  switch (RowMode()) {
+    case grmGroupTreeX: {
+      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(DataRow);
+      return node && !node->IsGroupNode ? node->RecordIndex : -1;
+    }
+    case grmMemTableRowsX: return DataRow;
+    case grmBufferX: break;
+  }
+  const Integer current = FMemTable->CurrentRecordIndex();
+  return current < 0 ? -1 : current + DataRow - FDataLink->ActiveRecord();
+}
+
+bool TCustomDBGridX::DataRowShowsRecord(Integer DataRow) const {
+  if (!FDataLink->Active() || DataRow < 0 || DataRow >= RecordRowCount()) return false;
+  return RowMode() != grmGroupTreeX || RecordIndexOfDataRow(DataRow) >= 0;
+}
+
+bool TCustomDBGridX::SetActiveRow(Integer Row) {
+  TActiveRowSaveX save;
+  switch (RowMode()) {
+    case grmGroupTreeX: {
+      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+      if (node && !node->IsGroupNode) {
+        // The record is read where it stands; the table's cursor does not move, and the current
+        // record is read with the edits not yet posted.
+        save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
+        save.Entered = node->RecordIndex != save.SavedActiveRecord;
+        if (save.Entered) FMemTable->EnterRecord(node->RecordIndex);
+      }
+      break;
+    }
+    case grmMemTableRowsX:
+      save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
+      save.Entered = Row != save.SavedActiveRecord && Row >= 0 && Row < FMemTable->MemRecordCount();
+      if (save.Entered) FMemTable->EnterRecord(Row);
+      break;
+    case grmBufferX:
+      save.SavedActiveRecord = FDataLink->ActiveRecord();
+      save.BufferMoved = true;
+      FDataLink->SetActiveRecord(Row);
+      break;
+  }
+  FActiveRowSaves.push_back(save);
+  return DataRowShowsRecord(Row);
+}
+
+void TCustomDBGridX::RestoreActiveRow() {
+  if (FActiveRowSaves.empty()) return;
+  const TActiveRowSaveX save = FActiveRowSaves.back();
+  FActiveRowSaves.pop_back();
+  if (save.Entered) FMemTable->LeaveRecord();
+  else if (save.BufferMoved && save.SavedActiveRecord >= 0) FDataLink->SetActiveRecord(save.SavedActiveRecord);
+}
+
+bool TCustomDBGridX::IsActiveRow(Integer Row) const {
+  switch (RowMode()) {
+    case grmGroupTreeX: {
+      const Integer record = RecordIndexOfDataRow(Row);
+      return record >= 0 && record == FMemTable->CurrentRecordIndex();
+    }
+    case grmMemTableRowsX: return Row == FMemTable->CurrentRecordIndex();
+    case grmBufferX: break;
+  }
+  return Row == FDataLink->ActiveRecord();
+}
+
+Integer TCustomDBGridX::DataRowOfCurrentRecord() {
+  switch (RowMode()) {
+    case grmGroupTreeX: return GroupFlatIndexOfCurrentRecord();
+    case grmMemTableRowsX: return FMemTable->CurrentRecordIndex();
+    case grmBufferX: break;
+  }
+  return FDataLink->ActiveRecord();
+}
+
+Integer TCustomDBGridX::RecordDistanceToDataRow(Integer DataRow) const {
+  if (!DataRowShowsRecord(DataRow)) return 0;
+  switch (RowMode()) {
+    // The data link moves the group cursor by rows of the tree.
+    case grmGroupTreeX: return DataRow - DataRowOfGridRow(Row());
+    case grmMemTableRowsX: return RecordIndexOfDataRow(DataRow) - FMemTable->CurrentRecordIndex();
+    case grmBufferX: break;
+  }
+  return DataRow - FDataLink->ActiveRecord();
+}
+
+Integer TCustomDBGridX::RecNoOfBufferRow(Integer Row) {
+  if (!FDataLink->Active()) return 0;
+  if (RowMode() == grmGroupTreeX) {
+    // Records dropped on a group row land before the group's first record.
+    const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+    while (node && node->IsGroupNode && node->Count() > 0) node = static_cast<const TGroupDataTreeNodeX*>(node->GetItem(0));
+    return node && !node->IsGroupNode ? node->RecordIndex + 1 : -1;
+  }
+  if (RowMode() == grmMemTableRowsX) return Row >= 0 && Row < RecordRowCount() ? Row + 1 : -1;
+  SetActiveRow(Row);
+  TScopeGuard restore([&] { RestoreActiveRow(); });
+  return DataSet()->RecNo();
+}
+
+void TCustomDBGridX::ShownDataRows(Integer& First, Integer& Last) {
+  if (RowMode() == grmBufferX) {
+    First = 0;
+    Last = RecordRowCount() - 1;
+    return;
+  }
+  // Every record has a row of its own: those from the top row to the last one in view.
+  First = TopRow() - HeaderRowCount();
+  Last = std::min<Integer>(RecordRowCount() - 1, First + VisibleDataRowCount());
+}
+
+Integer TCustomDBGridX::DataRowOfGridRow(Integer ARow) const { return ARow - HeaderRowCount(); }
+
+bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect) {
+  if (FRowPanel->Active() && (Kind == carTitle || Kind == carData || Kind == carFilter)) {
+    // The row panel's grid cell holds a cell of each column: the one under the point counts.
+    TColumnX* column = PanelColumnUnder(Cell, Point.X, Point.Y, false);
+    if (!column) return false;
+    DataCol = column->Index();
+    Rect = PanelColumnRect(Cell.X, Cell.Y, DataCol);
+    return true;
+  }
+  if (DataCol < 0 || DataCol >= FColumns->Count()) return false;
+  Rect = CellRect(Cell.X, Cell.Y);
+  return true;
+}
+
+TRect TCustomDBGridX::ColumnCellRect(Integer DataCol, Integer ARow) {
+  if (!FRowPanel->Active()) return CellRect(ColumnIndexToGridCol(DataCol), ARow);
+  TRect rect = PanelColumnRect(FIndicatorColCount, ARow, DataCol);
+  Integer dataCol = 0, dataRow = 0;
+  if (GetCellType(FIndicatorColCount, ARow, dataCol, dataRow).RowKind == carFilter) {
+    // The filter row is one line: the panel cell's width placed in it.
+    const TRect row = CellRect(FIndicatorColCount, ARow);
+    rect.Top = row.Top;
+    rect.Bottom = row.Bottom;
+  }
+  return rect;
+}

@@ -1,0 +1,422 @@
+// Each behaviour that reads "the record of this row" runs over every way the grid shows rows:
+// plain, grouped, memory-table rows scrolled past the buffer, tree view and row panel. The
+// record a row shows is read from what was painted there.
+#include "RowModeGrid.h"
+#include "dbgrid/DBGridXCenter.h"
+#include "dbgrid/DBGridXFilterEdit.h"
+#include "dbgrid/DBGridXGlobals.h"
+#include "grid/PopupListboxX.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Hints.h"
+#include <QKeyEvent>
+
+namespace {
+
+using dbgridtest::AllRowModes;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+bool RowsScrollPastTheBuffer(TRowModeCase Mode) {
+  return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows;
+}
+
+void ReleaseCtrl(TCustomDBGridX* Grid) {
+  QKeyEvent event(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &event);
+}
+
+// The grid rows in view that show a record, top down.
+std::vector<Integer> RecordRowsInView(TRowModeGrid& G) {
+  std::vector<Integer> rows;
+  for (const auto& [row, painted] : G.Painted())
+    if (row >= G.FirstVisibleRow() && row <= G.LastVisibleRow()) rows.push_back(row);
+  return rows;
+}
+
+Integer IdOfName(const String& Name) { return Name.section(u' ', -1).toInt(); }
+
+TEST(RowModes, DataSetChangesKeepTheCurrentRowOnItsRecordAndInView) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(30);
+    struct Step { const char* name; std::function<void()> run; Integer id; };
+    const std::vector<Step> steps{
+        {"post", [&] { g.Data->Edit(); g.Data->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("x")); g.Data->Post(); }, 30},
+        {"cancel", [&] { g.Data->Edit(); g.Data->Cancel(); }, 30},
+        {"move back", [&] { g.Data->MoveBy(-4); }, 26},
+        {"last", [&] { g.Data->Last(); }, TRowModeGrid::RecordCount},
+        {"first", [&] { g.Data->First(); }, 1},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      QApplication::processEvents();
+      const Integer row = g.RowShowing(step.id);
+      EXPECT_EQ(g.CurrentId(), step.id) << RowModeName(mode) << ", " << step.name;
+      EXPECT_EQ(row, g.Grid->Row()) << RowModeName(mode) << ", " << step.name << ": the current row shows the record";
+      EXPECT_GE(row, g.FirstVisibleRow()) << RowModeName(mode) << ", " << step.name;
+      EXPECT_LE(row, g.LastVisibleRow()) << RowModeName(mode) << ", " << step.name;
+    }
+  }
+}
+
+TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    ReleaseCtrl(g.Grid);
+    g.GoTo(30);
+    const auto painted = g.Painted();
+    const auto hintAt = [&](TPoint P) {
+      g.Send(WM_MOUSEMOVE, P);
+      Integer pause = 500;
+      g.Grid->Perform(CM_HINTSHOWPAUSE, 0, LPARAM(&pause));
+      THintInfo info;
+      info.HintControl = g.Grid;
+      info.CursorPos = P;
+      info.HintStr = QStringLiteral("grid");
+      g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+      return std::make_pair(pause, info.HintStr);
+    };
+    // Points in the part of a row on screen.
+    const auto inView = [&](TPoint P, Integer Row) { return g.Grid->CellAtPoint(P.X, P.Y).Y == Row; };
+    Integer records = 0, groupRows = 0;
+    for (const auto& [row, shown] : painted) {
+      const TPoint p = TRowModeGrid::Middle(shown.Cell);
+      if (!inView(p, row)) continue;
+      ++records;
+      const auto [pause, text] = hintAt(p);
+      EXPECT_EQ(text, shown.Name) << RowModeName(mode) << ", row " << row;
+      EXPECT_EQ(pause, 0) << RowModeName(mode) << ", row " << row;
+    }
+    EXPECT_GT(records, 5) << RowModeName(mode);
+    for (Integer row = g.FirstVisibleRow(); mode == TRowModeCase::Grouped && row <= g.LastVisibleRow(); ++row) {
+      const TPoint p = TRowModeGrid::Middle(g.Grid->CellRect(g.Grid->ColumnIndexToGridCol(1), row));
+      if (painted.count(row) || !inView(p, row)) continue;
+      ++groupRows;
+      EXPECT_EQ(hintAt(p).second, String()) << RowModeName(mode) << ", row " << row << ": a group row has no tool-tip";
+    }
+    EXPECT_EQ(groupRows > 0, mode == TRowModeCase::Grouped) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    ReleaseCtrl(g.Grid);
+    // The first column shows the name; its text fits the whole cell but not what is left of it
+    // after the indents and the detail button.
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(0);
+    g.Grid->RowDetailPanel()->SetActive(true);
+    g.GoTo(30);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    name->SetWidth(measure.TextWidth(TRowModeGrid::NameOf(30)) + 12);
+    QApplication::processEvents();
+    const auto painted = g.Painted();
+    const Integer row = g.RowShowing(30);
+    ASSERT_GE(row, 0) << RowModeName(mode);
+    const TRect cell = painted.at(row).Cell;
+    const TPoint p{cell.Right - 3, (cell.Top + cell.Bottom) / 2};
+    g.Send(WM_MOUSEMOVE, p);
+    THintInfo info;
+    info.HintControl = g.Grid;
+    info.CursorPos = p;
+    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, TRowModeGrid::NameOf(30)) << RowModeName(mode) << ": the text starts after the detail button";
+
+    g.Grid->RowDetailPanel()->SetShown(true);
+    QApplication::processEvents();
+    info.CursorPos = p;
+    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_LE(info.CursorRect.Bottom - info.CursorRect.Top, g.Grid->StdRowHeight() + 1)
+        << RowModeName(mode) << ": the hint area ends where the detail panel starts";
+  }
+}
+
+TEST(RowModes, DraggingOverTheIndicatorsSelectsTheRecordsOfTheRowsPassed) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    g.GoTo(30);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 5u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const Integer from = rows[1], to = rows[4];
+    g.Send(WM_LBUTTONDOWN, g.IndicatorOf(from), MK_LBUTTON);
+    EXPECT_EQ(g.CurrentId(), IdOfName(painted.at(from).Name)) << RowModeName(mode) << ": the press";
+    g.Send(WM_MOUSEMOVE, g.IndicatorOf(to), MK_LBUTTON);
+    g.Send(WM_LBUTTONUP, g.IndicatorOf(to));
+    EXPECT_EQ(g.CurrentId(), IdOfName(painted.at(to).Name)) << RowModeName(mode) << ": the drag ends on its row's record";
+    // A range of group rows is still marked in the data set's order, not the tree's.
+    if (mode == TRowModeCase::Grouped) continue;
+    for (Integer row : {from, to}) {
+      g.Data->SetRecNo(IdOfName(painted.at(row).Name));
+      EXPECT_TRUE(g.Grid->RecordBookmarks()->IsCurrentRowSelected()) << RowModeName(mode) << ", row " << row;
+    }
+  }
+}
+
+TEST(RowModes, SelectedRecordsOnScreenGiveTheRowsThatShowThem) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    g.GoTo(30);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 4u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    for (Integer row : {rows[1], rows[3]}) {
+      g.Data->SetRecNo(IdOfName(painted.at(row).Name));
+      g.Grid->RecordBookmarks()->MarkCurrentRow(true);
+    }
+    TGridRectX r{};
+    g.Grid->RecordBookmarks()->SelectionToGridRect(r);
+    EXPECT_EQ(r.Top, rows[1]) << RowModeName(mode);
+    EXPECT_EQ(r.Bottom, rows[3]) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, RecordDragsTakeTheRecordOfTheRowsUnderTheMouse) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRecordMoving});
+    struct Move { std::vector<TBookmarkStr> bookmarks; Integer toRecNo; };
+    std::vector<Move> moves;
+    g.Grid->OnMoveRecords = [&](TObject*, TBMListX* List, Integer ToRecNo, Integer, bool CheckOnly) {
+      if (CheckOnly) return true;
+      Move move{{}, ToRecNo};
+      for (Integer i = 0; i < List->GetCount(); ++i) move.bookmarks.push_back(List->GetBookmark(i));
+      moves.push_back(move);
+      return true;
+    };
+    g.GoTo(30);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 5u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const Integer source = IdOfName(painted.at(rows[0]).Name), target = IdOfName(painted.at(rows[3]).Name);
+    g.Data->SetRecNo(source);
+    const TBookmarkStr dragged = g.Data->Bookmark();
+    g.GoTo(30);
+    const TPoint from = g.IndicatorOf(rows[0]), to = g.IndicatorOf(rows[3]);
+    ASSERT_TRUE(g.Grid->StartRecordDrag(from.X, from.Y, TShiftState(), false)) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->RecordDragTargetRow(), rows[0]) << RowModeName(mode);
+    g.Grid->TrackRecordDrag(to.X, to.Y);
+    EXPECT_EQ(g.Grid->RecordDragTargetRow(), rows[3]) << RowModeName(mode);
+    g.Grid->FinishRecordDrag(to.X, to.Y, true);
+    ASSERT_EQ(moves.size(), 1u) << RowModeName(mode);
+    EXPECT_EQ(moves[0].bookmarks, std::vector<TBookmarkStr>{dragged}) << RowModeName(mode);
+    EXPECT_EQ(moves[0].toRecNo, target) << RowModeName(mode) << ": records are numbered by id";
+
+    // A memory table is asked to move the records itself.
+    if (g.Data != &g.MemQuery) continue;
+    g.Grid->OnMoveRecords = nullptr;
+    ASSERT_TRUE(g.Grid->StartRecordDrag(from.X, from.Y, TShiftState(), false)) << RowModeName(mode);
+    g.Grid->TrackRecordDrag(to.X, to.Y);
+    g.Grid->FinishRecordDrag(to.X, to.Y, true);
+    ASSERT_EQ(g.MemQuery.MoveRequests.size(), 1u) << RowModeName(mode);
+    EXPECT_EQ(g.MemQuery.MoveRequests[0].Indexes, std::vector<Integer>{source - 1}) << RowModeName(mode);
+    EXPECT_EQ(g.MemQuery.MoveRequests[0].Destination, target - 1) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, ARecordDragBelowTheRowsScrollsOneRowPerInterval) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TManualClock clock;
+    TClock::SetCurrent(&clock);
+    TScopeGuard realClock([] { TClock::SetCurrent(nullptr); });
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRecordMoving});
+    g.Grid->OnMoveRecords = [](TObject*, TBMListX*, Integer, Integer, bool) { return true; };
+    g.GoTo(20);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 3u) << RowModeName(mode);
+    const TPoint from = g.IndicatorOf(rows[0]);
+    ASSERT_TRUE(g.Grid->StartRecordDrag(from.X, from.Y, TShiftState(), false)) << RowModeName(mode);
+    // The records in view, top down.
+    const auto shownNames = [&] {
+      std::vector<String> names;
+      const auto painted = g.Painted();
+      for (Integer row : RecordRowsInView(g)) names.push_back(painted.at(row).Name);
+      return names;
+    };
+    const std::vector<String> before = shownNames();
+    const Integer below = g.Grid->ClientHeight() - 1;
+    g.Grid->TrackRecordDrag(from.X, below);
+    EXPECT_EQ(shownNames(), before) << RowModeName(mode) << ": no step before the interval";
+    clock.Advance(60);
+    g.Grid->TrackRecordDrag(from.X, below);
+    EXPECT_NE(shownNames(), before) << RowModeName(mode) << ": the rows moved up";
+    if (RowsScrollPastTheBuffer(mode)) {
+      EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode) << ": the record stays";
+    }
+    g.Grid->FinishRecordDrag(from.X, below, false);
+  }
+}
+
+TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(20);
+    const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+    const auto wheelDown = [&](Word Keys) {
+      g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(Keys, Word(SmallInt(-120))), PointToLParam(over));
+    };
+    wheelDown(0);
+    if (!RowsScrollPastTheBuffer(mode)) {
+      EXPECT_EQ(g.CurrentId(), 21) << RowModeName(mode) << ": over a buffer the wheel moves the record";
+      continue;
+    }
+    EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode) << ": the plain wheel leaves the record";
+    g.Grid->SetTopRow(g.Grid->FixedRows());
+    wheelDown(MK_CONTROL);
+    EXPECT_EQ(g.Grid->TopRow(), g.Grid->FixedRows() + g.Grid->VisibleDataRowCount()) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode);
+    wheelDown(MK_SHIFT);
+    EXPECT_EQ(g.CurrentId(), 21) << RowModeName(mode) << ": Shift moves the record";
+  }
+}
+
+TEST(RowModes, TheRowSelectCursorStaysAwayWhereARecordDragWouldStart) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRecordMoving});
+    g.GoTo(30);
+    g.Data->MoveBy(-2);
+    g.Grid->RecordBookmarks()->MarkCurrentRow(true);
+    QApplication::processEvents();
+    const Integer selectedRow = g.RowShowing(g.CurrentId());
+    Integer otherRow = -1;
+    for (Integer row : RecordRowsInView(g))
+      if (row != selectedRow && row < g.Grid->TopRow() + g.Grid->VisibleDataRowCount()) otherRow = row;
+    ASSERT_GE(selectedRow, g.FirstVisibleRow()) << RowModeName(mode);
+    ASSERT_GE(otherRow, g.FirstVisibleRow()) << RowModeName(mode);
+    const auto cursorOver = [&](Integer Row) {
+      SetCursorShape(crDefault);
+      SetCursorPos(g.Grid->ClientToScreen(g.IndicatorOf(Row)));
+      g.Grid->Perform(WM_SETCURSOR, 0, HTCLIENT);
+      return CursorShape();
+    };
+    EXPECT_NE(cursorOver(selectedRow), crRightCursorX) << RowModeName(mode) << ": a selected row would start a drag";
+    EXPECT_EQ(cursorOver(otherRow), crRightCursorX) << RowModeName(mode) << ": an unselected one would not";
+    SetCursorShape(crDefault);
+  }
+}
+
+TEST(RowModes, AnIncrementalSearchBringsTheFoundRowToTheMiddleWhereEveryRecordIsARow) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghIncSearch});
+    g.Grid->SetSelectedIndex(1);
+    g.GoTo(1);
+    g.Grid->IncSearchStep(TRowModeGrid::NameOf(33), 1500, 2);
+    g.Grid->StopIncSearch();
+    EXPECT_EQ(g.CurrentId(), 33) << RowModeName(mode);
+    const Integer row = g.RowShowing(33);
+    EXPECT_EQ(row, g.Grid->Row()) << RowModeName(mode);
+    if (RowsScrollPastTheBuffer(mode)) {
+      EXPECT_EQ(row - g.Grid->TopRow(), (g.Grid->VisibleDataRowCount() - 1) / 2) << RowModeName(mode);
+    } else {
+      EXPECT_LE(row, g.LastVisibleRow()) << RowModeName(mode);
+    }
+  }
+}
+
+TEST(RowModes, TheFilterEditorAndTheTitleFilterListOpenOverTheColumnsOwnCell) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->STFilter()->SetVisible(true);
+    QApplication::processEvents();
+    const TRect nameCell = g.Painted().begin()->second.Cell;
+    g.Grid->ShowFilterEditor(1);
+    ASSERT_NE(g.Grid->FilterEditor(), nullptr) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->FilterEditor()->Left(), nameCell.Left + 1) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->FilterEditor()->Width(), nameCell.Width() - 1) << RowModeName(mode);
+    g.Grid->HideFilterEditor();
+
+    g.Grid->DropDownColumnFilterList(g.NameColumn());
+    ASSERT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->FilterList()->Left(), g.Grid->ClientToScreen(TPoint(nameCell.Left, 0)).X) << RowModeName(mode);
+    g.Grid->CloseFilterList(false);
+  }
+}
+
+TEST(RowModes, TheFirstColumnsOptimalWidthLeavesTheGroupIndentToTheGrid) {
+  Integer plainWidth = -1;
+  for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::Grouped}) {
+    TRowModeGrid g(mode);
+    TColumnX* id = g.Grid->Columns()->Items(0);
+    g.Grid->OptimizeColumnWidth(id);
+    if (plainWidth < 0) plainWidth = id->Width();
+    else EXPECT_EQ(id->Width(), plainWidth) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, OpeningTheDataSetOfAGroupedGridAppliesTheSortMarking) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghAutoSortMarking});
+    Integer fired = 0;
+    g.Grid->OnSortMarkingChanged = [&](TObject*) { ++fired; };
+    g.Data->Close();
+    fired = 0;
+    g.Data->Open();
+    QApplication::processEvents();
+    EXPECT_EQ(fired, mode == TRowModeCase::Grouped ? 1 : 0) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, SelectingAGroupNodeHidesTheEditorAndScrollsOnlyWhenAsked) {
+  TRowModeGrid g(TRowModeCase::Grouped);
+  g.GoTo(1);
+  TGridGroupDataTreeX* tree = g.Grid->DataGrouping()->Tree();
+  const Integer header = g.Grid->HeaderRowCount();
+  const Integer top = g.Grid->TopRow();
+  TGroupDataTreeNodeX* last = tree->FlatNode(tree->FlatCount() - 1);
+  ASSERT_GT(header + tree->FlatCount() - 1, g.LastVisibleRow());
+  g.Grid->SelectGroupNode(last, false);
+  EXPECT_EQ(g.Grid->Row(), header + tree->FlatCount() - 1);
+  EXPECT_EQ(g.Grid->TopRow(), top) << "no scrolling asked";
+  EXPECT_EQ(g.CurrentId(), last->RecordIndex + 1) << "the data set follows";
+
+  TGroupDataTreeNodeX* first = tree->FlatNode(1);
+  ASSERT_FALSE(first->IsGroupNode);
+  g.Grid->SelectGroupNode(first);
+  EXPECT_LE(g.Grid->TopRow(), header + 1) << "the row comes into view";
+  g.Grid->SetEditorMode(true);
+  ASSERT_TRUE(g.Grid->EditorMode());
+  g.Grid->SelectGroupNode(tree->FlatNode(2));
+  EXPECT_FALSE(g.Grid->InplaceEditor() && g.Grid->InplaceEditor()->Visible()) << "the editor hides on another row";
+}
+
+TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
+  for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::RowPanel}) {
+    TRowModeGrid g(mode);
+    const auto reopenPending = [&] {
+      g.PlainQuery.Close();
+      g.PlainQuery.SetFirstFetchRows(15);
+      g.PlainQuery.Open();
+      ASSERT_FALSE(g.PlainQuery.AllRowsFetched()) << RowModeName(mode);
+    };
+    const auto thumbTo = [&](Integer Position) {
+      g.Grid->Perform(WM_VSCROLL, TWMScroll::Pack(SB_THUMBPOSITION, Position));
+      return g.CurrentId();
+    };
+    reopenPending();
+    EXPECT_EQ(g.Grid->VertScrollBar()->ReadScrollInfo().nMax, 4) << RowModeName(mode) << ": five places";
+    EXPECT_EQ(thumbTo(2), 1) << RowModeName(mode) << ": the middle place does nothing";
+    EXPECT_GT(thumbTo(3), 1) << RowModeName(mode) << ": a page down";
+    EXPECT_EQ(thumbTo(0), 1) << RowModeName(mode);
+    reopenPending();
+    EXPECT_EQ(thumbTo(4), TRowModeGrid::RecordCount) << RowModeName(mode) << ": the end of the bar is the last record";
+
+    // Once every row is read the bar counts records, and so does the thumb.
+    QApplication::processEvents();
+    ASSERT_TRUE(g.PlainQuery.AllRowsFetched());
+    EXPECT_GE(g.Grid->VertScrollBar()->ReadScrollInfo().nMax, TRowModeGrid::RecordCount) << RowModeName(mode);
+    EXPECT_EQ(thumbTo(20), 20) << RowModeName(mode);
+  }
+}
+
+}  // namespace
