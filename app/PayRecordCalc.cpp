@@ -367,16 +367,20 @@ Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
     try {
       return Parsed.Program->Evaluate();
     } catch (const Exception& E) {
-      ShowCalcError(EvaluationText(Formula), Formula, E);
+      ShowCalcError(EvaluationText(Formula), Formula, E.Message());
       return 0;
     }
   }
   const String Text = EvaluationText(Formula);
+  // A formula that does not parse is told once, with the rest of its error.
+  if (!FCalcExpress.ParseQuietly(Text)) {
+    ShowCalcError(Text, Formula, FormulaSyntaxErrorText());
+    return 0;
+  }
   try {
-    FCalcExpress.SetFormula(Text);
     return FCalcExpress.Evaluate();
   } catch (const Exception& E) {
-    ShowCalcError(Text, Formula, E);
+    ShowCalcError(Text, Formula, E.Message());
     return 0;
   }
 }
@@ -390,10 +394,14 @@ bool TPayRecordCalc::CentsValue(TFormula& Parsed, Int64& Cents) {
   return Parsed.Cents->RoundedCents(Parsed.InputCents.data(), Parsed.InputCents.size(), Cents);
 }
 
-void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const Exception& E) {
+void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const String& Reason) {
+  // Items that share a formula share its error: a run tells it once.
+  if (FRunning) {
+    if (FRunErrors.contains(Formula)) return;
+    FRunErrors.insert(Formula);
+  }
   const String Message = QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
-                         QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") +
-                         E.Message();
+                         QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") + Reason;
   if (OnCalcError)
     OnCalcError(Message);
   else
@@ -464,7 +472,12 @@ void TPayRecordCalc::ReCalcAll() {
   FollowLayout();
   // The boxes recompute the totals on every change, also when a conversion
   // error stops the walk half-way.
-  TScopeGuard totals([this] { AutoCalc(); });
+  FRunning = true;
+  FRunErrors.clear();
+  TScopeGuard totals([this] {
+    FRunning = false;
+    AutoCalc();
+  });
   CalcGroup(sgEarnings);
   CalcGroup(sgDeductions);
 }

@@ -15,7 +15,7 @@ std::vector<TTaxBracket> ReadTaxBrackets();
 
 // Income tax of a taxable base: nothing up to the threshold; above it the
 // first bracket whose bound reaches the excess (a bound equal to it counts);
-// 0 when no bracket does.
+// the last bracket for an excess beyond every bound; 0 without brackets.
 Extended IncomeTax(Extended Base, Integer Limit, const std::vector<TTaxBracket>& Brackets);
 
 // The cents the income tax of an extended base rounds to, as a box rounds it, worked on the
