@@ -31,6 +31,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -703,6 +704,51 @@ TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsOnceTheyAreRead) 
   Window->dsGZMonth->Next();
   EXPECT_FALSE(Window->dsGZDetail->AllRowsFetched());
   EXPECT_EQ(Footers(), Expected("202312"));
+}
+
+// The batch delete deletes what the grid's selection holds: the records picked one by one or,
+// after a right click on the grid's corner, every record of the list; with no records
+// selected it says so and deletes nothing.
+TEST_F(MainWindowTest, BatchDeleteDeletesWhatTheSelectionHoldsOrSaysWhyNot) {
+  AddMonth(QStringLiteral("202312"));
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202312"), "销售部", "赵六", 2000);
+  for (const char* Name : {"张三", "李四", "王五"}) AddRecord(QStringLiteral("202401"), "生产部", Name, 1000);
+  auto Window = OpenWindow();
+  Window->Show();
+  TDBGridX* Grid = Window->DBGridEh2;
+  TMenuItem* BatchDelete = nullptr;
+  for (Integer i = 0; i < Window->pmDetail->Items()->Count(); ++i)
+    if (Window->pmDetail->Items()->Items(i)->Caption() == U("批量删除-先鼠标拖选")) BatchDelete = Window->pmDetail->Items()->Items(i);
+  ASSERT_NE(BatchDelete, nullptr);
+  const String NothingSelected = U("没有选定整条的工资记录，没有删除任何数据。\n"
+                                   "请先用鼠标拖选要删除的记录，或点击表格左上角选中全部记录。");
+
+  // Nothing selected: told, not asked, nothing deleted.
+  BatchDelete->Click();
+  EXPECT_EQ(Messages.Messages(), QStringList{NothingSelected});
+  EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZ")), QStringLiteral("4"));
+
+  // A right click on the grid's corner selects every record.
+  const TRect Corner = Grid->CellRect(0, 0);
+  const TPoint Screen = Grid->ClientToScreen(TPoint((Corner.Left + Corner.Right) / 2, (Corner.Top + Corner.Bottom) / 2));
+  const QPointF Global(Screen.X, Screen.Y);
+  const QPointF Local = Grid->Handle()->mapFromGlobal(Global);
+  QMouseEvent Down(QEvent::MouseButtonPress, Local, Global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &Down);
+  QMouseEvent Up(QEvent::MouseButtonRelease, Local, Global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &Up);
+  ASSERT_EQ(Grid->Selection()->SelectionKind(), gstAll);
+
+  // No keeps them; Yes deletes every record of the list and no other month's.
+  Dialogs.AnswerMessageBox(IDNO);
+  BatchDelete->Click();
+  EXPECT_EQ(ListedNames(*Window), U("李四/王五/张三"));
+  Dialogs.AnswerMessageBox(IDYES);
+  BatchDelete->Click();
+  EXPECT_EQ(ListedNames(*Window), String());
+  EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("赵六"));
+  EXPECT_EQ(Messages.Messages(), QStringList{NothingSelected});
 }
 
 TEST_F(MainWindowTest, AFailedDeleteLeavesTheListAsTheFileHoldsIt) {
