@@ -742,6 +742,8 @@ void TfrmMainGZT::FormActivate(TObject*) {
 
 void TfrmMainGZT::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  // A copy that only reads the data makes no backups: it has no use for a backup folder.
+  if (DM->ReadOnly()) return;
   TPubSettings& S = Settings();
   const String PathFile = ResolvePath(S.GAppPath, QStringLiteral("AutoBakPath.txt"));
   if (QFile::exists(PathFile)) {

@@ -11,7 +11,9 @@
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/FailingFileOperations.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,10 +237,10 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
   ASSERT_TRUE(QFileInfo(Plain).isFile()) << Plain.toStdString();
   EXPECT_TRUE(QFileInfo(Plain).fileName().startsWith(QStringLiteral("tmp")));
   EXPECT_EQ(Opened, QStringList{Plain});
+  // Row 1 holds each column's whole title caption.
   const String PlainXml = String::fromUtf8(WorkbookPart(Plain, "xl/sharedStrings.xml"));
-  for (const char* Text : {"姓名", "基本 工资", "应扣/代扣工资合计", "应发工资合计", "张三", "研发部"})
+  for (const char* Text : {"姓名", "应发工资|基本 工资", "应扣/代扣工资|合计", "应发工资|合计", "张三", "研发部"})
     EXPECT_TRUE(PlainXml.contains(U(Text))) << Text;
-  EXPECT_FALSE(PlainXml.contains(u'|'));
   EXPECT_FALSE(WorkbookPart(Plain, "xl/worksheets/sheet1.xml").contains("mergeCell "));
   // Another reader finds amounts as numbers in the list's format and the time as a date.
   const auto ShownFormat = [&](const char* Field) {
@@ -249,7 +251,7 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
     }
     return QStringLiteral("?");
   };
-  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "基本 工资", "社保", "实发工资", "登记时间"});
+  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "应发工资|基本 工资", "应扣/代扣工资|社保", "实发工资", "登记时间"});
   EXPECT_EQ(Cells, QStringLiteral("str %1 General|number 5000 %2|number 100.25 %3|number 5199.75 %4|"
                                   "datetime 2024-01-15 08:30:00 yy-mm-dd hh:mm|")
                        .arg(U("张三"), ShownFormat("GZ1"), ShownFormat("KK1"), ShownFormat("GZTotal")));
@@ -284,7 +286,23 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
             QStringLiteral("str %1 General|number 5199.75 %2|").arg(U("张三"), ShownFormat("GZTotal")));
 }
 
-TEST_F(WorkbookExchangeTest, AnXlsxEndsWithTheListsTotalsAndTheCurrentRecordStays) {
+// The rows of the first sheet of an .xlsx as openpyxl counts them.
+int SheetRows(const String& Workbook) {
+  QProcess Python;
+  Python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
+                                                     "print(openpyxl.load_workbook(sys.argv[1]).active.max_row)\n"),
+                Workbook});
+  EXPECT_TRUE(Python.waitForFinished(60000));
+  return String::fromUtf8(Python.readAllStandardOutput()).trimmed().toInt();
+}
+
+// Everything a folder holds, hidden files too.
+QStringList FolderEntries(const String& Folder) {
+  return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(WorkbookExchangeTest, AnXlsxHoldsTheRecordsAloneAndLeavesTheListAfterItsLast) {
   for (const char* Values : {"('202401', '研发部', '张三', ' ', 5000, 300, 100.25, 5300, 100.25, 5199.75, '2024-01-15 08:30:00')",
                              "('202401', '财务部', '李四', ' ', 3000.1, 0, 0, 3000.1, 0, 3000.1, '2024-01-15 08:31:00')"})
     Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1, GZ2, KK1, YFTotal, KKTotal, GZTotal, LOGTime) "
@@ -293,18 +311,89 @@ TEST_F(WorkbookExchangeTest, AnXlsxEndsWithTheListsTotalsAndTheCurrentRecordStay
   QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
   TDataSet* Records = Window->dsGZDetail;
   ASSERT_EQ(Records->RecordCount(), 2);
-  Records->First();
-  const String Current = Records->FieldByName(QStringLiteral("EmpName"))->AsString();
   for (const auto& Export : {ExportGridToExcel, ExportGridToExcelGrouped}) {
+    Records->First();
     const String File = Export(U("工资表"), Window->DBGridEh2);
     ASSERT_TRUE(QFileInfo(File).isFile());
-    EXPECT_EQ(Records->FieldByName(QStringLiteral("EmpName"))->AsString(), Current);
+    EXPECT_TRUE(Records->Eof());
     const bool Grouped = Export == ExportGridToExcelGrouped;
-    // The row under the records holds what the list's footer shows: the sums to the cent.
-    const String Totals = ReadWithOpenpyxl(File, Grouped ? 5 : 4, {"基本 工资", "实发工资"});
-    EXPECT_TRUE(Totals.startsWith(QStringLiteral("number 8000.1 ")) && Totals.contains(QStringLiteral("|number 8199.85 ")))
-        << Totals.toStdString();
+    EXPECT_EQ(SheetRows(File), Grouped ? 4 : 3);
+    EXPECT_EQ(ReadWithOpenpyxl(File, Grouped ? 4 : 3, {"姓名", "实发工资"}).section(u'|', 0, 0), U("str 李四 General"));
   }
+}
+
+// Exports made within one second each keep a name of their own.
+TEST_F(WorkbookExchangeTest, ExportsWithinOneSecondEachKeepTheirOwnFile) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  TManualClock Clock{45306.5};  // 2024-01-15 12:00:00
+  TClock::SetCurrent(&Clock);
+  TScopeGuard Restore([] { TClock::SetCurrent(nullptr); });
+  auto Window = OpenWindow();
+  QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
+  QStringList Names;
+  for (int i = 0; i < 2; ++i) {
+    Names << QFileInfo(ExportGridToExcel(U("工资表"), Window->DBGridEh2)).fileName();
+    Names << QFileInfo(ExportGridToXls(U("工资表"), Window->DBGridEh2)).fileName();
+  }
+  EXPECT_EQ(Names, (QStringList{QStringLiteral("tmp240115120000.xlsx"), QStringLiteral("tmp240115120000.xls"),
+                                QStringLiteral("tmp240115120000_2.xlsx"), QStringLiteral("tmp240115120000_2.xls")}));
+  EXPECT_EQ(FolderEntries(Module.Folder().File(QStringLiteral("db"))).filter(QStringLiteral("tmp")).size(), 4);
+  EXPECT_EQ(Opened.size(), 4);
+}
+
+// A disk that fails or fills at any step of an export leaves the data folder as it was.
+TEST_F(WorkbookExchangeTest, AnExportThatCannotBeWrittenWholeLeavesNothing) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  auto Window = OpenWindow();
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  QDir().mkpath(Data);
+  const QStringList Before = FolderEntries(Data);
+  struct TCase { const char* Kind; int FailAt; int Errno; };
+  for (const TCase& c : {TCase{"xls", 1, ENOSPC}, TCase{"xlsx", 1, EIO}, TCase{"xlsx", 2, ENOSPC},
+                         TCase{"grouped", 3, EIO}, TCase{"xls", 2, EDQUOT}}) {
+    SCOPED_TRACE(std::string(c.Kind) + " " + std::to_string(c.FailAt));
+    TFailingFileOperations Disk(c.FailAt, c.Errno);
+    const String Kind = QLatin1String(c.Kind);
+    EXPECT_THROW(Kind == QStringLiteral("xls")       ? ExportGridToXls(U("工资表"), Window->DBGridEh2)
+                 : Kind == QStringLiteral("xlsx")    ? ExportGridToExcel(U("工资表"), Window->DBGridEh2)
+                                                     : ExportGridToExcelGrouped(U("工资表"), Window->DBGridEh2),
+                 Exception);
+    EXPECT_TRUE(Disk.Failed());
+    EXPECT_EQ(FolderEntries(Data), Before);
+  }
+  EXPECT_TRUE(Opened.isEmpty());
+}
+
+// A copy that opened the data read-only writes its exports where the clerk says, or into the
+// temporary folder, never into the data folder it shares; and it asks for no backup folder.
+TEST_F(WorkbookExchangeTest, AReadOnlyCopyWritesNothingIntoTheDataFolder) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  TDM ReadOnly(nullptr, true);
+  ReadOnly.WaitForDatabaseCheck();
+  DM = &ReadOnly;
+  TScopeGuard Back([this] { DM = Module.Module(); });
+  auto Window = OpenWindow();
+  const QStringList Before = FolderEntries(Data);
+  moli::testing::ScratchDir Chosen;
+
+  Dialogs.AnswerFolder(Chosen.Path());
+  const String Into = ExportGridToExcel(U("工资表"), Window->DBGridEh2);
+  EXPECT_EQ(QFileInfo(Into).absolutePath(), QFileInfo(Chosen.Path()).absoluteFilePath());
+  // Cancelled, or the data folder itself.
+  for (const String& Refused : {String(), Data}) {
+    if (!Refused.isEmpty()) Dialogs.AnswerFolder(Refused);
+    const String Temporary = ExportGridToXls(U("工资表"), Window->DBGridEh2);
+    TScopeGuard Remove([&] { QFile::remove(Temporary); });
+    EXPECT_EQ(QFileInfo(Temporary).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(Temporary).isFile());
+  }
+  EXPECT_EQ(Opened.size(), 3);
+
+  Window->Timer1Timer(nullptr);
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Dialogs.Log().size(), 3u) << "the three exports' folder questions only";
+  EXPECT_EQ(FolderEntries(Data), Before);
 }
 
 TEST_F(WorkbookExchangeTest, AWorkbookNoProgramHereOpensIsShownWhereItWasWritten) {
