@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, AWrongLoginPasswordEndsTheProgramAtTheFirstAnswer) {
     Messages.Clear();
     ProgramEnds = 0;
     auto Window = OpenWindow();
-    TPasswordPromptAnswers Prompts(U(c.answer), c.cancel, [&Window, this](TfrmPassInput* Prompt) {
+    TPasswordPromptAnswers Prompts(U(c.answer), c.cancel, [&Window](TfrmPassInput* Prompt) {
       EXPECT_FALSE(Window->dsGZDetail->Active()) << "the records are hidden while the login is asked";
       EXPECT_EQ(Prompt->Caption(), U("请输入登陆密码："));
     });
