@@ -327,14 +327,8 @@ bool TfrmGZCount::TitleItems(TDBGridX* Grid, const String& Month, const String& 
 }
 
 void TfrmGZCount::ReadyGrid(const String& Month) {
+  // The attendance columns stay as laid out, whatever the attendance mode.
   TitleItems(DBGridEh2, Month, QStringLiteral("A"), EmpEarningsFirst, EmpDeductionsFirst, EmpDeductionsTotal);
-  // Attendance columns only where attendance is kept, named as the detail view names them.
-  const Integer Mode = Settings().GPrintDays;
-  const auto Col = [this](Integer Index) { return DBGridEh2->Columns()->Items(Index); };
-  Col(3)->SetVisible(Mode >= 1 && Mode <= 3);
-  Col(4)->SetVisible(Mode >= 1 && Mode <= 3);
-  Col(5)->SetVisible(Mode == 2);
-  Col(3)->Title()->SetCaption(Mode == 3 ? QStringLiteral("出勤数") : QStringLiteral("出勤天数"));
 }
 
 void TfrmGZCount::ReadyGrid3(const String& Month) {

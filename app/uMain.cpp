@@ -735,8 +735,9 @@ void TfrmMainGZT::FormActivate(TObject*) {
     OpenUrlInBrowser(ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm")));
     QFile File(Marker);
     if (File.open(QIODevice::WriteOnly)) File.write("1\n");
+    // The backup folder is checked from the next start on.
+    return;
   }
-  // The first run asks for the backup folder too, so its first close can back up.
   Timer1->SetEnabled(true);
 }
 

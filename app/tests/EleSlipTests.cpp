@@ -225,12 +225,17 @@ TEST_F(EleSlipWindowTest, MailsEachSlipOverOneSessionReportingRefusalsAndSkipped
   Form->cb_authentication->SetChecked(true);
   Form->CaFile = Peer.CaFile();
   QList<Cardinal> Pauses;
-  QStringList Statuses;
+  QStringList Statuses, AttachmentFields;
   Form->Pause = [&](Cardinal Milliseconds) {
     Pauses << Milliseconds;
     Statuses << Form->StatusBar1->SimpleText();
+    AttachmentFields << Form->ledAttachment->Text();
   };
   Form->cmdEmailClick();
+  // The attachment field follows the run, also to a record whose address is refused.
+  AttachmentFields << Form->ledAttachment->Text();
+  EXPECT_EQ(AttachmentFields, (QStringList{Out.File(U("0001_张三.xlsx")), Out.File(U("0002_李明.xlsx")),
+                                      Out.File(U("0003_王五.xlsx"))}));
 
   // Each failure shows as it happens.
   ASSERT_EQ(Statuses.size(), 2);

@@ -221,24 +221,17 @@ TEST_F(StatisticsWindowTest, AmountsShowAsInTheRecordListInColumnsThatHoldThemWh
 
 namespace {
 
-TEST_F(StatisticsWindowTest, TheEmployeeViewShowsAttendanceOnlyWhereItIsKept) {
-  struct Case {
-    Integer Mode;
-    bool Days, Hours;
-    const char* Title;
-  };
-  for (const Case& C : {Case{0, false, false, "出勤天数"}, Case{1, true, false, "出勤天数"}, Case{2, true, true, "出勤天数"},
-                        Case{3, true, false, "出勤数"}}) {
-    SCOPED_TRACE(C.Mode);
-    Settings().GPrintDays = C.Mode;
+TEST_F(StatisticsWindowTest, TheEmployeeViewShowsTheSameAttendanceColumnsInEveryMode) {
+  for (const Integer Mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(Mode);
+    Settings().GPrintDays = Mode;
     Tick("202401", false);
     Tick("202401");
-    // The detail view and the employee view agree.
-    EXPECT_EQ(Shown(Window.DBGridEh2, 3), C.Days);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 4), C.Days);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 5), C.Hours);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 3), Shown(Window.DBGridEh3, 7));
-    EXPECT_EQ(Title(Window.DBGridEh2, 3), U(C.Title));
+    EXPECT_TRUE(Shown(Window.DBGridEh2, 3));
+    EXPECT_TRUE(Shown(Window.DBGridEh2, 4));
+    EXPECT_FALSE(Shown(Window.DBGridEh2, 5));
+    EXPECT_EQ(Title(Window.DBGridEh2, 3), U("出勤数"));
+    EXPECT_EQ(Title(Window.DBGridEh2, 4), U("工资标准"));
   }
 }
 
