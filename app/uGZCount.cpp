@@ -72,6 +72,15 @@ void AmountColumns(TDBGridX* Grid, Integer First, Integer Last) {
   }
 }
 
+// A total has more digits than any one amount: its column widens to show it whole, as the
+// record list's do.
+void WidenSumColumnsToTotals(TDBGridX* Grid) {
+  for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
+    TColumnX* Column = Grid->Columns()->Items(i);
+    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, Grid->FooterValueText(0, i)));
+  }
+}
+
 void CountFooter(TColumnX* Column) {
   Column->Footer()->SetValueType(fvtCount);
   Column->Footer()->SetDisplayFormat(QStringLiteral("0条"));
@@ -371,6 +380,8 @@ void TfrmGZCount::chkListClick() {
   } catch (const Exception&) {
     // A view that cannot be read stays closed, and so do the ones after it.
   }
+  for (TDBGridX* Grid : {DBGridEh3, DBGridEh1, DBGridEh2})
+    if (Grid->DataSource()->DataSet()->Active()) WidenSumColumnsToTotals(Grid);
 }
 
 void TfrmGZCount::GridTitleClick(TDBGridX* Grid, TColumnX* Column) {
