@@ -5,6 +5,7 @@
 // runs always; MOLI_XLS_PEER_BOOKS asks for more, from the seed
 // MOLI_XLS_PEER_SEED on. A failure names the seed and the generator that
 // writes its workbook again.
+#include "WorkbookTestSupport.h"
 #include "platform/office/XlsWorkbook.h"
 #include "platform/testing/TestPaths.h"
 #include <QFileInfo>
@@ -155,16 +156,6 @@ void CompareRandomBooks(const char* Generator) {
 
 }  // namespace
 
-// Writes File with Spreadsheet::WriteExcel: Perl code given $book and the sheet $sheet named "S".
-void WriteWithPerl(const QString& File, const QString& Code) {
-  RunToOutput(QStringLiteral("perl"),
-              {QStringLiteral("-MSpreadsheet::WriteExcel"), QStringLiteral("-e"),
-               QStringLiteral("my $book = Spreadsheet::WriteExcel->new($ARGV[0]) or die;"
-                              "my $sheet = $book->add_worksheet('S');") +
-                   Code + QStringLiteral("$book->close() or die;"),
-               File});
-}
-
 TEST(XlsPeer, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
   // Row 2 of each column: Value in the cell format Format, a formula's result too, and the text expected.
   const struct {
@@ -203,7 +194,7 @@ TEST(XlsPeer, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
   }
   moli::testing::ScratchDir Dir;
   const QString File = Dir.File(QStringLiteral("dates.xls"));
-  WriteWithPerl(File, Code);
+  WriteWorkbookWithPerl(File, Code);
   const TSheetTable Table = TXlsWorkbook(File).ReadTable(QStringLiteral("S"));
   ASSERT_EQ(Table.Rows.size(), 2);
   for (int Column = 0; Column < int(std::size(Cases)); ++Column) {
@@ -217,7 +208,7 @@ TEST(XlsPeer, ASheetLargeForItsFileReadsAndOnlyTheCellsItHoldsAreBudgeted) {
   // One value in the last row and one in the last column: a few kilobytes spanning the largest sheet.
   moli::testing::ScratchDir Dir;
   const QString File = Dir.File(QStringLiteral("sparse.xls"));
-  WriteWithPerl(File, QStringLiteral("$sheet->write_string(0, 0, 'Name');"
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_string(0, 0, 'Name');"
                                      "$sheet->write_string(0, 255, 'IV');"
                                      "$sheet->write_number(65535, 0, 7);"));
   ASSERT_LT(QFileInfo(File).size(), 16 * 1024);
@@ -263,7 +254,7 @@ TEST(XlsPeer, AFormulaWhoseTextResultTheWorkbookLacksIsMarkedNotReadAsEmpty) {
   // A formula with a text result (type 0) but no STRING record after it, then a number.
   moli::testing::ScratchDir Dir;
   const QString File = Dir.File(QStringLiteral("noresult.xls"));
-  WriteWithPerl(File, QStringLiteral("$sheet->write_string(0, $_, 'c') for 0 .. 1;"
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_string(0, $_, 'c') for 0 .. 1;"
                                      "$sheet->_append(pack('vv', 0x0006, 25), pack('vvv', 1, 0, 0x0F)"
                                      " . pack('CCCCCCv', 0, 0, 0, 0, 0, 0, 0xFFFF) . pack('vV', 0, 0) . pack('vCv', 3, 0x1E, 1));"
                                      "$sheet->_check_dimensions(1, 0);"
