@@ -223,8 +223,85 @@ TEST_F(WorkbookExchangeTest, AFileThatIsNoWorkbookIsRefused) {
   Bad.close();
   TfrmExcelLoadIn Form(nullptr, U("202401"), {});
   EXPECT_FALSE(Form.OpenWorkbook(Bad.fileName()));
-  EXPECT_EQ(Messages.Messages(), QStringList{U("确认选择的数据文件是正确的数据文件！")});
+  // The request to check the file, and why it was refused.
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("确认选择的数据文件是正确的数据文件！\r无法读取工作簿“") + Bad.fileName()))
+      << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("不是 .xls 工作簿"))) << Messages.Messages()[0].toStdString();
   EXPECT_FALSE(Form.Button4->Enabled());
+}
+
+// Writes a workbook with Spreadsheet::WriteExcel, a writer independent of this program: Perl
+// code given $book and its sheet $sheet "S".
+void WriteWorkbookWithPerl(const String& File, const String& Code) {
+  QProcess Perl;
+  Perl.start(QStringLiteral("perl"), {QStringLiteral("-MSpreadsheet::WriteExcel"), QStringLiteral("-Mutf8"), QStringLiteral("-e"),
+                                      QStringLiteral("my $book = Spreadsheet::WriteExcel->new($ARGV[0]) or die;"
+                                                     "my $sheet = $book->add_worksheet('S');") +
+                                          Code + QStringLiteral("$book->close() or die;"),
+                                      File});
+  ASSERT_TRUE(Perl.waitForFinished(60000));
+  ASSERT_EQ(Perl.exitCode(), 0) << Perl.readAllStandardError().toStdString();
+}
+
+TEST_F(WorkbookExchangeTest, AnImportThatFillsNeitherDepartmentNorNameIsRefusedSayingWhatMatched) {
+  // English captions match only what a clerk matched by hand: nothing that tells records apart.
+  moli::testing::ScratchDir Dir;
+  const String File = Dir.File(QStringLiteral("english.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
+                                     "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
+  auto Window = OpenWindow();
+  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+  ASSERT_TRUE(Form.OpenWorkbook(File));
+  Form.Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("没有导入任何数据：工作表中没有与“部门”或“姓名”对应的列"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("已对应的列：无"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Query(U("select count(*) from TGZ")), QStringLiteral("0"));
+
+  // What did match is named; captions that could not be decoded are pointed out.
+  TSheetTable Garbled;
+  Garbled.Columns = {U("\uFFFD\uFFFD"), U("Salary")};
+  const QList<TImportField> Fields{{U("部门"), QStringLiteral("DepartName")}, {U("姓名"), QStringLiteral("EmpName")},
+                                   {U("应发工资|基本 工资"), QStringLiteral("GZ1")}};
+  const String Refusal = ImportMappingRefusal(Fields, {{QStringLiteral("GZ1"), U("Salary")}}, Garbled);
+  EXPECT_TRUE(Refusal.contains(U("已对应的列：应发工资|基本 工资（工作表列“Salary”）"))) << Refusal.toStdString();
+  EXPECT_TRUE(Refusal.contains(U("列名中有无法识别的字符"))) << Refusal.toStdString();
+  EXPECT_TRUE(ImportMappingRefusal(Fields, {{QStringLiteral("EmpName"), U("Salary")}}, Garbled).isEmpty());
+}
+
+TEST_F(WorkbookExchangeTest, ANameWhoseBytesCouldNotBeDecodedIsReportedNotStored) {
+  TSheetTable Sheet;
+  Sheet.Columns = {U("姓名"), U("基本")};
+  Sheet.Rows << QStringList{U("张三"), QStringLiteral("10")} << QStringList{U("李\uFFFD"), QStringLiteral("20")};
+  const TImportRun Run = ImportSheetRows(Sheet, {{QStringLiteral("EmpName"), U("姓名")}, {QStringLiteral("GZ1"), U("基本")}},
+                                         U("202401"));
+  EXPECT_EQ(Run.Imported, 1);
+  ASSERT_EQ(Run.Skipped.size(), 1);
+  EXPECT_EQ(Run.Skipped[0].SheetRow, 3);
+  EXPECT_TRUE(Run.Skipped[0].Reason.contains(U("无法识别的字符"))) << Run.Skipped[0].Reason.toStdString();
+  EXPECT_EQ(Query(U("select group_concat(EmpName) from TGZ")), U("张三"));
+}
+
+TEST_F(WorkbookExchangeTest, ATimesheetsElapsedHoursImportAsTheHoursTheSheetShows) {
+  // Hours in "[h]:mm": 37.5 hours is 1.5625 days, shown as 37:30, never as a time of day.
+  moli::testing::ScratchDir Dir;
+  const String File = Dir.File(QStringLiteral("timesheet.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
+                                     "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
+                                     "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
+                                     "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
+  auto Window = OpenWindow();
+  for (Integer i = 0; i < Window->DBGridEh2->Columns()->Count(); ++i)
+    if (Window->DBGridEh2->Columns()->Items(i)->FieldName() == u"HourCount") Window->DBGridEh2->Columns()->Items(i)->SetVisible(true);
+  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+  ASSERT_TRUE(Form.OpenWorkbook(File));
+  EXPECT_EQ(Form.dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
+  Form.Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("导入数据结束！导入 2 条"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Query(U("select group_concat(EmpName||'='||HourCount, ' ') from (select * from TGZ order by EmpName desc)")),
+            U("李四=8.25 张三=37.5"));
 }
 
 TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
@@ -472,4 +549,22 @@ TEST_F(WorkbookExchangeTest, TheQuickExportWritesAWorksheetAnotherReaderReads) {
   EXPECT_TRUE(Window->DBGridEh2->Enabled());
   EXPECT_TRUE(Window->pmExport->Items()->Items(0)->Enabled());
   EXPECT_TRUE(Messages.Messages().isEmpty());
+
+  // The import reads what the export wrote, a worksheet of code page 936 labels or, for a name
+  // that code page cannot carry, one of Unicode labels: the record comes back as it went out.
+  for (const char* Name : {"张三", "Łukasz 张"}) {
+    SCOPED_TRACE(Name);
+    Exec(U("update TGZ set EmpName=%1 where GZMonth='202401'").arg(QuotedStr(U(Name))));
+    Window->ReadyGZList(U("202401"));
+    Opened.clear();
+    Window->Excel2Click(nullptr);
+    ASSERT_EQ(Opened.size(), 1);
+    TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+    ASSERT_TRUE(Form.OpenWorkbook(Opened[0])) << Messages.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Form.cmbTables->Text(), QStringLiteral("Sheet1"));
+    const TSheetTable& Sheet = Form.dsSheet->Table();
+    ASSERT_GE(Sheet.Rows.size(), 1);
+    EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("姓名"))), U(Name));
+    EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("应扣/代扣工资|社保"))), QStringLiteral("100.25"));
+  }
 }
