@@ -57,9 +57,9 @@ bool ReadPlainAmount(const String& Text, Extended& Value) {
 // A plain amount spelled as the box spells it back from its digits: an optional minus,
 // whole digits without a leading zero (a lone zero before the point), and one or two
 // decimals after a point. Its units of the last decimal, their count and the sign; false
-// for any other text, which the box keeps as it is.
-bool ReadSpelledAmount(const String& Text, UInt64& Units, int& Decimals, bool& Negative) {
-  static constexpr int MaxIntegerDigits = 9;
+// for any other text, which the box keeps as it is. A box holds amounts of up to 9 whole
+// digits; the tax reads longer ones from their text.
+bool ReadSpelledAmount(const String& Text, UInt64& Units, int& Decimals, bool& Negative, int MaxIntegerDigits = 9) {
   const QChar* c = Text.constData();
   const QChar* const end = c + Text.size();
   Negative = c != end && *c == u'-';
@@ -142,6 +142,20 @@ void TPaySlot::SetText(const String& Value) {
   FRead = false;
   FTwoDecimalText.clear();
   FHasTwoDecimalValue = false;
+}
+
+bool TPaySlot::SpelledCents(Int64& Cents) const {
+  if (HeldCents(Cents)) return true;
+  // Fifteen whole digits and two decimals stay well inside the cents an Int64 holds.
+  static constexpr int LongestWholeDigits = 15;
+  static constexpr Int64 CentsPerUnit[] = {100, 10, 1};
+  UInt64 units = 0;
+  int decimals = 0;
+  bool negative = false;
+  if (!ReadSpelledAmount(FText, units, decimals, negative, LongestWholeDigits)) return false;
+  Cents = Int64(units) * CentsPerUnit[decimals];
+  if (negative) Cents = -Cents;
+  return true;
 }
 
 void TPaySlot::SetNumber(double Value) {
@@ -426,7 +440,7 @@ bool TPayRecordCalc::TaxCents(Int64& Cents) const {
   int Count = 0;
   const auto Add = [&](const TPaySlot& S, bool Earning) {
     Int64 Amount = 0;
-    if (!S.HeldCents(Amount)) return false;
+    if (!S.SpelledCents(Amount)) return false;
     Base += Earning ? Amount : -Amount;
     Magnitude += Amount < 0 ? -Amount : Amount;
     ++Count;

@@ -68,6 +68,9 @@ private:
     if (FNegative) Cents = -Cents;
     return true;
   }
+  // HeldCents, and also the cents of a plain amount too long for the box to hold as cents,
+  // read from its text.
+  bool SpelledCents(Int64& Cents) const;
   void ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);

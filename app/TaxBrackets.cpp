@@ -82,6 +82,16 @@ bool IncomeTaxCents(Int64 BaseCents, double BaseMagnitude, int BaseRoundings, In
   if (__builtin_mul_overflow(Excess, Rate, &Product) || __builtin_mul_overflow(Quick, Int64(10000), &Deduction) ||
       __builtin_sub_overflow(Product, Deduction, &Tax))
     return false;
+  // A tax beyond the amounts held as cents would be shown by its first fifteen digits, which
+  // can move its last cent (449 999 984 840.0045 shown as .01): it is the exact tax rounded
+  // half away from zero.
+  constexpr Int64 MillionthsPerCent = 10000;
+  if (Tax / MillionthsPerCent >= MostHeldCents || Tax / MillionthsPerCent <= -MostHeldCents) {
+    Int64 Rounded = 0;
+    if (__builtin_add_overflow(Tax, Tax < 0 ? -MillionthsPerCent / 2 : MillionthsPerCent / 2, &Rounded)) return false;
+    Cents = Rounded / MillionthsPerCent;
+    return true;
+  }
   // The excess's roundings and its own; the rate's and the product's; the division's; the
   // quick deduction's and the difference's.
   const double Magnitude = ExcessMagnitude * std::fabs(double(Applied->SLRate)) / 100 + std::fabs(double(Applied->SQKCS));

@@ -23,6 +23,7 @@ Extended IncomeTax(Extended Base, Integer Limit, const std::vector<TTaxBracket>&
 // amounts taken positive, BaseRoundings the most rounding errors a term of the extended
 // base carries. False when only the extended value can tell: a base or an excess on the
 // threshold or a bound, a bound, rate or quick deduction that is not whole cents, or a
-// rounding that the extended arithmetic's error could move.
+// rounding that the extended arithmetic's error could move. A tax beyond the amounts held as
+// cents is the exact tax rounded half away from zero, which the box's fifteen digits could miss.
 bool IncomeTaxCents(Int64 BaseCents, double BaseMagnitude, int BaseRoundings, Integer Limit,
                     const std::vector<TTaxBracket>& Brackets, Int64& Cents);
