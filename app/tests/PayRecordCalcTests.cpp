@@ -6,7 +6,9 @@
 #include "app/uPub.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtilsDecimal.h"
+#include <QSet>
 #include <gtest/gtest.h>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -22,6 +24,25 @@ TPayItem Item(const char* Name, const char* Field, const char* Formula = " ") {
 std::vector<TTaxBracket> MonthlyBrackets() {
   return {{3000, 3, 0},      {12000, 10, 210},  {25000, 20, 1410}, {35000, 25, 2660},
           {55000, 30, 4410}, {80000, 35, 7160}, {1e12, 45, 15160}};
+}
+
+// The value of a formula's text with the values pasted in, worked the plain way; its error
+// told as the record's calculation tells it, a text that does not parse by its syntax error
+// alone. Tell decides whether an error is told.
+Extended PlainValue(const String& Text, const String& Formula, const std::function<bool()>& Tell) {
+  const auto failed = [&](const String& Reason) {
+    if (Tell())
+      ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
+                     U("错误原因：") + Reason);
+    return Extended(0);
+  };
+  TCalcExpress Express;
+  if (!Express.ParseQuietly(Text)) return failed(FormulaSyntaxErrorText());
+  try {
+    return Express.Evaluate();
+  } catch (const Exception& E) {
+    return failed(E.Message());
+  }
 }
 
 class PayRecordCalcTest : public ::testing::Test {
@@ -219,15 +240,7 @@ TEST_F(PayRecordCalcTest, FormulasEvaluateAsTheirTextWithTheValuesPastedIn) {
       const long double Got = Calc.GetCalcValue(U(Formula));
       const QStringList GotMessages = Messages.Messages();
       Messages.Clear();
-      TCalcExpress Reference;
-      long double Expected = 0;
-      try {
-        Reference.SetFormula(Text);
-        Expected = Reference.Evaluate();
-      } catch (const Exception& E) {
-        ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + U(Formula) + u'\n' +
-                       U("错误原因：") + E.Message());
-      }
+      const long double Expected = PlainValue(Text, U(Formula), [] { return true; });
       EXPECT_EQ(Got, Expected) << Formula << " on " << Texts.join(u'|').toStdString();
       EXPECT_EQ(GotMessages, Messages.Messages()) << Formula << " on " << Texts.join(u'|').toStdString();
     }
@@ -241,6 +254,7 @@ struct TPlainCalc {
   QStringList Captions;  // per slot, earnings first; empty for a hidden slot
   QStringList Texts;
   std::vector<TPayItem> Earnings, Deductions;
+  QSet<String> Told;  // the formulas whose error the run has told
 
   int Find(const String& Caption) const {
     for (int k = 0; k < Captions.size(); ++k)
@@ -248,7 +262,7 @@ struct TPlainCalc {
     return -1;
   }
   Extended Number(int Slot) const { return StrToFloat(NormalizeNumText(Texts[Slot])); }
-  Extended Evaluate(const String& Formula) const {
+  Extended Evaluate(const String& Formula) {
     String Text;
     qsizetype Pos = 0;
     for (qsizetype Open; (Open = Formula.indexOf(u'[', Pos)) >= 0 && Formula.indexOf(u']', Open) >= 0;) {
@@ -259,17 +273,15 @@ struct TPlainCalc {
       Pos = Close + 1;
     }
     Text += Formula.mid(Pos);
-    TCalcExpress Express;
-    try {
-      Express.SetFormula(Text);
-      return Express.Evaluate();
-    } catch (const Exception& E) {
-      ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
-                     U("错误原因：") + E.Message());
-      return 0;
-    }
+    // A run tells each failing formula once.
+    return PlainValue(Text, Formula, [&] {
+      if (Told.contains(Formula)) return false;
+      Told.insert(Formula);
+      return true;
+    });
   }
   void ReCalcAll() {
+    Told.clear();
     const int Earned = TPayRecordCalc::EarningsSlotCount;
     for (const std::vector<TPayItem>* Items : {&Earnings, &Deductions})
       for (const TPayItem& Item : *Items) {
