@@ -168,11 +168,12 @@ void TfrmMainGZT::Button6Click(TObject*) {
 void TfrmMainGZT::N4Click(TObject*) {
   // The grid holds selected records either as a list of them or, after a click on its
   // corner, as "every record"; cells and columns are no records, and a delete that found
-  // nothing to delete would pass for one that did.
-  const TDBGridXSelectionType Kind = DBGridEh2->Selection()->SelectionKind();
+  // nothing to delete would pass for one that did. Records put on the list by code leave
+  // the selection's kind as it was: the list itself says which records are selected.
   TBookmarkListX* Selected = DBGridEh2->RecordBookmarks();
-  const bool AllRecords = Kind == gstAll && dsGZDetail->Active() && !dsGZDetail->IsEmpty();
-  if (!AllRecords && (Kind != gstRecordBookmarks || Selected->GetCount() == 0)) {
+  const bool AllRecords = DBGridEh2->Selection()->SelectionKind() == gstAll && Selected->GetCount() == 0 &&
+                          dsGZDetail->Active() && !dsGZDetail->IsEmpty();
+  if (!AllRecords && Selected->GetCount() == 0) {
     ShowAppMessage(QStringLiteral("没有选定整条的工资记录，没有删除任何数据。\n"
                                   "请先用鼠标拖选要删除的记录，或点击表格左上角选中全部记录。"));
     return;
