@@ -36,6 +36,12 @@ QString PdfText(const QString& File) {
   return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")});
 }
 
+// The text of a PDF in reading order, with the characters a font shares between a radical and
+// its ideograph ("⼯" for "工") read as the ideograph.
+QString PdfWords(const QString& File) {
+  return RunTool(QStringLiteral("pdftotext"), {File, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+}
+
 // Keeps a copy of File in the folder MOLI_ARTIFACTS names, when it is set.
 void KeepArtifact(const QString& File, const QString& Name) {
   const QString folder = qEnvironmentVariable("MOLI_ARTIFACTS");
@@ -137,7 +143,7 @@ protected:
     return page ? dynamic_cast<TKind*>(manager->FindRaveComponent(QString::fromLatin1(Name), page)) : nullptr;
   }
   String Template(TfrmMainGZT& Window) { return QFileInfo(Window.RvProject1->ProjectFile()).fileName(); }
-  String File(const char* Name) { return Module.Folder().File(QString::fromLatin1(Name)); }
+  String File(const char* Name) { return Module.Folder().File(QString::fromUtf8(Name)); }
 
   TMessageRecorder Messages;
   TScriptedDialogs Dialogs;
@@ -600,7 +606,7 @@ TEST_F(PayPrintTest, ReceiptSlipsAreGbkTextWithCrLfShownAndPrintedFromTheirWindo
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(offered, File("POS工资条.pdf"));
   const String slips = File("POS工资条.pdf");
-  const QString printed = RunTool(QStringLiteral("pdftotext"), {slips, QStringLiteral("-")});
+  const QString printed = PdfWords(slips);
   EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三")) && printed.contains(QStringLiteral("2234"))) << printed.toStdString();
   // The slips lie inside the quarter inch a printer cannot reach.
   const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), slips, QStringLiteral("-")});
@@ -623,7 +629,8 @@ TEST_F(PayPrintTest, ReceiptSlipsAreGbkTextWithCrLfShownAndPrintedFromTheirWindo
   EXPECT_EQ(QFileInfo(slips).size(), size - 1) << "kept";
   Dialogs.AnswerMessageBox(IDYES);
   print();
-  EXPECT_EQ(QFileInfo(slips).size(), size) << "replaced";
+  EXPECT_NE(QFileInfo(slips).size(), size - 1) << "replaced";
+  EXPECT_TRUE(PdfWords(slips).contains(U("张三"))) << "replaced";
   EXPECT_TRUE(Dialogs.ScriptDone());
   TPrintDialogs::SetAnswer(previous);
   SetPrinter(before);
@@ -698,7 +705,7 @@ TEST_F(PayPrintTest, ReceiptSlipsPrintOnTheDefaultPrinterWithoutAskingAndWithout
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(ReceiptJobTitle, String());
   EXPECT_FALSE(QFile::exists(File("paysheet12.pdf")));
-  const QString printed = RunTool(QStringLiteral("pdftotext"), {ReceiptOutput, QStringLiteral("-")});
+  const QString printed = PdfWords(ReceiptOutput);
   EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三"))) << printed.toStdString();
 }
 
