@@ -702,8 +702,11 @@ TEST_F(MainWindowTest, BatchDeleteDeletesWhatTheSelectionHoldsOrSaysWhyNot) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202312"), "销售部", "赵六", 2000);
   for (const char* Name : {"张三", "李四", "王五"}) AddRecord(QStringLiteral("202401"), "生产部", Name, 1000);
+  QFile(Module.Folder().File(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
   auto Window = OpenWindow();
   Window->Show();
+  // A click makes its window the active one; the offscreen platform needs to be told.
+  QApplication::setActiveWindow(Window->Handle());
   TDBGridX* Grid = Window->DBGridEh2;
   TMenuItem* BatchDelete = nullptr;
   for (Integer i = 0; i < Window->pmDetail->Items()->Count(); ++i)
@@ -731,7 +734,7 @@ TEST_F(MainWindowTest, BatchDeleteDeletesWhatTheSelectionHoldsOrSaysWhyNot) {
   // No keeps them; Yes deletes every record of the list and no other month's.
   Dialogs.AnswerMessageBox(IDNO);
   BatchDelete->Click();
-  EXPECT_EQ(ListedNames(*Window), U("李四/王五/张三"));
+  EXPECT_EQ(ListedNames(*Window), U("张三/李四/王五"));  // one department, by name
   Dialogs.AnswerMessageBox(IDYES);
   BatchDelete->Click();
   EXPECT_EQ(ListedNames(*Window), String());
