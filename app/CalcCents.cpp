@@ -157,9 +157,7 @@ bool CentsWithin(Int64 Digits, int Decimals, double ErrorCents, Int64& Result) {
   const Int64 Unit = Decimals > 2 ? PowerOfTen(Decimals - 2) : 1;
   Int64 Whole = Absolute / Unit, TwiceRest = 2 * (Absolute % Unit);
   if (Decimals < 2 && __builtin_mul_overflow(Absolute, PowerOfTen(2 - Decimals), &Whole)) return false;
-  // Beyond this the amount is not held as cents.
-  constexpr Int64 MostCents = 990000000000;
-  if (Whole >= MostCents) return false;
+  if (Whole >= MostHeldCents) return false;
   const double WholeCents = double(Whole);
   Int64 Rounded = Whole;
   if (TwiceRest == Unit) {

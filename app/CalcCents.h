@@ -20,6 +20,10 @@ inline double ExtendedErrorCents(int Roundings, double Magnitude) {
   return 2 * 100 * (Roundings * 0x1p-63) * Magnitude;
 }
 
+// Amounts from this many cents on are not held as cents: the box's fifteen digits reach no
+// further than their cents below it.
+constexpr Int64 MostHeldCents = 990000000000;
+
 // The cents ScaledFromDouble(Value, 2) gives for an extended Value within ErrorCents of the
 // exact Digits / 10^Decimals; false when that error, or the margin within which the rounding
 // looks at the value's digits, could move them, and beyond the amounts held as cents.

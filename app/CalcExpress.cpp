@@ -289,6 +289,8 @@ Extended Evaluate(const TCalcExpress::TNode& Node, const std::vector<Extended>& 
 
 }  // namespace
 
+String FormulaSyntaxErrorText() { return QStringLiteral("计算公式有语法错误，无法计算。"); }
+
 void RaiseCalcNoValue(const String& Name) {
   // A name that is not in the variable list, or has no value given.
   throw EInvalidOperation(QStringLiteral("Variable \"%1\" has no value.").arg(Name));
@@ -323,7 +325,7 @@ void TCalcExpress::SetVariables(TStrings* Value) {
 
 void TCalcExpress::Parse() {
   FTree = TParser(FFormula, *FVariables).Run();
-  if (!FTree) ShowAppMessage(QStringLiteral("Error in formula."));
+  if (!FTree) ShowAppMessage(FormulaSyntaxErrorText());
 }
 
 Extended TCalcExpress::Evaluate(const std::vector<Extended>& Values) const {

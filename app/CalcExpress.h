@@ -5,13 +5,16 @@
 #include <memory>
 #include <vector>
 
+// What a formula that does not parse is told with.
+String FormulaSyntaxErrorText();
+
 class TCalcExpress : public TComponent {
 public:
   explicit TCalcExpress(TComponent* AOwner = nullptr);
   ~TCalcExpress() override;
 
   // The formula as last set, lower-cased. Setting it parses it; a formula
-  // that does not parse shows "Error in formula." and leaves no tree.
+  // that does not parse shows FormulaSyntaxErrorText and leaves no tree.
   const String& Formula() const { return FFormula; }
   void SetFormula(const String& Value);
   // Sets and parses the formula as SetFormula does, but shows nothing; false when it does

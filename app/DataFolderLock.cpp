@@ -1,26 +1,50 @@
 #include "app/DataFolderLock.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-TDataFolderLock::TDataFolderLock(const String& AppPath) {
-  FHandle = ::open(QFile::encodeName(AppPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (FHandle < 0) return;
+namespace {
+
+// A lock of the folder Path, taken without waiting: its handle, or -1 with Taken telling
+// whether another program holds it (false where the folder cannot be locked at all).
+int LockFolder(const String& Path, bool& Taken) {
+  Taken = false;
+  const int Handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Handle < 0) return -1;
   int Result;
-  do Result = ::flock(FHandle, LOCK_EX | LOCK_NB);
+  do Result = ::flock(Handle, LOCK_EX | LOCK_NB);
   while (Result != 0 && errno == EINTR);
-  if (Result == 0) return;
-  FHeldElsewhere = errno == EWOULDBLOCK;
-  ::close(FHandle);
-  FHandle = -1;
+  if (Result == 0) return Handle;
+  Taken = errno == EWOULDBLOCK;
+  ::close(Handle);
+  return -1;
+}
+
+}  // namespace
+
+TDataFolderLock::TDataFolderLock(const String& AppPath) {
+  FHandle = LockFolder(AppPath, FHeldElsewhere);
+  if (FHeldElsewhere) return;
+  // Another program folder may reach this data folder through a link: the data folder,
+  // where it really is, is locked too (a folder not made yet holds nothing to share).
+  const String DataFolder = QFileInfo(ResolvePath(AppPath, QStringLiteral("db"))).canonicalFilePath();
+  if (DataFolder.isEmpty()) return;
+  FDataHandle = LockFolder(DataFolder, FHeldElsewhere);
+  if (FHeldElsewhere && FHandle >= 0) {
+    ::close(FHandle);
+    FHandle = -1;
+  }
 }
 
 TDataFolderLock::~TDataFolderLock() {
+  if (FDataHandle >= 0) ::close(FDataHandle);
   if (FHandle >= 0) ::close(FHandle);
 }
 

@@ -9,7 +9,9 @@
 // The lock of the data folder of the program folder AppPath, taken without waiting and
 // held while the object lives. It is a lock on the program folder itself (flock), which
 // stands for its data folder "db": a restore swaps "db" for another folder, the program
-// folder stays. Programs this one starts do not inherit it.
+// folder stays. The data folder is locked where it really is as well, so two program
+// folders that reach one data folder through a link find each other. Programs this one starts
+// do not inherit it.
 class TDataFolderLock {
 public:
   explicit TDataFolderLock(const String& AppPath);
@@ -23,6 +25,7 @@ public:
 
 private:
   int FHandle = -1;
+  int FDataHandle = -1;  // the data folder's, where it really is
   bool FHeldElsewhere = false;
 };
 

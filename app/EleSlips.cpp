@@ -67,7 +67,16 @@ String EleSlipTemplateName(const String& PrintDays, Integer K, Integer G) {
 }
 
 String SlipFileName(const String& Folder, Integer Number, const String& EmpName) {
-  String Name = EmpName;
+  String Name;
+  // Control characters and the invisible marks that reorder text (a right-to-left override
+  // shows "0015_\u202Eslx.exe.xlsx" as "…xslx.exe.xls") make a name that is not what it
+  // seems, in a file manager and in the mail that carries it.
+  for (const char32_t C : EmpName.toUcs4()) {
+    const QChar::Category Kind = QChar::category(C);
+    const bool Hidden = Kind == QChar::Other_Control || Kind == QChar::Other_Format ||
+                        Kind == QChar::Separator_Line || Kind == QChar::Separator_Paragraph;
+    Name += Hidden ? String(u'_') : String::fromUcs4(&C, 1);
+  }
   Name.replace(u'/', u'_').replace(u'\\', u'_').replace(QStringLiteral(".."), QStringLiteral("_"));
   String Base = Folder;
   if (!Base.endsWith(u'/')) Base += u'/';

@@ -18,7 +18,8 @@ MOLI_DECLARE_EXCEPTION(ESlipTemplateError, Exception)
 String EleSlipTemplateName(const String& PrintDays, Integer K, Integer G);
 
 // Folder + "/" + Number as four digits + "_" + EmpName + ".xlsx". Separators
-// and ".." in the name are replaced by "_", so every slip stays inside Folder.
+// and ".." in the name are replaced by "_", so every slip stays inside Folder,
+// and so are control characters and invisible formatting marks (bidi overrides).
 String SlipFileName(const String& Folder, Integer Number, const String& EmpName);
 
 // A pay item of the month as a slip shows it.

@@ -1,15 +1,13 @@
 #include "app/ExcelExport.h"
 #include "app/AppMessages.h"
+#include "app/ExportFile.h"
 #include "app/uPub.h"
 #include "dbgrid/DBGridX.h"
 #include "gridout/DBGridXExportFormats.h"
 #include "gridout/DBGridXImpExp.h"
 #include "platform/office/XlsxWriter.h"
-#include "platform/rtl/Files.h"
-#include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
-#include <vector>
 
 namespace {
 
@@ -83,39 +81,18 @@ TExportColumn ExportColumnOf(TColumnX* Column, const TXlsxCellFormat& Base) {
   }
 }
 
-// What a column's footer shows, summed up while the records are written: its sum (to the
-// cent, as the grid sums), the record count, or its fixed text.
-struct TColumnTotal {
-  TFooterValueType Kind = fvtNon;
-  Currency Sum;
-  String Text;
-};
-
-// Writes one row per record from FirstRow on and, when the grid shows footers, the row of
-// its totals under them; the current record stays the one the clerk had.
-void WriteRecords(TXlsxWriter& Writer, TDBGridX* Grid, TDataSet* DataSet, const QList<TColumnX*>& Columns,
-                  Integer FirstRow, const TXlsxCellFormat& Format) {
+// Writes one row per record from FirstRow on, walking the data set from its first record;
+// the data set is left after its last.
+void WriteRecords(TXlsxWriter& Writer, TDataSet* DataSet, const QList<TColumnX*>& Columns, Integer FirstRow,
+                  const TXlsxCellFormat& Format) {
   QList<TExportColumn> Cells;
-  std::vector<TColumnTotal> Totals;
-  const bool Footers = Grid->FooterRowCount() > 0;
-  for (TColumnX* Column : Columns) {
-    Cells << ExportColumnOf(Column, Format);
-    TColumnTotal Total;
-    if (Footers) {
-      const TColumnFooterX* Footer = Column->FooterAt(0);
-      Total.Kind = Footer->ValueType();
-      if (Total.Kind == fvtStaticText) Total.Text = Footer->Value();
-    }
-    Totals.push_back(Total);
-  }
+  for (TColumnX* Column : Columns) Cells << ExportColumnOf(Column, Format);
   const TDisableControlsLock Quiet(DataSet);
-  const TBookmarkStr Current = DataSet->Bookmark();
   Integer Row = FirstRow;
   for (DataSet->First(); !DataSet->Eof(); DataSet->Next(), ++Row)
     for (qsizetype k = 0; k < Cells.size(); ++k) {
       const TExportColumn& Cell = Cells[k];
       TField* Field = Cell.Column->Field();
-      if (Totals[size_t(k)].Kind == fvtSum && Field && !Field->IsNull()) Totals[size_t(k)].Sum += Field->AsCurrency();
       if (Cell.Kind == TCellKind::Text)
         Writer.Write(Row, Integer(k), ExportCellText(Cell.Column), Cell.Format);
       else if (Field->IsNull())
@@ -124,19 +101,6 @@ void WriteRecords(TXlsxWriter& Writer, TDBGridX* Grid, TDataSet* DataSet, const 
         Writer.WriteNumber(Row, Integer(k), Cell.Kind == TCellKind::Date ? double(Field->AsDateTime()) : double(Field->AsFloat()),
                            Cell.Format);
     }
-  if (!Current.isEmpty() && DataSet->BookmarkValid(Current)) DataSet->SetBookmark(Current);
-  if (!Footers) return;
-  const Integer Records = Row - FirstRow;
-  for (qsizetype k = 0; k < Cells.size(); ++k) {
-    const TColumnTotal& Total = Totals[size_t(k)];
-    const TXlsxCellFormat& CellFormat = Cells[k].Format;
-    switch (Total.Kind) {
-      case fvtSum: Writer.WriteNumber(Row, Integer(k), Total.Sum.ToDouble(), CellFormat); break;
-      case fvtCount: Writer.WriteNumber(Row, Integer(k), double(Records), Format); break;
-      case fvtStaticText: Writer.Write(Row, Integer(k), Total.Text, Format); break;
-      default: Writer.WriteBlank(Row, Integer(k), Format); break;
-    }
-  }
 }
 
 // A program of the desktop's that opens FileName's kind of file; without one the desktop's
@@ -170,35 +134,19 @@ void OpenOrSayWhere(const String& FileName) {
   ShellOpen(FileName, String());
 }
 
-String Finish(TXlsxWriter& Writer, const String& FileName) {
-  Writer.Close();
+// Gives the written workbook its name and opens it.
+String Finish(TExportFile& File) {
+  const String FileName = File.Publish();
   OpenOrSayWhere(FileName);
   return FileName;
-}
-
-// The header of each column in one row: the item its caption names ("应发工资|基本工资" is
-// 基本工资); an item named under two groups (the groups' 合计) keeps its group before it.
-QStringList ItemCaptions(const QList<TColumnX*>& Columns) {
-  QStringList Items;
-  for (TColumnX* Column : Columns) Items << Column->Title()->Caption().section(u'|', -1);
-  QStringList Headers;
-  for (qsizetype k = 0; k < Columns.size(); ++k)
-    Headers << (Items.count(Items[k]) > 1 ? String(Columns[k]->Title()->Caption()).remove(u'|') : Items[k]);
-  return Headers;
 }
 
 }  // namespace
 
-String ExportFileName(const String& Extension) {
-  return ResolvePath(Settings().GAppPath, QStringLiteral("DB")) + QStringLiteral("/tmp") +
-         QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + Extension;
-}
-
 String ExportGridToXls(const String&, TDBGridX* Grid) {
-  const String FileName = ExportFileName(QStringLiteral(".xls"));
-  ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), Grid, FileName, true);
-  OpenOrSayWhere(FileName);
-  return FileName;
+  TExportFile File(ExportFolder(), QStringLiteral(".xls"));
+  ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), Grid, File.WorkName(), true);
+  return Finish(File);
 }
 
 String ExportCellText(TColumnX* Column) {
@@ -213,19 +161,19 @@ String ExportGridToExcel(const String&, TDBGridX* Grid) {
   TDataSet* DataSet = OpenDataSet(Grid);
   if (!DataSet) return String();
   const QList<TColumnX*> Columns = VisibleColumns(Grid);
-  const String FileName = ExportFileName(QStringLiteral(".xlsx"));
-  TXlsxWriter Writer(FileName);
-  const QStringList Headers = ItemCaptions(Columns);
-  for (qsizetype k = 0; k < Columns.size(); ++k) Writer.Write(0, Integer(k), Headers[k]);
-  WriteRecords(Writer, Grid, DataSet, Columns, 1, {});
-  return Finish(Writer, FileName);
+  TExportFile File(ExportFolder(), QStringLiteral(".xlsx"));
+  TXlsxWriter Writer(File.WorkName());
+  for (qsizetype k = 0; k < Columns.size(); ++k) Writer.Write(0, Integer(k), Columns[k]->Title()->Caption());
+  WriteRecords(Writer, DataSet, Columns, 1, {});
+  Writer.Close();
+  return Finish(File);
 }
 
 String ExportGridToExcelGrouped(const String&, TDBGridX* Grid) {
   TDataSet* DataSet = OpenDataSet(Grid);
   if (!DataSet) return String();
   const QList<TColumnX*> Columns = VisibleColumns(Grid);
-  const String FileName = ExportFileName(QStringLiteral(".xlsx"));
+  TExportFile File(ExportFolder(), QStringLiteral(".xlsx"));
   TXlsxCellFormat Cell;
   Cell.Wrap = true;
   Cell.CentreVertically = true;
@@ -235,7 +183,7 @@ String ExportGridToExcelGrouped(const String&, TDBGridX* Grid) {
   Header.Centre = true;
   Header.Bold = true;
 
-  TXlsxWriter Writer(FileName);
+  TXlsxWriter Writer(File.WorkName());
   Integer Earnings = -1, EarningsTotal = -1, Deductions = -1, DeductionsTotal = -1;
   for (qsizetype k = 0; k < Columns.size(); ++k) {
     const String Caption = Columns[k]->Title()->Caption();
@@ -258,6 +206,7 @@ String ExportGridToExcelGrouped(const String&, TDBGridX* Grid) {
   };
   MergeGroup(Earnings, EarningsTotal, QStringLiteral("应发工资"));
   MergeGroup(Deductions, DeductionsTotal, QStringLiteral("应扣/代扣工资"));
-  WriteRecords(Writer, Grid, DataSet, Columns, 2, Cell);
-  return Finish(Writer, FileName);
+  WriteRecords(Writer, DataSet, Columns, 2, Cell);
+  Writer.Close();
+  return Finish(File);
 }

@@ -1,15 +1,11 @@
 #pragma once
 // Handing a grid to a spreadsheet program: the grid's visible columns and
-// every record written into a workbook in the database folder, which is then
-// opened with the desktop's program for it.
+// every record written into a workbook in the export folder (ExportFile.h),
+// which is then opened with the desktop's program for it.
 #include "platform/rtl/Types.h"
 
 class TDBGridX;
 class TColumnX;
-
-// "DB/tmp" + the local time as "yyMMddHHmmss" + Extension under the program
-// folder; two exports within one second share the name.
-String ExportFileName(const String& Extension);
 
 // The text a data cell shows in a workbook: for a key-list column the
 // pick-list entry whose key equals the field's text (nothing when no key
@@ -18,15 +14,14 @@ String ExportCellText(TColumnX* Column);
 
 // The grid's visible columns and every record written by the grid library as a BIFF
 // worksheet (.xls) and opened (where no program opens it, the clerk is told where it is);
-// the title is not used. Returns the file; failures raise.
+// the title is not used. Returns the file; failures raise and leave no file.
 String ExportGridToXls(const String& Title, TDBGridX* Grid);
 
-// An .xlsx with the item each visible column's caption names in row 1 (the
-// group before it where two groups name the same item), one row
-// per record below and, when the grid shows footers, its totals under them;
-// opened afterwards as an .xls is. The current record stays. Returns the file;
-// a closed data set is reported with a message and gives an empty name.
-// Failures raise.
+// An .xlsx with each visible column's whole title caption in row 1 and one row
+// per record below, amounts and dates as numbers in the formats the grid shows;
+// opened afterwards as an .xls is. The data set is walked from its first record
+// and left after its last. Returns the file; a closed data set is reported with
+// a message and gives an empty name. Failures raise and leave no file.
 String ExportGridToExcel(const String& Title, TDBGridX* Grid);
 
 // As ExportGridToExcel with two header rows: a caption "group|item" puts the

@@ -49,6 +49,34 @@ Integer MatchSheetColumn(const TSheetTable& Sheet, const String& Caption) {
   return FindSheetColumn(Sheet, Caption.section(u'|', -1));
 }
 
+String ImportMappingRefusal(const QList<TImportField>& Fields, const QList<TImportMapping>& Mapping,
+                            const TSheetTable& Sheet) {
+  const auto Caption = [&Fields](const String& FieldName) {
+    for (const TImportField& Field : Fields)
+      if (Field.FieldName.compare(FieldName, Qt::CaseInsensitive) == 0) return Field.Caption;
+    return FieldName;
+  };
+  QStringList Matched;
+  bool Needed = false;
+  for (const TImportMapping& Map : Mapping) {
+    if (Map.SheetColumn.isEmpty()) continue;
+    Matched << QStringLiteral("%1（工作表列“%2”）").arg(Caption(Map.FieldName), Map.SheetColumn);
+    Needed = Needed || Map.FieldName.compare(QStringLiteral("DepartName"), Qt::CaseInsensitive) == 0 ||
+             Map.FieldName.compare(QStringLiteral("EmpName"), Qt::CaseInsensitive) == 0;
+  }
+  if (Needed) return String();
+  String Message = QStringLiteral("没有导入任何数据：工作表中没有与“%1”或“%2”对应的列，导入的记录将既没有部门也没有姓名。")
+                       .arg(Caption(QStringLiteral("DepartName")), Caption(QStringLiteral("EmpName")));
+  Message += QStringLiteral("\n已对应的列：") + (Matched.isEmpty() ? QStringLiteral("无") : Matched.join(QStringLiteral("、")));
+  for (const String& Column : Sheet.Columns)
+    if (Column.contains(QChar::ReplacementCharacter)) {
+      Message += QStringLiteral("\n工作表的列名中有无法识别的字符，工作簿的文字编码可能有误。");
+      break;
+    }
+  Message += QStringLiteral("\n请通过“对应设定”指定部门或姓名所在的列。");
+  return Message;
+}
+
 TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month,
                            const TImportProgress& Progress) {
   TImportRun Run;

@@ -33,6 +33,14 @@ struct TImportMapping {
   String SheetColumn;
 };
 
+// Why Mapping would import nothing a record needs, empty when it fills the
+// department or the name: a message naming the columns it does fill (by
+// their captions in Fields), and saying so when the sheet's column names hold
+// characters that could not be decoded, as a workbook in the wrong code page
+// gives.
+String ImportMappingRefusal(const QList<TImportField>& Fields, const QList<TImportMapping>& Mapping,
+                            const TSheetTable& Sheet);
+
 struct TImportRowFailure {
   Integer SheetRow = 0;  // as the sheet numbers it: 2 is the first row below the names
   String Reason;

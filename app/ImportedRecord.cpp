@@ -4,12 +4,24 @@
 #include "app/TaxBrackets.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/SqlText.h"
+#include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 namespace {
 
 constexpr int EarningColumns = 30;
 constexpr int DeductionColumns = 15;
+
+// The hours of a time or duration as the workbook reader writes it ("37:30:00",
+// "08:15:00"): a timesheet's hours go into a number field as the hours they are.
+std::optional<double> TimeTextHours(std::string_view Utf8) {
+  static const QRegularExpression Time(QStringLiteral("^(\\d+):([0-5]\\d):([0-5]\\d)$"));
+  if (Utf8.size() < 8 || Utf8.size() > 16) return std::nullopt;
+  const QRegularExpressionMatch Match = Time.match(QString::fromLatin1(Utf8.data(), qsizetype(Utf8.size())));
+  if (!Match.hasMatch()) return std::nullopt;
+  return Match.captured(1).toDouble() + Match.captured(2).toDouble() / 60 + Match.captured(3).toDouble() / 3600;
+}
 
 }  // namespace
 
@@ -147,11 +159,22 @@ void TImportedRecord::FillCell(TCellFill& Fill, qsizetype Row) {
     return;
   }
   if (!Fill.Number) {
-    // A text field keeps the text as it is, an empty cell as an empty text.
+    // A text field keeps the text as it is, an empty cell as an empty text;
+    // never a text whose bytes could not be decoded, which would be stored garbled.
     V.Kind = TImportedValue::vkText;
     V.Text = Rows.IsText(Row, Column) ? Rows.Utf8(Row, Column) : std::string_view();
+    if (V.Text.find("\xEF\xBF\xBD") != std::string_view::npos)
+      throw EDatabaseError(QStringLiteral("“%1”列的值“%2”中有无法识别的字符（工作簿的文字编码可能有误），没有导入")
+                               .arg(Fill.SheetColumnName, Rows.Text(Row, Column)));
     return;
   }
+  if (Rows.IsText(Row, Column))
+    if (const std::optional<double> Hours = TimeTextHours(Rows.Utf8(Row, Column))) {
+      V.Given = true;
+      V.Kind = TImportedValue::vkNumber;
+      V.Number = *Hours;
+      return;
+    }
   const String Text = Rows.Text(Row, Column);
   V.Given = !Text.trimmed().isEmpty();
   try {

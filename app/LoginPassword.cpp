@@ -68,15 +68,11 @@ void StoreLoginPassword(const String& Password) {
 bool CheckPassword(const String& Prompt) {
   const String Stored = Settings().GLogPass;
   if (IsNoPassword(Stored)) return true;
-  // Whichever button closed the prompt, what was typed is checked; a mistyped password
-  // confirmed with OK is asked for again, a few times, and Cancel gives up.
-  constexpr Integer Attempts = 3;
-  String Entered;
-  for (Integer Attempt = 1;; ++Attempt) {
-    const bool Confirmed = InputPass(Prompt, Prompt, Entered);
-    if (PasswordMatches(Stored, Entered)) break;
+  // Whichever button closed the prompt, what was typed is checked, once.
+  const String Entered = InputPass(Prompt, Prompt);
+  if (!PasswordMatches(Stored, Entered)) {
     ShowAppMessage(QStringLiteral("密码错误！"));
-    if (!Confirmed || Attempt == Attempts) return false;
+    return false;
   }
   if (!IsHashedPassword(Stored)) {
     try {

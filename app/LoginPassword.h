@@ -18,7 +18,7 @@ bool PasswordMatches(const String& Stored, const String& Entered);
 void StoreLoginPassword(const String& Password);
 
 // Asks for the password with Prompt as the prompt's caption and hint when one is
-// set; true when none is set or an answer matches (whichever button closed the prompt).
-// A wrong answer shows "密码错误！"; one confirmed with OK is asked for again, up to three
-// answers, one cancelled gives false. A clear-text password that matched is stored hashed.
+// set; true when none is set or the answer matches (whichever button closed the
+// prompt). A wrong answer shows "密码错误！" and gives false. A clear-text password
+// that matched is stored hashed.
 bool CheckPassword(const String& Prompt);

@@ -57,9 +57,9 @@ bool ReadPlainAmount(const String& Text, Extended& Value) {
 // A plain amount spelled as the box spells it back from its digits: an optional minus,
 // whole digits without a leading zero (a lone zero before the point), and one or two
 // decimals after a point. Its units of the last decimal, their count and the sign; false
-// for any other text, which the box keeps as it is.
-bool ReadSpelledAmount(const String& Text, UInt64& Units, int& Decimals, bool& Negative) {
-  static constexpr int MaxIntegerDigits = 9;
+// for any other text, which the box keeps as it is. A box holds amounts of up to 9 whole
+// digits; the tax reads longer ones from their text.
+bool ReadSpelledAmount(const String& Text, UInt64& Units, int& Decimals, bool& Negative, int MaxIntegerDigits = 9) {
   const QChar* c = Text.constData();
   const QChar* const end = c + Text.size();
   Negative = c != end && *c == u'-';
@@ -142,6 +142,20 @@ void TPaySlot::SetText(const String& Value) {
   FRead = false;
   FTwoDecimalText.clear();
   FHasTwoDecimalValue = false;
+}
+
+bool TPaySlot::SpelledCents(Int64& Cents) const {
+  if (HeldCents(Cents)) return true;
+  // Fifteen whole digits and two decimals stay well inside the cents an Int64 holds.
+  static constexpr int LongestWholeDigits = 15;
+  static constexpr Int64 CentsPerUnit[] = {100, 10, 1};
+  UInt64 units = 0;
+  int decimals = 0;
+  bool negative = false;
+  if (!ReadSpelledAmount(FText, units, decimals, negative, LongestWholeDigits)) return false;
+  Cents = Int64(units) * CentsPerUnit[decimals];
+  if (negative) Cents = -Cents;
+  return true;
 }
 
 void TPaySlot::SetNumber(double Value) {
@@ -367,16 +381,20 @@ Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
     try {
       return Parsed.Program->Evaluate();
     } catch (const Exception& E) {
-      ShowCalcError(EvaluationText(Formula), Formula, E);
+      ShowCalcError(EvaluationText(Formula), Formula, E.Message());
       return 0;
     }
   }
   const String Text = EvaluationText(Formula);
+  // A formula that does not parse is told once, with the rest of its error.
+  if (!FCalcExpress.ParseQuietly(Text)) {
+    ShowCalcError(Text, Formula, FormulaSyntaxErrorText());
+    return 0;
+  }
   try {
-    FCalcExpress.SetFormula(Text);
     return FCalcExpress.Evaluate();
   } catch (const Exception& E) {
-    ShowCalcError(Text, Formula, E);
+    ShowCalcError(Text, Formula, E.Message());
     return 0;
   }
 }
@@ -390,10 +408,14 @@ bool TPayRecordCalc::CentsValue(TFormula& Parsed, Int64& Cents) {
   return Parsed.Cents->RoundedCents(Parsed.InputCents.data(), Parsed.InputCents.size(), Cents);
 }
 
-void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const Exception& E) {
+void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const String& Reason) {
+  // Items that share a formula share its error: a run tells it once.
+  if (FRunning) {
+    if (FRunErrors.contains(Formula)) return;
+    FRunErrors.insert(Formula);
+  }
   const String Message = QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
-                         QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") +
-                         E.Message();
+                         QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") + Reason;
   if (OnCalcError)
     OnCalcError(Message);
   else
@@ -418,7 +440,7 @@ bool TPayRecordCalc::TaxCents(Int64& Cents) const {
   int Count = 0;
   const auto Add = [&](const TPaySlot& S, bool Earning) {
     Int64 Amount = 0;
-    if (!S.HeldCents(Amount)) return false;
+    if (!S.SpelledCents(Amount)) return false;
     Base += Earning ? Amount : -Amount;
     Magnitude += Amount < 0 ? -Amount : Amount;
     ++Count;
@@ -464,7 +486,12 @@ void TPayRecordCalc::ReCalcAll() {
   FollowLayout();
   // The boxes recompute the totals on every change, also when a conversion
   // error stops the walk half-way.
-  TScopeGuard totals([this] { AutoCalc(); });
+  FRunning = true;
+  FRunErrors.clear();
+  TScopeGuard totals([this] {
+    FRunning = false;
+    AutoCalc();
+  });
   CalcGroup(sgEarnings);
   CalcGroup(sgDeductions);
 }

@@ -7,6 +7,7 @@
 #include "app/CalcExpress.h"
 #include "app/CalcProgram.h"
 #include "app/TaxBrackets.h"
+#include <QSet>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ private:
     if (FNegative) Cents = -Cents;
     return true;
   }
+  // HeldCents, and also the cents of a plain amount too long for the box to hold as cents,
+  // read from its text.
+  bool SpelledCents(Int64& Cents) const;
   void ReadTwoDecimalValue() const;
   // Shows an amount with two decimals; raises EOverflow for an amount beyond the range.
   void SetAmount(Extended Amount);
@@ -154,7 +158,7 @@ public:
   // Income tax of the record from its visible boxes.
   Extended GetGS() const;
   // Evaluates every formula item once, earnings first, in display order;
-  // then recomputes the totals.
+  // then recomputes the totals. Each failing formula is told once a run.
   void ReCalcAll();
   // Recomputes the three total boxes; a box that is not a number leaves them as they were.
   void AutoCalc();
@@ -188,7 +192,7 @@ private:
   // The formula's value rounded to cents, worked in cents from inputs that hold cents;
   // false when it must be evaluated.
   bool CentsValue(TFormula& Parsed, Int64& Cents);
-  void ShowCalcError(const String& Text, const String& Formula, const Exception& E);
+  void ShowCalcError(const String& Text, const String& Formula, const String& Reason);
   // Parsed formulas and formula items follow the slots' captions and visibility.
   void FollowLayout();
   void CalcGroup(TSlotGroup Group);
@@ -208,4 +212,7 @@ private:
   std::map<String, TFormula> FFormulas;
   std::vector<std::pair<bool, String>> FLayout;
   std::array<std::vector<TFormulaItem>, 2> FFormulaItems;
+  // Inside ReCalcAll, the formulas whose error it has told.
+  bool FRunning = false;
+  QSet<String> FRunErrors;
 };

@@ -64,6 +64,7 @@ TSlipMailRun TSlipMailer::Send(TSmtpSession& Session, const QList<TSlipRecipient
   qsizetype Next = 0;
   while (Next < Total && !FStop) {
     const TSlipRecipient& Recipient = Recipients.at(Next);
+    if (OnRecipient) OnRecipient(Recipient);
     const String Address = Recipient.Address.trimmed();
     if (!IsEmailAddress(Address)) {
       Run.Skipped << TSlipMailFailure{Recipient.Number, Recipient.EmpName, Address, QStringLiteral("邮件地址无效，未发送")};

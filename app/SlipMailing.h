@@ -69,6 +69,8 @@ public:
   void Stop();
 
   std::function<void(const String& Text)> OnStatus;
+  // Told each recipient as the run comes to it, before its address is checked.
+  std::function<void(const TSlipRecipient& Recipient)> OnRecipient;
   // Waits between mails; the window's wait keeps it responsive, tests count.
   std::function<void(Cardinal Milliseconds)> Pause;
   Integer MaxConnectionFailures = 3;

@@ -21,11 +21,16 @@ std::vector<TTaxBracket> ReadTaxBrackets() {
 }
 
 Extended IncomeTax(Extended Base, Integer Limit, const std::vector<TTaxBracket>& Brackets) {
-  if (Base <= Limit) return 0;
+  if (Base <= Limit || Brackets.empty()) return 0;
   const Extended Taxable = Base - Limit;
+  // The table's last bound only closes the list: what lies beyond it is taxed at the top rate.
+  const TTaxBracket* Applied = &Brackets.back();
   for (const TTaxBracket& Bracket : Brackets)
-    if (Bracket.YNSTotal >= Taxable) return Taxable * Bracket.SLRate / 100 - Bracket.SQKCS;
-  return 0;
+    if (Bracket.YNSTotal >= Taxable) {
+      Applied = &Bracket;
+      break;
+    }
+  return Taxable * Applied->SLRate / 100 - Applied->SQKCS;
 }
 
 namespace {
@@ -60,22 +65,35 @@ bool IncomeTaxCents(Int64 BaseCents, double BaseMagnitude, int BaseRoundings, In
   // excess falls on the side of the bound that the exact one falls on.
   if (Excess == 0 || !(ExtendedErrorCents(BaseRoundings + 1, ExcessMagnitude) < 0.25)) return false;
   Cents = 0;
-  if (Excess < 0) return true;
+  if (Excess < 0 || Brackets.empty()) return true;
+  const TTaxBracket* Applied = &Brackets.back();
   for (const TTaxBracket& Bracket : Brackets) {
     Int64 Bound = 0;
     if (!BoundCents(Bracket.YNSTotal, Bound) || Bound == Excess) return false;
-    if (Bound < Excess) continue;
-    Int64 Rate = 0, Quick = 0;
-    if (!Hundredths(Bracket.SLRate, Rate) || !Hundredths(Bracket.SQKCS, Quick)) return false;
-    // Excess / 100 x Rate / 100 / 100 - Quick / 100, in millionths.
-    Int64 Product = 0, Deduction = 0, Tax = 0;
-    if (__builtin_mul_overflow(Excess, Rate, &Product) || __builtin_mul_overflow(Quick, Int64(10000), &Deduction) ||
-        __builtin_sub_overflow(Product, Deduction, &Tax))
-      return false;
-    // The excess's roundings and its own; the rate's and the product's; the division's; the
-    // quick deduction's and the difference's.
-    const double Magnitude = ExcessMagnitude * std::fabs(double(Bracket.SLRate)) / 100 + std::fabs(double(Bracket.SQKCS));
-    return CentsWithin(Tax, 6, ExtendedErrorCents(BaseRoundings + 5, Magnitude), Cents);
+    if (Bound > Excess) {
+      Applied = &Bracket;
+      break;
+    }
   }
-  return true;
+  Int64 Rate = 0, Quick = 0;
+  if (!Hundredths(Applied->SLRate, Rate) || !Hundredths(Applied->SQKCS, Quick)) return false;
+  // Excess / 100 x Rate / 100 / 100 - Quick / 100, in millionths.
+  Int64 Product = 0, Deduction = 0, Tax = 0;
+  if (__builtin_mul_overflow(Excess, Rate, &Product) || __builtin_mul_overflow(Quick, Int64(10000), &Deduction) ||
+      __builtin_sub_overflow(Product, Deduction, &Tax))
+    return false;
+  // A tax beyond the amounts held as cents would be shown by its first fifteen digits, which
+  // can move its last cent (449 999 984 840.0045 shown as .01): it is the exact tax rounded
+  // half away from zero.
+  constexpr Int64 MillionthsPerCent = 10000;
+  if (Tax / MillionthsPerCent >= MostHeldCents || Tax / MillionthsPerCent <= -MostHeldCents) {
+    Int64 Rounded = 0;
+    if (__builtin_add_overflow(Tax, Tax < 0 ? -MillionthsPerCent / 2 : MillionthsPerCent / 2, &Rounded)) return false;
+    Cents = Rounded / MillionthsPerCent;
+    return true;
+  }
+  // The excess's roundings and its own; the rate's and the product's; the division's; the
+  // quick deduction's and the difference's.
+  const double Magnitude = ExcessMagnitude * std::fabs(double(Applied->SLRate)) / 100 + std::fabs(double(Applied->SQKCS));
+  return CentsWithin(Tax, 6, ExtendedErrorCents(BaseRoundings + 5, Magnitude), Cents);
 }

@@ -345,6 +345,10 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
     Application->ProcessMessages();
   };
   FMailer.Pause = Pause;
+  // The attachment field names the slip of the record the run has come to.
+  FMailer.OnRecipient = [this](const TSlipRecipient& Recipient) {
+    ledAttachment->SetText(QDir::toNativeSeparators(Recipient.Attachment));
+  };
   // A Stop that came while connecting has cancelled the session: nothing is sent.
   const TSlipMailRun Run = FMailer.Send(*Session, Recipients, Mail);
   Session->Disconnect();

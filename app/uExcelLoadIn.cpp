@@ -201,8 +201,9 @@ bool TfrmExcelLoadIn::OpenWorkbook(const String& FileName) {
   FWorkbook.reset();
   try {
     FWorkbook = std::make_unique<TXlsWorkbook>(FileName);
-  } catch (const Exception&) {
-    ShowAppMessage(QStringLiteral("确认选择的数据文件是正确的数据文件！"));
+  } catch (const Exception& E) {
+    // What the clerk is asked to check, and why the file was refused.
+    ShowAppMessage(QStringLiteral("确认选择的数据文件是正确的数据文件！\r") + E.Message());
     return false;
   }
   try {
@@ -303,6 +304,11 @@ void TfrmExcelLoadIn::Button4Click() {
   // window's sheet and mapping cannot be changed.
   const TSheetTable Sheet = dsSheet->Table();
   const QList<TImportMapping> Map = Mapping();
+  const String Refusal = ImportMappingRefusal(FFields, Map, Sheet);
+  if (!Refusal.isEmpty()) {
+    ShowAppMessage(Refusal);
+    return;
+  }
   Integer Known = 0;
   try {
     Known = CountKnownEmployees(Sheet, Map, FMonth);

@@ -44,6 +44,7 @@ TfrmGSBaseSet::TfrmGSBaseSet(TComponent* AOwner) : TForm(AOwner) {
   DBGridEh1->SetReadOnly(true);
   DBGridEh1->SetOptions(DBGridEh1->Options() + TDBGridOptions{dgRowSelect, dgAlwaysShowSelection} -
                         TDBGridOptions{dgEditing});
+  DBGridEh1->SetFooterRowCount(1);
   for (const auto& [Field, Title, Width, Shown] :
        {std::tuple{"ClassIdx", "等级", 50, true}, std::tuple{"YNSTotal", "全月应纳税所得额<=", 150, true},
         std::tuple{"YNSTotalNJ", "", 100, false}, std::tuple{"SLRate", "税率(%)", 90, true},

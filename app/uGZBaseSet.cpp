@@ -110,16 +110,6 @@ bool TfrmGZBaseSet::ReadyData(const String& Month) {
     return false;
   }
   EditMonth->SetText(Owner);
-  // A new clerk finds every item switched off: the note says how an item comes into use.
-  const auto AnyEnabled = [](TADODataSet* Items) {
-    bool Found = false;
-    for (Items->First(); !Items->Eof() && !Found; Items->Next())
-      Found = Items->FieldByName(QStringLiteral("SHowStu"))->AsInteger() == 0;
-    Items->First();
-    return Found;
-  };
-  if (!AnyEnabled(dsEarnings) && !AnyEnabled(dsDeductions))
-    lblNote->SetCaption(QStringLiteral("所有项目都是“禁用”：双击项目，填写名称并设为“启用”后才会出现在工资表中。"));
   return true;
 }
 

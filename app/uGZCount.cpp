@@ -72,6 +72,15 @@ void AmountColumns(TDBGridX* Grid, Integer First, Integer Last) {
   }
 }
 
+// A total has more digits than any one amount: its column widens to show it whole, as the
+// record list's do.
+void WidenSumColumnsToTotals(TDBGridX* Grid) {
+  for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
+    TColumnX* Column = Grid->Columns()->Items(i);
+    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, Grid->FooterValueText(0, i)));
+  }
+}
+
 void CountFooter(TColumnX* Column) {
   Column->Footer()->SetValueType(fvtCount);
   Column->Footer()->SetDisplayFormat(QStringLiteral("0条"));
@@ -327,14 +336,8 @@ bool TfrmGZCount::TitleItems(TDBGridX* Grid, const String& Month, const String& 
 }
 
 void TfrmGZCount::ReadyGrid(const String& Month) {
+  // The attendance columns stay as laid out, whatever the attendance mode.
   TitleItems(DBGridEh2, Month, QStringLiteral("A"), EmpEarningsFirst, EmpDeductionsFirst, EmpDeductionsTotal);
-  // Attendance columns only where attendance is kept, named as the detail view names them.
-  const Integer Mode = Settings().GPrintDays;
-  const auto Col = [this](Integer Index) { return DBGridEh2->Columns()->Items(Index); };
-  Col(3)->SetVisible(Mode >= 1 && Mode <= 3);
-  Col(4)->SetVisible(Mode >= 1 && Mode <= 3);
-  Col(5)->SetVisible(Mode == 2);
-  Col(3)->Title()->SetCaption(Mode == 3 ? QStringLiteral("出勤数") : QStringLiteral("出勤天数"));
 }
 
 void TfrmGZCount::ReadyGrid3(const String& Month) {
@@ -377,6 +380,8 @@ void TfrmGZCount::chkListClick() {
   } catch (const Exception&) {
     // A view that cannot be read stays closed, and so do the ones after it.
   }
+  for (TDBGridX* Grid : {DBGridEh3, DBGridEh1, DBGridEh2})
+    if (Grid->DataSource()->DataSet()->Active()) WidenSumColumnsToTotals(Grid);
 }
 
 void TfrmGZCount::GridTitleClick(TDBGridX* Grid, TColumnX* Column) {

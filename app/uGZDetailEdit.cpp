@@ -145,25 +145,13 @@ bool TfrmGZDetailEdit::ReadyData() {
   return true;
 }
 
-// A typed amount shows as the computed ones do ("8000" as "8000.00") once the clerk is no
-// longer typing it; what cannot be read as a number shows as typed.
-String TfrmGZDetailEdit::ShownAmount(const String& Text) const {
-  if (Text.trimmed().isEmpty()) return Text;
-  try {
-    return FormatFloat(AmountFormat(), BoxNumber(Text));
-  } catch (const EConvertError&) {
-    return Text;
-  }
-}
-
+// The boxes show what the calculation holds: typed amounts as typed, formula results and
+// prorated amounts with two decimals whatever the amount format; only the totals follow it.
+// The save reads the same texts, so what is stored is what is shown.
 void TfrmGZDetailEdit::ShowCalcResults() {
   FShowingResults = true;
   for (TSlotGroup Group : {sgEarnings, sgDeductions})
-    for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) {
-      TEdit* Box = SlotBox(Group, k);
-      const String Text = FCalc.Slot(Group, k).Text();
-      Box->SetText(Box == FTypingBox ? Text : ShownAmount(Text));
-    }
+    for (Integer k = 0; k < FCalc.SlotCount(Group); ++k) SlotBox(Group, k)->SetText(FCalc.Slot(Group, k).Text());
   EditYFTotal->SetText(FCalc.YFTotalText);
   EditKKTotal->SetText(FCalc.KKTotalText);
   EditGZTotal->SetText(FCalc.GZTotalText);
@@ -187,9 +175,7 @@ void TfrmGZDetailEdit::Calculate(const std::function<void()>& Calculation) {
 void TfrmGZDetailEdit::SlotChanged(TSlotGroup Group, Integer Index) {
   if (FShowingResults) return;
   FCalc.Slot(Group, Index).SetText(SlotBox(Group, Index)->Text());
-  FTypingBox = SlotBox(Group, Index);
   Calculate([this] { FCalc.AutoCalc(); });
-  FTypingBox = nullptr;
 }
 
 void TfrmGZDetailEdit::SlotExit() {

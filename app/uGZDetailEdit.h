@@ -74,7 +74,6 @@ private:
   // number is reported and the calculation stops there.
   void Calculate(const std::function<void()>& Calculation);
   void ShowCalcResults();
-  String ShownAmount(const String& Text) const;
 
   // Sums the shown item columns of stored record ID into its three totals.
   void StoreTotalsOfStoredRecord(Integer ID, const std::vector<String>& EarningColumns,
@@ -88,7 +87,6 @@ private:
   String FMonth;
   bool FSaved = false;
   bool FShowingResults = false;
-  TEdit* FTypingBox = nullptr;  // the amount box the clerk is typing in
   TPayRecordCalc FCalc;
   TADODataSet* dsGZ;
   std::array<TLabel*, TPayRecordCalc::EarningsSlotCount> FEarningLabels{};

@@ -54,7 +54,7 @@ void TfrmGZSetEdit::EditNameExit() {
   const String Question = QStringLiteral("当前输入的项目可能是个人所得税。\r本软件支持自动计算个人所得税，是否设置为自动计算？");
   if (TDialogs::MessageBox(Question, Application->Title(), MB_YESNO | MB_ICONINFORMATION) == IDNO) return;
   EditCalcStr->SetText(TaxFormula);
-  ShowAppMessage(QStringLiteral("请打开功能 [系统参数设置]\\[个人所得税规则] 设置缴税规则和不纳税上限。"));
+  ShowAppMessage(QStringLiteral("请打开功能 [系统参数设置]\\[个人所得税规则设置] 设置缴税规则和不纳税上限。"));
 }
 
 void TfrmGZSetEdit::btnSaveClick() {

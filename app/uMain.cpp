@@ -735,13 +735,16 @@ void TfrmMainGZT::FormActivate(TObject*) {
     OpenUrlInBrowser(ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm")));
     QFile File(Marker);
     if (File.open(QIODevice::WriteOnly)) File.write("1\n");
+    // The backup folder is checked from the next start on.
+    return;
   }
-  // The first run asks for the backup folder too, so its first close can back up.
   Timer1->SetEnabled(true);
 }
 
 void TfrmMainGZT::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  // A copy that only reads the data makes no backups: it has no use for a backup folder.
+  if (DM->ReadOnly()) return;
   TPubSettings& S = Settings();
   const String PathFile = ResolvePath(S.GAppPath, QStringLiteral("AutoBakPath.txt"));
   if (QFile::exists(PathFile)) {

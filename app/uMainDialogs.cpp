@@ -35,6 +35,12 @@ void TfrmMainGZT::Button7Click(TObject*) {
     TColumnX* Column = DBGridEh2->Columns()->Items(Index);
     return std::max<Integer>(52, AmountColumnWidth(Column));
   };
+  // The list keeps its layout: the widths it had before come back after the preview.
+  std::vector<Integer> Widths;
+  for (Integer i = First; i <= Last; ++i) Widths.push_back(DBGridEh2->Columns()->Items(i)->Width());
+  TScopeGuard Restore([this, Widths] {
+    for (Integer i = First; i <= Last; ++i) DBGridEh2->Columns()->Items(i)->SetWidth(Widths[size_t(i - First)]);
+  });
   for (Integer i = First; i <= Last; ++i) {
     TColumnX* Column = DBGridEh2->Columns()->Items(i);
     const String Caption = Column->Title()->Caption();
@@ -43,9 +49,6 @@ void TfrmMainGZT::Button7Click(TObject*) {
     if (Item != QStringLiteral("合计")) Column->SetWidth(13 * Integer(Item.size()));
     WidenTo(Column, AmountWidth(i));
   }
-  TScopeGuard Restore([this, AmountWidth] {
-    for (Integer i = First; i <= Last; ++i) DBGridEh2->Columns()->Items(i)->SetWidth(AmountWidth(i));
-  });
   PreviewGrid(Settings().GEntName + grpDetail->Caption(), DBGridEh2, dsGZDetail);
 }
 

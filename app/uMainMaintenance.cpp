@@ -166,11 +166,30 @@ void TfrmMainGZT::Button6Click(TObject*) {
 }
 
 void TfrmMainGZT::N4Click(TObject*) {
-  if (!Confirmed(QStringLiteral("您确认删除选定的工资记录吗？\n批量删除一般用于期初批量导入数据出错的情况！"))) return;
+  // The grid holds selected records either as a list of them or, after a click on its
+  // corner, as "every record"; cells and columns are no records, and a delete that found
+  // nothing to delete would pass for one that did. Records put on the list by code leave
+  // the selection's kind as it was: the list itself says which records are selected.
   TBookmarkListX* Selected = DBGridEh2->RecordBookmarks();
+  const bool AllRecords = DBGridEh2->Selection()->SelectionKind() == gstAll && Selected->GetCount() == 0 &&
+                          dsGZDetail->Active() && !dsGZDetail->IsEmpty();
+  if (!AllRecords && Selected->GetCount() == 0) {
+    ShowAppMessage(QStringLiteral("没有选定整条的工资记录，没有删除任何数据。\n"
+                                  "请先用鼠标拖选要删除的记录，或点击表格左上角选中全部记录。"));
+    return;
+  }
+  if (!Confirmed(QStringLiteral("您确认删除选定的工资记录吗？\n批量删除一般用于期初批量导入数据出错的情况！"))) return;
   std::vector<TBookmarkStr> Rows;
   for (Integer i = 0; i < Selected->GetCount(); ++i) Rows.push_back(Selected->GetBookmark(i));
   try {
+    const TDisableControlsLock Quiet(dsGZDetail);
+    if (AllRecords) {
+      // From the end, where taking a record moves no other.
+      while (!dsGZDetail->IsEmpty()) {
+        dsGZDetail->Last();
+        dsGZDetail->Delete();
+      }
+    }
     for (const TBookmarkStr& Row : Rows) {
       dsGZDetail->SetBookmark(Row);
       dsGZDetail->Delete();

@@ -177,6 +177,7 @@ void TfrmMainGZT::N7Click(TObject*) {
       break;
     default: break;
   }
+  RvSystem1->OutputFileName = ResolvePath(Settings().GAppPath, QStringLiteral("工资单.pdf"));
   RvProject1->Execute();
 }
 
@@ -255,6 +256,7 @@ void TfrmMainGZT::N38Click(TObject*) {
   if (Used > Earnings)
     if (TRaveText* Slot = Text(Earnings + 1))
       if (TRaveText* Title = Group("TextYKTitle")) Title->SetLeft(Slot->Left() + 0.2);
+  RvSystem1->OutputFileName = ResolvePath(Settings().GAppPath, QStringLiteral("工资条.pdf"));
   RvProject1->Execute();
 }
 

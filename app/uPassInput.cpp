@@ -23,11 +23,10 @@ TfrmPassInput::TfrmPassInput(TComponent* AOwner) : TForm(AOwner) {
   btnCancel->SetModalResult(mrCancel);
 }
 
-bool InputPass(const String& Caption, const String& Hint, String& Entered) {
+String InputPass(const String& Caption, const String& Hint) {
   TfrmPassInput Form(nullptr);
   Form.SetCaption(Caption);
   Form.lblHint->SetCaption(Hint);
-  const bool confirmed = Form.ShowModal() == mrOk;
-  Entered = Form.EditPass->Text();
-  return confirmed;
+  Form.ShowModal();
+  return Form.EditPass->Text();
 }

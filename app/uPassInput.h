@@ -17,6 +17,6 @@ public:
   TButton* btnCancel;
 };
 
-// Shows the prompt with the window caption Caption and the hint Hint; true, with the box's
-// text in Entered, when the clerk confirmed it.
-bool InputPass(const String& Caption, const String& Hint, String& Entered);
+// Shows the prompt with the window caption Caption and the hint Hint; the box's text,
+// whichever button closed it.
+String InputPass(const String& Caption, const String& Hint);

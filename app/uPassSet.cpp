@@ -6,7 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 
 TfrmPassSet::TfrmPassSet(TComponent* AOwner) : TForm(AOwner) {
-  SetCaption(QStringLiteral("设置登陆密码"));
+  SetCaption(QStringLiteral("参数修改密码设置"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(340);

@@ -71,11 +71,15 @@ void TfrmPosPrint::cmdMaxClick(TObject*) { SetTextSize(11); }
 
 void TfrmPosPrint::Button4Click(TObject*) {
   if (RichEdit1->TextLength() == 0) return;
-  // The printer or a PDF file is chosen as for every other printout: a machine without a
-  // receipt printer still gets its slips.
-  TPrintDialog Dialog(nullptr);
-  if (!Dialog.Execute()) return;
   TPrinter* Target = Printer();
+  Target->SetPrinterIndex(-1);
+  // Only a machine without a printer asks: its slips go where the print dialog says, by
+  // default to a PDF file of their own.
+  if (Target->IsPdfPrinter()) {
+    TPrintDialog Dialog(nullptr);
+    Dialog.SetFileName(ResolvePath(Settings().GAppPath, QStringLiteral("POS工资条.pdf")));
+    if (!Dialog.Execute()) return;
+  }
   Target->SetTitle(String());
   Target->BeginDoc();
   TScopeGuard AbortOnFailure([Target] { Target->Abort(); });
@@ -83,7 +87,7 @@ void TfrmPosPrint::Button4Click(TObject*) {
   Range.Canvas = Target->Canvas();
   Range.PixelsPerInchX = Target->PixelsPerInchX();
   Range.PixelsPerInchY = Target->PixelsPerInchY();
-  Range.Rect = TRect(0, 0, Target->PageWidth(), Target->PageHeight());
+  Range.Rect = Target->PrintableRect();
   for (;;) {
     Range.First = RichEdit1->FormatRange(Range).Next;
     if (Range.First >= RichEdit1->TextLength()) break;

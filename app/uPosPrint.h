@@ -16,8 +16,8 @@ public:
   void FormCreate();
   void cmdMinClick(TObject* Sender);   // font size 9
   void cmdMaxClick(TObject* Sender);   // font size 11
-  // Asks for the printer or PDF file in the print dialog and prints the whole text there,
-  // without a job title.
+  // Prints the whole text on the default printer without a job title and without asking;
+  // a machine without a printer asks for a printer or PDF file in the print dialog.
   void Button4Click(TObject* Sender);
   void Button5Click(TObject* Sender);  // closes
 

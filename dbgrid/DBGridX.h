@@ -1153,9 +1153,10 @@ protected:
   virtual void FireGetFooterParams(Integer DataCol, Integer Row, TColumnX* Column, TFont* AFont, TColor& Background,
                                    TAlignment& Alignment, TGridDrawState State, String& Text);
   virtual void FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State);
-  // Fills R and writes Text in it inside the margins DX and DY, moved right by Shift.
+  // Fills R and writes Text in it inside the margins DX and DY, moved right by Shift. A
+  // number too wide shows as "###"; the digits of a TextField (a bank card) are cut as text.
   void WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                     TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0);
+                     TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0, bool TextField = false);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
   void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,

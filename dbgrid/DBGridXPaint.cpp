@@ -114,7 +114,7 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
 }
 
 void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                                   TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift) {
+                                   TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift, bool TextField) {
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
   if (Text.isEmpty()) return;
@@ -126,7 +126,7 @@ void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, Strin
       else if (Alignment == taRightJustify) Alignment = taLeftJustify;
     }
     const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-    WriteCellText(unmirrored.Place(R), DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, -Shift);
+    WriteCellText(unmirrored.Place(R), DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, -Shift, TextField);
     return;
   }
   Cardinal format = DT_NOPREFIX | DT_EXPANDTABS;
@@ -155,7 +155,7 @@ void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, Strin
   canvas->Brush()->SetStyle(bsClear);
   const Integer saved = canvas->SaveState();
   canvas->IntersectClipRect(clip);
-  DrawText(canvas, WordWrap ? Text : FittedNumberText(canvas, Text, textRect.Width()), textRect, format);
+  DrawText(canvas, WordWrap || TextField ? Text : FittedNumberText(canvas, Text, textRect.Width()), textRect, format);
   canvas->RestoreState(saved);
   canvas->Brush()->SetStyle(savedStyle);
 }
@@ -587,8 +587,10 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
           textRect.Left = strip.Right;
           textLeft = 1;
         }
+        TField* field = Column->Field();
         WriteCellText(textRect, textLeft, dy, FCellParams->Text, TAlignment(FCellParams->Alignment), Column->Layout(),
-                      Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)), Column->EndEllipsis());
+                      Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)), Column->EndEllipsis(), 0,
+                      field && !dynamic_cast<TNumericField*>(field));
       }
     }
     if (buttons) {

@@ -1,7 +1,8 @@
 // The reader program reads workbooks that may be anything: every byte string
 // must give the sheets, or end with the reader's error, in time and memory
 // bounded by its size. Every cell it hands on lies within its sheet's size and
-// is a number, or a text or error value within the sheet's texts.
+// is a number, a text or error value within the sheet's texts, or a formula
+// without its text result.
 #include "platform/office/xlsreader/BiffWorkbook.h"
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const xls_reader::TStreamCell& cell : kept.cells) {
         if (cell.Row >= sheet.Rows || cell.Column >= sheet.Columns) __builtin_trap();
         if (cell.Kind == xls_reader::ckNumber) continue;
+        if (cell.Kind == xls_reader::ckNoResult) {
+          if (cell.TextLength != 0) __builtin_trap();
+          continue;
+        }
         if (cell.Kind != xls_reader::ckText && cell.Kind != xls_reader::ckError) __builtin_trap();
         if (cell.TextLength == 0 || cell.Value + cell.TextLength > sheet.Texts.size()) __builtin_trap();
       }

@@ -2,6 +2,7 @@
 #include "gridout/DBGridXImpExp.h"
 #include "gridout/BufferedWriteStream.h"
 #include "grid/LibraryRoutinesX.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Graphics.h"
 
@@ -120,10 +121,11 @@ void TDBGridXExport::SaveToStream(TStream* AStream, bool WholeGrid) {
 }
 
 void TDBGridXExport::SaveToFile(const String& FileName, bool WholeGrid) {
-  TFileStream file(FileName, fmCreate);
-  TBufferedWriteStream buffered(&file);
-  SaveToStream(&buffered, WholeGrid);
-  buffered.Flush();
+  // Made whole in memory and then written through to the disk: a full disk or quota that the
+  // system reports only when the file is closed still fails the export.
+  TMemoryStream output;
+  SaveToStream(&output, WholeGrid);
+  AtomicWriteFile(FileName, output.Bytes());
 }
 
 Integer TDBGridXExport::ExportRowCount(bool WholeGrid) {

@@ -277,16 +277,23 @@ void TPrintDBGridX::SetupAndPreview() {
 
 void TPrintDBGridX::Preview() {
   TPrinterPreview* preview = SharedPrinterPreview();
+  // Refused before the preview's pending handler and component are touched: they belong to
+  // the run that is recording, which hands them to the box when it ends.
+  CheckNotBusy(preview);
   if (OnPrinterSetupDialog) preview->SetSetupHandler(OnPrinterSetupDialog);
   else preview->SetSetupHandler([this](TObject*) { SetupAndPreview(); });
   preview->SetPendingPrintComponent(this);
   PrintTo(preview);
 }
 
-void TPrintDBGridX::PrintTo(TVirtualPrinter* Printer) {
+void TPrintDBGridX::CheckNotBusy(TVirtualPrinter* Printer) const {
   // A printer in the middle of a document (the shared preview recording another component's
   // run) would start again under that run and free the page it still draws on.
   if (FRun || Printer->GetPrinting()) throw EInvalidOperation(QStringLiteral("正在打印，请稍候"));
+}
+
+void TPrintDBGridX::PrintTo(TVirtualPrinter* Printer) {
+  CheckNotBusy(Printer);
   TGridPrintRun run(this, Printer);
   FRun = &run;
   // The component must not keep pointing at a finished run, failed or not.

@@ -147,7 +147,8 @@ public:
   TNotifyEvent OnBeforePrint;
   TNotifyEvent OnPrinterSetupDialog;
 
-  // Prints into the shared preview, which shows the pages as they come.
+  // Prints into the shared preview, which shows the pages as they come. Refused like PrintTo
+  // while a run is going on, and then the preview keeps the running component's handlers.
   void Preview();
   // One print run. Refused with EInvalidOperation while a run of this component is going on
   // or Printer is already in the middle of a document.
@@ -175,6 +176,7 @@ public:
 
 private:
   friend class TGridPrintRun;
+  void CheckNotBusy(TVirtualPrinter* Printer) const;
   void ComputeMacroValues(Integer PageCount) const;
   void SetPageMacroValue(Integer Page) const;
 

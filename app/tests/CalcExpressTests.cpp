@@ -6,7 +6,7 @@
 
 namespace {
 
-const String FormulaError = QStringLiteral("Error in formula.");
+const String FormulaError = FormulaSyntaxErrorText();
 
 TEST(CalcExpress, EvaluatesPrecedenceSignsPowersAndFunctions) {
   struct Case { const char* formula; long double expected; };

@@ -8,6 +8,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -88,6 +89,28 @@ TEST_F(SecondCopy, FindsTheDataHeldAndAsksToReadOnlyOrToEnd) {
   First.Release();
   const TDataFolderLock Later(AppPath);
   EXPECT_FALSE(Later.HeldElsewhere());
+}
+
+// Program folders whose "db" links to one data folder are copies of one program: whichever
+// starts first holds the data, wherever the other starts from. A data folder of its own is free.
+TEST_F(SecondCopy, FindsTheDataHeldThroughALinkedDataFolder) {
+  const String Real = AppPath;
+  ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("db"))));
+  const moli::testing::ScratchDir Linked, Chained, Other;
+  ASSERT_TRUE(QFile::link(Folder.File(QStringLiteral("db")), Linked.File(QStringLiteral("db"))));
+  ASSERT_TRUE(QFile::link(Linked.File(QStringLiteral("db")), Chained.File(QStringLiteral("DB"))));
+  ASSERT_TRUE(QDir().mkpath(Other.File(QStringLiteral("db"))));
+  const String Copies[] = {Real, Linked.Path() + u'/', Chained.Path() + u'/'};
+  for (const String& First : Copies) {
+    TLockingChild Holder(First);
+    ASSERT_TRUE(Holder.Held) << First.toStdString();
+    for (const String& Second : Copies) {
+      const TDataFolderLock Lock(Second);
+      EXPECT_TRUE(Lock.HeldElsewhere()) << First.toStdString() << " then " << Second.toStdString();
+    }
+    const TDataFolderLock Apart(Other.Path() + u'/');
+    EXPECT_FALSE(Apart.HeldElsewhere());
+  }
 }
 
 TEST_F(SecondCopy, ReadsTheDataButWritesNothingAndLeavesTheFolderToTheFirst) {

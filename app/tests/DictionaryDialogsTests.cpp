@@ -154,9 +154,8 @@ TEST_F(DictionaryDialogTest, ACaptionNamingTheIncomeTaxOffersTheTaxFormula) {
     Messages.Clear();
     Edit.EditNameExit();
     EXPECT_EQ(Edit.EditCalcStr->Text(), U(C.Formula));
-    // The hint names the settings menu's items as the menu spells them.
     EXPECT_EQ(Messages.Messages(), QString::fromUtf8(C.Formula) == QStringLiteral("[&个税]")
-                                       ? QStringList{U("请打开功能 [系统参数设置]\\[个人所得税规则] 设置缴税规则和不纳税上限。")}
+                                       ? QStringList{U("请打开功能 [系统参数设置]\\[个人所得税规则设置] 设置缴税规则和不纳税上限。")}
                                        : QStringList());
   }
   EXPECT_EQ(Dialogs.Unexpected(), 0);
@@ -168,6 +167,10 @@ TEST_F(DictionaryDialogTest, BracketsAreAddedAboveEditedAndDeletedFromTheTop) {
   TfrmGSBaseSet Form(nullptr);
   Form.ReadyData();
   ASSERT_EQ(Form.dsGSModel->RecordCount(), 7);
+  // A read-only row-select grid with a footer row.
+  EXPECT_TRUE(Form.DBGridEh1->ReadOnly());
+  EXPECT_TRUE(Form.DBGridEh1->Options().Contains(dgRowSelect));
+  EXPECT_EQ(Form.DBGridEh1->FooterRowCount(), 1);
   WhenModal<TfrmGSBaseSetEdit>([](TfrmGSBaseSetEdit* Edit) {
     EXPECT_EQ(Edit->cmbClassIdx->ItemIndex(), 7);  // level 8
     Edit->EditYNSTotal->SetText(QStringLiteral("2000000"));
@@ -276,18 +279,15 @@ TEST_F(DictionaryDialogTest, TheBracketsGoToAWorkbookAndTheListStaysUsable) {
 
 namespace {
 
-TEST_F(DictionaryDialogTest, ANewClerkWhoseItemsAreAllSwitchedOffIsToldHowToSwitchOneOn) {
-  const String Hint = U("所有项目都是“禁用”：双击项目，填写名称并设为“启用”后才会出现在工资表中。");
+TEST_F(DictionaryDialogTest, TheNoteOnBaseStaysAsWrittenWhetherOrNotAnyItemIsEnabled) {
+  const String Note = U("BASE为基本的工资项，新增月度后，则可为指定月度设置与基本项不同的工资项。");
   ASSERT_EQ(Db.Query(QStringLiteral("select count(*) from TGZSet where GZMonth='BASE' and ShowStu=0")), QStringLiteral("0"));
-  {
+  for (const bool AnyEnabled : {false, true}) {
+    if (AnyEnabled) DM->ADOLocal->ExecuteSql(QStringLiteral("update TGZSet set ShowStu=0 where GZMonth='BASE' and GZField1='KK1'"));
     TfrmGZBaseSet Form(nullptr);
     ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
-    EXPECT_EQ(Form.lblNote->Caption(), Hint);
+    EXPECT_EQ(Form.lblNote->Caption(), Note) << AnyEnabled;
   }
-  DM->ADOLocal->ExecuteSql(QStringLiteral("update TGZSet set ShowStu=0 where GZMonth='BASE' and GZField1='KK1'"));
-  TfrmGZBaseSet Form(nullptr);
-  ASSERT_TRUE(Form.ReadyData(QStringLiteral("BASE")));
-  EXPECT_NE(Form.lblNote->Caption(), Hint);
 }
 
 }  // namespace

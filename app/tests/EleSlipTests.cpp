@@ -80,6 +80,16 @@ TEST(EleSlips, TemplateNamesAndSlipFileNames) {
   EXPECT_EQ(SlipFileName(QStringLiteral("/tmp/s"), 1, U("张三")), U("/tmp/s/0001_张三.xlsx"));
   EXPECT_EQ(SlipFileName(QStringLiteral("/tmp/s/"), 12, U("../../etc/x")), U("/tmp/s/0012_____etc_x.xlsx"));
   EXPECT_EQ(SlipFileName(QStringLiteral("/tmp/s"), 3, U("a\\b..")), U("/tmp/s/0003_a_b_.xlsx"));
+  // Control characters and marks that reorder or hide text; other scripts stay.
+  struct NameCase { const char16_t* Name; const char16_t* File; };
+  for (const NameCase& c : std::initializer_list<NameCase>{
+           {u"\u202Eslx.exe", u"0015__slx.exe.xlsx"}, {u"张\u2066三\u2069", u"0015_张_三_.xlsx"},
+           {u"a\tb\nc\x7F", u"0015_a_b_c_.xlsx"}, {u"x\u200Fy\u2028z", u"0015_x_y_z.xlsx"},
+           {u"\U000E0041\u0645\u062D\u0645\u062F", u"0015__\u0645\u062D\u0645\u062F.xlsx"},
+           {u"Zoë 😀", u"0015_Zoë 😀.xlsx"}})
+    EXPECT_EQ(SlipFileName(QStringLiteral("/tmp/s"), 15, String::fromUtf16(c.Name)),
+              QStringLiteral("/tmp/s/") + String::fromUtf16(c.File))
+        << String::fromUtf16(c.Name).toStdString();
 }
 
 TEST(EleSlips, PlaceholdersAreReplacedOnceInOrderWithDashesForBlanksAndUnusedSlots) {
@@ -171,6 +181,20 @@ TEST_F(EleSlipWindowTest, GeneratesOneSlipPerEmployeeWithTheirValuesInDepartment
   EXPECT_EQ(Dialogs.Unexpected(), 0);
 }
 
+// A name holding a right-to-left override names its slip with the mark replaced; the record
+// keeps the name as typed.
+TEST_F(EleSlipWindowTest, ASlipsFileNameShowsWhatItIs) {
+  const String Typed = String::fromUtf16(u"王五\u202Eslx.exe");
+  Exec(QStringLiteral("update TGZ set EmpName=%1 where EmpCode='E03'").arg(QuotedStr(Typed)));
+  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+  Dialogs.AnswerMessageBox(mrNo);
+  Form->Button2Click();
+  EXPECT_EQ(Messages.Messages(), QStringList{U("生成工资条结束！")});
+  EXPECT_TRUE(QDir(Out.Path()).entryList(QDir::Files).contains(U("0003_王五_slx.exe.xlsx")))
+      << QDir(Out.Path()).entryList(QDir::Files).join(u' ').toStdString();
+  EXPECT_EQ(DM->GetDataBySQL(QStringLiteral("select EmpName from TGZ where EmpCode='E03'")), Typed);
+}
+
 TEST_F(EleSlipWindowTest, AMissingTemplateIsReportedBeforeAnySlipAndNoFolderMeansNoWork) {
   auto Form = Window(Out.File(U("RPT/GZBill.xlsx")));
   Form->Button2Click();
@@ -201,12 +225,17 @@ TEST_F(EleSlipWindowTest, MailsEachSlipOverOneSessionReportingRefusalsAndSkipped
   Form->cb_authentication->SetChecked(true);
   Form->CaFile = Peer.CaFile();
   QList<Cardinal> Pauses;
-  QStringList Statuses;
+  QStringList Statuses, AttachmentFields;
   Form->Pause = [&](Cardinal Milliseconds) {
     Pauses << Milliseconds;
     Statuses << Form->StatusBar1->SimpleText();
+    AttachmentFields << Form->ledAttachment->Text();
   };
   Form->cmdEmailClick();
+  // The attachment field follows the run, also to a record whose address is refused.
+  AttachmentFields << Form->ledAttachment->Text();
+  EXPECT_EQ(AttachmentFields, (QStringList{Out.File(U("0001_张三.xlsx")), Out.File(U("0002_李明.xlsx")),
+                                      Out.File(U("0003_王五.xlsx"))}));
 
   // Each failure shows as it happens.
   ASSERT_EQ(Statuses.size(), 2);

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -44,6 +45,7 @@ protected:
   }
   // Every printed page goes to Pdf.
   TPrintDialogAnswer PrintTo(const QString& Pdf) {
+    QFile::remove(Pdf);  // a kept copy of the last run, replaced without a question
     return TPrintDialogs::SetAnswer([Pdf](TPrintDialogRequest& Request) {
       Request.PrinterIndex = Request.PdfPrinterIndex;
       Request.FileName = Pdf;
@@ -95,13 +97,16 @@ TEST_F(ListPreviewTest, KeyListCodesShowTheirPickListWords) {
   EXPECT_EQ(Form.PPreview->CellText(2, 2), QStringLiteral("7"));  // no such code: the stored text
 }
 
-TEST_F(ListPreviewTest, PrintingTheRecordListWidensItemColumnsMeanwhileAndPrintsToPdf) {
+TEST_F(ListPreviewTest, PrintingTheRecordListWidensItemColumnsMeanwhileLeavesTheListsWidthsAndPrintsToPdf) {
   moli::testing::ScratchDir Dir;
   const QString Artifacts = qEnvironmentVariable("MOLI_ARTIFACTS");
   const QString Pdf = Artifacts.isEmpty() ? Dir.File(QStringLiteral("list-preview.pdf"))
                                           : QDir(Artifacts).filePath(QStringLiteral("list-preview.pdf"));
   const TPrintDialogAnswer Previous = PrintTo(Pdf);
   Window->DBGridEh2->Columns()->Items(12)->SetWidth(90);
+  Window->DBGridEh2->Columns()->Items(40)->SetWidth(130);  // as widened to a long total
+  std::vector<Integer> Before;
+  for (Integer i = 10; i <= 42; ++i) Before.push_back(Window->DBGridEh2->Columns()->Items(i)->Width());
   // Never narrower than an amount, so that no printed amount is cut.
   const Integer Amount = std::max<Integer>(52, AmountColumnWidth(Window->DBGridEh2->Columns()->Items(10)));
   WhenModal<TfrmPreview>([this, Amount](TfrmPreview* Form) {
@@ -109,14 +114,15 @@ TEST_F(ListPreviewTest, PrintingTheRecordListWidensItemColumnsMeanwhileAndPrints
     EXPECT_EQ(Columns->Items(10)->Width(), Amount);    // four characters: 52
     EXPECT_EQ(Columns->Items(41)->Width(), std::max<Integer>(65, Amount));    // five characters
     EXPECT_EQ(Columns->Items(12)->Width(), Amount);    // "工资项目"
-    EXPECT_EQ(Columns->Items(40)->Width(), std::max<Integer>(66, Amount));    // "合计" keeps its width
+    EXPECT_EQ(Columns->Items(40)->Width(), 130);    // "合计" keeps its width
     EXPECT_EQ(Form->PPreview->PageCount(), 1);
     Form->PPreview->btnPrint->Click();
     Form->PPreview->btnClose->Click();
   });
   Window->Button7Click(nullptr);
   TPrintDialogs::SetAnswer(Previous);
-  for (Integer i = 10; i <= 42; ++i) EXPECT_EQ(Window->DBGridEh2->Columns()->Items(i)->Width(), Amount) << i;
+  for (Integer i = 10; i <= 42; ++i)
+    EXPECT_EQ(Window->DBGridEh2->Columns()->Items(i)->Width(), Before[size_t(i - 10)]) << i << ": the list's own width";
 
   EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {Pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
   QString Text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});

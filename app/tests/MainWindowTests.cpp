@@ -4,6 +4,7 @@
 #include "app/tests/MessageRecorder.h"
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "app/tests/ModalDriver.h"
+#include "app/tests/PasswordPromptAnswers.h"
 #include "app/tests/TestDataModule.h"
 #include "app/LoginPassword.h"
 #include "app/uGZBaseSet.h"
@@ -31,6 +32,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -121,8 +123,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheTutorialOnceAndLaterStartsCheckTheBack
   ASSERT_EQ(Browser.Urls.size(), 1);
   EXPECT_TRUE(Browser.Urls[0].toLocalFile().endsWith(QStringLiteral("/Help/Tessaly.htm")));
   EXPECT_TRUE(QFile::exists(Module.Folder().File(QStringLiteral("NotFirst.txt"))));
-  // The backup folder is asked for on the first run too, so its first close can back up.
-  EXPECT_TRUE(Window->Timer1->Enabled());
+  EXPECT_FALSE(Window->Timer1->Enabled());  // the backup folder is checked from the next start on
   Window->FormActivate(Window.get());  // only the first activation counts
   EXPECT_EQ(Messages.Messages().size(), 1);
 
@@ -519,38 +520,27 @@ TEST_F(MainWindowTest, RecordsAreAddedAndChangedInTheEditor) {
   EXPECT_EQ(Query(U("select QM from TGZ where EmpName='李四'")), QStringLiteral("changed"));
 }
 
-TEST_F(MainWindowTest, AWrongLoginPasswordIsAskedAgainAndACancelledOneEndsTheProgram) {
+TEST_F(MainWindowTest, AWrongLoginPasswordEndsTheProgramAtTheFirstAnswer) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000);
   StoreLoginPassword(QStringLiteral("secret"));
   QFile(Module.Folder().File(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
-  // The answers to the prompts in turn; a null one cancels.
-  struct Case { QStringList answers; bool ends; Integer wrong; };
-  for (const Case& c : {Case{{QStringLiteral("wrong"), QStringLiteral("secret")}, false, 1}, Case{{String()}, true, 1},
-                        Case{{QStringLiteral("secret")}, false, 0}}) {
+  struct Case { const char* answer; bool cancel, ends; };
+  for (const Case& c : {Case{"wrong", false, true}, Case{"wrong", true, true}, Case{"", true, true},
+                        Case{"secret", false, false}}) {
+    SCOPED_TRACE(std::string(c.answer) + (c.cancel ? " cancelled" : " confirmed"));
     Messages.Clear();
     ProgramEnds = 0;
     auto Window = OpenWindow();
-    std::function<void(QStringList, Integer)> Answer = [&](QStringList Answers, Integer Waits) {
-      QTimer::singleShot(0, [&, Answers, Waits]() mutable {
-        TfrmPassInput* Prompt = OpenModalForm<TfrmPassInput>();
-        if (!Prompt || Prompt->ModalResult() != mrNone) {
-          if (Waits < 100) Answer(Answers, Waits + 1);
-          return;
-        }
-        EXPECT_FALSE(Window->dsGZDetail->Active()) << "the records are hidden while the login is asked";
-        EXPECT_EQ(Prompt->Caption(), U("请输入登陆密码："));
-        const String Text = Answers.takeFirst();
-        Prompt->EditPass->SetText(Text);
-        (Text.isNull() ? Prompt->btnCancel : Prompt->btnOK)->Click();
-        if (!Answers.isEmpty()) Answer(Answers, 0);
-      });
-    };
-    Answer(c.answers, 0);
+    TPasswordPromptAnswers Prompts(U(c.answer), c.cancel, [&Window](TfrmPassInput* Prompt) {
+      EXPECT_FALSE(Window->dsGZDetail->Active()) << "the records are hidden while the login is asked";
+      EXPECT_EQ(Prompt->Caption(), U("请输入登陆密码："));
+    });
     Window->FormActivate(Window.get());
     Window->Timer1->SetEnabled(false);
-    EXPECT_EQ(ProgramEnds, c.ends ? 1 : 0) << c.answers.join(u'/').toStdString();
-    EXPECT_EQ(Messages.Messages(), QStringList(c.wrong, U("密码错误！"))) << c.answers.join(u'/').toStdString();
+    EXPECT_EQ(Prompts.Finish(), 1);
+    EXPECT_EQ(ProgramEnds, c.ends ? 1 : 0);
+    EXPECT_EQ(Messages.Messages(), c.ends ? QStringList{U("密码错误！")} : QStringList());
     EXPECT_EQ(DM->ADOLocal->Connected(), !c.ends);
     EXPECT_EQ(Window->dsGZDetail->Active(), !c.ends);
   }
@@ -559,12 +549,11 @@ TEST_F(MainWindowTest, AWrongLoginPasswordIsAskedAgainAndACancelledOneEndsThePro
   auto Window = OpenWindow();
   Messages.Clear();
   for (const auto Command : {&TfrmMainGZT::MenuItem2Click, &TfrmMainGZT::N2Click}) {
-    WhenModal<TfrmPassInput>([](TfrmPassInput* Prompt) {
+    TPasswordPromptAnswers Prompts(QStringLiteral("guess"), false, [](TfrmPassInput* Prompt) {
       EXPECT_EQ(Prompt->Caption(), U("请输入登陆/管理密码："));
-      Prompt->EditPass->SetText(QStringLiteral("guess"));
-      Prompt->btnCancel->Click();  // a wrong guess the clerk gives up on
     });
     (Window.get()->*Command)(nullptr);
+    EXPECT_EQ(Prompts.Finish(), 1);
   }
   EXPECT_EQ(Messages.Messages(), (QStringList{U("密码错误！"), U("密码错误！")}));
   EXPECT_EQ(ProgramEnds, 0);
@@ -703,6 +692,54 @@ TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsOnceTheyAreRead) 
   Window->dsGZMonth->Next();
   EXPECT_FALSE(Window->dsGZDetail->AllRowsFetched());
   EXPECT_EQ(Footers(), Expected("202312"));
+}
+
+// The batch delete deletes what the grid's selection holds: the records picked one by one or,
+// after a right click on the grid's corner, every record of the list; with no records
+// selected it says so and deletes nothing.
+TEST_F(MainWindowTest, BatchDeleteDeletesWhatTheSelectionHoldsOrSaysWhyNot) {
+  AddMonth(QStringLiteral("202312"));
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202312"), "销售部", "赵六", 2000);
+  for (const char* Name : {"张三", "李四", "王五"}) AddRecord(QStringLiteral("202401"), "生产部", Name, 1000);
+  QFile(Module.Folder().File(QStringLiteral("NotFirst.txt"))).open(QIODevice::WriteOnly);
+  auto Window = OpenWindow();
+  Window->Show();
+  // A click makes its window the active one; the offscreen platform needs to be told.
+  QApplication::setActiveWindow(Window->Handle());
+  TDBGridX* Grid = Window->DBGridEh2;
+  TMenuItem* BatchDelete = nullptr;
+  for (Integer i = 0; i < Window->pmDetail->Items()->Count(); ++i)
+    if (Window->pmDetail->Items()->Items(i)->Caption() == U("批量删除-先鼠标拖选")) BatchDelete = Window->pmDetail->Items()->Items(i);
+  ASSERT_NE(BatchDelete, nullptr);
+  const String NothingSelected = U("没有选定整条的工资记录，没有删除任何数据。\n"
+                                   "请先用鼠标拖选要删除的记录，或点击表格左上角选中全部记录。");
+
+  // Nothing selected: told, not asked, nothing deleted.
+  BatchDelete->Click();
+  EXPECT_EQ(Messages.Messages(), QStringList{NothingSelected});
+  EXPECT_EQ(Query(QStringLiteral("select count(*) from TGZ")), QStringLiteral("4"));
+
+  // A right click on the grid's corner selects every record.
+  const TRect Corner = Grid->CellRect(0, 0);
+  const TPoint Screen = Grid->ClientToScreen(TPoint((Corner.Left + Corner.Right) / 2, (Corner.Top + Corner.Bottom) / 2));
+  const QPointF Global(Screen.X, Screen.Y);
+  const QPointF Local = Grid->Handle()->mapFromGlobal(Global);
+  QMouseEvent Down(QEvent::MouseButtonPress, Local, Global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &Down);
+  QMouseEvent Up(QEvent::MouseButtonRelease, Local, Global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &Up);
+  ASSERT_EQ(Grid->Selection()->SelectionKind(), gstAll);
+
+  // No keeps them; Yes deletes every record of the list and no other month's.
+  Dialogs.AnswerMessageBox(IDNO);
+  BatchDelete->Click();
+  EXPECT_EQ(ListedNames(*Window), U("张三/李四/王五"));  // one department, by name
+  Dialogs.AnswerMessageBox(IDYES);
+  BatchDelete->Click();
+  EXPECT_EQ(ListedNames(*Window), String());
+  EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("赵六"));
+  EXPECT_EQ(Messages.Messages(), QStringList{NothingSelected});
 }
 
 TEST_F(MainWindowTest, AFailedDeleteLeavesTheListAsTheFileHoldsIt) {

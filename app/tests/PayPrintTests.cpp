@@ -7,6 +7,7 @@
 #include "app/uMain.h"
 #include "app/uPosPrint.h"
 #include "platform/print/PrintDialogs.h"
+#include "platform/print/PrinterDevice.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Encodings.h"
 #include "platform/ui/Dialogs.h"
@@ -33,6 +34,12 @@ QString RunTool(const QString& Program, const QStringList& Args) {
 
 QString PdfText(const QString& File) {
   return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")});
+}
+
+// The text of a PDF in reading order, with the characters a font shares between a radical and
+// its ideograph ("⼯" for "工") read as the ideograph.
+QString PdfWords(const QString& File) {
+  return RunTool(QStringLiteral("pdftotext"), {File, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
 }
 
 // Keeps a copy of File in the folder MOLI_ARTIFACTS names, when it is set.
@@ -136,7 +143,7 @@ protected:
     return page ? dynamic_cast<TKind*>(manager->FindRaveComponent(QString::fromLatin1(Name), page)) : nullptr;
   }
   String Template(TfrmMainGZT& Window) { return QFileInfo(Window.RvProject1->ProjectFile()).fileName(); }
-  String File(const char* Name) { return Module.Folder().File(QString::fromLatin1(Name)); }
+  String File(const char* Name) { return Module.Folder().File(QString::fromUtf8(Name)); }
 
   TMessageRecorder Messages;
   TScriptedDialogs Dialogs;
@@ -242,7 +249,7 @@ TEST_F(PayPrintTest, APaySheetShowsEachEmployeesItemsAndTotalsUnderTheirCaptions
   KeepArtifact(pdf, QStringLiteral("paysheet.pdf"));
 }
 
-TEST_F(PayPrintTest, ANameLongerThanItsCellPrintsWholeInsideIt) {
+TEST_F(PayPrintTest, ANameLongerThanItsCellPrintsWholeInsideItInAReadableSize) {
   Exec(QStringLiteral("update TPara set NameOnTitle=0"));
   AddMonth(QStringLiteral("202401"));
   AddItems(QStringLiteral("202401"), Captions("收入", 2), Captions("扣款", 1));
@@ -254,14 +261,21 @@ TEST_F(PayPrintTest, ANameLongerThanItsCellPrintsWholeInsideIt) {
   window->N7Click(nullptr);
   ASSERT_EQ(setup.Asked, 1);
   const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  const QRegularExpressionMatch name =
-      QRegularExpression(U("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">欧阳娜娜娜娜娜娜娜<"))
-          .match(boxes);
-  ASSERT_TRUE(name.hasMatch()) << boxes.toStdString();
-  // The name's cell is the table's first column, 0.7 in wide from the region's left.
+  // The name's cell is the table's first column, 0.7 in wide from the region's left; at no
+  // less than 6 points the name takes two lines there.
   const double left = Component<TRaveRegion>(*window, "Region1")->Left() * 72;
-  EXPECT_GE(name.captured(1).toDouble(), left);
-  EXPECT_LE(name.captured(2).toDouble(), left + 0.7 * 72);
+  QRegularExpressionMatchIterator it =
+      QRegularExpression(U("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([欧阳娜]+)<"))
+          .globalMatch(boxes);
+  String name;
+  while (it.hasNext()) {
+    const QRegularExpressionMatch piece = it.next();
+    name += piece.captured(5);
+    EXPECT_GE(piece.captured(1).toDouble(), left);
+    EXPECT_LE(piece.captured(3).toDouble(), left + 0.7 * 72);
+    EXPECT_GE(piece.captured(4).toDouble() - piece.captured(2).toDouble(), 5.5) << "readable";
+  }
+  EXPECT_EQ(name, U("欧阳娜娜娜娜娜娜娜")) << boxes.toStdString();
 }
 
 TEST_F(PayPrintTest, TheTemplateAndItsSlotsFollowTheMonthsItemsAndTheSettings) {
@@ -392,6 +406,7 @@ TEST_F(PayPrintTest, OnTheDefaultA4WidthEverySheetLiesInsideThePagesPrintableAre
     DM->dsPara->Close();
     auto window = OpenWindow();
     const String pdf = File("a4.pdf");
+    QFile::remove(pdf);  // each case writes its own
     TSetupAnswer setup(pdf);
     window->N7Click(nullptr);
     ASSERT_EQ(setup.Asked, 1);
@@ -563,15 +578,121 @@ TEST_F(PayPrintTest, ReceiptSlipsAreGbkTextWithCrLfShownAndPrintedFromTheirWindo
   EXPECT_TRUE(text.contains(U("奖金\t1235\r\n"))) << text.toStdString();
   EXPECT_FALSE(window->dsGZDetail->Filtered());
 
-  // Printed where the print dialog says: a PDF file chosen there, with no file named before.
+  // Without a printer on the machine the print dialog asks, offering the slips' own PDF
+  // file, never the one another printout wrote last.
+  TPrinterDevices noPrinter = PrinterDevices();
+  noPrinter.PrinterNames = [] { return QStringList(); };
+  noPrinter.DefaultPrinterName = [] { return QString(); };
+  const TPrinterDevices* devices = SetPrinterDevices(&noPrinter);
   TPrinter printer;
+  printer.SetFileName(File("paysheet12.pdf"));
   TPrinter* before = SetPrinter(&printer);
   int asked = 0;
+  String offered;
   const TPrintDialogAnswer previous = TPrintDialogs::SetAnswer([&](TPrintDialogRequest& Request) {
     ++asked;
+    offered = Request.FileName;
     Request.PrinterIndex = Request.PdfPrinterIndex;
-    Request.FileName = File("slips.pdf");
     return true;
+  });
+  const auto print = [&] {
+    WhenModal<TfrmPosPrint>([](TfrmPosPrint* Form) {
+      Form->Button4->Click();
+      Form->Button5->Click();
+    });
+    window->MenuItem3Click(nullptr);
+  };
+  print();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(offered, File("POS工资条.pdf"));
+  const String slips = File("POS工资条.pdf");
+  const QString printed = PdfWords(slips);
+  EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三")) && printed.contains(QStringLiteral("2234"))) << printed.toStdString();
+  // The slips lie inside the quarter inch a printer cannot reach.
+  const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), slips, QStringLiteral("-")});
+  QRegularExpressionMatchIterator words =
+      QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)<"))
+          .globalMatch(boxes);
+  int count = 0;
+  for (; words.hasNext(); ++count) {
+    const QRegularExpressionMatch word = words.next();
+    EXPECT_GE(word.captured(1).toDouble(), 18.0) << word.captured(3).toStdString();
+    EXPECT_GE(word.captured(2).toDouble(), 18.0) << word.captured(3).toStdString();
+  }
+  EXPECT_GT(count, 10);
+
+  // Printing again asks before the file is replaced; No keeps it.
+  const qint64 size = QFileInfo(slips).size();
+  QFile::resize(slips, size - 1);
+  Dialogs.AnswerMessageBox(IDNO);
+  print();
+  EXPECT_EQ(QFileInfo(slips).size(), size - 1) << "kept";
+  Dialogs.AnswerMessageBox(IDYES);
+  print();
+  EXPECT_NE(QFileInfo(slips).size(), size - 1) << "replaced";
+  EXPECT_TRUE(PdfWords(slips).contains(U("张三"))) << "replaced";
+  EXPECT_TRUE(Dialogs.ScriptDone());
+  TPrintDialogs::SetAnswer(previous);
+  SetPrinter(before);
+  SetPrinterDevices(devices);
+}
+
+namespace {
+
+// A receipt printer the machine does not have: its pages go to the PDF file Output, and the
+// job title it was given is kept.
+String ReceiptOutput, ReceiptJobTitle = QStringLiteral("(none)");
+
+class TReceiptPrinterStandIn : public TPrinterDevice {
+public:
+  explicit TReceiptPrinterStandIn(TPrinterDevice* Pdf) : FPdf(Pdf) {}
+  QPrinter* Handle() override { return FPdf->Handle(); }
+  QPaintDevice* PaintDevice() override { return FPdf->PaintDevice(); }
+  void PrintToPdf(int Resolution) override { FPdf->PrintToPdf(Resolution); }
+  void SetPrinterName(const QString&) override {
+    FPdf->PrintToPdf(600);
+    FPdf->SetOutputFileName(ReceiptOutput);
+  }
+  QPageLayout PageLayout() const override { return FPdf->PageLayout(); }
+  void SetPageSize(const QPageSize& Size) override { FPdf->SetPageSize(Size); }
+  void SetPageOrientation(QPageLayout::Orientation Orientation) override { FPdf->SetPageOrientation(Orientation); }
+  int CopyCount() const override { return FPdf->CopyCount(); }
+  void SetCopyCount(int Count) override { FPdf->SetCopyCount(Count); }
+  QRectF PageRect(TDeviceUnit Unit) const override { return FPdf->PageRect(Unit); }
+  QRectF PaperRect(TDeviceUnit Unit) const override { return FPdf->PaperRect(Unit); }
+  int Resolution() const override { return FPdf->Resolution(); }
+  void SetOutputFileName(const QString& FileName) override { FPdf->SetOutputFileName(FileName); }
+  void SetDocName(const QString& Name) override { ReceiptJobTitle = Name; }
+  bool NewPage() override { return FPdf->NewPage(); }
+  void Abort() override { FPdf->Abort(); }
+private:
+  std::unique_ptr<TPrinterDevice> FPdf;
+};
+
+const TPrinterDevices* RealDevices = nullptr;
+
+}  // namespace
+
+TEST_F(PayPrintTest, ReceiptSlipsPrintOnTheDefaultPrinterWithoutAskingAndWithoutAJobTitle) {
+  AddMonth(QStringLiteral("202401"));
+  AddRecord(QStringLiteral("202401"), "销售部", "张三", 1000, 1, 0);
+  auto window = OpenWindow();
+  RealDevices = &PrinterDevices();
+  ReceiptOutput = File("receipt-printer.pdf");
+  const TPrinterDevices receiptPrinter{
+      [] { return QStringList{U("收据打印机")}; },
+      [] { return U("收据打印机"); },
+      []() -> TPrinterDevice* { return new TReceiptPrinterStandIn(RealDevices->MakeDevice()); },
+  };
+  const TPrinterDevices* devices = SetPrinterDevices(&receiptPrinter);
+  TPrinter printer;
+  printer.SetPrinterIndex(printer.PdfPrinterIndex());  // another printout went to a PDF file
+  printer.SetFileName(File("paysheet12.pdf"));
+  TPrinter* before = SetPrinter(&printer);
+  int asked = 0;
+  const TPrintDialogAnswer previous = TPrintDialogs::SetAnswer([&](TPrintDialogRequest&) {
+    ++asked;
+    return false;
   });
   WhenModal<TfrmPosPrint>([](TfrmPosPrint* Form) {
     Form->Button4->Click();
@@ -580,9 +701,12 @@ TEST_F(PayPrintTest, ReceiptSlipsAreGbkTextWithCrLfShownAndPrintedFromTheirWindo
   window->MenuItem3Click(nullptr);
   TPrintDialogs::SetAnswer(previous);
   SetPrinter(before);
-  EXPECT_EQ(asked, 1);
-  const QString printed = RunTool(QStringLiteral("pdftotext"), {File("slips.pdf"), QStringLiteral("-")});
-  EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三")) && printed.contains(QStringLiteral("2234"))) << printed.toStdString();
+  SetPrinterDevices(devices);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(ReceiptJobTitle, String());
+  EXPECT_FALSE(QFile::exists(File("paysheet12.pdf")));
+  const QString printed = PdfWords(ReceiptOutput);
+  EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三"))) << printed.toStdString();
 }
 
 TEST_F(PayPrintTest, ASlipFileThatCannotBeWrittenIsReportedAndNoWindowOpens) {

@@ -6,7 +6,9 @@
 #include "app/uPub.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtilsDecimal.h"
+#include <QSet>
 #include <gtest/gtest.h>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -22,6 +24,25 @@ TPayItem Item(const char* Name, const char* Field, const char* Formula = " ") {
 std::vector<TTaxBracket> MonthlyBrackets() {
   return {{3000, 3, 0},      {12000, 10, 210},  {25000, 20, 1410}, {35000, 25, 2660},
           {55000, 30, 4410}, {80000, 35, 7160}, {1e12, 45, 15160}};
+}
+
+// The value of a formula's text with the values pasted in, worked the plain way; its error
+// told as the record's calculation tells it, a text that does not parse by its syntax error
+// alone. Tell decides whether an error is told.
+Extended PlainValue(const String& Text, const String& Formula, const std::function<bool()>& Tell) {
+  const auto failed = [&](const String& Reason) {
+    if (Tell())
+      ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
+                     U("错误原因：") + Reason);
+    return Extended(0);
+  };
+  TCalcExpress Express;
+  if (!Express.ParseQuietly(Text)) return failed(FormulaSyntaxErrorText());
+  try {
+    return Express.Evaluate();
+  } catch (const Exception& E) {
+    return failed(E.Message());
+  }
 }
 
 class PayRecordCalcTest : public ::testing::Test {
@@ -48,9 +69,29 @@ TEST(IncomeTax, UsesTheFirstBracketThatReachesTheExcess) {
          {4000, 0}, {5000, 0}, {5000.01L, 0.0003L}, {8000, 90}, {8000.01L, 300.001L - 210},
          {17000, 12000 * 0.1L - 210}, {20000, 15000 * 0.2L - 1410}, {105000, 100000 * 0.45L - 15160}})
     EXPECT_NEAR(double(IncomeTax(c.base, 5000, MonthlyBrackets())), double(c.expected), 1e-9) << double(c.base);
-  // An excess beyond the last bound, or no brackets at all, gives no tax.
-  EXPECT_EQ(IncomeTax(9000, 5000, {{3000, 3, 0}}), 0);
+  // An excess beyond the last bound is taxed by the last bracket; no brackets at all give no tax.
+  EXPECT_EQ(IncomeTax(9000, 5000, {{3000, 3, 0}}), 120);
+  EXPECT_EQ(IncomeTax(9000, 5000, {{1000, 3, 0}, {3000, 10, 70}}), 330);
   EXPECT_EQ(IncomeTax(9000, 5000, {}), 0);
+}
+
+// The record's tax box for a taxable income beyond the seeded table's last bound, held
+// against the tax worked in whole cents: 45% of the excess less 15 160.
+TEST_F(PayRecordCalcTest, AnIncomeBeyondTheTablesLastBoundIsTaxedAtTheTopRate) {
+  Calc.TaxBrackets = ReadTaxBrackets();
+  ASSERT_EQ(Calc.TaxBrackets.size(), 7u);
+  Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1")});
+  Calc.SetItems(sgDeductions, {Item("个税", "KK1", "[&个税]")});
+  for (const Int64 ExcessCents : {Int64(125925924237592), Int64(100000000000001), Int64(99999999999999)}) {
+    Box("基本工资").SetText(ScaledToFixedText(ExcessCents + 500000, 2, false));
+    Calc.ReCalcAll();
+    // Cents x 45 / 100 rounded half up, less the quick deduction in cents.
+    const Int64 TaxCents = (ExcessCents * 45 + 50) / 100 - 1516000;
+    EXPECT_EQ(Box("个税").Text(), ScaledToFixedText(TaxCents, 2, false)) << ExcessCents;
+  }
+  Box("基本工资").SetText(QStringLiteral("1259259247375.92"));
+  Calc.ReCalcAll();
+  EXPECT_EQ(Box("个税").Text(), QStringLiteral("566666643909.16"));
 }
 
 // The tax of amounts in cents, worked exactly, as a box shows the extended tax of their sum;
@@ -98,6 +139,7 @@ TEST(IncomeTax, InCentsRoundsAsTheExtendedTaxRounds) {
       {&DoubleRate, {600000}, false},              // a rate of no whole hundredths
       {&OddBound, {600000}, false},                // a bound off whole cents
       {&None, {600000}, true},                     // no bracket: no tax
+      {&Monthly, {125925924737592}, true},         // beyond the last bound: the top rate
   };
   for (const TCase& Case : Cases) {
     String Shown, Expected;
@@ -198,15 +240,7 @@ TEST_F(PayRecordCalcTest, FormulasEvaluateAsTheirTextWithTheValuesPastedIn) {
       const long double Got = Calc.GetCalcValue(U(Formula));
       const QStringList GotMessages = Messages.Messages();
       Messages.Clear();
-      TCalcExpress Reference;
-      long double Expected = 0;
-      try {
-        Reference.SetFormula(Text);
-        Expected = Reference.Evaluate();
-      } catch (const Exception& E) {
-        ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + U(Formula) + u'\n' +
-                       U("错误原因：") + E.Message());
-      }
+      const long double Expected = PlainValue(Text, U(Formula), [] { return true; });
       EXPECT_EQ(Got, Expected) << Formula << " on " << Texts.join(u'|').toStdString();
       EXPECT_EQ(GotMessages, Messages.Messages()) << Formula << " on " << Texts.join(u'|').toStdString();
     }
@@ -220,6 +254,7 @@ struct TPlainCalc {
   QStringList Captions;  // per slot, earnings first; empty for a hidden slot
   QStringList Texts;
   std::vector<TPayItem> Earnings, Deductions;
+  QSet<String> Told;  // the formulas whose error the run has told
 
   int Find(const String& Caption) const {
     for (int k = 0; k < Captions.size(); ++k)
@@ -227,7 +262,7 @@ struct TPlainCalc {
     return -1;
   }
   Extended Number(int Slot) const { return StrToFloat(NormalizeNumText(Texts[Slot])); }
-  Extended Evaluate(const String& Formula) const {
+  Extended Evaluate(const String& Formula) {
     String Text;
     qsizetype Pos = 0;
     for (qsizetype Open; (Open = Formula.indexOf(u'[', Pos)) >= 0 && Formula.indexOf(u']', Open) >= 0;) {
@@ -238,17 +273,15 @@ struct TPlainCalc {
       Pos = Close + 1;
     }
     Text += Formula.mid(Pos);
-    TCalcExpress Express;
-    try {
-      Express.SetFormula(Text);
-      return Express.Evaluate();
-    } catch (const Exception& E) {
-      ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
-                     U("错误原因：") + E.Message());
-      return 0;
-    }
+    // A run tells each failing formula once.
+    return PlainValue(Text, Formula, [&] {
+      if (Told.contains(Formula)) return false;
+      Told.insert(Formula);
+      return true;
+    });
   }
   void ReCalcAll() {
+    Told.clear();
     const int Earned = TPayRecordCalc::EarningsSlotCount;
     for (const std::vector<TPayItem>* Items : {&Earnings, &Deductions})
       for (const TPayItem& Item : *Items) {
@@ -390,15 +423,29 @@ TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1")});
   Box("基本工资").SetText(QStringLiteral("100"));
   EXPECT_EQ(Calc.GetCalcValue(U("[基本工资]*(2")), 0);
-  ASSERT_EQ(Messages.Messages().size(), 2);
-  EXPECT_EQ(Messages.Messages()[0], QStringLiteral("Error in formula."));
-  EXPECT_TRUE(Messages.Messages()[1].startsWith(U("计算表达式：100.00*(2 发生错误！\n原始计算表达式设置：[基本工资]*(2\n错误原因：")))
-      << Messages.Messages()[1].toStdString();
+  EXPECT_EQ(Messages.Messages(),
+            QStringList{U("计算表达式：100.00*(2 发生错误！\n原始计算表达式设置：[基本工资]*(2\n错误原因：计算公式有语法错误，无法计算。")});
 
   Messages.Clear();
   EXPECT_EQ(Calc.GetCalcValue(U("[基本工资]/0")), 0);
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：Floating point division by zero")));
+}
+
+// Items that share a formula that does not parse tell it once a run, every run.
+TEST_F(PayRecordCalcTest, AFailingFormulaIsToldOnceARun) {
+  Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("补贴A", "GZ2", "[基本工资]*(0.02"),
+                             Item("补贴B", "GZ3", "[基本工资]*(0.02"), Item("补贴C", "GZ4", "[基本工资]/0")});
+  Box("基本工资").SetText(QStringLiteral("5020"));
+  for (int Run = 1; Run <= 2; ++Run) {
+    Messages.Clear();
+    Calc.ReCalcAll();
+    ASSERT_EQ(Messages.Messages().size(), 2) << Run;
+    EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：计算公式有语法错误，无法计算。"))) << Run;
+    EXPECT_TRUE(Messages.Messages()[1].startsWith(U("计算表达式：5020.00/0 发生错误！"))) << Run;
+    EXPECT_EQ(Box("补贴A").Text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Box("补贴B").Text(), QStringLiteral("0.00"));
+  }
 }
 
 TEST_F(PayRecordCalcTest, ReCalcAllEvaluatesOnceInOrderAndTaxesWithoutTheOldTax) {

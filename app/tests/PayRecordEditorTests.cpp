@@ -94,7 +94,7 @@ TEST_F(PayRecordEditorTest, NewRecordIsComputedAsTypedSavedAndEdited) {
     EXPECT_EQ(Totals(Form), (QStringList{"8000.00", "0.00", "8000.00"}));  // totals follow each key
 
     Box(Form, sgEarnings, "加班费")->SetFocus();  // leaving the box computes the formulas
-    EXPECT_EQ(Basic->Text(), QStringLiteral("8000.00"));  // and shows the typed amount as the computed ones
+    EXPECT_EQ(Basic->Text(), QStringLiteral("8000"));  // a typed amount stays as typed
     EXPECT_EQ(Box(Form, sgEarnings, "岗位工资")->Text(), QStringLiteral("4000.00"));
     EXPECT_EQ(Box(Form, sgDeductions, "社保")->Text(), QStringLiteral("1200.00"));
     // Taxable 12000 - 1200 = 10800; 5800 above the threshold at 10% less 210.
@@ -289,6 +289,50 @@ TEST_F(PayRecordEditorTest, AmountFormatZeroRoundsShownAmountsAndStoresWhatIsSho
   });
   EXPECT_TRUE(EditGZDetail(ID, QStringLiteral("202401")));
   EXPECT_EQ(Row(ID, "OneDayMOney,WorkDays,HourCount,GZ1,YFTotal"), QStringLiteral("101.0|21.5|7.3|101.0|101.0"));
+}
+
+TEST_F(PayRecordEditorTest, AtAmountFormatZeroFormulaResultsKeepTheirCentsAndTheSavedRecordIsTheShownOne) {
+  Settings().GShowFloat = 0;
+  AddItem("202312", "GZ1", "基本工资", 0, 1, 0, "");
+  AddItem("202312", "GZ2", "补贴A", 0, 2, 0, "[基本工资]*0.02");
+  AddItem("202312", "GZ3", "补贴B", 0, 3, 0, "[基本工资]*0.02");
+  AddItem("202312", "GZ4", "加班费", 0, 4, 0, "");
+  AddItem("202312", "KK1", "社保", 1, 1, 0, "[基本工资]*0.105");
+  // The same record worked apart, in cents: formulas give cents, the totals alone are
+  // rounded to whole yuan (halves away from zero), the net from the two rounded totals.
+  const Int64 Basic = 502000, Overtime = 10030;
+  const Int64 Allowance = Basic * 2 / 100, Insurance = Basic * 105 / 1000;
+  const auto Yuan = [](Int64 Cents) { return (Cents + 50) / 100; };
+  const Int64 Earnings = Yuan(Basic + 2 * Allowance + Overtime), Deductions = Yuan(Insurance);
+  const auto Amount = [](Int64 Cents) { return QString::number(double(Cents) / 100, 'f', 2); };
+  const QStringList Expected{QStringLiteral("5020"), Amount(Allowance), Amount(Allowance), QStringLiteral("100.3"),
+                             Amount(Insurance), QString::number(Earnings), QString::number(Deductions),
+                             QString::number(Earnings - Deductions)};
+
+  QStringList Shown;
+  WhenModal<TfrmGZDetailEdit>([&Shown](TfrmGZDetailEdit* Form) {
+    Form->cmbDepart->SetText(U("财务部"));
+    Form->cmbEmpName->SetText(U("张三"));
+    TEdit* BasicBox = Box(Form, sgEarnings, "基本工资");
+    BasicBox->SetFocus();
+    TypeText(BasicBox, QStringLiteral("5020"));
+    TEdit* OvertimeBox = Box(Form, sgEarnings, "加班费");
+    OvertimeBox->SetFocus();  // leaving a box computes the formulas
+    TypeText(OvertimeBox, QStringLiteral("100.3"));
+    Form->btnSave->SetFocus();
+    for (const char* Caption : {"基本工资", "补贴A", "补贴B", "加班费"}) Shown << Box(Form, sgEarnings, Caption)->Text();
+    Shown << Box(Form, sgDeductions, "社保")->Text() << Totals(Form);
+    Form->btnSave->Click();
+  });
+  ASSERT_TRUE(EditGZDetail(-1, QStringLiteral("202312")));
+  EXPECT_EQ(Shown, Expected);
+  // What is stored, printed and mailed is what the clerk saw.
+  const Integer ID = Db.Query(QStringLiteral("select max(ID) from TGZ")).toInt();
+  const QStringList Stored = Row(ID, "GZ1,GZ2,GZ3,GZ4,KK1,YFTotal,KKTotal,GZTotal").split(u'|');
+  ASSERT_EQ(Stored.size(), Expected.size());
+  for (qsizetype i = 0; i < Expected.size(); ++i)
+    EXPECT_EQ(Stored[i].toDouble(), Expected[i].toDouble()) << i << " " << Stored[i].toStdString();
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
 TEST_F(PayRecordEditorTest, AttendanceModeSetsCaptionsAndBoxes) {

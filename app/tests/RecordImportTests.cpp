@@ -140,6 +140,19 @@ TEST_F(RecordImportTest, AWorkbookOfTheKindBefore1997ImportsTheSameRecordsAsOfTh
   EXPECT_EQ(ImportedRecords(Workbook("formula-records-biff5.xls")), Later);
 }
 
+// A formula that does not parse is told by the summary alone, in Chinese, not once per row.
+TEST_F(RecordImportTest, AFormulaThatDoesNotParseIsToldInTheSummaryOnly) {
+  Exec(U("update TGZSet set CalcStr='([基本工资]+[岗位工资]*0.1' where GZMonth='202402' and GZField1='GZ3'"));
+  auto Form = OpenForm();
+  Form->Button4Click();
+  EXPECT_EQ(Count(), 3);
+  ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+  const String Summary = Messages.Messages()[0];
+  EXPECT_TRUE(Summary.contains(U("原始计算表达式设置：([基本工资]+[岗位工资]*0.1"))) << Summary.toStdString();
+  EXPECT_TRUE(Summary.contains(U("错误原因：计算公式有语法错误，无法计算。"))) << Summary.toStdString();
+  EXPECT_FALSE(Summary.contains(QStringLiteral("Error in formula"))) << Summary.toStdString();
+}
+
 TEST_F(RecordImportTest, EmployeesTheMonthHoldsAreCountedAndTheClerkMayStopTheImport) {
   Exec(U("insert into TGZ (GZMonth, DepartName, EmpCode, EmpName, ZWName) values "
          "('202402', '其他', 'E01', '张三丰', ' '), "  // the same code

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "PasswordPromptAnswers.h"
 #include "ScratchPayrollDb.h"
 #include "app/About.h"
 #include "app/LoginPassword.h"
@@ -148,53 +149,32 @@ protected:
       Form->btnOK->Click();
     });
   }
-  // Answers prompts that follow one another, each as it opens; a null answer cancels.
-  static void AnswerPrompts(const String& Expected, QStringList Answers, Integer Waits = 0) {
-    QTimer::singleShot(0, [Expected, Answers, Waits]() mutable {
-      TfrmPassInput* Form = OpenModalForm<TfrmPassInput>();
-      if (!Form || Form->ModalResult() != mrNone) {
-        if (Waits < 100) AnswerPrompts(Expected, Answers, Waits + 1);
-        else ADD_FAILURE() << "no password prompt opened";
-        return;
-      }
-      EXPECT_EQ(Form->Caption(), Expected);
-      const String Answer = Answers.takeFirst();
-      if (Answer.isNull()) {
-        Form->btnCancel->Click();
-      } else {
-        Form->EditPass->SetText(Answer);
-        Form->btnOK->Click();
-      }
-      if (!Answers.isEmpty()) AnswerPrompts(Expected, Answers);
-    });
-  }
   const String Login = U("请输入登陆密码：");
 };
 
-TEST_F(PasswordTest, AMistypedPasswordIsAskedForAgainUntilCancelledOrThreeTimesWrong) {
+TEST_F(PasswordTest, ThePasswordIsAskedOnceAndAWrongAnswerFailsTheCheck) {
   StoreLoginPassword(QStringLiteral("abc"));
   ASSERT_TRUE(LoadRegPara());
   struct Case {
-    QStringList Answers;
-    bool Passed;
-    Integer Wrong;
+    const char* Answer;
+    bool Cancel, Passed;
   };
-  for (const Case& C : {Case{{QStringLiteral("ab"), QStringLiteral("abc")}, true, 1},
-                        Case{{QStringLiteral("ab"), String()}, false, 2},
-                        Case{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false, 3},
-                        Case{{String()}, false, 1}}) {
-    SCOPED_TRACE(C.Answers.join(u'/').toStdString());
+  for (const Case& C : {Case{"ab", false, false}, Case{"ab", true, false}, Case{"", true, false},
+                        Case{"abc", false, true}, Case{"abc", true, true}}) {
+    SCOPED_TRACE(std::string(C.Answer) + (C.Cancel ? " cancelled" : " confirmed"));
     Messages.Clear();
-    AnswerPrompts(Login, C.Answers);
+    TPasswordPromptAnswers Prompts(U(C.Answer), C.Cancel,
+                                   [this](TfrmPassInput* Form) { EXPECT_EQ(Form->Caption(), Login); });
     EXPECT_EQ(CheckPassword(Login), C.Passed);
-    EXPECT_EQ(Messages.Messages(), QStringList(C.Wrong, U("密码错误！")));
+    EXPECT_EQ(Prompts.Finish(), 1);
+    EXPECT_EQ(Messages.Messages(), C.Passed ? QStringList() : QStringList{U("密码错误！")});
   }
 }
 
 TEST_F(PasswordTest, ChangingThePasswordStoresAHashAndTheCheckAsksForIt) {
   EXPECT_TRUE(CheckPassword(Login));  // "729": no prompt
   WhenModal<TfrmPassSet>([this](TfrmPassSet* Form) {
-    EXPECT_EQ(Form->Caption(), U("设置登陆密码"));  // as the menu item that opens it
+    EXPECT_EQ(Form->Caption(), U("参数修改密码设置"));
     Form->EditOldPass->SetText(QStringLiteral("729"));
     Form->EditNewPass->SetText(QStringLiteral("abc"));
     Form->EditConfirmPass->SetText(QStringLiteral("abd"));
@@ -218,7 +198,7 @@ TEST_F(PasswordTest, ChangingThePasswordStoresAHashAndTheCheckAsksForIt) {
   ASSERT_TRUE(LoadRegPara());
   EXPECT_EQ(Settings().GLogPass, Stored);
 
-  AnswerPrompts(Login, {QStringLiteral("abd"), String()});
+  AnswerPrompt(Login, QStringLiteral("abd"));
   EXPECT_FALSE(CheckPassword(Login));
   EXPECT_EQ(Messages.Messages().last(), U("密码错误！"));
   AnswerPrompt(U("请输入登陆/管理密码："), QStringLiteral("abc"));

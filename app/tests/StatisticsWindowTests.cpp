@@ -219,26 +219,41 @@ TEST_F(StatisticsWindowTest, AmountsShowAsInTheRecordListInColumnsThatHoldThemWh
   EXPECT_TRUE(HoldsWhole(Shown.DBGridEh3->Columns()->Items(2), U("2026年12月")));
 }
 
+TEST_F(StatisticsWindowTest, TotalsOfNineDigitsShowWholeInEveryView) {
+  // 50 more records of 9 310 376.761 each: totals of 465 518 838.05 and more, wider than any one amount.
+  Db.Exec(QStringLiteral("insert into TGZ (GZMonth, DepartName, EmpCode, EmpName, ZWName, GZ1, YFTotal, KKTotal, GZTotal) "
+                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) "
+                         "select '202401', 'D', '0009', 'E', ' ', 9310376.761, 9310376.761, 0, 9310376.761 from n"));
+  Tick("202401");
+  const auto Check = [](TDBGridX* Grid, const char* Field) {
+    for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
+      TColumnX* Column = Grid->Columns()->Items(i);
+      if (Column->FieldName() != QLatin1String(Field)) continue;
+      const String Total = Grid->FooterValueText(0, i);
+      EXPECT_GE(Total.size(), 12) << Field << " " << Total.toStdString();
+      EXPECT_TRUE(HoldsWhole(Column, Total)) << Field << " " << Total.toStdString();
+      return;
+    }
+    ADD_FAILURE() << Field;
+  };
+  for (const char* Field : {"GZ1", "YFTotal", "GZTotal"}) Check(Window.DBGridEh3, Field);
+  for (const char* Field : {"AGZ1", "AYFTotal", "AGZTotal"}) Check(Window.DBGridEh2, Field);
+  Check(Window.DBGridEh1, "GZTotal");
+}
+
 namespace {
 
-TEST_F(StatisticsWindowTest, TheEmployeeViewShowsAttendanceOnlyWhereItIsKept) {
-  struct Case {
-    Integer Mode;
-    bool Days, Hours;
-    const char* Title;
-  };
-  for (const Case& C : {Case{0, false, false, "出勤天数"}, Case{1, true, false, "出勤天数"}, Case{2, true, true, "出勤天数"},
-                        Case{3, true, false, "出勤数"}}) {
-    SCOPED_TRACE(C.Mode);
-    Settings().GPrintDays = C.Mode;
+TEST_F(StatisticsWindowTest, TheEmployeeViewShowsTheSameAttendanceColumnsInEveryMode) {
+  for (const Integer Mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(Mode);
+    Settings().GPrintDays = Mode;
     Tick("202401", false);
     Tick("202401");
-    // The detail view and the employee view agree.
-    EXPECT_EQ(Shown(Window.DBGridEh2, 3), C.Days);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 4), C.Days);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 5), C.Hours);
-    EXPECT_EQ(Shown(Window.DBGridEh2, 3), Shown(Window.DBGridEh3, 7));
-    EXPECT_EQ(Title(Window.DBGridEh2, 3), U(C.Title));
+    EXPECT_TRUE(Shown(Window.DBGridEh2, 3));
+    EXPECT_TRUE(Shown(Window.DBGridEh2, 4));
+    EXPECT_FALSE(Shown(Window.DBGridEh2, 5));
+    EXPECT_EQ(Title(Window.DBGridEh2, 3), U("出勤数"));
+    EXPECT_EQ(Title(Window.DBGridEh2, 4), U("工资标准"));
   }
 }
 

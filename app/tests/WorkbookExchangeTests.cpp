@@ -11,7 +11,9 @@
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/FailingFileOperations.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -221,8 +223,85 @@ TEST_F(WorkbookExchangeTest, AFileThatIsNoWorkbookIsRefused) {
   Bad.close();
   TfrmExcelLoadIn Form(nullptr, U("202401"), {});
   EXPECT_FALSE(Form.OpenWorkbook(Bad.fileName()));
-  EXPECT_EQ(Messages.Messages(), QStringList{U("确认选择的数据文件是正确的数据文件！")});
+  // The request to check the file, and why it was refused.
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("确认选择的数据文件是正确的数据文件！\r无法读取工作簿“") + Bad.fileName()))
+      << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("不是 .xls 工作簿"))) << Messages.Messages()[0].toStdString();
   EXPECT_FALSE(Form.Button4->Enabled());
+}
+
+// Writes a workbook with Spreadsheet::WriteExcel, a writer independent of this program: Perl
+// code given $book and its sheet $sheet "S".
+void WriteWorkbookWithPerl(const String& File, const String& Code) {
+  QProcess Perl;
+  Perl.start(QStringLiteral("perl"), {QStringLiteral("-MSpreadsheet::WriteExcel"), QStringLiteral("-Mutf8"), QStringLiteral("-e"),
+                                      QStringLiteral("my $book = Spreadsheet::WriteExcel->new($ARGV[0]) or die;"
+                                                     "my $sheet = $book->add_worksheet('S');") +
+                                          Code + QStringLiteral("$book->close() or die;"),
+                                      File});
+  ASSERT_TRUE(Perl.waitForFinished(60000));
+  ASSERT_EQ(Perl.exitCode(), 0) << Perl.readAllStandardError().toStdString();
+}
+
+TEST_F(WorkbookExchangeTest, AnImportThatFillsNeitherDepartmentNorNameIsRefusedSayingWhatMatched) {
+  // English captions match only what a clerk matched by hand: nothing that tells records apart.
+  moli::testing::ScratchDir Dir;
+  const String File = Dir.File(QStringLiteral("english.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
+                                     "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
+  auto Window = OpenWindow();
+  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+  ASSERT_TRUE(Form.OpenWorkbook(File));
+  Form.Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("没有导入任何数据：工作表中没有与“部门”或“姓名”对应的列"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages()[0].contains(U("已对应的列：无"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Query(U("select count(*) from TGZ")), QStringLiteral("0"));
+
+  // What did match is named; captions that could not be decoded are pointed out.
+  TSheetTable Garbled;
+  Garbled.Columns = {U("\uFFFD\uFFFD"), U("Salary")};
+  const QList<TImportField> Fields{{U("部门"), QStringLiteral("DepartName")}, {U("姓名"), QStringLiteral("EmpName")},
+                                   {U("应发工资|基本 工资"), QStringLiteral("GZ1")}};
+  const String Refusal = ImportMappingRefusal(Fields, {{QStringLiteral("GZ1"), U("Salary")}}, Garbled);
+  EXPECT_TRUE(Refusal.contains(U("已对应的列：应发工资|基本 工资（工作表列“Salary”）"))) << Refusal.toStdString();
+  EXPECT_TRUE(Refusal.contains(U("列名中有无法识别的字符"))) << Refusal.toStdString();
+  EXPECT_TRUE(ImportMappingRefusal(Fields, {{QStringLiteral("EmpName"), U("Salary")}}, Garbled).isEmpty());
+}
+
+TEST_F(WorkbookExchangeTest, ANameWhoseBytesCouldNotBeDecodedIsReportedNotStored) {
+  TSheetTable Sheet;
+  Sheet.Columns = {U("姓名"), U("基本")};
+  Sheet.Rows << QStringList{U("张三"), QStringLiteral("10")} << QStringList{U("李\uFFFD"), QStringLiteral("20")};
+  const TImportRun Run = ImportSheetRows(Sheet, {{QStringLiteral("EmpName"), U("姓名")}, {QStringLiteral("GZ1"), U("基本")}},
+                                         U("202401"));
+  EXPECT_EQ(Run.Imported, 1);
+  ASSERT_EQ(Run.Skipped.size(), 1);
+  EXPECT_EQ(Run.Skipped[0].SheetRow, 3);
+  EXPECT_TRUE(Run.Skipped[0].Reason.contains(U("无法识别的字符"))) << Run.Skipped[0].Reason.toStdString();
+  EXPECT_EQ(Query(U("select group_concat(EmpName) from TGZ")), U("张三"));
+}
+
+TEST_F(WorkbookExchangeTest, ATimesheetsElapsedHoursImportAsTheHoursTheSheetShows) {
+  // Hours in "[h]:mm": 37.5 hours is 1.5625 days, shown as 37:30, never as a time of day.
+  moli::testing::ScratchDir Dir;
+  const String File = Dir.File(QStringLiteral("timesheet.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
+                                     "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
+                                     "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
+                                     "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
+  auto Window = OpenWindow();
+  for (Integer i = 0; i < Window->DBGridEh2->Columns()->Count(); ++i)
+    if (Window->DBGridEh2->Columns()->Items(i)->FieldName() == u"HourCount") Window->DBGridEh2->Columns()->Items(i)->SetVisible(true);
+  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+  ASSERT_TRUE(Form.OpenWorkbook(File));
+  EXPECT_EQ(Form.dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
+  Form.Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("导入数据结束！导入 2 条"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Query(U("select group_concat(EmpName||'='||HourCount, ' ') from (select * from TGZ order by EmpName desc)")),
+            U("李四=8.25 张三=37.5"));
 }
 
 TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
@@ -235,10 +314,10 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
   ASSERT_TRUE(QFileInfo(Plain).isFile()) << Plain.toStdString();
   EXPECT_TRUE(QFileInfo(Plain).fileName().startsWith(QStringLiteral("tmp")));
   EXPECT_EQ(Opened, QStringList{Plain});
+  // Row 1 holds each column's whole title caption.
   const String PlainXml = String::fromUtf8(WorkbookPart(Plain, "xl/sharedStrings.xml"));
-  for (const char* Text : {"姓名", "基本 工资", "应扣/代扣工资合计", "应发工资合计", "张三", "研发部"})
+  for (const char* Text : {"姓名", "应发工资|基本 工资", "应扣/代扣工资|合计", "应发工资|合计", "张三", "研发部"})
     EXPECT_TRUE(PlainXml.contains(U(Text))) << Text;
-  EXPECT_FALSE(PlainXml.contains(u'|'));
   EXPECT_FALSE(WorkbookPart(Plain, "xl/worksheets/sheet1.xml").contains("mergeCell "));
   // Another reader finds amounts as numbers in the list's format and the time as a date.
   const auto ShownFormat = [&](const char* Field) {
@@ -249,7 +328,7 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
     }
     return QStringLiteral("?");
   };
-  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "基本 工资", "社保", "实发工资", "登记时间"});
+  const String Cells = ReadWithOpenpyxl(Plain, 2, {"姓名", "应发工资|基本 工资", "应扣/代扣工资|社保", "实发工资", "登记时间"});
   EXPECT_EQ(Cells, QStringLiteral("str %1 General|number 5000 %2|number 100.25 %3|number 5199.75 %4|"
                                   "datetime 2024-01-15 08:30:00 yy-mm-dd hh:mm|")
                        .arg(U("张三"), ShownFormat("GZ1"), ShownFormat("KK1"), ShownFormat("GZTotal")));
@@ -284,7 +363,23 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
             QStringLiteral("str %1 General|number 5199.75 %2|").arg(U("张三"), ShownFormat("GZTotal")));
 }
 
-TEST_F(WorkbookExchangeTest, AnXlsxEndsWithTheListsTotalsAndTheCurrentRecordStays) {
+// The rows of the first sheet of an .xlsx as openpyxl counts them.
+int SheetRows(const String& Workbook) {
+  QProcess Python;
+  Python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
+                                                     "print(openpyxl.load_workbook(sys.argv[1]).active.max_row)\n"),
+                Workbook});
+  EXPECT_TRUE(Python.waitForFinished(60000));
+  return String::fromUtf8(Python.readAllStandardOutput()).trimmed().toInt();
+}
+
+// Everything a folder holds, hidden files too.
+QStringList FolderEntries(const String& Folder) {
+  return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(WorkbookExchangeTest, AnXlsxHoldsTheRecordsAloneAndLeavesTheListAfterItsLast) {
   for (const char* Values : {"('202401', '研发部', '张三', ' ', 5000, 300, 100.25, 5300, 100.25, 5199.75, '2024-01-15 08:30:00')",
                              "('202401', '财务部', '李四', ' ', 3000.1, 0, 0, 3000.1, 0, 3000.1, '2024-01-15 08:31:00')"})
     Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1, GZ2, KK1, YFTotal, KKTotal, GZTotal, LOGTime) "
@@ -293,18 +388,89 @@ TEST_F(WorkbookExchangeTest, AnXlsxEndsWithTheListsTotalsAndTheCurrentRecordStay
   QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
   TDataSet* Records = Window->dsGZDetail;
   ASSERT_EQ(Records->RecordCount(), 2);
-  Records->First();
-  const String Current = Records->FieldByName(QStringLiteral("EmpName"))->AsString();
   for (const auto& Export : {ExportGridToExcel, ExportGridToExcelGrouped}) {
+    Records->First();
     const String File = Export(U("工资表"), Window->DBGridEh2);
     ASSERT_TRUE(QFileInfo(File).isFile());
-    EXPECT_EQ(Records->FieldByName(QStringLiteral("EmpName"))->AsString(), Current);
+    EXPECT_TRUE(Records->Eof());
     const bool Grouped = Export == ExportGridToExcelGrouped;
-    // The row under the records holds what the list's footer shows: the sums to the cent.
-    const String Totals = ReadWithOpenpyxl(File, Grouped ? 5 : 4, {"基本 工资", "实发工资"});
-    EXPECT_TRUE(Totals.startsWith(QStringLiteral("number 8000.1 ")) && Totals.contains(QStringLiteral("|number 8199.85 ")))
-        << Totals.toStdString();
+    EXPECT_EQ(SheetRows(File), Grouped ? 4 : 3);
+    EXPECT_EQ(ReadWithOpenpyxl(File, Grouped ? 4 : 3, {"姓名", "实发工资"}).section(u'|', 0, 0), U("str 李四 General"));
   }
+}
+
+// Exports made within one second each keep a name of their own.
+TEST_F(WorkbookExchangeTest, ExportsWithinOneSecondEachKeepTheirOwnFile) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  TManualClock Clock{45306.5};  // 2024-01-15 12:00:00
+  TClock::SetCurrent(&Clock);
+  TScopeGuard Restore([] { TClock::SetCurrent(nullptr); });
+  auto Window = OpenWindow();
+  QDir().mkpath(Module.Folder().File(QStringLiteral("db")));
+  QStringList Names;
+  for (int i = 0; i < 2; ++i) {
+    Names << QFileInfo(ExportGridToExcel(U("工资表"), Window->DBGridEh2)).fileName();
+    Names << QFileInfo(ExportGridToXls(U("工资表"), Window->DBGridEh2)).fileName();
+  }
+  EXPECT_EQ(Names, (QStringList{QStringLiteral("tmp240115120000.xlsx"), QStringLiteral("tmp240115120000.xls"),
+                                QStringLiteral("tmp240115120000_2.xlsx"), QStringLiteral("tmp240115120000_2.xls")}));
+  EXPECT_EQ(FolderEntries(Module.Folder().File(QStringLiteral("db"))).filter(QStringLiteral("tmp")).size(), 4);
+  EXPECT_EQ(Opened.size(), 4);
+}
+
+// A disk that fails or fills at any step of an export leaves the data folder as it was.
+TEST_F(WorkbookExchangeTest, AnExportThatCannotBeWrittenWholeLeavesNothing) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  auto Window = OpenWindow();
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  QDir().mkpath(Data);
+  const QStringList Before = FolderEntries(Data);
+  struct TCase { const char* Kind; int FailAt; int Errno; };
+  for (const TCase& c : {TCase{"xls", 1, ENOSPC}, TCase{"xlsx", 1, EIO}, TCase{"xlsx", 2, ENOSPC},
+                         TCase{"grouped", 3, EIO}, TCase{"xls", 2, EDQUOT}}) {
+    SCOPED_TRACE(std::string(c.Kind) + " " + std::to_string(c.FailAt));
+    TFailingFileOperations Disk(c.FailAt, c.Errno);
+    const String Kind = QLatin1String(c.Kind);
+    EXPECT_THROW(Kind == QStringLiteral("xls")       ? ExportGridToXls(U("工资表"), Window->DBGridEh2)
+                 : Kind == QStringLiteral("xlsx")    ? ExportGridToExcel(U("工资表"), Window->DBGridEh2)
+                                                     : ExportGridToExcelGrouped(U("工资表"), Window->DBGridEh2),
+                 Exception);
+    EXPECT_TRUE(Disk.Failed());
+    EXPECT_EQ(FolderEntries(Data), Before);
+  }
+  EXPECT_TRUE(Opened.isEmpty());
+}
+
+// A copy that opened the data read-only writes its exports where the clerk says, or into the
+// temporary folder, never into the data folder it shares; and it asks for no backup folder.
+TEST_F(WorkbookExchangeTest, AReadOnlyCopyWritesNothingIntoTheDataFolder) {
+  Exec(U("insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) values ('202401', '研发部', '张三', ' ', 5000)"));
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  TDM ReadOnly(nullptr, true);
+  ReadOnly.WaitForDatabaseCheck();
+  DM = &ReadOnly;
+  TScopeGuard Back([this] { DM = Module.Module(); });
+  auto Window = OpenWindow();
+  const QStringList Before = FolderEntries(Data);
+  moli::testing::ScratchDir Chosen;
+
+  Dialogs.AnswerFolder(Chosen.Path());
+  const String Into = ExportGridToExcel(U("工资表"), Window->DBGridEh2);
+  EXPECT_EQ(QFileInfo(Into).absolutePath(), QFileInfo(Chosen.Path()).absoluteFilePath());
+  // Cancelled, or the data folder itself.
+  for (const String& Refused : {String(), Data}) {
+    if (!Refused.isEmpty()) Dialogs.AnswerFolder(Refused);
+    const String Temporary = ExportGridToXls(U("工资表"), Window->DBGridEh2);
+    TScopeGuard Remove([&] { QFile::remove(Temporary); });
+    EXPECT_EQ(QFileInfo(Temporary).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(Temporary).isFile());
+  }
+  EXPECT_EQ(Opened.size(), 3);
+
+  Window->Timer1Timer(nullptr);
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Dialogs.Log().size(), 3u) << "the three exports' folder questions only";
+  EXPECT_EQ(FolderEntries(Data), Before);
 }
 
 TEST_F(WorkbookExchangeTest, AWorkbookNoProgramHereOpensIsShownWhereItWasWritten) {
@@ -383,4 +549,22 @@ TEST_F(WorkbookExchangeTest, TheQuickExportWritesAWorksheetAnotherReaderReads) {
   EXPECT_TRUE(Window->DBGridEh2->Enabled());
   EXPECT_TRUE(Window->pmExport->Items()->Items(0)->Enabled());
   EXPECT_TRUE(Messages.Messages().isEmpty());
+
+  // The import reads what the export wrote, a worksheet of code page 936 labels or, for a name
+  // that code page cannot carry, one of Unicode labels: the record comes back as it went out.
+  for (const char* Name : {"张三", "Łukasz 张"}) {
+    SCOPED_TRACE(Name);
+    Exec(U("update TGZ set EmpName=%1 where GZMonth='202401'").arg(QuotedStr(U(Name))));
+    Window->ReadyGZList(U("202401"));
+    Opened.clear();
+    Window->Excel2Click(nullptr);
+    ASSERT_EQ(Opened.size(), 1);
+    TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
+    ASSERT_TRUE(Form.OpenWorkbook(Opened[0])) << Messages.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Form.cmbTables->Text(), QStringLiteral("Sheet1"));
+    const TSheetTable& Sheet = Form.dsSheet->Table();
+    ASSERT_GE(Sheet.Rows.size(), 1);
+    EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("姓名"))), U(Name));
+    EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("应扣/代扣工资|社保"))), QStringLiteral("100.25"));
+  }
 }

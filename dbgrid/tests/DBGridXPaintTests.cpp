@@ -1026,6 +1026,27 @@ TEST(DBGridXPaint, ANumberTooWideForItsCellShowsAMarkInCellsAndFooters) {
   }
 }
 
+TEST(DBGridXPaint, DigitsOfATextFieldTooWideForTheirCellAreCutAsTextNeverShownAsAMark) {
+  TGridForm f;
+  // A bank card number, the same number with one digit more, and the mark itself as text.
+  f.Connection.ExecuteSql("UPDATE pay SET name='6222020200112233445' WHERE id=1");
+  f.Connection.ExecuteSql("UPDATE pay SET name='62220202001122334459' WHERE id=2");
+  f.Connection.ExecuteSql("UPDATE pay SET name='###' WHERE id=3");
+  f.Connection.ExecuteSql("INSERT INTO pay (id, name) VALUES (4, 'current')");
+  f.Query.Close();
+  f.Query.Open();
+  f.Bind();
+  f.AddColumn("name", 60);
+  f.Query.Last();  // the current row's focus frame stays off the rows compared
+  const QImage img = f.Grab();
+  const auto cell = [&](Integer Row) {
+    const TRect r = f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + Row);
+    return img.copy(r.Left, r.Top, r.Width(), r.Height());
+  };
+  EXPECT_EQ(cell(0), cell(1)) << "both numbers show their first digits, cut at the cell's edge";
+  EXPECT_NE(cell(0), cell(2)) << "not the mark of a number too wide";
+}
+
 TEST(DBGridXPaint, AColumnLineNeverCrossesTheBandAboveItsColumns) {
   TGridForm f;
   f.Bind();

@@ -103,6 +103,7 @@ public:
   // Replays every recorded page to a PDF file and returns the text of each page.
   QStringList PdfPages(const QString& Name = QStringLiteral("grid.pdf")) {
     const QString pdf = FDir.File(Name);
+    QFile::remove(pdf);  // the last run's pages, replaced without a question
     const auto previous = TPrintDialogs::SetAnswer([&](TPrintDialogRequest& R) {
       R.PrinterIndex = R.PdfPrinterIndex;
       R.FileName = pdf;

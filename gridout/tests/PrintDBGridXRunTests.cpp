@@ -226,6 +226,35 @@ TEST(GridPrinting, AnotherComponentsRunOnTheSamePreviewWhileOneRecordsIsRefused)
   EXPECT_EQ(Words(pages[0], QStringLiteral("员工\\d+")).size(), 30) << "the first run prints whole";
 }
 
+TEST(GridPrinting, APreviewRefusedWhileAnotherRecordsLeavesThePreviewToTheRunningComponent) {
+  TGridPrintForm f(30);
+  TwoLevelPayGrid(f);
+  Integer listSetups = 0, otherSetups = 0;
+  f.Print.OnPrinterSetupDialog = [&](TObject*) { ++listSetups; };
+  auto* other = new TPrintDBGridX(nullptr);
+  other->SetDBGridX(f.Grid);
+  other->OnPrinterSetupDialog = [&](TObject*) { ++otherSetups; };
+  bool refused = false;
+  f.Print.OnBeforePrint = [&](TObject*) {
+    try {
+      other->Preview();
+    } catch (const EInvalidOperation&) {
+      refused = true;
+    }
+    // The window that asked closes while the first run still records.
+    delete other;
+    other = nullptr;
+  };
+  f.Print.Preview();
+  EXPECT_TRUE(refused);
+  TPreviewBox* box = PreviewForm->PreviewEh1;
+  EXPECT_EQ(box->PrintComponent(), &f.Print);
+  box->PrinterSetup();
+  EXPECT_EQ(listSetups, 1);
+  EXPECT_EQ(otherSetups, 0);
+  PreviewForm->Close();
+}
+
 TEST(GridPrinting, TheRecordMovedWhilePrintingChangesNoPrintedRow) {
   TGridPrintForm f(120);
   TwoLevelPayGrid(f);

@@ -4,10 +4,15 @@
 
 namespace {
 
+// The most rows and columns an .xls sheet has, and its cells.
+constexpr quint32 MaxSheetRows = 65536, MaxSheetColumns = 256;
+constexpr qint64 LargestSheetCells = qint64(MaxSheetRows) * MaxSheetColumns;
+
 class TOutputReader {
 public:
+  // Tables may take as much memory as the output may hold, and always enough for one sheet of the largest size.
   TOutputReader(TXlsOutputSource& Source, const String& FileName)
-      : FSource(Source), FFileName(FileName), FMemory(Source.Left()) {}
+      : FSource(Source), FFileName(FileName), FMemory(qMax(Source.Left(), LargestSheetCells * qint64(sizeof(TSheetRows::TCell)))) {}
 
   [[noreturn]] void Fail(const String& What) const {
     throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（%2）").arg(FFileName, What));
@@ -17,10 +22,11 @@ public:
   void Need(qint64 Size) const {
     if (Size < 0 || Size > Left()) Fail(QStringLiteral("声明的大小超出了输出"));
   }
-  // Sets aside Bytes for a table: all tables together take no more than the output may hold.
-  void Spend(qint64 Bytes) {
-    if (Bytes < 0 || Bytes > FMemory) Fail(QStringLiteral("表格超出了输出所能容纳的范围"));
+  // Sets aside Bytes for a table, when all tables together stay within their memory.
+  bool Spend(qint64 Bytes) {
+    if (Bytes < 0 || Bytes > FMemory) return false;
     FMemory -= Bytes;
+    return true;
   }
   void Read(void* Into, qint64 Size) {
     char* Out = static_cast<char*>(Into);
@@ -118,6 +124,13 @@ void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count
     switch (Cell.Kind) {
       case xls_reader::ckEmpty:
       case xls_reader::ckNumber: continue;
+      case xls_reader::ckNoResult: {
+        const qsizetype Row = FirstRow + i / Width;
+        if (Row >= 0)
+          Table.Unreadable.insert(qMakePair(int(Row), int(i % Width)), QStringLiteral("公式的文字结果没有保存在工作簿中"));
+        Cell = TSheetRows::TCell{};
+        continue;
+      }
       case xls_reader::ckText:
       case xls_reader::ckError: break;
       default: Reader.Fail(QStringLiteral("未知的单元格类型"));
@@ -136,11 +149,13 @@ void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count
   }
 }
 
-TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Rows, quint32 Columns) {
+// Raised when a sheet holds more cells than the budget leaves.
+struct TTooManyCells {};
+
+TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Rows, quint32 Columns, qint64& CellsLeft) {
   TSheetTable Table;
   Table.Name = SheetName + u'$';
   const qsizetype Below = Rows > 0 ? qsizetype(Rows) - 1 : 0;
-  Reader.Spend(qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell)));
   // The cells come with their places; those that do not come stay empty.
   QList<TSheetRows::TCell> Titles(Rows > 0 ? Columns : 0);
   TSheetRows::TCell* Cells = nullptr;
@@ -148,6 +163,7 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
   for (;;) {
     const TSheetRows::TCell Cell = Reader.Cell();
     if (Cell.Kind == xls_reader::ckEnd) break;
+    if (--CellsLeft < 0) throw TTooManyCells();
     if (Cell.Row >= Rows || Cell.Column >= Columns) Reader.Fail(QStringLiteral("单元格在表格之外"));
     if (Cell.Row == 0) {
       Titles[Cell.Column] = Cell;
@@ -209,7 +225,7 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
   TOutputReader Reader(Source, FileName);
   TXlsReaderResult Result;
   const auto Unreadable = [&FileName](const String& Sheet) {
-    return QStringLiteral("The sheet %1$ of %2 cannot be read").arg(Sheet, FileName);
+    return QStringLiteral("工作簿“%1”的工作表 %2 已损坏，无法读取").arg(FileName, Sheet);
   };
   Reader.Expect(xls_reader::Magic, "开头不对");
   switch (Reader.Value<quint8>()) {
@@ -225,7 +241,10 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
   const quint32 SheetCount = Reader.Value<quint32>();
   // Every sheet takes at least its name's length and its state.
   Reader.Need(qint64(SheetCount) * 5);
-  qint64 Cells = 0;
+  // The budget counts the cells the workbook holds, which its file's size
+  // bounds; the tables' memory follows the sheets' sizes, which a sheet of
+  // the largest size may take whatever its file.
+  qint64 CellsLeft = MaxCells;
   for (quint32 Index = 0; Index < SheetCount; ++Index) {
     TXlsReaderSheet Sheet;
     Sheet.Name = Reader.Text();
@@ -233,21 +252,22 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
     switch (Reader.Value<quint8>()) {
       case xls_reader::sReadable: {
         const quint32 Rows = Reader.Value<quint32>(), Columns = Reader.Value<quint32>();
-        // A row and a column's title cost as much as a cell, so that rows
-        // without columns and columns without rows are bounded too. Checked
-        // before it is added up: two 32-bit counts multiplied overflow.
-        const qint64 Left = MaxCells - Cells - qint64(Columns);
-        if (Left < 0 || qint64(Rows) > Left / (qint64(Columns) + 1))
-          throw EWorkbookError(
-              QStringLiteral("无法读取工作簿“%1”：工作表 %2 的大小（%3 行 × %4 列）超出了这个文件所能容纳的范围")
-                  .arg(FileName, Sheet.Name)
-                  .arg(Rows)
-                  .arg(Columns));
-        Cells += qint64(Rows) * (qint64(Columns) + 1) + qint64(Columns);
+        if (Rows > MaxSheetRows || Columns > MaxSheetColumns) Reader.Fail(QStringLiteral("工作表大于 .xls 工作表的最大范围"));
+        const auto Refused = [&](const String& Why) {
+          return EWorkbookError(QStringLiteral("无法读取工作簿“%1”：工作表 %2（%3 行 × %4 列）%5")
+                                    .arg(FileName, Sheet.Name)
+                                    .arg(Rows)
+                                    .arg(Columns)
+                                    .arg(Why));
+        };
+        if (!Reader.Spend(qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell))))
+          throw Refused(QStringLiteral("连同前面的工作表，所占的内存超出了导入所能容纳的范围"));
         try {
-          Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns);
+          Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns, CellsLeft);
         } catch (const TUnreadableSheet&) {
           Sheet.Error = Unreadable(Sheet.Name);
+        } catch (const TTooManyCells&) {
+          throw Refused(QStringLiteral("中的单元格超过了这个文件所能容纳的数目（%1 个），文件可能已损坏").arg(MaxCells));
         }
         break;
       }

@@ -32,10 +32,11 @@ public:
   virtual void EndedEarly() {}
 };
 
-// Reads the output from Source up to its end mark. A sheet whose rows and
-// columns add up to more than MaxCells in all, or whose table would take more
-// memory than the output may hold, raises, as does any output that does not
-// follow the form; the messages name FileName.
+// Reads the output from Source up to its end mark. Sheets that hold more
+// than MaxCells cells in all, or a table that would take more memory than
+// the output may hold (or one sheet of the largest size, when that is more),
+// raise with the sheet named, as does any output that does not follow the
+// form; the messages name FileName.
 TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName);
 // The same from the whole output, which must end with the end mark.
 TXlsReaderResult ParseXlsReaderOutput(const QByteArray& Output, qint64 MaxCells, const String& FileName);

@@ -29,16 +29,14 @@ void LimitReader(const TXlsReaderLimits& Limits, int Output) {
 
 TXlsReaderLimits XlsReaderLimitsFor(qint64 FileSize) {
   TXlsReaderLimits Limits;
-  // The reader keeps a sheet's cells in memory, 16 bytes each, as many as
-  // the sheet declares; a real workbook stores most of its cells, so its
-  // memory follows its size, and one declaring far more is hostile.
+  // The reader maps the file and keeps a copy of its workbook stream and
+  // texts, so its memory follows the file's size.
   Limits.AddressSpace = 128 * MiB + 64 * FileSize;
   Limits.CpuSeconds = 10 + FileSize / MiB;
   Limits.WallMilliseconds = 2000 * Limits.CpuSeconds + 10000;
   Limits.Output = 64 * MiB + 16 * FileSize;
   Limits.FileSize = FileSize;
-  // The table the import keeps: a real sheet stores most of the cells it
-  // declares, in at least a few bytes each.
+  // Every cell a workbook holds takes at least a few bytes of its file.
   Limits.Cells = 256 * 1024 + 16 * FileSize;
   return Limits;
 }

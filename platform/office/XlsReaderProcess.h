@@ -12,7 +12,7 @@ struct TXlsReaderLimits {
   qint64 CpuSeconds = 0;
   qint64 WallMilliseconds = 0;
   qint64 Output = 0;  // bytes of output read before the reader is stopped
-  qint64 Cells = 0;   // rows and cells the output may describe in all
+  qint64 Cells = 0;   // cells the workbook may hold in all
   qint64 FileSize = 0;  // of the workbook they were made for
 };
 

@@ -28,6 +28,7 @@ enum TCellKind : std::uint8_t {
   ckNumber = 1,  // Value holds the bits of an IEEE double
   ckText = 2,    // TextLength bytes of the sheet's texts from Value on (dates and times are texts)
   ckError = 3,   // an error value ("#DIV/0!"), its name given as a text is
+  ckNoResult = 4,  // a formula whose text result the workbook does not hold; no text
   ckEnd = 0xFF,  // no cell: the end of a sheet's cells
 };
 
@@ -49,6 +50,9 @@ enum TReadError : std::int32_t {
   reNoWorkbookStream = 3,
   reUnknownBiffVersion = 4,  // a workbook stream of neither BIFF5 nor BIFF8
   reDamagedWorkbook = 5,
+  reUnknownCodePage = 6,   // a BIFF5 workbook whose texts' code page the system cannot convert
+  reNotRegularFile = 7,    // a folder, a pipe or a device, which a workbook never is
+  reCannotOpen = 8,
 };
 
 }  // namespace xls_reader

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -29,13 +30,16 @@ bool AskWithQtDialog(TPrintDialogRequest& Request) {
   fileRow->addWidget(file);
   fileRow->addWidget(browse);
   form->addRow(QStringLiteral("PDF 文件："), fileRow);
-  QObject::connect(browse, &QPushButton::clicked, &dialog, [file] {
+  String chosen;  // the file chooser asked about replacing it
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [file, &chosen] {
     TFileDialogRequest choose;
     choose.Kind = fdSave;
     choose.Filter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf");
     choose.DefaultExt = QStringLiteral("pdf");
     choose.FileName = file->text();
-    if (TDialogs::ChooseFile(choose)) file->setText(choose.FileName);
+    if (!TDialogs::ChooseFile(choose)) return;
+    file->setText(choose.FileName);
+    chosen = choose.FileName;
   });
   auto showFile = [&] { file->setEnabled(printers->currentIndex() == Request.PdfPrinterIndex); };
   QObject::connect(printers, qOverload<int>(&QComboBox::currentIndexChanged), &dialog, showFile);
@@ -86,6 +90,7 @@ bool AskWithQtDialog(TPrintDialogRequest& Request) {
 
   Request.PrinterIndex = printers->currentIndex();
   Request.FileName = file->text();
+  Request.ReplaceAgreed = !chosen.isEmpty() && chosen == Request.FileName;
   Request.Orientation = landscape->isChecked() ? poLandscape : poPortrait;
   if (copies) {
     Request.Copies = copies->value();
@@ -129,6 +134,12 @@ bool ApplyToPrinter(const TPrintDialogRequest& Request) {
 
 }  // namespace
 
+bool MayReplaceFile(const String& FileName) {
+  if (!QFileInfo::exists(FileName)) return true;
+  return TDialogs::MessageBox(FileName + QStringLiteral(" 已存在。\n要替换它吗？"), QStringLiteral("打印"),
+                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 TPrintDialogAnswer TPrintDialogs::SetAnswer(TPrintDialogAnswer Answer) {
   TPrintDialogAnswer previous = std::move(CurrentAnswer());
   CurrentAnswer() = std::move(Answer);
@@ -141,13 +152,18 @@ bool TPrintDialogs::Ask(TPrintDialogRequest& Request) {
 
 bool TPrintDialog::Execute() {
   TPrintDialogRequest request = RequestFromPrinter(pdkPrint);
+  if (!FFileName.isEmpty()) request.FileName = FFileName;
   request.Copies = FCopies;
   request.PrintRange = FPrintRange;
   request.FromPage = FFromPage;
   request.ToPage = FToPage;
   request.MinPage = FMinPage;
   request.MaxPage = FMaxPage;
-  if (!TPrintDialogs::Ask(request) || !ApplyToPrinter(request)) return false;
+  if (!TPrintDialogs::Ask(request)) return false;
+  const bool toPdf = request.PrinterIndex == Printer()->PdfPrinterIndex() && !request.FileName.isEmpty();
+  if (toPdf && !request.ReplaceAgreed && !MayReplaceFile(request.FileName)) return false;
+  if (!ApplyToPrinter(request)) return false;
+  FFileName = request.FileName;
   Printer()->SetCopies(request.Copies);
   FCopies = request.Copies;
   FPrintRange = request.PrintRange;

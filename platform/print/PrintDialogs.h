@@ -14,6 +14,8 @@ struct TPrintDialogRequest {
   Integer PrinterIndex = 0;
   Integer PdfPrinterIndex = 0;
   String FileName;  // for the PDF printer
+  // The one who answered has already agreed to replace FileName (the file chooser asks).
+  bool ReplaceAgreed = false;
   Integer Copies = 1;
   TPrinterOrientation Orientation = poPortrait;
   TPrintRange PrintRange = prAllPages;
@@ -29,6 +31,9 @@ public:
   // Asks through the installed answerer; false when the user cancelled.
   static bool Ask(TPrintDialogRequest& Request);
 };
+
+// True when FileName is not there yet, or when the user agrees to replace it.
+bool MayReplaceFile(const String& FileName);
 
 class TPrintDialog : public TComponent {
 public:
@@ -46,10 +51,16 @@ public:
   void SetMinPage(Integer Value) { FMinPage = Value; }
   Integer MaxPage() const { return FMaxPage; }
   void SetMaxPage(Integer Value) { FMaxPage = Value; }
+  // The PDF file offered: each printout names one of its own kind, so that it never offers
+  // (and replaces) the file another printout wrote. Empty offers the printer's last one.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
   // Shows the dialog; on OK the printer, copies, orientation and PDF file go to Printer()
-  // and the page range is kept here.
+  // and the page range is kept here. A PDF file that exists is replaced only when the user
+  // agrees; otherwise the dialog counts as cancelled.
   bool Execute();
 private:
+  String FFileName;
   Integer FCopies = 1;
   TPrintRange FPrintRange = prAllPages;
   Integer FFromPage = 0, FToPage = 0, FMinPage = 0, FMaxPage = 0;

@@ -48,6 +48,9 @@ struct TPrinterDevices {
 // The module's functions, loading it on first use; raises ELibraryNotFound when it is
 // missing from the program's folder.
 const TPrinterDevices& PrinterDevices();
+// Installs Devices in place of the module's (nullptr gives them back) and returns the ones
+// installed before; tests list printers of their own through it, whatever the machine has.
+const TPrinterDevices* SetPrinterDevices(const TPrinterDevices* Devices);
 
 // The name the module's one function is exported under.
 #define MOLI_PRINTER_DEVICES_FUNCTION "MoliPrinterDevices"

@@ -144,6 +144,12 @@ Integer TPrinter::PhysicalHeight() const { return Rounded(FDevice->PaperRect(TDe
 Integer TPrinter::HorzSizeMM() const { return Rounded(FDevice->PageRect(TDeviceUnit::Millimetre).width()); }
 Integer TPrinter::VertSizeMM() const { return Rounded(FDevice->PageRect(TDeviceUnit::Millimetre).height()); }
 
+TRect TPrinter::PrintableRect() const {
+  if (!IsPdfPrinter()) return TRect(0, 0, PageWidth(), PageHeight());
+  const Integer marginX = PixelsPerInchX() / 4, marginY = PixelsPerInchY() / 4;
+  return TRect(marginX, marginY, PageWidth() - marginX, PageHeight() - marginY);
+}
+
 QPrinter* TPrinter::Handle() const { return FDevice->Handle(); }
 
 TCanvas* TPrinter::Canvas() const { return FCanvas.get(); }

@@ -67,6 +67,10 @@ public:
   // Printable size in millimetres.
   Integer HorzSizeMM() const;
   Integer VertSizeMM() const;
+  // Where a page's text may go, in the canvas's pixels: the printable area; on the PDF
+  // printer, whose page is the whole sheet, the sheet less the quarter inch along its edges
+  // that printers do not reach, so that the file prints whole later.
+  TRect PrintableRect() const;
 
   // ---- a document
   // Raises EPrinter while a document is being printed or when the printer cannot start.

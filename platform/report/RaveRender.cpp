@@ -12,7 +12,47 @@ constexpr double FrameLineInches = 0.5 / 72;
 // Texts aligned to a side keep this far from it, off the frames drawn along their boxes.
 constexpr double TextInsetInches = 0.03;
 
+// Below this a printed figure or name is no longer read with certainty: a text that would
+// need a smaller face is broken into lines at this size instead.
+constexpr double MinReadablePoints = 6;
+
 Integer Dots(double Inches) { return Integer(std::lround(Inches * RaveRecordingResolution)); }
+
+// The frame a text stands in: the smallest visible rectangle beside it that holds the
+// middle of the text's box, or nullptr.
+const TRaveComponent* CellOf(const TRaveComponent& Item) {
+  const TRaveComponent* parent = Item.Parent();
+  if (!parent) return nullptr;
+  const double x = Item.Left() + Item.Width() / 2, y = Item.Top() + Item.Height() / 2;
+  const TRaveComponent* cell = nullptr;
+  for (const auto& child : parent->Children()) {
+    if (child->Kind() != TRaveKind::Rectangle || !child->Visible()) continue;
+    if (x < child->Left() || x > child->Left() + child->Width() || y < child->Top() || y > child->Top() + child->Height())
+      continue;
+    if (!cell || child->Width() * child->Height() < cell->Width() * cell->Height()) cell = child.get();
+  }
+  return cell;
+}
+
+// Text in lines of at most Room pixels in the canvas's font, broken between characters;
+// a character wider than Room stands on a line of its own.
+QStringList BrokenToWidth(TCanvas* Canvas, const String& Text, Integer Room) {
+  if (Room <= 0 || Canvas->TextWidth(Text) <= Room) return {Text};
+  QStringList lines;
+  String line;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const qsizetype length = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+    const String character = Text.mid(i, length);
+    i += length - 1;
+    if (!line.isEmpty() && Canvas->TextWidth(line + character) > Room) {
+      lines << line;
+      line.clear();
+    }
+    line += character;
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines;
+}
 
 class TPageWriter {
 public:
@@ -110,21 +150,39 @@ private:
     font->SetStyle(Item.Font().Bold ? TFontStyles{fsBold} : TFontStyles{});
     font->SetColor(clBlack);
     canvas->Brush()->SetStyle(bsClear);
-    // A text wider than its box (a long name, a large amount) prints whole in a smaller face
-    // inside the box, never across the frame beside it.
-    const Integer room = Dots(Item.Width()) - 2 * Dots(TextInsetInches);
-    ShrinkFontToWidth(canvas, Text, room);
-    const Integer width = canvas->TextWidth(Text);
-    Integer x = Dots(Left);
-    const Integer free = Dots(Item.Width()) - width;
-    switch (Item.Alignment()) {
-      case TRaveAlignment::Left: x += Dots(TextInsetInches); break;
-      case TRaveAlignment::Center: x += free / 2; break;
-      case TRaveAlignment::Right: x += free - Dots(TextInsetInches); break;
+    // A text measures against the frame it stands in: a slot wider than its data text holds
+    // a longer figure at the template's size. Only what does not fit there prints smaller,
+    // down to a readable size, and then in more lines; never across the frame beside it.
+    const Integer inset = Dots(TextInsetInches);
+    double boxLeft = Left, boxWidth = Item.Width();
+    if (canvas->TextWidth(Text) > Dots(boxWidth) - 2 * inset) {
+      if (const TRaveComponent* cell = CellOf(Item); cell && cell->Width() > boxWidth) {
+        boxLeft = Left + cell->Left() - Item.Left();
+        boxWidth = cell->Width();
+      }
     }
-    // Centred across the box's height, so a caption printed smaller does not hug its cell's top.
-    const Integer y = Dots(Top) + std::max<Integer>(0, (Dots(Item.Height()) - canvas->TextHeight(Text)) / 2);
-    canvas->TextOut(x, y, Text);
+    const Integer room = Dots(boxWidth) - 2 * inset;
+    ShrinkFontToWidth(canvas, Text, room);
+    const Integer readable = Integer(std::lround(MinReadablePoints * font->PixelsPerInch() / 72));
+    if (std::abs(font->Height()) < readable) font->SetHeight(font->Height() < 0 ? -readable : readable);
+    const QStringList lines = BrokenToWidth(canvas, Text, room);
+    const Integer lineHeight = canvas->TextHeight(Text);
+    // Centred across the box's height, so a caption printed smaller does not hug its cell's
+    // top; lines taller than the box stand out evenly above and below it.
+    const Integer free = Dots(Item.Height()) - lineHeight * Integer(lines.size());
+    Integer y = Dots(Top) + (lines.size() == 1 ? std::max<Integer>(0, free / 2) : free / 2);
+    for (const String& line : lines) {
+      const Integer width = canvas->TextWidth(line);
+      Integer x = Dots(boxLeft);
+      const Integer space = Dots(boxWidth) - width;
+      switch (Item.Alignment()) {
+        case TRaveAlignment::Left: x += inset; break;
+        case TRaveAlignment::Center: x += space / 2; break;
+        case TRaveAlignment::Right: x += space - inset; break;
+      }
+      canvas->TextOut(x, y, line);
+      y += lineHeight;
+    }
   }
 
   const TRavePage& FPage;

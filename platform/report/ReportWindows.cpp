@@ -47,13 +47,16 @@ bool AskWithQtDialog(TReportSetupRequest& Request) {
   fileRow->addWidget(fileName);
   fileRow->addWidget(browse);
   form->addRow(QStringLiteral("文件名："), fileRow);
-  QObject::connect(browse, &QPushButton::clicked, &dialog, [fileName] {
+  String browsed;  // the file chooser asked about replacing it
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [fileName, &browsed] {
     TFileDialogRequest choose;
     choose.Kind = fdSave;
     choose.Filter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf");
     choose.DefaultExt = QStringLiteral("pdf");
     choose.FileName = fileName->text();
-    if (TDialogs::ChooseFile(choose)) fileName->setText(choose.FileName);
+    if (!TDialogs::ChooseFile(choose)) return;
+    fileName->setText(choose.FileName);
+    browsed = choose.FileName;
   });
   auto* copies = new QSpinBox(&dialog);
   copies->setRange(1, 999);
@@ -67,6 +70,7 @@ bool AskWithQtDialog(TReportSetupRequest& Request) {
   if (dialog.exec() != QDialog::Accepted) return false;
   Request.Destination = file->isChecked() ? rdFile : printer->isChecked() ? rdPrinter : rdPreview;
   Request.FileName = fileName->text();
+  Request.ReplaceAgreed = !browsed.isEmpty() && browsed == Request.FileName;
   Request.Copies = copies->value();
   return true;
 }
@@ -365,10 +369,12 @@ TRvPreviewForm::TRvPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   ShowPageNumber();
 }
 
-void TRvPreviewForm::SetPages(TRecordedPages Pages, TPrinterOrientation Orientation, const String& Title) {
+void TRvPreviewForm::SetPages(TRecordedPages Pages, TPrinterOrientation Orientation, const String& Title,
+                              const String& PdfFileName) {
   FPages = std::move(Pages);
   FOrientation = Orientation;
   FTitle = Title;
+  FPdfFileName = PdfFileName;
   FPageIndex = FPages.empty() ? 0 : 1;
   ShowPageNumber();
   pgPage->LayOut();
@@ -426,6 +432,7 @@ void TRvPreviewForm::ShowPageNumber() {
 void TRvPreviewForm::PrintClick(TObject*) {
   if (FPages.empty()) return;
   TPrintDialog dialog(nullptr);
+  dialog.SetFileName(FPdfFileName);
   dialog.SetMinPage(1);
   dialog.SetMaxPage(PageCount());
   dialog.SetFromPage(1);

@@ -18,6 +18,8 @@ struct TReportSetupRequest {
   TReportDestination Destination = rdPreview;
   Integer Copies = 1;
   String FileName;  // the PDF file of rdFile
+  // The one who answered has already agreed to replace FileName (the file chooser asks).
+  bool ReplaceAgreed = false;
 };
 
 using TReportSetupAnswer = std::function<bool(TReportSetupRequest& Request)>;
@@ -91,8 +93,10 @@ public:
   explicit TRvPreviewForm(TComponent* AOwner);
   String ClassName() const override { return QStringLiteral("TRvPreviewForm"); }
 
-  // Takes the pages to show from page 1; Orientation and Title are used when they are printed.
-  void SetPages(TRecordedPages Pages, TPrinterOrientation Orientation, const String& Title);
+  // Takes the pages to show from page 1; Orientation and Title are used when they are
+  // printed, PdfFileName is the PDF file the print dialog offers for them.
+  void SetPages(TRecordedPages Pages, TPrinterOrientation Orientation, const String& Title,
+                const String& PdfFileName = String());
   const TRecordedPages& Pages() const { return FPages; }
   Integer PageCount() const { return Integer(FPages.size()); }
   Integer PageIndex() const { return FPageIndex; }
@@ -120,5 +124,6 @@ private:
   TRecordedPages FPages;
   TPrinterOrientation FOrientation = poPortrait;
   String FTitle;
+  String FPdfFileName;
   Integer FPageIndex = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/report/RvProject.h"
 #include "platform/db/DB.h"
+#include "platform/print/PrintDialogs.h"
 #include "platform/report/RaveRender.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -34,6 +35,9 @@ bool TRvSystem::Execute(const std::function<TRecordedPages(const std::function<v
   request.Destination = DefaultDestination;
   request.FileName = OutputFileName;
   if (!TReportSetupDialogs::Ask(request)) return false;
+  if (request.Destination == rdFile && !request.ReplaceAgreed && !request.FileName.trimmed().isEmpty() &&
+      !MayReplaceFile(request.FileName))
+    return false;
 
   TRvStatusForm* status = StatusForm();
   TScopeGuard hideStatus([status] { status->Hide(); });
@@ -43,7 +47,7 @@ bool TRvSystem::Execute(const std::function<TRecordedPages(const std::function<v
   switch (request.Destination) {
     case rdPreview: {
       TRvPreviewForm* preview = PreviewForm();
-      preview->SetPages(std::move(pages), FSystemPrinter.Orientation, FSystemPrinter.Title);
+      preview->SetPages(std::move(pages), FSystemPrinter.Orientation, FSystemPrinter.Title, OutputFileName);
       preview->Show();
       break;
     }

@@ -40,7 +40,8 @@ public:
   // "%p" is the page number.
   String StatusFormatFile = QStringLiteral("Generating page %p");
   String StatusFormatPrinter = QStringLiteral("Printing page %p");
-  // Where the setup dialog starts, and the PDF file it proposes.
+  // Where the setup dialog starts, and the PDF file it and the preview's print dialog
+  // propose. An existing file is replaced only when the user agrees.
   TReportDestination DefaultDestination = rdPreview;
   String OutputFileName;
 

@@ -7,9 +7,18 @@ use warnings;
 use Encode qw(encode);
 use Exporter qw(import);
 use OLE::Storage_Lite;
-our @EXPORT = qw(record globals_start sheet_stream book_stream save_book plain_cells);
+our @EXPORT = qw(record continued_record globals_start sheet_stream book_stream save_book plain_cells);
 
 sub record { my ($type, $data) = @_; return pack('vv', $type, length $data) . $data }
+
+# A record whose data may be longer than the 2080 bytes a record of this kind
+# holds: the rest follows in CONTINUE records, as the bytes come.
+sub continued_record {
+    my ($type, $data) = @_;
+    my $records = record($type, substr($data, 0, 2080, ''));
+    $records .= record(0x003C, substr($data, 0, 2080, '')) while length $data;
+    return $records;
+}
 
 # The BOF record the workbook's globals start with.
 sub globals_start { return record(0x0809, pack('vvvv', 0x0500, 0x0005, 0x096C, 0x07C9)) }

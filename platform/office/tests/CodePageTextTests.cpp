@@ -17,7 +17,6 @@ TEST(CodePageText, ConvertsTheWorkbooksCodePagesAndReplacesWhatTheyCannotConvert
       {1200, std::string("\x20\x5F\x00\xD8\x41\x00", 6), "张\xEF\xBF\xBD" "A"},  // a surrogate without its pair
       {367, "A\xE9", "A\xEF\xBF\xBD"},
       {437, "\x82", "é"},
-      {1, "caf\xE9", "café"},                         // a code page the system cannot convert: 1252
       {936, std::string(3000, 'x'), std::string(3000, 'x')},
   };
   for (const auto& Case : Cases) {
@@ -26,4 +25,9 @@ TEST(CodePageText, ConvertsTheWorkbooksCodePagesAndReplacesWhatTheyCannotConvert
     Text.Append(Case.Bytes, Out);
     EXPECT_EQ(Out, "kept " + Case.Utf8) << Case.Page;
   }
+}
+
+TEST(CodePageText, ACodePageTheSystemCannotConvertIsRefusedNotReadAsAnother) {
+  for (const std::uint16_t Page : {1, 999, 65000 - 1})
+    EXPECT_THROW(xls_reader::TCodePageText Text(Page), xls_reader::TUnknownCodePage) << Page;
 }

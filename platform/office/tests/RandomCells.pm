@@ -32,6 +32,8 @@ sub random_serial {
     $serial = 61 + int(rand(60000)) if chance(0.6);
     $serial += (int(rand(86400)) + (chance(0.5) ? 0 : pick(0.1, 0.3, 0.7, 0.9))) / 86400 if chance(0.7);
     $serial = pick(-1, -0.5, 2958466, 3e6) if chance(0.05);
+    # Day 0 and times of day alone, in a date format too.
+    $serial = pick(0, rand()) if chance(0.05);
     return $serial;
 }
 

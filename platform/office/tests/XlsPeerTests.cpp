@@ -1,11 +1,14 @@
-// The workbook reader against an independent one (xlrd) over random
-// workbooks of both kinds (BIFF8 of another writer, BIFF5 of a small writer
-// of our own): every cell must show the same value. A fixed set of seeds
+// The workbook reader against independent ones (xlrd, and the spreadsheet
+// program gnumeric for what xlrd does not read) over random workbooks of
+// both kinds (BIFF8 of another writer, BIFF5 of a small writer of our own)
+// and small ones of other writers: every cell must show the same value. A fixed set of seeds
 // runs always; MOLI_XLS_PEER_BOOKS asks for more, from the seed
 // MOLI_XLS_PEER_SEED on. A failure names the seed and the generator that
 // writes its workbook again.
+#include "WorkbookTestSupport.h"
 #include "platform/office/XlsWorkbook.h"
 #include "platform/testing/TestPaths.h"
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,29 +156,120 @@ void CompareRandomBooks(const char* Generator) {
 
 }  // namespace
 
-TEST(XlsPeer, FormulaResultsAndElapsedTimesInDateFormatsReadAsDatesAndTimes) {
-  // Once read as plain numbers, and as a date and time ("[h]:mm" taken for hours and months).
+TEST(XlsPeer, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
+  // Row 2 of each column: Value in the cell format Format, a formula's result too, and the text expected.
+  const struct {
+    const char* Format;
+    const char* Value;
+    const char* Shown;
+  } Cases[] = {
+      {"14", "45351.5", "2024-02-29"},
+      {"22", "45351.5", "2024-02-29 12:00:00"},
+      // Durations: all their hours, or all their minutes, never a time of day.
+      {"'[h]:mm'", "1.5625", "37:30:00"},
+      {"'[h]:mm:ss'", "1.75", "42:00:00"},
+      {"'[mm]:ss'", "0.5", "720:00"},
+      {"46", "1.75", "42:00:00"},
+      // The built-in formats East Asian versions define, which the workbook names by index only.
+      {"27", "45351.5", "2024-02-29"},
+      {"31", "45351.5", "2024-02-29"},
+      {"32", "45351.75", "18:00:00"},
+      {"36", "45351.5", "2024-02-29"},
+      {"50", "45351.5", "2024-02-29"},
+      {"55", "45351.25", "06:00:00"},
+      {"58", "45351.5", "2024-02-29"},
+      // Serial 0 and a time alone are times of day, not 1899-12-31.
+      {"14", "0", "00:00:00"},
+      {"22", "0.75", "18:00:00"},
+      {"'yyyy-mm-dd hh:mm'", "0.5", "12:00:00"},
+  };
+  QString Code;
+  for (int Column = 0; Column < int(std::size(Cases)); ++Column) {
+    const auto& Case = Cases[Column];
+    Code += QStringLiteral("$sheet->write_string(0, %1, 'c');"
+                           "$sheet->write_number(1, %1, %3, $book->add_format(num_format => %2));"
+                           "$sheet->write_formula(2, %1, '=1+1', $book->add_format(num_format => %2), %3);")
+                .arg(Column)
+                .arg(QLatin1String(Case.Format), QLatin1String(Case.Value));
+  }
   moli::testing::ScratchDir Dir;
   const QString File = Dir.File(QStringLiteral("dates.xls"));
-  RunToOutput(QStringLiteral("perl"),
-              {QStringLiteral("-MSpreadsheet::WriteExcel"), QStringLiteral("-e"),
-               QStringLiteral("my $book = Spreadsheet::WriteExcel->new($ARGV[0]) or die;"
-                              "my $sheet = $book->add_worksheet('S');"
-                              "$sheet->write_string(0, $_, 'c') for 0 .. 3;"
-                              "$sheet->write_formula(1, 0, '=1+1', $book->add_format(num_format => 14), 45351.5);"
-                              "$sheet->write_formula(1, 1, '=1+1', $book->add_format(num_format => 22), 45351.5);"
-                              "$sheet->write_number(1, 2, 1.75, $book->add_format(num_format => '[h]:mm'));"
-                              "$sheet->write_number(1, 3, 0.5, $book->add_format(num_format => '[mm]:ss'));"
-                              "$book->close() or die;"),
-               File});
+  WriteWorkbookWithPerl(File, Code);
   const TSheetTable Table = TXlsWorkbook(File).ReadTable(QStringLiteral("S"));
-  EXPECT_EQ(Table.Rows[0], QStringList({QStringLiteral("2024-02-29"), QStringLiteral("2024-02-29 12:00:00"),
-                                        QStringLiteral("18:00:00"), QStringLiteral("12:00:00")}));
+  ASSERT_EQ(Table.Rows.size(), 2);
+  for (int Column = 0; Column < int(std::size(Cases)); ++Column) {
+    SCOPED_TRACE(std::string(Cases[Column].Format) + " " + Cases[Column].Value);
+    EXPECT_EQ(Table.Rows.Text(0, Column), QString::fromUtf8(Cases[Column].Shown));
+    EXPECT_EQ(Table.Rows.Text(1, Column), QString::fromUtf8(Cases[Column].Shown));
+  }
+}
+
+TEST(XlsPeer, ASheetLargeForItsFileReadsAndOnlyTheCellsItHoldsAreBudgeted) {
+  // One value in the last row and one in the last column: a few kilobytes spanning the largest sheet.
+  moli::testing::ScratchDir Dir;
+  const QString File = Dir.File(QStringLiteral("sparse.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_string(0, 0, 'Name');"
+                                     "$sheet->write_string(0, 255, 'IV');"
+                                     "$sheet->write_number(65535, 0, 7);"));
+  ASSERT_LT(QFileInfo(File).size(), 16 * 1024);
+  const TSheetTable Table = TXlsWorkbook(File).ReadTable(QStringLiteral("S"));
+  ASSERT_EQ(Table.Columns.size(), 256);
+  EXPECT_EQ(Table.Columns[255], QStringLiteral("IV"));
+  ASSERT_EQ(Table.Rows.size(), 65535);
+  EXPECT_EQ(Table.Rows.Text(65534, 0), QStringLiteral("7"));
+}
+
+TEST(XlsPeer, LongTextsOfTheKindBefore1997GoOnInContinueRecords) {
+  // The spreadsheet program saves the older kind in code page 936 under a Chinese locale,
+  // made here so that the test needs none installed. A text of 6 000 GBK bytes spans records.
+  moli::testing::ScratchDir Dir;
+  const QString Locale = Dir.File(QStringLiteral("zh_CN.UTF-8"));
+  RunToOutput(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"),
+                                            QStringLiteral("UTF-8"), Locale});
+  const QString Long = QString::fromUtf8("张三工资备注").repeated(500) + QStringLiteral("END");
+  QFile Csv(Dir.File(QStringLiteral("in.csv")));
+  ASSERT_TRUE(Csv.open(QIODevice::WriteOnly));
+  Csv.write(QString::fromUtf8("名称,备注\n张三,%1\n李四,短\n").arg(Long).toUtf8());
+  Csv.close();
+  const QString File = Dir.File(QStringLiteral("long.xls"));
+  QProcess Convert;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("LOCPATH"), Dir.Path());
+  Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+  Convert.setProcessEnvironment(Environment);
+  Convert.start(QStringLiteral("ssconvert"), {QStringLiteral("-T"), QStringLiteral("Gnumeric_Excel:excel_biff7"),
+                                              Csv.fileName(), File});
+  ASSERT_TRUE(Convert.waitForFinished(120000));
+  ASSERT_EQ(Convert.exitCode(), 0) << Convert.readAllStandardError().toStdString();
+  const TXlsWorkbook Book(File);
+  ASSERT_EQ(Book.TableNames().size(), 1);
+  const TSheetTable Table = Book.ReadTable(Book.TableNames()[0]);
+  EXPECT_EQ(Table.Columns, QStringList({QString::fromUtf8("名称"), QString::fromUtf8("备注")}));
+  ASSERT_EQ(Table.Rows.size(), 2);
+  EXPECT_EQ(Table.Rows.Text(0, 1), Long);
+  EXPECT_EQ(Table.Rows.Text(1, 0), QString::fromUtf8("李四"));
+}
+
+TEST(XlsPeer, AFormulaWhoseTextResultTheWorkbookLacksIsMarkedNotReadAsEmpty) {
+  // A formula with a text result (type 0) but no STRING record after it, then a number.
+  moli::testing::ScratchDir Dir;
+  const QString File = Dir.File(QStringLiteral("noresult.xls"));
+  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_string(0, $_, 'c') for 0 .. 1;"
+                                     "$sheet->_append(pack('vv', 0x0006, 25), pack('vvv', 1, 0, 0x0F)"
+                                     " . pack('CCCCCCv', 0, 0, 0, 0, 0, 0, 0xFFFF) . pack('vV', 0, 0) . pack('vCv', 3, 0x1E, 1));"
+                                     "$sheet->_check_dimensions(1, 0);"
+                                     "$sheet->write_number(1, 1, 5);"));
+  const TSheetTable Table = TXlsWorkbook(File).ReadTable(QStringLiteral("S"));
+  ASSERT_EQ(Table.Rows.size(), 1);
+  EXPECT_TRUE(Table.Rows.IsEmpty(0, 0));
+  EXPECT_TRUE(Table.Unreadable.contains(qMakePair(0, 0)));
+  EXPECT_EQ(Table.Rows.Text(0, 1), QStringLiteral("5"));
 }
 
 TEST(XlsPeer, RandomWorkbooksReadAsAnIndependentReaderReadsThem) { CompareRandomBooks("make_random_xls.pl"); }
 
-// Code-page texts (GBK and 1252) in LABEL, RSTRING and STRING records, which the later kind keeps in Unicode.
+// Code-page texts (GBK and 1252) in LABEL, RSTRING and STRING records, which the later kind keeps
+// in Unicode; long formula texts going on in CONTINUE records.
 TEST(XlsPeer, RandomWorkbooksOfTheKindBefore1997ReadAsAnIndependentReaderReadsThem) {
   CompareRandomBooks("make_random_biff5.pl");
 }

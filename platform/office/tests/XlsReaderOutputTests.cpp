@@ -91,8 +91,13 @@ TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
       {"texts longer than the output", Workbook(Text("S") + '\0' + Bytes(quint32(1)) + Bytes(quint32(1)) +
                                                 Cell(0, 0, xls_reader::ckEnd) + Bytes(~quint64(0)))},
       {"more sheets than the output holds", Workbook(QByteArray(), 0xFFFFFFFF)},
-      {"a table larger than the output", Workbook(Sheet("S", 10, 10, "", OneCell))},
-      {"more cells than the budget", Workbook(Sheet("S", 40, 25, "", OneCell.repeated(1000)))},
+      {"more rows than a sheet has", Workbook(Sheet("S", 65537, 1, "", OneCell))},
+      {"more columns than a sheet has", Workbook(Sheet("S", 1, 257, "", OneCell))},
+      {"more cells than the budget", Workbook(Sheet("S", 40, 25, "", OneCell.repeated(1001)))},
+      {"more cells than the budget over two sheets",
+       Workbook(Sheet("S", 40, 25, "", OneCell.repeated(600)) + Sheet("T", 40, 25, "", OneCell.repeated(401)), 2)},
+      {"tables larger than a sheet and the output",
+       Workbook(Sheet("S", 65536, 256, "", OneCell) + Sheet("T", 2, 1, "", OneCell), 2)},
       {"rows without columns beyond the budget", Workbook(Sheet("S", 0xFFFFFFFF, 0, "", QByteArray()))},
       {"columns without rows beyond the budget", Workbook(Sheet("S", 0, 0xFFFFFFFF, "", QByteArray()))},
       {"rows × columns beyond 64 bits", Workbook(Sheet("S", 0xFFFFFFFF, 0xFFFFFFFF, "", QByteArray()))},
@@ -104,4 +109,27 @@ TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
   // Cut anywhere, the output is refused with the workbook's error, never read in part.
   for (qsizetype Length = 0; Length < Good.size(); ++Length)
     EXPECT_THROW(Parse(Good.left(Length)), EWorkbookError) << Length;
+}
+
+TEST(XlsReaderOutput, TheBudgetCountsTheCellsASheetHoldsNotItsSize) {
+  // The largest sheet holding two cells reads; a sheet with more cells than the budget is refused by name.
+  const TXlsReaderResult Sparse = Parse(Workbook(Sheet("S", 65536, 256, "", Number(0, 255, 1) + Number(65535, 0, 2))), 10);
+  ASSERT_TRUE(Sparse.Sheets[0].Table);
+  EXPECT_EQ(Sparse.Sheets[0].Table->Rows.size(), 65535);
+  EXPECT_EQ(Sparse.Sheets[0].Table->Rows.Number(65534, 0), 2.0);
+  try {
+    Parse(Workbook(Sheet(QByteArray("工资"), 20, 1, "", Number(1, 0, 1).repeated(11))), 10);
+    ADD_FAILURE() << "more cells than the budget were read";
+  } catch (const EWorkbookError& E) {
+    EXPECT_TRUE(E.Message().contains(QString::fromUtf8("工作表 工资"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(QString::fromUtf8("单元格超过了"))) << E.Message().toStdString();
+  }
+}
+
+TEST(XlsReaderOutput, AFormulaWithoutItsTextResultIsMarkedNotTakenAsEmpty) {
+  const TXlsReaderResult Result = Parse(Workbook(Sheet("S", 2, 2, "", Number(1, 0, 1) + Cell(1, 1, xls_reader::ckNoResult))));
+  ASSERT_TRUE(Result.Sheets[0].Table);
+  const TSheetTable& Table = *Result.Sheets[0].Table;
+  EXPECT_TRUE(Table.Rows.IsEmpty(0, 1));
+  EXPECT_TRUE(Table.Unreadable.value(qMakePair(0, 1)).contains(QString::fromUtf8("文字结果没有保存"))) << Table.Unreadable.size();
 }

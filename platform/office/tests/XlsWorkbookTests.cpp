@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 QString U(const char* Text) { return QString::fromUtf8(Text); }
@@ -100,6 +101,13 @@ TEST(XlsWorkbook, WorkbooksOfTheKindBefore1997ReadInTheirCodePageAndDamagedOnesA
   EXPECT_THROW(TXlsWorkbook(Changed(QByteArray("\x09\x08\x08\x00\x00\x05\x05\x00", 8),
                                     QByteArray("\x09\x08\x08\x00\x00\x04\x05\x00", 8))),
                EWorkbookError);
+  // A code page the system cannot convert is reported, never read as another one.
+  try {
+    TXlsWorkbook Book(Changed(QByteArray("\x42\x00\x02\x00\xA8\x03", 6), QByteArray("\x42\x00\x02\x00\xE7\x03", 6)));
+    ADD_FAILURE() << "a workbook in an unknown code page was read";
+  } catch (const EWorkbookError& E) {
+    EXPECT_TRUE(E.Message().contains(U("代码页"))) << E.Message().toStdString();
+  }
 }
 
 TEST(XlsWorkbook, FormulaCellsGiveTheirLastResultsAndNumbersKeepEveryDigit) {
@@ -115,24 +123,43 @@ TEST(XlsWorkbook, FormulaCellsGiveTheirLastResultsAndNumbersKeepEveryDigit) {
   EXPECT_TRUE(Table.Unreadable.value(qMakePair(1, 3)).contains(QStringLiteral("#DIV/0!")));
 }
 
-TEST(XlsWorkbook, FilesThatAreNoWorkbookAndUnknownSheetsRaise) {
+TEST(XlsWorkbook, FilesThatAreNoWorkbookAndUnknownSheetsRaiseSayingWhy) {
   moli::testing::ScratchDir Dir;
   const QString NotXls = Dir.File(QStringLiteral("notes.xls"));
   QFile File(NotXls);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write("just some text, not a workbook");
   File.close();
-  EXPECT_THROW(TXlsWorkbook Book(NotXls), EWorkbookError);
-  EXPECT_THROW(TXlsWorkbook Book(Dir.File(QStringLiteral("missing.xls"))), EWorkbookError);
+  // A pipe that never delivers a byte is refused at once: the reader program opens it, not the caller.
+  const QString Pipe = Dir.File(QStringLiteral("pipe.xls"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  const struct {
+    QString File;
+    const char* Reason;
+  } Cases[] = {
+      {NotXls, "不是 .xls 工作簿"},
+      {Dir.File(QStringLiteral("missing.xls")), "文件不存在"},
+      {Pipe, "不是普通文件"},
+      {Dir.Path(), "不是普通文件"},
+  };
+  for (const auto& Case : Cases) {
+    try {
+      TXlsWorkbook Book(Case.File);
+      ADD_FAILURE() << Case.File.toStdString() << " was taken for a workbook";
+    } catch (const EWorkbookError& E) {
+      EXPECT_TRUE(E.Message().contains(U(Case.Reason))) << E.Message().toStdString();
+    }
+  }
   TXlsWorkbook Book(Fixture());
   EXPECT_THROW(Book.ReadTable(QStringLiteral("Sheet9$")), EWorkbookError);
 }
 
 TEST(XlsWorkbook, HostileWorkbooksAreDamagedWorkbooksAndNeverCrashTheProgram) {
   // Each sheet of a 5 KB file declares 65535 × 256 cells, far more than such a file can hold:
-  // set aside for the table, they would take 256 MB.
+  // what a sheet declares costs nothing, its table holds the cells there are.
   const long PeakBefore = PeakResidentKilobytes();
-  EXPECT_THROW(TXlsWorkbook Book(FixtureNamed("huge-dimensions.xls")), EWorkbookError);
+  const TXlsWorkbook Huge(FixtureNamed("huge-dimensions.xls"));
+  EXPECT_EQ(Huge.ReadTable(U("工资")).Rows[0], TXlsWorkbook(Fixture()).ReadTable(U("工资")).Rows[0]);
   EXPECT_LT(PeakResidentKilobytes() - PeakBefore, 128 * 1024);
   // A root entry whose name is declared 65535 bytes long is read past: the name is never needed.
   EXPECT_EQ(TXlsWorkbook(FixtureNamed("dir-name-overread.xls")).ReadTable(U("工资")).Rows.size(), 3);
@@ -235,9 +262,38 @@ TEST(XlsWorkbook, SerialsBecomeDatesOfEitherDateSystem) {
       {0.999999, false, 3, "1900-01-01 00:00:00"},  // rounding to the second carries into the day
       {77.18078125, false, 3, "1900-03-17 04:20:19"},  // 04:20:19.49999…, though the product rounds onto the half
       {0.25, false, 2, "06:00:00"},
+      // Day 0 of the 1900 system is no calendar date: only the time of day, whatever the format shows.
+      {0, false, 1, "00:00:00"},
+      {0.75, false, 3, "18:00:00"},
+      {0.75, true, 3, "1904-01-01 18:00:00"},
+      // Durations count all their hours, minutes or seconds.
+      {1.5625, false, xls_reader::ShowsTime | xls_reader::ShowsElapsedHours, "37:30:00"},
+      {400.25, false, xls_reader::ShowsTime | xls_reader::ShowsElapsedHours, "9606:00:00"},
+      {0.5, false, xls_reader::ShowsTime | xls_reader::ShowsElapsedMinutes, "720:00"},
+      {0.5, false, xls_reader::ShowsTime | xls_reader::ShowsElapsedSeconds, "43200"},
+      {-0.5, false, xls_reader::ShowsTime | xls_reader::ShowsElapsedHours, ""},
       {0, true, 1, "1904-01-01"},
       {43889.5, true, 3, "2024-02-29 12:00:00"},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(xls_reader::SerialDateText(Case.Serial, Case.Date1904, Case.Parts), Case.Text) << Case.Serial;
+}
+
+TEST(XlsWorkbook, FormatsTellDatesTimesAndDurations) {
+  using namespace xls_reader;
+  const struct {
+    const char* Format;
+    int Shows;
+  } Cases[] = {
+      {"[h]:mm", ShowsTime | ShowsElapsedHours},
+      {"[hh]:mm:ss", ShowsTime | ShowsElapsedHours},
+      {"[mm]:ss", ShowsTime | ShowsElapsedMinutes},
+      {"[s]", ShowsTime | ShowsElapsedSeconds},
+      {"[Red][h]:mm", ShowsTime | ShowsElapsedHours},
+      {"h:mm", ShowsTime},
+      {"yyyy-mm-dd", ShowsDate},
+      {"[$-804]yyyy\"年\"m\"月\"d\"日\"", ShowsDate},
+      {"0.00", 0},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(FormatShowsDateTime(Case.Format), Case.Shows) << Case.Format;
 }

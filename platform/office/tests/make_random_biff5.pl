@@ -6,8 +6,8 @@
 # each the same for the same seed, with Biff5Book.pm.
 # Most workbooks are in code page 936 (GBK) with Chinese texts, the others in
 # 1252, some of them without naming it. Numbers come as NUMBER, RK and MULRK records, texts as LABEL and
-# RSTRING, formulas with number, text, truth and error results, dates and
-# times in both date systems.
+# RSTRING, formulas with number, text (some continued in CONTINUE records),
+# truth and error results, dates and times in both date systems.
 use strict;
 use warnings;
 use utf8;
@@ -31,9 +31,11 @@ my %builtin = (0 => 'General', 1 => '0', 2 => '0.00', 3 => '#,##0', 4 => '#,##0.
                11 => '0.00E+00', 14 => 'm/d/yy', 15 => 'd-mmm-yy', 16 => 'd-mmm', 17 => 'mmm-yy', 18 => 'h:mm AM/PM',
                19 => 'h:mm:ss AM/PM', 20 => 'h:mm', 21 => 'h:mm:ss', 22 => 'm/d/yy h:mm', 45 => 'mm:ss',
                46 => '[h]:mm:ss', 47 => 'mm:ss.0');
+# With the built-in formats East Asian versions define (27 to 36, 50 to 58),
+# for which no FORMAT record is written, and durations ("[h]:mm").
 my @date_formats = (14, 15, 16, 17, 22, 'yyyy-mm-dd', 'yyyy"年"m"月"d"日"', 'yyyy/m/d h:mm:ss', 'dd/mm/yyyy hh:mm',
-                    'mmm d, yyyy');
-my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm');
+                    'mmm d, yyyy', 27 .. 31, 36, 50 .. 54, 57, 58);
+my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm', '[mm]:ss', 32 .. 35, 55, 56);
 my @number_formats = (0, 1, 2, 3, 4, 9, 10, 11, '#,##0.00', '[Red]0.00', '"day" 0', '0.00"元"', '@');
 
 sub random_double {
@@ -145,7 +147,9 @@ sub write_book {
                 $result = pack('CCCCCCv', 1, 0, int(rand(2)), 0, 0, 0, 0xFFFF) if $kind eq 'bool';
                 $result = pack('CCCCCCv', 2, 0, pick(0, 7, 15, 23, 29, 36, 42), 0, 0, 0, 0xFFFF) if $kind eq 'error';
                 $cells .= record(0x0006, pack('vvv', $row, $col, $xf) . $result . pack('vVv', 0, 0, 3) . pack('Cv', 0x1E, 1));
-                $cells .= record(0x0207, pack('v', length $string) . $string) if defined $string;
+                # Now and then a text result longer than a record holds, continued in CONTINUE records.
+                $string = $bytes->(substr(pick(@result_texts) x 400, 0, 2100 + int(rand(3000)))) if defined $string && chance(0.2);
+                $cells .= continued_record(0x0207, pack('v', length $string) . $string) if defined $string;
             } else {
                 $cells .= record(0x0205, chance(0.5) ? pack('vvvCC', $row, $col, 15, int(rand(2)), 0)
                                                       : pack('vvvCC', $row, $col, 15, pick(0, 7, 15, 23, 29, 36, 42), 1));

@@ -32,9 +32,11 @@ my @wide = ('张三', '李四', '财务部', '应发工资', '备注：全勤', 
             'Ελληνικά', 'Кириллица', 'ﬁ ligature', '€ 1.234,50', 'mixed 中文 text');
 my @latin1 = ("caf\xe9", "na\xefve", "\xc5ngstr\xf6m", "\xbd price", "se\xf1or");
 my @sheet_names = ('工资', '2024年1月', 'Ünïcode', 'Sheet 2', '扣款', 'Données', 'Ελλάδα', '部门 A', 'x', 'Σύνολο');
+# With the built-in formats East Asian versions define (27 to 36, 50 to 58),
+# which a workbook names by index only, and durations ("[h]:mm").
 my @date_formats = (14, 15, 16, 17, 22, 'yyyy-mm-dd', 'yyyy"年"m"月"d"日"', 'yyyy/m/d h:mm:ss', 'dd/mm/yyyy hh:mm',
-                    'mmm d, yyyy', '[$-804]yyyy"年"m"月"d"日"');
-my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm');
+                    'mmm d, yyyy', '[$-804]yyyy"年"m"月"d"日"', 27 .. 31, 36, 50 .. 54, 57, 58);
+my @time_formats = (18, 19, 20, 21, 45, 46, 47, 'hh:mm:ss', 'h"时"mm"分"', '[h]:mm', '[h]:mm:ss', '[mm]:ss', 32 .. 35, 55, 56);
 my @number_formats = (0, 1, 2, 3, 4, 9, 10, 11, '0.00', '#,##0.00', '[Red]0.00', '"day" 0', '0.00E+00', '@',
                       '#,##0;[Red]-#,##0', '"Total: "0.0', '0.0" m"');
 

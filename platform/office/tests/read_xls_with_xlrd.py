@@ -10,6 +10,7 @@
 # Usage: read_xls_with_xlrd.py FILE...
 import datetime
 import fractions
+import math
 import json
 import struct
 import sys
@@ -21,8 +22,14 @@ SHOWS = {
     'm/d/yy': 1, 'd-mmm-yy': 1, 'd-mmm': 1, 'mmm-yy': 1, 'h:mm AM/PM': 2, 'h:mm:ss AM/PM': 2, 'h:mm': 2,
     'h:mm:ss': 2, 'm/d/yy h:mm': 3, 'mm:ss': 2, '[h]:mm:ss': 2, 'mm:ss.0': 2, 'yyyy-mm-dd': 1,
     'yyyy"年"m"月"d"日"': 1, 'yyyy/m/d h:mm:ss': 3, 'dd/mm/yyyy hh:mm': 3, 'mmm d, yyyy': 1,
-    '[$-804]yyyy"年"m"月"d"日"': 1, 'hh:mm:ss': 2, 'h"时"mm"分"': 2, '[h]:mm': 2,
+    '[$-804]yyyy"年"m"月"d"日"': 1, 'hh:mm:ss': 2, 'h"时"mm"分"': 2,
 }
+# The built-in formats of East Asian versions of the spreadsheet program,
+# which workbooks name by their index only: dates, and 32 to 35, 55 and 56 times.
+EAST_ASIAN = dict([(key, 1) for key in (27, 28, 29, 30, 31, 36, 50, 51, 52, 53, 54, 57, 58)] +
+                  [(key, 2) for key in (32, 33, 34, 35, 55, 56)])
+# Durations: all the elapsed hours (with minutes and seconds) or minutes (with seconds).
+ELAPSED = {'[h]:mm': 'h', '[h]:mm:ss': 'h', '[mm]:ss': 'm'}
 
 
 def number(value):
@@ -44,7 +51,25 @@ def early_date(serial, datemode):
     return year, month, day, time // 3600, time // 60 % 60, time % 60
 
 
+def nearest_second(serial):
+    # Halves go up, as the exact serial lies.
+    return math.floor(fractions.Fraction(serial) * 86400 + fractions.Fraction(1, 2))
+
+
+def elapsed(value, unit):
+    if value < 0 or value >= 2958466:
+        return number(value)
+    seconds = nearest_second(value)
+    if unit == 'h':
+        return ['t', '%02d:%02d:%02d' % (seconds // 3600, seconds // 60 % 60, seconds % 60)]
+    return ['t', '%02d:%02d' % (seconds // 60, seconds % 60)]
+
+
 def date(book, cell):
+    key = book.xf_list[cell.xf_index].format_key
+    format_str = book.format_map[key].format_str if key in book.format_map else ''
+    if format_str in ELAPSED:
+        return elapsed(cell.value, ELAPSED[format_str])
     serial = cell.value
     # A moment exactly half way between two seconds is the later one; xlrd's
     # arithmetic may land just below the half.
@@ -60,7 +85,10 @@ def date(book, cell):
     except (xlrd.xldate.XLDateNegative, xlrd.xldate.XLDateTooLarge):
         # Outside the dates a workbook can show: the number itself.
         return number(cell.value)
-    shows = SHOWS[book.format_map[book.xf_list[cell.xf_index].format_key].format_str]
+    shows = EAST_ASIAN[key] if key in EAST_ASIAN else SHOWS[format_str]
+    # Day 0 of the 1900 system is no calendar date: a time of day only.
+    if book.datemode == 0 and 0 <= serial and nearest_second(serial) < 86400:
+        shows = 2
     parts = []
     if shows & 1:
         parts.append('%04d-%02d-%02d' % (year, month, day))

@@ -12,12 +12,13 @@ namespace xls_reader {
 namespace {
 
 constexpr std::uint32_t LastRegularSector = 0xFFFFFFFA;
-constexpr std::uint16_t RecordFormula = 0x0006, RecordEof = 0x000A, RecordDateMode = 0x0022,
+constexpr std::uint16_t RecordFormula = 0x0006, RecordBlank = 0x0201, RecordMulBlank = 0x00BE, RecordEof = 0x000A, RecordDateMode = 0x0022,
                         RecordContinue = 0x003C, RecordCodePage = 0x0042, RecordBoundSheet = 0x0085,
                         RecordMulRk = 0x00BD, RecordRString = 0x00D6, RecordXf = 0x00E0, RecordSst = 0x00FC,
-                        RecordLabelSst = 0x00FD, RecordDimension = 0x0200, RecordNumber = 0x0203, RecordLabel = 0x0204,
+                        RecordLabelSst = 0x00FD, RecordNumber = 0x0203, RecordLabel = 0x0204,
                         RecordBoolErr = 0x0205, RecordString = 0x0207, RecordRk = 0x027E, RecordFormat = 0x041E,
                         RecordBof = 0x0809;
+constexpr std::uint16_t BofWorksheet = 0x0010;
 // The most an .xls sheet holds.
 constexpr std::uint32_t MaxRows = 65536, MaxColumns = 256;
 constexpr std::uint32_t NoText = std::numeric_limits<std::uint32_t>::max();
@@ -256,6 +257,17 @@ public:
     if (High != 0) Put(0xFFFD, Out);
   }
 
+  // Count bytes as they lie, going on into CONTINUE records as a BIFF5 text does.
+  void Bytes(std::size_t Count, std::string& Out) {
+    while (Count > 0) {
+      if (FAt == FEnd) NextPiece();
+      const std::size_t Step = std::min(Count, std::size_t(FEnd - FAt));
+      Out.append(FAt, Step);
+      FAt += Step;
+      Count -= Step;
+    }
+  }
+
 private:
   void NextPiece() {
     do {
@@ -297,6 +309,32 @@ void UnicodeText(TPieces& Pieces, TOut& Out) {
   const std::uint32_t Extra = (Flags & 4) ? Pieces.U32() : 0;
   Pieces.Characters(Count, (Flags & 1) != 0, Out);
   Pieces.Skip(std::size_t(Runs) * 4 + Extra);
+}
+
+// A BIFF5 cell's text: its 16-bit length at CountAt in the record, then
+// that many bytes in the code page, which go on into CONTINUE records when
+// the record cannot hold them. Gathered first, so that a character split
+// between records stays whole.
+void CodePageCellText(const TCodePageText& Page, TRecords& Record, std::size_t CountAt, std::string& Out) {
+  TPieces Pieces(Record, CountAt);
+  const std::uint16_t Count = Pieces.U16();
+  std::string Bytes;
+  Pieces.Bytes(Count, Bytes);
+  Page.Append(Bytes, Out);
+}
+
+// What a built-in number format the workbook need not spell out shows:
+// 14 to 22 and 45 to 47 everywhere (46 a duration), 27 to 36 and 50 to 58 the East Asian
+// dates ("yyyy\"年\"m\"月\"d\"日\"") and times ("h\"时\"mm\"分\"").
+int BuiltInFormatShows(std::uint16_t Format) {
+  if ((Format >= 14 && Format <= 17) || (Format >= 27 && Format <= 31) || Format == 36 ||
+      (Format >= 50 && Format <= 54) || Format == 57 || Format == 58)
+    return ShowsDate;
+  if (Format == 46) return ShowsTime | ShowsElapsedHours;  // "[h]:mm:ss"
+  if ((Format >= 18 && Format <= 21) || Format == 45 || Format == 47 || (Format >= 32 && Format <= 35) ||
+      Format == 55 || Format == 56)
+    return ShowsTime;
+  return Format == 22 ? ShowsDate | ShowsTime : 0;
 }
 
 // The code page a BIFF5 workbook's globals name, from Records on; 1252 when they name none.
@@ -346,6 +384,24 @@ void CivilFromDays(std::int64_t Days, int& Year, int& Month, int& Day) {
   Year = int(YearOfEra + Era * 400 + (Month <= 2));
 }
 
+// Whether a record ends the wait for a formula's text result: a cell's or the sheet's end.
+bool EndsFormulaText(std::uint16_t Type) {
+  switch (Type) {
+    case RecordFormula:
+    case RecordEof:
+    case RecordNumber:
+    case RecordRk:
+    case RecordMulRk:
+    case RecordLabelSst:
+    case RecordLabel:
+    case RecordRString:
+    case RecordBoolErr:
+    case RecordBlank:
+    case RecordMulBlank: return true;
+    default: return false;
+  }
+}
+
 // Hands on one sheet's cells.
 class TSheetBuilder {
 public:
@@ -372,6 +428,9 @@ public:
     }
     Put(Row, Column, TStreamCell{ckText, 0, 0, std::uint32_t(Utf8.size()), FShared[Index]});
   }
+
+  // A formula whose text result the workbook does not hold.
+  void NoResult(std::uint32_t Row, std::uint32_t Column) { Put(Row, Column, TStreamCell{ckNoResult, 0, 0, 0, 0}); }
 
 private:
   bool Inside(std::uint32_t Row, std::uint32_t Column) const { return Row < FSheet.Rows && Column < FSheet.Columns; }
@@ -409,10 +468,14 @@ int FormatShowsDateTime(std::string_view Format) {
     } else if (C == '[') {
       const std::size_t End = Format.find(']', i + 1);
       const std::string_view Code = Format.substr(i + 1, End == std::string_view::npos ? std::string_view::npos : End - i - 1);
-      // Elapsed hours, minutes or seconds, after which "mm" is minutes ("[h]:mm");
-      // colours, conditions and locales show nothing.
+      // Elapsed hours, minutes or seconds, after which "mm" is minutes ("[h]:mm"),
+      // counted by the first of them; colours, conditions and locales show nothing.
       if (!Code.empty() && Code.find_first_not_of("hHmMsS") == std::string_view::npos) {
-        Parts |= 2;
+        if ((Parts & ShowsElapsed) == 0) {
+          const char Unit = Lower(Code[0]);
+          Parts |= Unit == 'h' ? ShowsElapsedHours : Unit == 'm' ? ShowsElapsedMinutes : ShowsElapsedSeconds;
+        }
+        Parts |= ShowsTime;
         Previous = 'h';
       }
       i = End == std::string_view::npos ? Format.size() : End;
@@ -421,16 +484,16 @@ int FormatShowsDateTime(std::string_view Format) {
     } else if (StartsWith(i, "a/p")) {
       i += 2;
     } else if (C == 'd' || C == 'y') {
-      Parts |= 1;
+      Parts |= ShowsDate;
       Previous = C;
     } else if (C == 'h' || C == 's') {
-      Parts |= 2;
+      Parts |= ShowsTime;
       Previous = C;
     } else if (C == 'm') {
       // Minutes after hours or before seconds, else the month.
       const std::size_t Next = Format.find_first_of("dDyYhHsS", i);
       const bool Minutes = Previous == 'h' || (Next != std::string_view::npos && Lower(Format[Next]) == 's');
-      Parts |= Minutes ? 2 : 1;
+      Parts |= Minutes ? ShowsTime : ShowsDate;
       while (i + 1 < Format.size() && Lower(Format[i + 1]) == 'm') ++i;
     }
   }
@@ -448,8 +511,23 @@ std::string SerialDateText(double Serial, bool Date1904, int Parts) {
     if (Error != 0) Nearest = Error > 0 ? std::ceil(Product) : std::floor(Product);
   }
   const std::int64_t Seconds = std::int64_t(Nearest);
+  char Text[32];
+  if (Parts & ShowsElapsed) {
+    // The whole duration in the format's largest unit, the smaller ones below it.
+    const long long Whole = Seconds;
+    int Length = 0;
+    if (Parts & ShowsElapsedHours)
+      Length = std::snprintf(Text, sizeof Text, "%02lld:%02d:%02d", Whole / 3600, int(Whole / 60 % 60), int(Whole % 60));
+    else if (Parts & ShowsElapsedMinutes)
+      Length = std::snprintf(Text, sizeof Text, "%02lld:%02d", Whole / 60, int(Whole % 60));
+    else
+      Length = std::snprintf(Text, sizeof Text, "%lld", Whole);
+    return std::string(Text, std::size_t(Length));
+  }
   std::int64_t Days = Seconds / 86400;
   const std::int64_t Time = Seconds % 86400;
+  // Day 0 of the 1900 system is no calendar date: only a time of day.
+  if (Days == 0 && !Date1904) Parts = ShowsTime;
   // Days from 1970-01-01. The 1900 system counts 1900-02-29, which never was, as day 60.
   int Year = 1900, Month = 2, Day = 29;
   if (Date1904) {
@@ -458,27 +536,41 @@ std::string SerialDateText(double Serial, bool Date1904, int Parts) {
     CivilFromDays(Days - (Days < 60 ? 25568 : 25569), Year, Month, Day);
   }
   if (Year > 9999) return std::string();
-  char Text[32];
   int Length = 0;
-  if (Parts & 1) Length += std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Year, Month, Day);
-  if (Parts == 3) Text[Length++] = ' ';
-  if (Parts & 2)
+  if (Parts & ShowsDate) Length += std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Year, Month, Day);
+  if (Parts == (ShowsDate | ShowsTime)) Text[Length++] = ' ';
+  if (Parts & ShowsTime)
     Length += std::snprintf(Text + Length, sizeof Text - std::size_t(Length), "%02d:%02d:%02d", int(Time / 3600),
                             int(Time / 60 % 60), int(Time % 60));
   return std::string(Text, std::size_t(Length));
 }
 
 TBiffWorkbook::TBiffWorkbook(std::string_view File) {
-  const TCompoundFile Container(File);
-  // A workbook saved for both kinds holds both streams; the later kind is read then.
-  if (!Container.Stream("Workbook", FStream, FStreamCopy) && !Container.Stream("Book", FStream, FStreamCopy))
-    Fail(reNoWorkbookStream, "no workbook stream");
+  if (File.size() >= 8 && U16(File.data()) == RecordBof) {
+    // A bare stream, not in a compound document: what the grid library's quick export writes.
+    FStream = File;
+  } else {
+    const TCompoundFile Container(File);
+    // A workbook saved for both kinds holds both streams; the later kind is read then.
+    if (!Container.Stream("Workbook", FStream, FStreamCopy) && !Container.Stream("Book", FStream, FStreamCopy))
+      Fail(reNoWorkbookStream, "no workbook stream");
+  }
   TRecords Records(FStream, 0);
   if (!Records.Next() || Records.Type != RecordBof || Records.Size < 4)
     Fail(reUnknownBiffVersion, "the workbook stream starts with no BOF record");
   const std::uint16_t Version = U16(Records.Data);
-  if (Version == 0x0500) FCodePage = std::make_unique<TCodePageText>(GlobalsCodePage(Records));
-  else if (Version != 0x0600) Fail(reUnknownBiffVersion, "the workbook stream is neither BIFF8 nor BIFF5");
+  // A worksheet stream on its own is a workbook of that one sheet, without a name.
+  const bool OneSheet = U16(Records.Data + 2) == BofWorksheet;
+  if (Version == 0x0500 || (Version == 0 && OneSheet)) {
+    try {
+      FCodePage = std::make_unique<TCodePageText>(GlobalsCodePage(Records));
+    } catch (const TUnknownCodePage&) {
+      Fail(reUnknownCodePage, "the workbook's code page is unknown");
+    }
+  } else if (Version != 0x0600) {
+    Fail(reUnknownBiffVersion, "the workbook stream is neither BIFF8 nor BIFF5");
+  }
+  if (OneSheet) FSheets.push_back(TSheetEntry{std::string(), 0});
   TLargeBytes Pool;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> Strings;
   std::vector<std::uint16_t> CellFormats;
@@ -547,9 +639,7 @@ TBiffWorkbook::TBiffWorkbook(std::string_view File) {
     const auto Found = Formats.find(Format);
     int Parts = 0;
     if (Found != Formats.end()) Parts = Found->second;
-    else if (Format >= 14 && Format <= 17) Parts = 1;
-    else if ((Format >= 18 && Format <= 21) || (Format >= 45 && Format <= 47)) Parts = 2;
-    else if (Format == 22) Parts = 3;
+    else Parts = BuiltInFormatShows(Format);
     FCellShows.push_back(std::uint8_t(Parts));
   }
 }
@@ -565,12 +655,6 @@ TBiffSheet TBiffWorkbook::SheetSize(std::size_t Index) const {
     if (Depth != 1 || Records.Size < 4) continue;
     std::uint32_t LastRow = 0, LastColumn = 0;
     switch (Records.Type) {
-      case RecordDimension:
-        // BIFF5 counts rows in 16 bits, BIFF8 in 32.
-        Records.Need(FCodePage ? 10 : 12);
-        LastRow = FCodePage ? U16(Records.Data + 2) : U32(Records.Data + 4);
-        LastColumn = FCodePage ? U16(Records.Data + 6) : U16(Records.Data + 10);
-        break;
       case RecordMulRk:
         Records.Need(6);
         LastRow = U16(Records.Data) + 1u;
@@ -614,6 +698,11 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
   Cell.Next();
   int Depth = 1;
   while (Depth > 0 && Cell.Next()) {
+    // A formula's text result comes before the next cell; when none came the workbook lacks it.
+    if (Depth == 1 && TextRow != MaxRows && EndsFormulaText(Cell.Type)) {
+      Cells.NoResult(TextRow, TextColumn);
+      TextRow = MaxRows;
+    }
     if (Cell.Type == RecordBof) ++Depth;
     if (Cell.Type == RecordEof) --Depth;
     if (Depth != 1) continue;
@@ -646,7 +735,7 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
         Text.clear();
         if (FCodePage) {
           Cell.Need(8);
-          FCodePage->Append(Cell.Bytes(8, U16(Data + 6)), Text);
+          CodePageCellText(*FCodePage, Cell, 6, Text);
         } else {
           Cell.Need(9);
           TPieces Pieces(Cell, 6);
@@ -663,7 +752,6 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
       case RecordFormula: {
         Cell.Need(20);
         const std::uint32_t Row = U16(Data), Column = U16(Data + 2);
-        TextRow = MaxRows;
         if (U16(Data + 12) != 0xFFFF) {
           NumberCell(Row, Column, U16(Data + 4), F64(Data + 6));
           break;
@@ -685,7 +773,7 @@ void TBiffWorkbook::ReadCells(std::size_t Index, TBiffSheet& Sheet, TCellSink& S
         Text.clear();
         if (FCodePage) {
           Cell.Need(2);
-          FCodePage->Append(Cell.Bytes(2, U16(Data)), Text);
+          CodePageCellText(*FCodePage, Cell, 0, Text);
         } else {
           Cell.Need(3);
           TPieces Pieces(Cell, 0);

@@ -7,8 +7,10 @@
 // workbook holds, and a number in a date or time format the date or time as
 // text ("2024-02-29", "12:30:00", "2024-02-29 12:30:00"). Plain C++ with no
 // allocation per cell: the reader program runs it apart from the importing
-// program, under limits. Time and memory follow the file and the sheets'
-// declared sizes; what cannot be read raises TBiffError.
+// program, under limits. Time and memory follow the file; what cannot be
+// read raises TBiffError. A worksheet stream on its own, outside a compound
+// document (the kind the grid library's quick export writes), is read as a
+// workbook of that one sheet.
 #include "platform/office/XlsReaderStream.h"
 #include "platform/office/xlsreader/CodePageText.h"
 #include "platform/office/xlsreader/LargeBytes.h"
@@ -48,7 +50,8 @@ public:
   std::size_t SheetCount() const { return FSheets.size(); }
   // The worksheet's name in UTF-8.
   const std::string& SheetName(std::size_t Index) const { return FSheets[Index].Name; }
-  // The worksheet's size: what it declares, or more when its cells lie further out.
+  // The worksheet's size: up to its last row and column that hold a value,
+  // whatever it declares, so that a sheet declared larger costs nothing more.
   TBiffSheet SheetSize(std::size_t Index) const;
   // Hands the worksheet's cells that are not empty to Cells, in the order the
   // workbook holds them, and gathers their texts in Sheet (as SheetSize gave
@@ -73,16 +76,30 @@ private:
   std::unique_ptr<TCodePageText> FCodePage;
 };
 
-// How a number format shows a number: as a date, a time, both or a number.
-// Date letters (d, m, y) and time letters (h, s; m next to them is minutes)
-// count outside quoted text, escaped characters, colours and other bracketed
-// codes, and the AM/PM markers.
-int FormatShowsDateTime(std::string_view Format);  // bit 1: a date, bit 2: a time
+// What a number format shows of a number: a date, a time of day, both, or a
+// duration counted in elapsed hours ("[h]:mm"), minutes ("[mm]:ss") or
+// seconds ("[ss]"), which is a time too; none of them: a number.
+enum : int {
+  ShowsDate = 1,
+  ShowsTime = 2,
+  ShowsElapsedHours = 4,
+  ShowsElapsedMinutes = 8,
+  ShowsElapsedSeconds = 16,
+  ShowsElapsed = ShowsElapsedHours | ShowsElapsedMinutes | ShowsElapsedSeconds,
+};
+
+// How a number format shows a number (the bits above). Date letters (d, m,
+// y) and time letters (h, s; m next to them is minutes) count outside quoted
+// text, escaped characters, colours and other bracketed codes, and the
+// AM/PM markers; the first bracketed [h], [m] or [s] makes it a duration.
+int FormatShowsDateTime(std::string_view Format);
 
 // Serial as the workbook's date system counts days (from 1900 with its
 // leap day that never was, or from 1904): "YYYY-MM-DD", "HH:MM:SS" or both,
-// by Parts (the bits above); empty when the serial is outside the years 1900
-// (1904) to 9999.
+// by Parts (the bits above). Day 0 of the 1900 system, which is no calendar
+// date, shows only its time of day. A duration shows all its hours
+// ("37:30:00"), all its minutes ("720:00") or all its seconds. Empty when
+// the serial is negative or outside the years 1900 (1904) to 9999.
 std::string SerialDateText(double Serial, bool Date1904, int Parts);
 
 }  // namespace xls_reader

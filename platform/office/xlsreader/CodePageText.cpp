@@ -31,12 +31,11 @@ std::string ConverterName(std::uint16_t Page) {
 }  // namespace
 
 TCodePageText::TCodePageText(std::uint16_t Page) {
-  iconv_t Converter = iconv_open("UTF-8", ConverterName(Page).c_str());
+  const iconv_t Converter = iconv_open("UTF-8", ConverterName(Page).c_str());
   if (Converter == NoConverter) {
-    Page = 1252;
-    Converter = iconv_open("UTF-8", "CP1252");
+    if (errno == EINVAL) throw TUnknownCodePage{Page};
+    throw std::bad_alloc();
   }
-  if (Converter == NoConverter) throw std::bad_alloc();
   FConverter = Converter;
   FUnit = Page == 1200 ? 2 : 1;
 }

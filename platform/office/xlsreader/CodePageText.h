@@ -10,10 +10,15 @@
 
 namespace xls_reader {
 
+// A code page the system has no converter for: its texts cannot be read.
+struct TUnknownCodePage {
+  std::uint16_t Page;
+};
+
 class TCodePageText {
 public:
-  // Windows code page Page (936, 1252, 1200 for UTF-16LE, ...); one the
-  // system cannot convert is read as 1252.
+  // Windows code page Page (936, 1252, 1200 for UTF-16LE, ...); raises
+  // TUnknownCodePage for one the system cannot convert.
   explicit TCodePageText(std::uint16_t Page);
   ~TCodePageText();
   TCodePageText(const TCodePageText&) = delete;

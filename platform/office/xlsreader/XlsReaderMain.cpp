@@ -98,25 +98,30 @@ int main(int argc, char** argv) {
     std::fputs("usage: moli-xls-reader FILE\n", stderr);
     return 64;
   }
-  const int File = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+  Put(xls_reader::Magic, sizeof xls_reader::Magic);
+  // The file is opened here, under the importing program's time limit: a
+  // file on a share that hangs stops this program, never the window. Not
+  // waiting opens a pipe at once, which is then refused, as is anything
+  // else that is no plain file.
+  const int File = ::open(argv[1], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat Status {};
-  if (File < 0 || ::fstat(File, &Status) != 0) {
-    std::perror(argv[1]);
-    return 66;
-  }
+  const auto Refuse = [](xls_reader::TReadError Code) {
+    PutValue(std::uint8_t(xls_reader::rFailed));
+    PutValue(std::int32_t(Code));
+    Put(xls_reader::Trailer, sizeof xls_reader::Trailer);
+    Flush();
+    return WriteFailed ? 1 : 0;
+  };
+  if (File < 0 || ::fstat(File, &Status) != 0) return Refuse(xls_reader::reCannotOpen);
+  if (!S_ISREG(Status.st_mode)) return Refuse(xls_reader::reNotRegularFile);
   const std::size_t Size = std::size_t(Status.st_size);
   void* Mapped = Size > 0 ? ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, File, 0) : nullptr;
-  if (Mapped == MAP_FAILED) {
-    std::perror(argv[1]);
-    return 66;
-  }
-  Put(xls_reader::Magic, sizeof xls_reader::Magic);
+  if (Mapped == MAP_FAILED) return Refuse(xls_reader::reCannotOpen);
   try {
     const xls_reader::TBiffWorkbook Book(std::string_view(static_cast<const char*>(Mapped), Size));
     PutSheets(Book);
   } catch (const xls_reader::TBiffError& E) {
-    PutValue(std::uint8_t(xls_reader::rFailed));
-    PutValue(std::int32_t(E.Code));
+    return Refuse(E.Code);
   }
   Put(xls_reader::Trailer, sizeof xls_reader::Trailer);
   Flush();

@@ -1,5 +1,7 @@
 #include "platform/print/PrintDialogs.h"
+#include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include <QFile>
 #include <QApplication>
 #include <QDialog>
 #include <QRadioButton>
@@ -28,7 +30,7 @@ TEST(PrintDialog, ConfirmedChoicesGoToThePrinterAndThePageRangeIsKept) {
   ScriptedAnswer answer([&](TPrintDialogRequest& R) {
     seen = R;
     R.PrinterIndex = R.PdfPrinterIndex;
-    R.FileName = "/tmp/x.pdf";
+    R.FileName = "/no-such-folder/x.pdf";
     R.Copies = 2;
     R.Orientation = poLandscape;
     R.PrintRange = prPageNums;
@@ -40,12 +42,51 @@ TEST(PrintDialog, ConfirmedChoicesGoToThePrinterAndThePageRangeIsKept) {
   EXPECT_EQ(seen.Printers.last(), PdfPrinterName);
   EXPECT_EQ(seen.MaxPage, 5);
   EXPECT_TRUE(printer.IsPdfPrinter());
-  EXPECT_EQ(printer.FileName(), "/tmp/x.pdf");
+  EXPECT_EQ(printer.FileName(), "/no-such-folder/x.pdf");
   EXPECT_EQ(printer.Copies(), 2);
   EXPECT_EQ(printer.Orientation(), poLandscape);
   EXPECT_EQ(dialog.PrintRange(), prPageNums);
   EXPECT_EQ(dialog.FromPage(), 2);
   EXPECT_EQ(dialog.ToPage(), 5);
+  SetPrinter(previous);
+}
+
+TEST(PrintDialog, OffersItsOwnPdfFileAndReplacesAnExistingOneOnlyWhenTheUserAgrees) {
+  moli::testing::ScratchDir dir;
+  const String other = dir.File(QStringLiteral("paysheet12.pdf")), own = dir.File(QStringLiteral("slips.pdf"));
+  QFile existing(own);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  TPrinter printer;
+  printer.SetFileName(other);  // the last printout's
+  TPrinter* previous = SetPrinter(&printer);
+  TScriptedDialogs dialogs;
+  String offered;
+  bool agreedInTheChooser = false;
+  ScriptedAnswer answer([&](TPrintDialogRequest& R) {
+    offered = R.FileName;
+    R.PrinterIndex = R.PdfPrinterIndex;
+    R.ReplaceAgreed = agreedInTheChooser;
+    return true;
+  });
+  TPrintDialog dialog(nullptr);
+  dialog.SetFileName(own);
+  struct Case { Integer reply; bool chooser; bool printed; Integer questions; };
+  for (const Case& c : std::initializer_list<Case>{{IDNO, false, false, 1}, {IDYES, false, true, 1}, {0, true, true, 0}}) {
+    const size_t before = dialogs.Log().size();
+    if (c.reply) dialogs.AnswerMessageBox(c.reply);
+    agreedInTheChooser = c.chooser;
+    printer.SetPrinterIndex(0);
+    printer.SetFileName(other);
+    EXPECT_EQ(dialog.Execute(), c.printed) << c.reply;
+    EXPECT_EQ(offered, own);
+    EXPECT_EQ(printer.FileName(), c.printed ? own : other) << "a refused replacement keeps the printer as it was";
+    ASSERT_EQ(dialogs.Log().size() - before, size_t(c.questions));
+    if (c.questions) {
+      EXPECT_TRUE(dialogs.Log().back().contains(own + QStringLiteral(" 已存在。"))) << dialogs.Log().back().toStdString();
+    }
+  }
+  EXPECT_EQ(dialogs.Unexpected(), 0);
   SetPrinter(previous);
 }
 

@@ -2,10 +2,13 @@
 // printing, with PDF output read back by poppler's tools.
 #include "platform/print/PrintDialogs.h"
 #include "platform/report/RaveRender.h"
+#include "platform/report/RaveTemplate.h"
 #include "platform/report/RvProject.h"
 #include "platform/testing/MemoryDataSetX.h"
 #include "platform/testing/TestPaths.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include <QFileInfo>
 #include <QApplication>
 #include <QWheelEvent>
 #include <QFile>
@@ -246,6 +249,68 @@ TEST(RaveRender, BandsFollowTheRowsAndBreakPagesAtTheRegionsBottom) {
   EXPECT_EQ(empty.front()->Texts(), QStringList{U("人员名单")});
 }
 
+TEST(RaveRender, AValueShrinksOnlyWhenItsFrameCannotHoldItAndNeverBelowAReadableSize) {
+  // Three slots side by side: a narrow one, a wider one whose data text is as narrow as the
+  // first (placed on its right edge), and a narrow one with a figure of 19 characters.
+  const char* const Slots = R"(Report Report1
+  Page Page1 PageWidth=4 PageHeight=2
+    Region Region1 Left=0.2 Top=0.2 Width=3.6 Height=1.6
+      DataBand DataBand1 Height=0.8
+        DataText Narrow Left=0 Top=0.3 Width=0.6 Height=0.25 DataField=A FontSize=9 Alignment=Right
+        Rectangle NarrowCell Left=0 Top=0.3 Width=0.6 Height=0.25
+        DataText Wide Left=0.9 Top=0.3 Width=0.6 Height=0.25 DataField=B FontSize=9 Alignment=Right
+        Rectangle WideCell Left=0.6 Top=0.3 Width=0.9 Height=0.25
+        DataText Long Left=1.5 Top=0.3 Width=0.6 Height=0.25 DataField=C FontSize=9 Alignment=Right
+        Rectangle LongCell Left=1.5 Top=0.3 Width=0.6 Height=0.25
+)";
+  moli::testing::ScratchDir dir;
+  QFile file(dir.File(QStringLiteral("Slots.RAV")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Slots);
+  file.close();
+  const auto reports = ReadRaveTemplate(file.fileName());
+  const auto& page = static_cast<const TRavePage&>(*reports.front()->Children().front());
+  TTestDataSetX values({{QStringLiteral("A"), ftString}, {QStringLiteral("B"), ftString}, {QStringLiteral("C"), ftString}},
+                       {{Variant(QStringLiteral("10000.00")), Variant(QStringLiteral("100000.00")),
+                         Variant(QStringLiteral("1234567890123456.00"))}});
+  values.Open();
+  const auto pages = RenderRavePage(page, [&](const String&) -> TDataSet* { return &values; });
+  TPrinter pdf;
+  pdf.SetPrinterIndex(pdf.PdfPrinterIndex());
+  pdf.SetFileName(dir.File(QStringLiteral("slots.pdf")));
+  PrintRecordedPages(&pdf, pages, 1, 1, QStringLiteral("slots"), poPortrait, {});
+
+  struct TWord { double left, right, height; String text; };
+  std::vector<TWord> words;
+  const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf.FileName(), QStringLiteral("-")});
+  QRegularExpressionMatchIterator it =
+      QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)<"))
+          .globalMatch(boxes);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    words.push_back({m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble(),
+                     m.captured(5)});
+  }
+  const auto word = [&](const char* Text) {
+    for (const TWord& w : words)
+      if (w.text == QLatin1String(Text)) return w;
+    ADD_FAILURE() << Text << " in " << boxes.toStdString();
+    return TWord{};
+  };
+  const TWord narrow = word("10000.00"), wide = word("100000.00");
+  EXPECT_GE(wide.height, narrow.height - 0.01) << "the wider slot holds the longer figure at its size";
+  // The long figure prints whole in lines inside its slot (1.7 in to 2.3 in from the page's
+  // left), at no less than 6 of the 9 points.
+  String joined;
+  for (const TWord& w : words) {
+    if (w.left < 1.7 * 72 - 0.5 || w.text == wide.text) continue;
+    joined += w.text;
+    EXPECT_LE(w.right, 2.3 * 72 + 0.5) << w.text.toStdString();
+    EXPECT_GE(w.height, wide.height * 6 / 9 - 0.3) << w.text.toStdString();
+  }
+  EXPECT_EQ(joined, QStringLiteral("1234567890123456.00"));
+}
+
 TEST(RaveRender, AnUnknownFieldOrConnectionIsReported) {
   TProjectFixture f(2);
   f.Project->SetActive(true);
@@ -290,6 +355,22 @@ TEST(RvProject, ExecuteWritesTheChosenPdfFileWithTheStatusWindowFollowingThePage
   for (const char* expected : {"人员名单", "员工1", "1000.50", "员工5", "5002.50", "墨鲤科技"})
     EXPECT_TRUE(text.contains(U(expected))) << expected << "\n" << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression(U("姓名\\s+员工2\\s+2001.00")))) << text.toStdString();
+
+  // The file is there now: replaced only when the user agrees.
+  TScriptedDialogs dialogs;
+  QFile written(pdf);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write("kept");
+  written.close();
+  dialogs.AnswerMessageBox(IDNO);
+  EXPECT_FALSE(f.Project->Execute());
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_TRUE(dialogs.Log().back().contains(pdf + QStringLiteral(" 已存在。"))) << dialogs.Log().back().toStdString();
+  EXPECT_EQ(QFileInfo(pdf).size(), 4) << "kept";
+  dialogs.AnswerMessageBox(IDYES);
+  EXPECT_TRUE(f.Project->Execute());
+  EXPECT_GT(QFileInfo(pdf).size(), 4) << "replaced";
+  EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST(RvProject, ACancelledSetupOrAMissingTemplatePrintsNothing) {

@@ -1,0 +1,85 @@
+#include "app/ExportFile.h"
+#include "app/uDM.h"
+#include "app/uPub.h"
+#include "platform/rtl/FileOperations.h"
+#include "platform/rtl/Files.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+String SystemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Flushes the file or folder Path to disk; false with errno set when it cannot.
+bool SyncToDisk(const String& Path, int Flags) {
+  int Handle;
+  do Handle = ::open(QFile::encodeName(Path).constData(), Flags | O_CLOEXEC);
+  while (Handle < 0 && errno == EINTR);
+  if (Handle < 0) return false;
+  const bool Synced = FileOperations().Fsync(Handle) == 0;
+  const int Error = errno;
+  ::close(Handle);
+  errno = Error;
+  return Synced;
+}
+
+bool Inside(const String& Path, const String& Folder) {
+  return !Folder.isEmpty() && (Path == Folder || Path.startsWith(Folder + u'/'));
+}
+
+}  // namespace
+
+String ExportFolder() {
+  const String DataFolder = ResolvePath(Settings().GAppPath, QStringLiteral("DB"));
+  if (!DM || !DM->ReadOnly()) return DataFolder;
+  String Chosen;
+  if (BrowseForFolder(nullptr, QStringLiteral("选择导出文件的保存位置（只读方式下不能保存到工资数据文件夹）"), String(),
+                      Chosen)) {
+    const String Canonical = QFileInfo(Chosen).canonicalFilePath();
+    if (!Canonical.isEmpty() && !Inside(Canonical, QFileInfo(DataFolder).canonicalFilePath())) return Chosen;
+  }
+  return QDir::tempPath();
+}
+
+TExportFile::TExportFile(const String& Folder, const String& Extension) : FFolder(Folder), FExtension(Extension) {
+  // The writers replace what they find under their name; the reservation only keeps the
+  // name from anyone else. A hidden name keeps the file out of the clerk's way meanwhile.
+  QTemporaryFile Reserved(QDir(Folder).filePath(QStringLiteral(".tmpXXXXXX") + Extension));
+  Reserved.setAutoRemove(false);
+  if (!Reserved.open())
+    throw EFCreateError(QStringLiteral("不能在文件夹“%1”中建立导出文件：%2").arg(QDir::toNativeSeparators(Folder),
+                                                                               Reserved.errorString()));
+  FWorkName = Reserved.fileName();
+}
+
+TExportFile::~TExportFile() {
+  if (!FPublished) QFile::remove(FWorkName);
+}
+
+String TExportFile::Publish() {
+  const auto Fail = [](const String& Target) {
+    throw EWriteError(QStringLiteral("不能保存导出文件“%1”：%2").arg(QDir::toNativeSeparators(Target), SystemErrorText()));
+  };
+  if (!SyncToDisk(FWorkName, O_RDONLY)) Fail(FWorkName);
+  const String Stem = QDir(FFolder).filePath(QStringLiteral("tmp") + FormatDateTime(QStringLiteral("yymmddhhnnss"), Now()));
+  // Exports are made one after another, so a name found free stays free until the rename.
+  String Target;
+  for (int Number = 1; Target.isEmpty() || QFileInfo::exists(Target) || QFileInfo(Target).isSymLink(); ++Number)
+    Target = Stem + (Number == 1 ? String() : QStringLiteral("_%1").arg(Number)) + FExtension;
+  if (FileOperations().Rename(QFile::encodeName(FWorkName).constData(), QFile::encodeName(Target).constData()) != 0)
+    Fail(Target);
+  FPublished = true;
+  if (!SyncToDisk(FFolder, O_RDONLY | O_DIRECTORY)) {
+    const int Error = errno;
+    QFile::remove(Target);
+    errno = Error;
+    Fail(Target);
+  }
+  return Target;
+}
