@@ -14,6 +14,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/FailingFileOperations.h"
+#include "platform/testing/WorkbookTestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,19 +230,6 @@ TEST_F(WorkbookExchangeTest, AFileThatIsNoWorkbookIsRefused) {
       << Messages.Messages()[0].toStdString();
   EXPECT_TRUE(Messages.Messages()[0].contains(U("不是 .xls 工作簿"))) << Messages.Messages()[0].toStdString();
   EXPECT_FALSE(Form.Button4->Enabled());
-}
-
-// Writes a workbook with Spreadsheet::WriteExcel, a writer independent of this program: Perl
-// code given $book and its sheet $sheet "S".
-void WriteWorkbookWithPerl(const String& File, const String& Code) {
-  QProcess Perl;
-  Perl.start(QStringLiteral("perl"), {QStringLiteral("-MSpreadsheet::WriteExcel"), QStringLiteral("-Mutf8"), QStringLiteral("-e"),
-                                      QStringLiteral("my $book = Spreadsheet::WriteExcel->new($ARGV[0]) or die;"
-                                                     "my $sheet = $book->add_worksheet('S');") +
-                                          Code + QStringLiteral("$book->close() or die;"),
-                                      File});
-  ASSERT_TRUE(Perl.waitForFinished(60000));
-  ASSERT_EQ(Perl.exitCode(), 0) << Perl.readAllStandardError().toStdString();
 }
 
 TEST_F(WorkbookExchangeTest, AnImportThatFillsNeitherDepartmentNorNameIsRefusedSayingWhatMatched) {

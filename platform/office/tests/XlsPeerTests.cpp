@@ -5,7 +5,7 @@
 // runs always; MOLI_XLS_PEER_BOOKS asks for more, from the seed
 // MOLI_XLS_PEER_SEED on. A failure names the seed and the generator that
 // writes its workbook again.
-#include "WorkbookTestSupport.h"
+#include "platform/testing/WorkbookTestSupport.h"
 #include "platform/office/XlsWorkbook.h"
 #include "platform/testing/TestPaths.h"
 #include <QFileInfo>

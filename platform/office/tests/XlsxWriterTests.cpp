@@ -1,7 +1,7 @@
 #include "platform/office/XlsxSheetText.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/testing/TestPaths.h"
-#include "WorkbookTestSupport.h"
+#include "platform/testing/WorkbookTestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
