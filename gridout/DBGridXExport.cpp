@@ -1,8 +1,6 @@
 // The export walk over the grid's selection, shared by every format.
 #include "gridout/DBGridXImpExp.h"
-#include "gridout/BufferedWriteStream.h"
 #include "grid/LibraryRoutinesX.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Graphics.h"
 
@@ -15,6 +13,8 @@ TDBGridXSelectionType TDBGridXExport::KindFor(bool WholeGrid) const {
 }
 
 namespace {
+// Output is handed to the stream in blocks of this size, not a write per cell.
+constexpr size_t OutputBlockSize = 1 << 16;
 
 // The visible columns among collection indexes First..Last, in collection order.
 void VisibleColumnsBetween(TCustomDBGridX* Grid, Integer First, Integer Last, TColumnsXList& List) {
@@ -125,7 +125,7 @@ void TDBGridXExport::SaveToFile(const String& FileName, bool WholeGrid) {
   // system reports only when the file is closed still fails the export.
   TMemoryStream output;
   SaveToStream(&output, WholeGrid);
-  AtomicWriteFile(FileName, output.Bytes());
+  output.SaveToFile(FileName);
 }
 
 Integer TDBGridXExport::ExportRowCount(bool WholeGrid) {
@@ -162,7 +162,7 @@ Integer TDBGridXExport::ExportRowCount(bool WholeGrid) {
 // whole export (a column without a field shows nothing), and nothing reads a cell's image
 // index or check-box state: no format writes them.
 void TDBGridXExport::PutDataRow(TColumnsXList* Columns) {
-  if (!FHoldOutput && FOutput.Size() >= size_t(TBufferedWriteStream::BlockSize)) FlushOutput();
+  if (!FHoldOutput && FOutput.Size() >= OutputBlockSize) FlushOutput();
   if (FColumnLooks.size() != size_t(Columns->Count())) TakeColumnLooks(Columns);
   TStoredRow row;
   const bool stored = FGrid->DataSet() && FGrid->DataSet()->ReadStoredRow(row);
