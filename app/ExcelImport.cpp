@@ -20,6 +20,13 @@ String ItemSum(const char* Prefix, int Count) {
   return Terms.join(u'+');
 }
 
+// The sums under a sheet's records (the program's own export ends with such a
+// row, "合计" in its first cell) describe no employee: stored, they would be a
+// record that doubles the month's totals.
+bool IsTotalsRow(const TSheetRows& Rows, qsizetype Row) {
+  return Rows.IsText(Row, 0) && Rows.Text(Row, 0).trimmed() == QStringLiteral("合计");
+}
+
 }  // namespace
 
 QList<TImportField> ImportFields(TDBGridX* Grid) {
@@ -101,11 +108,15 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     const Int64 FirstKey = (LastKey.Step() ? LastKey.ColumnInt64(0) : 0) + 1;
     for (Integer Row = 0; Row < Count; ++Row) {
       bool Made = false, Computed = false;
-      try {
-        Computed = Record->Fill(Row, CalcErrors);
-        Made = true;
-      } catch (const Exception& E) {
-        Run.Skipped << TImportRowFailure{Row + 2, E.Message()};
+      if (IsTotalsRow(Sheet.Rows, Row)) {
+        Run.Skipped << TImportRowFailure{Row + 2, QStringLiteral("这是合计行，不是工资记录")};
+      } else {
+        try {
+          Computed = Record->Fill(Row, CalcErrors);
+          Made = true;
+        } catch (const Exception& E) {
+          Run.Skipped << TImportRowFailure{Row + 2, E.Message()};
+        }
       }
       if (Made) {
         Record->Write(Db);
@@ -156,6 +167,7 @@ Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping
   const auto Cell = [&Sheet](qsizetype Row, Integer Column) { return Sheet.Rows.Text(Row, Column).trimmed(); };
   Integer Known = 0;
   for (qsizetype Row = 0; Row < Sheet.Rows.size(); ++Row) {
+    if (IsTotalsRow(Sheet.Rows, Row)) continue;
     const String RowCode = Cell(Row, CodeColumn), RowName = Cell(Row, NameColumn);
     if ((!RowCode.isEmpty() && Codes.contains(RowCode)) ||
         (!RowName.isEmpty() && NamesInDepartments.contains({RowName, Cell(Row, DepartColumn)})))

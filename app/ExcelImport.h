@@ -71,7 +71,8 @@ using TImportProgress = std::function<bool(Integer Done, Integer Count)>;
 // items: the formula items whose cell the sheet left empty, the income tax and
 // the three totals. A row that cannot be stored (a value its field does not
 // take, or one the workbook cannot give) is skipped whole and reported; the
-// others go on. A cancel or a failure to write rolls the whole import back, so
+// others go on. A row of sums ("合计" in its first cell) is no employee's and
+// is skipped and reported too. A cancel or a failure to write rolls the whole import back, so
 // either every row but the reported ones is kept or none is.
 TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month,
                            const TImportProgress& Progress = {});

@@ -554,5 +554,13 @@ TEST_F(WorkbookExchangeTest, TheQuickExportWritesAWorksheetAnotherReaderReads) {
     ASSERT_GE(Sheet.Rows.size(), 1);
     EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("姓名"))), U(Name));
     EXPECT_EQ(Sheet.Rows.Text(0, FindSheetColumn(Sheet, U("应扣/代扣工资|社保"))), QStringLiteral("100.25"));
+
+    // The footer row of sums is no record: as many records come back as went out, with their totals.
+    const TImportRun Run = ImportSheetRows(Sheet, Form.Mapping(), U("202402"));
+    EXPECT_EQ(Run.Imported, 1);
+    ASSERT_EQ(Run.Skipped.size(), 1);
+    EXPECT_EQ(Run.Skipped[0].SheetRow, 3);
+    EXPECT_EQ(Query(U("select count(*)||'/'||sum(GZTotal) from TGZ where GZMonth='202402'")), QStringLiteral("1/5199.75"));
+    Exec(U("delete from TGZ where GZMonth='202402'"));
   }
 }
