@@ -235,7 +235,7 @@ void TCustomDBGridX::MapDataFields() {
 
 // ---- columns
 
-Integer TCustomDBGridX::ColumnIndexToGridCol(Integer Index) const {
+Integer TCustomDBGridX::ColumnToGridCol(Integer Index) const {
   return FRowPanel->Active() ? FIndicatorColCount : Index + FIndicatorColCount;
 }
 

@@ -292,7 +292,7 @@ public:
   TColumnsXList* SortMarkedColumns() { return &FSortMarkedColumns; }
   Integer IndicatorColCount() const { return FIndicatorColCount; }
   Integer GridColToColumnIndex(Integer ACol) const { return ACol - FIndicatorColCount; }
-  Integer ColumnIndexToGridCol(Integer Index) const;
+  Integer ColumnToGridCol(Integer Index) const;
   // The current column's index in Columns; with the row panel on, the panel's current column.
   Integer SelectedIndex() const { return FRowPanel->Active() ? FRowPanelColumn : GridColToColumnIndex(Col()); }
   void SetSelectedIndex(Integer Value);
@@ -1157,6 +1157,10 @@ protected:
   // number too wide shows as "###"; the digits of a TextField (a bank card) are cut as text.
   void WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                      TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0, bool TextField = false);
+  // The same on a canvas in plain mapping: what WriteCellText runs once a right-to-left
+  // grid's cell is placed unmirrored.
+  void WriteCellTextRaw(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
+                        TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift, bool TextField);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
   void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,

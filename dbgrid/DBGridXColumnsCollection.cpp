@@ -61,7 +61,7 @@ void TDBGridColumnsX::Update(TCollectionItem* Item) {
     FGrid->RebuildSortMarkedList();
     FGrid->RequestLayout();
   } else {
-    const Integer gridCol = FGrid->ColumnIndexToGridCol(column->Index());
+    const Integer gridCol = FGrid->ColumnToGridCol(column->Index());
     if (gridCol < FGrid->ColCount()) {
       FGrid->InvalidateColumnArea(gridCol);
       const bool designing = FGrid->ComponentState().Contains(csDesigning);

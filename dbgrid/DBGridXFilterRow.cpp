@@ -101,7 +101,7 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
   FFilterCol = Col;
   FFilterEditMode = true;
   HideInplaceEditor();
-  const Integer gridCol = ColumnIndexToGridCol(Col);
+  const Integer gridCol = ColumnToGridCol(Col);
   {
     // Under the lock the move cannot bring the data editor back beside the filter editor; the
     // columns stay as they are, so nothing is laid out again.
@@ -173,7 +173,7 @@ void TCustomDBGridX::HideFilterEditor() {
   // user with the editor open.
   if (FFilterCol >= 0 && FFilterCol < FColumns->Count()) {
     StoreFilterText(FFilterCol);
-    InvalidateCellArea(ColumnIndexToGridCol(FFilterCol), HeaderRowCount() - 1);
+    InvalidateCellArea(ColumnToGridCol(FFilterCol), HeaderRowCount() - 1);
   }
   FFilterEdit->HideInPlace();
   FFilterEdit->SetColumn(nullptr);
@@ -304,7 +304,7 @@ void TCustomDBGridX::HolderKeyDown(TControl* Edit, Word& Key, TShiftState Shift)
       if (!(Shift.IsEmpty() || Shift == TShiftState{ssCtrl}) || !FDataLink->Active()) return;
       Key = 0;
       StoreCurrentFilterText();
-      if (FFilterCol != SelectedIndex()) SetCol(ColumnIndexToGridCol(FFilterCol));
+      if (FFilterCol != SelectedIndex()) SetCol(ColumnToGridCol(FFilterCol));
       if (Shift.IsEmpty()) FDataLink->MoveBy(-FDataLink->ActiveRecord());
       LeaveFilterRow();
       if (CanFocus()) SetFocus();

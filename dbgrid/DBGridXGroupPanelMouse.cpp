@@ -183,7 +183,7 @@ bool TCustomDBGridX::LeaveGroupPanelAsColumnMove(Integer X, Integer Y) {
   }
   TGridDrawInfoX di;
   FillDrawInfo(di);
-  StartColumnMove(ColumnIndexToGridCol(column->Index()), X, Y, di);
+  StartColumnMove(ColumnToGridCol(column->Index()), X, Y, di);
   if (GridState() == msColMoving) return true;
   FGroupPanelDragLevel = FDataGrouping->ActiveLevelCount() - 1;
   while (FGroupPanelDragLevel >= 0 && FDataGrouping->ActiveLevels(FGroupPanelDragLevel) != level) --FGroupPanelDragLevel;

@@ -46,7 +46,7 @@ void TCustomDBGridX::EnterFilterRowByUpKey(Word& Key, TShiftState Shift) {
       return GridCol >= FIndicatorColCount &&
              (GridCol < FixedCols() || (GridCol >= LeftCol() && GridCol < LeftCol() + FullyVisibleColCount()));
     };
-    filterCol = FFilterCol >= 0 && inView(ColumnIndexToGridCol(FFilterCol)) ? FFilterCol : -1;
+    filterCol = FFilterCol >= 0 && inView(ColumnToGridCol(FFilterCol)) ? FFilterCol : -1;
     for (Integer col = FIndicatorColCount; col < ColCount() && filterCol < 0; ++col)
       if (inView(col) && CanFilterColumn(GridColToColumnIndex(col))) filterCol = GridColToColumnIndex(col);
   }

@@ -617,7 +617,7 @@ void TCustomDBGridX::ColumnMoved(Integer FromIndex, Integer ToIndex) {
   }
   if (!filtered) return;
   FFilterCol = filtered->Index();
-  if (FFilterCol != SelectedIndex()) SetCol(ColumnIndexToGridCol(FFilterCol));
+  if (FFilterCol != SelectedIndex()) SetCol(ColumnToGridCol(FFilterCol));
   FollowFilterEditor();
 }
 

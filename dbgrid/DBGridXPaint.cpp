@@ -116,19 +116,26 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
 void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
                                    TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift, bool TextField) {
   TCanvas* canvas = Canvas();
-  canvas->FillRect(R);
-  if (Text.isEmpty()) return;
   // A right-to-left grid paints on a mirrored canvas; its texts are written unmirrored into
   // the cell's place on the screen, and right-to-left reading swaps the two alignments.
-  if (canvas->Mirrored()) {
-    if (UseRightToLeftAlignment()) {
-      if (Alignment == taLeftJustify) Alignment = taRightJustify;
-      else if (Alignment == taRightJustify) Alignment = taLeftJustify;
-    }
-    const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-    WriteCellText(unmirrored.Place(R), DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, -Shift, TextField);
+  if (!canvas->Mirrored()) {
+    WriteCellTextRaw(R, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, Shift, TextField);
     return;
   }
+  if (UseRightToLeftAlignment()) {
+    if (Alignment == taLeftJustify) Alignment = taRightJustify;
+    else if (Alignment == taRightJustify) Alignment = taLeftJustify;
+  }
+  const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
+  WriteCellTextRaw(unmirrored.Place(R), DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, -Shift, TextField);
+}
+
+void TCustomDBGridX::WriteCellTextRaw(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
+                                      TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift,
+                                      bool TextField) {
+  TCanvas* canvas = Canvas();
+  canvas->FillRect(R);
+  if (Text.isEmpty()) return;
   Cardinal format = DT_NOPREFIX | DT_EXPANDTABS;
   if (Alignment == taRightJustify) format |= DT_RIGHT;
   else if (Alignment == taCenter) format |= DT_CENTER;

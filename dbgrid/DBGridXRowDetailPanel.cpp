@@ -175,7 +175,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     SetRowHeights(FDetailPanelRow, FStdRowHeight);
   FDetailPanelRow = -1;
   if (wanted && inView && HandleAllocated()) {
-    const Integer column = FrozenCols() > 0 ? ColumnIndexToGridCol(0) : LeftCol();
+    const Integer column = FrozenCols() > 0 ? ColumnToGridCol(0) : LeftCol();
     const TRect cell = CellRect(column, row);
     const Integer top = cell.Top + dataHeight;
     // X and the data area's end are measured from the side the columns start at: the right
@@ -226,7 +226,7 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   if (FStyle && FVisibleColumns.Count() > 0 && EnterPaintedRecord(DataRow, record)) {
     TScopeGuard leave([this] { LeavePaintedRecord(); });
     const Integer dataCol = FVisibleColumns[0]->Index();
-    const Integer gridCol = ColumnIndexToGridCol(dataCol);
+    const Integer gridCol = ColumnToGridCol(dataCol);
     if (PaintedCellSelected(gridCol, gridRow, dataCol))
       FStyle->DataCellColors(this, gridCol, gridRow, dataCol, DataRow, 0, State, true, background, canvas->Font());
   }
@@ -278,9 +278,9 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
     return;
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
-  const Integer firstDataCol = ColumnIndexToGridCol(0);
+  const Integer firstDataCol = ColumnToGridCol(0);
   if (FDataGrouping->IsGroupingWorking() && FVisibleColumns.Count() > 0 &&
-      ACol == ColumnIndexToGridCol(FVisibleColumns[0]->Index()))
+      ACol == ColumnToGridCol(FVisibleColumns[0]->Index()))
     R.Left += FGroupIndentWidth;
   if (FRowDetailPanel->Active() && ACol == firstDataCol && R.Width() > DetailButtonWidth) R.Left += DetailButtonWidth;
   if (FRowDetailPanel->Shown() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());

@@ -190,7 +190,7 @@ Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Leve
   const Integer parentLevel = std::max<Integer>(info.Level - 1, 0);
   Integer nextLevel = FMemTable->RecordNodeInfo(recordIndex + 1).Level;
   if (nextLevel <= 0) nextLevel = 1;
-  const Integer left = CellRect(ColumnIndexToGridCol(FVisibleColumns[0]->Index()), header + dataRow).Left;
+  const Integer left = CellRect(ColumnToGridCol(FVisibleColumns[0]->Index()), header + dataRow).Left;
   Level = header + dataRow > FDragSourceRow ? nextLevel : info.Level;
   Integer x = left + TreeLevelIndent * Level;
   if (Point.X > x) {

@@ -155,7 +155,7 @@ bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint P
 }
 
 TRect TCustomDBGridX::ColumnCellRect(Integer DataCol, Integer ARow) {
-  if (!FRowPanel->Active()) return CellRect(ColumnIndexToGridCol(DataCol), ARow);
+  if (!FRowPanel->Active()) return CellRect(ColumnToGridCol(DataCol), ARow);
   TRect rect = PanelColumnRect(FIndicatorColCount, ARow, DataCol);
   Integer dataCol = 0, dataRow = 0;
   if (GetCellType(FIndicatorColCount, ARow, dataCol, dataRow).RowKind == carFilter) {

@@ -25,7 +25,7 @@ void TGridRowPanelX::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
   if (!FGrid) return;
-  if (Value && FGrid->ColCount() > FGrid->ColumnIndexToGridCol(0)) FGrid->SetCol(FGrid->ColumnIndexToGridCol(0));
+  if (Value && FGrid->ColCount() > FGrid->ColumnToGridCol(0)) FGrid->SetCol(FGrid->ColumnToGridCol(0));
   FGrid->RequestLayout();
 }
 

@@ -69,7 +69,7 @@ void TCustomDBGridX::HitTestSizing(Integer X, Integer Y, const TGridDrawInfoX& D
   Index = -1;
   // The row under the point at the panel's left edge: a point on the panel's right edge lies
   // on the grid line after its cell.
-  const Integer panelCol = ColumnIndexToGridCol(0);
+  const Integer panelCol = ColumnToGridCol(0);
   const TGridCoord cell{panelCol, CellAtPoint(CellRect(panelCol, 0).Left, Y).Y};
   Integer dataCol = -1, dataRow = -1;
   const bool inPanel = panelCol < ColCount() && cell.Y >= 0 && cell.Y < RowCount();
@@ -159,7 +159,7 @@ void TCustomDBGridX::FinishPanelSizing(TShiftState Shift, Integer X, Integer Y) 
 
 bool TCustomDBGridX::UpdatePanelHot(TGridCoord Hot, Integer X, Integer Y) {
   Integer dataCol = -1, dataRow = -1;
-  const bool inPanel = Hot.X == ColumnIndexToGridCol(0) && Hot.Y >= 0 && Hot.Y < FullRowCount();
+  const bool inPanel = Hot.X == ColumnToGridCol(0) && Hot.Y >= 0 && Hot.Y < FullRowCount();
   const TCellAreaRowX kind = inPanel ? GetCellType(Hot.X, Hot.Y, dataCol, dataRow).RowKind : carFooter;
   if (kind != carTitle && kind != carData) {
     FHotPanelColumn = -1;
@@ -270,7 +270,7 @@ bool TCustomDBGridX::PanelTitleDragMove(TShiftState Shift, Integer X, Integer Y)
     return false;
   const TGridCoord pressed = CellAtPoint(FMouseDownPoint.X, FMouseDownPoint.Y);
   Integer dataCol = -1, dataRow = -1;
-  if (pressed.X != ColumnIndexToGridCol(0) || pressed.Y < 0 || pressed.Y >= FullRowCount() ||
+  if (pressed.X != ColumnToGridCol(0) || pressed.Y < 0 || pressed.Y >= FullRowCount() ||
       GetCellType(pressed.X, pressed.Y, dataCol, dataRow).RowKind != carTitle)
     return false;
   StartTitleDragInRow(Shift, X, FPressedTitleDataCol, Y);
@@ -278,7 +278,7 @@ bool TCustomDBGridX::PanelTitleDragMove(TShiftState Shift, Integer X, Integer Y)
 }
 
 void TCustomDBGridX::StartTitleDragInRow(TShiftState, Integer, Integer Col, Integer) {
-  StartTitleDrag(PanelColumnRect(ColumnIndexToGridCol(0), 0, Col), Col);
+  StartTitleDrag(PanelColumnRect(ColumnToGridCol(0), 0, Col), Col);
 }
 
 void TCustomDBGridX::StartTitleDrag(const TRect& Rect, Integer Col) {
@@ -310,7 +310,7 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
   HideGroupPanelArrow();
   // The target: the line under the dragged frame's top, and on it the column whose right
   // edge is the last one left of the pointer.
-  const TRect title = CellRect(ColumnIndexToGridCol(0), 0);
+  const TRect title = CellRect(ColumnToGridCol(0), 0);
   const Integer panelLeft = title.Left - LeftColOffset();
   const Integer h = std::max<Integer>(DefaultTitleRowHeight(), 1);
   const Integer frameTop = std::max<Integer>(Y + FDragOffset.Y, 0) - title.Top;
@@ -350,7 +350,7 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
 void TCustomDBGridX::DrawTitleDragFeedback(bool ShowLine) {
   if (!HandleAllocated()) return;
   if (ShowLine) {
-    const TRect title = CellRect(ColumnIndexToGridCol(0), 0);
+    const TRect title = CellRect(ColumnToGridCol(0), 0);
     const Integer panelLeft = title.Left - LeftColOffset();
     Integer x = panelLeft - 1;
     if (FDragTargetCol >= 0 && FDragTargetCol < Integer(FRowPanelRects.size())) {
@@ -434,7 +434,7 @@ bool TCustomDBGridX::PanelMouseUp(TMouseButton Button, TShiftState Shift, Intege
       FCellDragSelecting || FSelectionDragPending)
     return false;
   const TGridCoord cell = CellAtPoint(X, Y);
-  if (cell.X != ColumnIndexToGridCol(0) || cell.Y < 0 || cell.Y >= FullRowCount()) return false;
+  if (cell.X != ColumnToGridCol(0) || cell.Y < 0 || cell.Y >= FullRowCount()) return false;
   Integer dataCol = -1, dataRow = -1;
   const TCellAreaRowX kind = GetCellType(cell.X, cell.Y, dataCol, dataRow).RowKind;
   if (kind != carTitle && kind != carData) return false;

@@ -33,7 +33,7 @@ TShownRecords ShownRecords(TCustomDBGridX* Grid) {
 }
 
 void InvalidateColumn(TCustomDBGridX* Grid, const TColumnX* Column) {
-  Grid->InvalidateColumnArea(Grid->ColumnIndexToGridCol(Column->Index()));
+  Grid->InvalidateColumnArea(Grid->ColumnToGridCol(Column->Index()));
 }
 }  // namespace
 
@@ -177,7 +177,7 @@ TGridRectX TDBGridXSelectionCols::SelectionGridRect() const {
     low = std::min(low, column->Index());
     high = std::max(high, column->Index());
   }
-  return {FGrid->ColumnIndexToGridCol(low), 0, FGrid->ColumnIndexToGridCol(high), FGrid->RowCount()};
+  return {FGrid->ColumnToGridCol(low), 0, FGrid->ColumnToGridCol(high), FGrid->RowCount()};
 }
 
 // ---- rectangle
@@ -279,15 +279,15 @@ TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bo
     for (Integer row = 0; row < count; ++row)
       if (CompareRows(buffered[size_t(row)], last) <= 0) bottom = row;
   if (top > bottom) return TRect();
-  return FGrid->BoxRect(FGrid->ColumnIndexToGridCol(std::min(Col1, Col2)), top + shown.FirstRow,
-                        FGrid->ColumnIndexToGridCol(std::max(Col1, Col2)), bottom + shown.FirstRow);
+  return FGrid->BoxRect(FGrid->ColumnToGridCol(std::min(Col1, Col2)), top + shown.FirstRow,
+                        FGrid->ColumnToGridCol(std::max(Col1, Col2)), bottom + shown.FirstRow);
 }
 
 TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
   TGridRectX r{-1, -1, -1, -1};
   const TBookmarkStr first = FirstRowBookmark(), last = GetBottomRow();
-  r.Left = FGrid->ColumnIndexToGridCol(FirstColumn());
-  r.Right = FGrid->ColumnIndexToGridCol(LastColumn());
+  r.Left = FGrid->ColumnToGridCol(FirstColumn());
+  r.Right = FGrid->ColumnToGridCol(LastColumn());
   const TShownRecords shown = ShownRecords(FGrid);
   const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
   Integer top = -1, bottom = -1;

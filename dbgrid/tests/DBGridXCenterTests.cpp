@@ -79,7 +79,7 @@ TEST(DBGridXCenter, AGridWithItsOwnCentreAndARegisteredHandlerRunsEveryJobThroug
   name->Title()->SetTitleButton(true);
   f.Grid->SetFocus();
   QApplication::processEvents();
-  const TRect title = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), 0);
+  const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), 0);
   Click(f.Grid, TPoint(title.Left + 5, title.Top + title.Height() / 2));
   ASSERT_EQ(name->Title()->SortMarker(), smDownX);
 
@@ -141,7 +141,7 @@ TEST(DBGridXCenter, FilterListsOverAMemoryTableOfferItsValuesKeptUntilTheLinkClo
   f.Grid->SetFocus();
   QApplication::processEvents();
   ASSERT_TRUE(f.Grid->HasMemTable());
-  const TRect title = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), 0);
+  const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), 0);
   const TPoint button(title.Right - 4, title.Top + title.Height() / 2);
   Click(f.Grid, button);
   ASSERT_TRUE(f.Grid->FilterListDropped());

@@ -1,6 +1,6 @@
 // Columns: binding to fields, the assigned-value rule, write-through of default columns,
 // the layout stream and the interceptors.
-#include "DBGridXTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "dbgrid/DBGridXInterceptors.h"
 #include "platform/rtl/Files.h"
 #include <QCryptographicHash>
@@ -566,6 +566,36 @@ TEST(DBGridXColumns, ListSettersTakeNothingAsEmptyAndTheInputMethodFollowsTheGri
   f.Grid->SetImeName(QStringLiteral("双拼"));
   EXPECT_EQ(c->ImeName(), "拼音");
   EXPECT_EQ(c->ImeMode(), imChinese);
+}
+
+// Neither setter needs a new layout, so each must repaint what it changed itself: a key list
+// changes the texts a column shows; a single sort marker takes the marker off another title.
+TEST(DBGridXColumns, AKeyListAndASingleSortMarkerRepaintWhatTheyChange) {
+  TGridForm f(400, 200, false);
+  auto* grid = new dbgridtest::TCountingGrid(f.Form);
+  grid->SetParent(f.Form);
+  grid->SetBounds(10, 10, 400, 150);
+  grid->SetDataSource(&f.Source);
+  grid->Columns()->Items(0)->Title()->SetSortMarker(smDownX);
+  f.Form->Show();
+  QApplication::processEvents();
+  const auto painted = [grid](Integer ColumnIndex, Integer ARow) {
+    return grid->PaintedCells.count({grid->ColumnToGridCol(ColumnIndex), ARow}) > 0;
+  };
+
+  grid->PaintedCells.clear();
+  TStringList keys;
+  keys.Add(QStringLiteral("Zhang"));
+  grid->Columns()->Items(1)->SetKeyList(&keys);
+  QApplication::processEvents();
+  EXPECT_TRUE(painted(1, 1)) << "the column's cells show their values anew";
+
+  grid->PaintedCells.clear();
+  grid->Columns()->Items(2)->Title()->SetSortMarker(smUpX);
+  QApplication::processEvents();
+  ASSERT_EQ(grid->Columns()->Items(0)->Title()->SortMarker(), smNoneX);
+  EXPECT_TRUE(painted(0, 0)) << "the title that lost its marker";
+  EXPECT_TRUE(painted(2, 0)) << "the title that got it";
 }
 
 // The stream is the carrier's frame around the columns and nothing else: no version, no

@@ -212,7 +212,7 @@ TEST(DBGridXEditingRules, SettersKeepSelectionsAndTabStopsInStep) {
   f.Grid->SetAllowedSelections(all - TDBGridXAllowedSelections{gstColumns, gstRectangle});
   EXPECT_EQ(selection->SelectionKind(), gstRecordBookmarks);
 
-  const Integer nameCol = f.Grid->ColumnIndexToGridCol(1);
+  const Integer nameCol = f.Grid->ColumnToGridCol(1);
   ASSERT_TRUE(f.Grid->TabStops(nameCol));
   f.Grid->SetReadOnly(true);
   EXPECT_FALSE(f.Grid->TabStops(nameCol)) << "a read-only grid's columns are no tab stops";

@@ -77,7 +77,7 @@ TEST(DBGridXFilterList, OffersItsCommandsAndSortEntriesOnlyWhereTheyApply) {
 TEST(DBGridXFilterList, CtrlTDropsTheCurrentColumnsListOnlyWhileTheFilterIsInTheTitles) {
   TFilterListForm f;
   f.Grid->SetFocus();
-  f.Grid->SetCol(f.Grid->ColumnIndexToGridCol(1));
+  f.Grid->SetCol(f.Grid->ColumnToGridCol(1));
   const auto pressCtrlT = [&f] {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
     QApplication::sendEvent(f.Grid->Handle(), &press);
@@ -201,7 +201,7 @@ TEST(DBGridXFilterList, ValuesAreThoseTheOtherColumnsConditionsLeave) {
 namespace {
 // The title's filter button of column Index: its right end, half way down.
 TPoint FilterButtonPoint(TFilterListForm& F, Integer Index) {
-  const TRect title = F.Grid->CellRect(F.Grid->ColumnIndexToGridCol(Index), 0);
+  const TRect title = F.Grid->CellRect(F.Grid->ColumnToGridCol(Index), 0);
   return TPoint(title.Right - 4, (title.Top + title.Bottom) / 2);
 }
 
@@ -230,7 +230,7 @@ TEST(DBGridXFilterList, TheTitleFilterButtonOpensTheListUnderItsTitleAndShowsPre
   PressAt(f, button);
   ASSERT_TRUE(f.Grid->FilterListDropped());
   EXPECT_EQ(f.Grid->FilterDropDownColumn(), f.NameColumn());
-  const TRect title = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), 0);
+  const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), 0);
   EXPECT_EQ(f.List()->Left(), f.Grid->ClientToScreen(TPoint(title.Left, 0)).X);
   EXPECT_EQ(f.List()->Top(), f.Grid->ClientToScreen(TPoint(0, title.Bottom + 1)).Y);
   EXPECT_GT(ArrowPixels(f, button), 0) << "pressed while the list is open";
@@ -251,7 +251,7 @@ TEST(DBGridXFilterList, TheTitleFilterButtonOpensTheListUnderItsTitleAndShowsPre
 TEST(DBGridXFilterList, TheButtonUnderThePointerLightsUp) {
   TFilterListForm f;
   const TPoint button = FilterButtonPoint(f, 1);
-  const TRect title = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), 0);
+  const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), 0);
   auto moveTo = [&f](const TPoint& P) { f.Grid->Perform(WM_MOUSEMOVE, 0, PointToLParam(P)); };
   moveTo(TPoint(title.Left + 3, title.Top + 3));
   moveTo(button);

@@ -36,7 +36,7 @@ struct TFilterRowForm : TGridForm {
   }
   // Clicks the filter cell of column Index.
   void ClickFilterCell(Integer Index) {
-    const TRect r = Grid->CellRect(Grid->ColumnIndexToGridCol(Index), Grid->HeaderRowCount() - 1);
+    const TRect r = Grid->CellRect(Grid->ColumnToGridCol(Index), Grid->HeaderRowCount() - 1);
     const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
     Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
@@ -76,7 +76,7 @@ TEST(DBGridXFilterRow, ClickingAFilterCellOpensTheEditorThereAndEnterFiltersTheD
   EXPECT_TRUE(f.Editor()->Visible());
   EXPECT_EQ(f.Grid->FilterCol(), 2);
   EXPECT_EQ(f.Grid->SelectedIndex(), 2);
-  const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(2), f.Grid->HeaderRowCount() - 1);
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(2), f.Grid->HeaderRowCount() - 1);
   EXPECT_EQ(f.Editor()->BoundsRect(), TRect(cell.Left + 1, cell.Top, cell.Right, cell.Bottom));
   EXPECT_TRUE(f.Editor()->Focused());
 
@@ -128,7 +128,7 @@ TEST(DBGridXFilterRow, KeysMoveBetweenFilterableColumnsAndDownLeavesTheRow) {
 TEST(DBGridXFilterRow, UpFromTheFirstRecordAndCtrlUpFromAnyRecordEnterTheFilterRow) {
   TFilterRowForm f;
   f.Grid->SetFocus();
-  f.Grid->SetCol(f.Grid->ColumnIndexToGridCol(2));
+  f.Grid->SetCol(f.Grid->ColumnToGridCol(2));
   f.Query.Last();
   Key(f.Grid, Qt::Key_Up);
   EXPECT_FALSE(f.Grid->FilterEditMode()) << "Up below the first record moves up a record";
@@ -270,7 +270,7 @@ TEST(DBGridXFilterRow, FilterCellsShowTheirConditionInBlueBesideAFaintButton) {
   f.Filter(2)->SetFilterText(QStringLiteral("> 1500"));
   const Integer row = f.Grid->HeaderRowCount() - 1;
   auto textPart = [&](Integer Index) {
-    TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(Index), row);
+    TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(Index), row);
     r.Right -= GetSystemMetrics(SM_CXVSCROLL);
     return r;
   };
@@ -291,7 +291,7 @@ TEST(DBGridXFilterRow, FilterCellsShowTheirConditionInBlueBesideAFaintButton) {
   const TColor tinted = ColorToRGB(BlendColors(clWindow, clBtnFace, 8));
   EXPECT_EQ(QColorToColor(image.pixelColor(empty.Left + 3, empty.Top + empty.Height() / 2)), tinted);
   EXPECT_NE(tinted, ColorToRGB(clWindow));
-  const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), row);
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), row);
   bool buttonDrawn = false;
   for (Integer x = empty.Right; x < cell.Right && !buttonDrawn; ++x)
     for (Integer y = cell.Top; y < cell.Bottom && !buttonDrawn; ++y)
@@ -305,7 +305,7 @@ TEST(DBGridXFilterRow, FilterCellsShowTheirConditionInBlueBesideAFaintButton) {
 TEST(DBGridXFilterRow, APressOnAFilterCellPutsTheCaretWhereItWas) {
   TFilterRowForm f;
   f.Filter(2)->SetFilterText(QStringLiteral("> 1500"));
-  const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(2), f.Grid->HeaderRowCount() - 1);
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(2), f.Grid->HeaderRowCount() - 1);
   const Integer middle = (cell.Top + cell.Bottom) / 2;
   auto pressAt = [&](Integer X) {
     f.LeaveRow();
@@ -330,7 +330,7 @@ TEST(DBGridXFilterRow, TheOpenEditorStaysOverItsCellWhenTheGridScrollsOrAColumnI
   f.ClickFilterCell(2);
   ASSERT_TRUE(f.Editor()->Visible());
   auto expected = [&f] {
-    const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(2), f.Grid->HeaderRowCount() - 1);
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(2), f.Grid->HeaderRowCount() - 1);
     return TRect(cell.Left + 1, cell.Top, cell.Right, cell.Bottom);
   };
   const TRect before = f.Editor()->BoundsRect();
@@ -339,7 +339,7 @@ TEST(DBGridXFilterRow, TheOpenEditorStaysOverItsCellWhenTheGridScrollsOrAColumnI
   ASSERT_NE(expected(), before) << "the cell moved";
   EXPECT_EQ(f.Editor()->BoundsRect(), expected()) << "after a horizontal scroll";
 
-  const Integer nameCol = f.Grid->ColumnIndexToGridCol(1);
+  const Integer nameCol = f.Grid->ColumnToGridCol(1);
   f.Grid->SetColWidths(nameCol, f.Grid->ColWidths(nameCol) + 30);
   EXPECT_EQ(f.Editor()->BoundsRect(), expected()) << "after the column on its left was sized";
 
@@ -386,7 +386,7 @@ TEST(DBGridXFilterRow, TheOpenEditorFollowsItsCellWhenNewRecordsWidenTheIndicato
   QApplication::processEvents();
   f.ClickFilterCell(1);
   ASSERT_TRUE(f.Grid->FilterEditMode());
-  const auto cellLeft = [&] { return f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->HeaderRowCount() - 1).Left; };
+  const auto cellLeft = [&] { return f.Grid->CellRect(f.Grid->ColumnToGridCol(1), f.Grid->HeaderRowCount() - 1).Left; };
   const Integer cellBefore = cellLeft(), editorBefore = f.Editor()->Left();
   for (Integer i = 0; i < 10; ++i) {
     f.Query.Append();
@@ -412,11 +412,11 @@ TEST(DBGridXFilterRow, TheFilterEditorFollowsItsColumnWhenTheColumnsMove) {
   Type(f.Editor(), "> 1500");
   // The first column moves behind the edited one, as a finished title drag moves it:
   // "base" comes to index 1.
-  f.Grid->RelocateColumn(f.Grid->ColumnIndexToGridCol(0), f.Grid->ColumnIndexToGridCol(2));
+  f.Grid->RelocateColumn(f.Grid->ColumnToGridCol(0), f.Grid->ColumnToGridCol(2));
   ASSERT_EQ(f.Grid->Columns()->Items(1)->FieldName(), "base");
   ASSERT_TRUE(f.Grid->FilterEditMode());
   EXPECT_EQ(f.Grid->FilterCol(), 1);
-  const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->HeaderRowCount() - 1);
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), f.Grid->HeaderRowCount() - 1);
   EXPECT_EQ(f.Editor()->BoundsRect(), TRect(cell.Left + 1, cell.Top, cell.Right, cell.Bottom));
 
   PressKey(f.Editor(), Qt::Key_Return, QStringLiteral("\r"));

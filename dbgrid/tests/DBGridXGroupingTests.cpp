@@ -144,7 +144,7 @@ TEST_F(Grouping, AutoFitRowHeightGrowsRecordRowsToTheirWrappedText) {
   // The tall row paints its text wrapped: ink below the first text line.
   const QImage shown = Grid->Handle()->grab().toImage();
   const TRect inWindow = Grid->ClientRectInWindow();
-  const TRect cell = Grid->CellRect(Grid->ColumnIndexToGridCol(name->Index()), wrapped);
+  const TRect cell = Grid->CellRect(Grid->ColumnToGridCol(name->Index()), wrapped);
   bool inkBelow = false;
   for (Integer y = cell.Top + standard; y < cell.Bottom - 1 && !inkBelow; ++y)
     for (Integer x = cell.Left + 1; x < cell.Right - 1 && !inkBelow; ++x)
@@ -380,7 +380,7 @@ TEST_F(Grouping, RowsPaintTheirGroupsAndTheRecordsUnderThem) {
     const TRect inWindow = Grid->ClientRectInWindow();
     return Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
   }();
-  const Integer nameCol = Grid->ColumnIndexToGridCol(Column("name")->Index());
+  const Integer nameCol = Grid->ColumnToGridCol(Column("name")->Index());
   const std::vector<const char*> rows = {"", "B", "E", "", "D", "", "A", "C"};
   for (Integer i = 0; i < Integer(rows.size()); ++i) {
     const TRect cell = Grid->CellRect(nameCol, header + i);
@@ -388,8 +388,8 @@ TEST_F(Grouping, RowsPaintTheirGroupsAndTheRecordsUnderThem) {
     EXPECT_EQ(found == namesByTop.end() ? String() : found->second, QString::fromUtf8(rows[size_t(i)])) << "row " << i;
   }
 
-  const TRect opsRow = Grid->CellRect(Grid->ColumnIndexToGridCol(0), header + 3);
-  const TRect recordD = Grid->CellRect(Grid->ColumnIndexToGridCol(0), header + 4);
+  const TRect opsRow = Grid->CellRect(Grid->ColumnToGridCol(0), header + 3);
+  const TRect recordD = Grid->CellRect(Grid->ColumnToGridCol(0), header + 4);
   const TRect opsName = Grid->CellRect(nameCol, header + 3);
   const QColor aqua = ColorToQColor(clAqua);
   EXPECT_EQ(image.pixelColor(opsName.Right - 3, opsName.Top + 2), aqua) << "the group row's band";
@@ -440,7 +440,7 @@ TEST_F(Grouping, TitlesDroppedOnThePanelGroupAndBoxesDroppedOnTheTitlesUngroup) 
   QApplication::processEvents();
   auto send = [&](Cardinal Msg, TPoint P, Word Keys) { Grid->Perform(Msg, Keys, PointToLParam(P)); };
   auto middle = [](const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); };
-  const TPoint title = middle(Grid->CellRect(Grid->ColumnIndexToGridCol(Column("dept")->Index()), 0));
+  const TPoint title = middle(Grid->CellRect(Grid->ColumnToGridCol(Column("dept")->Index()), 0));
   const TPoint onPanel(20, 10);
   send(WM_LBUTTONDOWN, title, MK_LBUTTON);
   send(WM_MOUSEMOVE, TPoint(title.X + 10, title.Y), MK_LBUTTON);
@@ -452,7 +452,7 @@ TEST_F(Grouping, TitlesDroppedOnThePanelGroupAndBoxesDroppedOnTheTitlesUngroup) 
   EXPECT_EQ(Describe(), "Dev[1 4] Ops[3] Sales[0 2]");
 
   const TRect box = Grid->LayoutGroupPanelBoxes().at(0);
-  const TPoint firstTitle = middle(Grid->CellRect(Grid->ColumnIndexToGridCol(0), 0));
+  const TPoint firstTitle = middle(Grid->CellRect(Grid->ColumnToGridCol(0), 0));
   send(WM_LBUTTONDOWN, TPoint(box.Left + 5, box.Top + 5), MK_LBUTTON);
   send(WM_MOUSEMOVE, firstTitle, MK_LBUTTON);
   EXPECT_EQ(Grid->GridState(), msColMoving) << "off the panel the box goes on as a move of its column";
@@ -471,7 +471,7 @@ TEST_F(Grouping, ABoxDraggedIntoTheRowPanelPlacesItsColumnAndBackOnThePanelStays
   Grid->RowPanel()->SetActive(true);
   QApplication::processEvents();
   auto send = [&](Cardinal Msg, TPoint P, Word Keys) { Grid->Perform(Msg, Keys, PointToLParam(P)); };
-  const Integer panelCol = Grid->ColumnIndexToGridCol(0);
+  const Integer panelCol = Grid->ColumnToGridCol(0);
   const TRect box = Grid->LayoutGroupPanelBoxes().at(0);
   const TPoint press(box.Left + 5, box.Top + 5);
 
@@ -567,11 +567,11 @@ TEST_F(Grouping, PressesOnBoxesFlipTheSortAndOnGroupRowsToggleThem) {
   EXPECT_EQ(Describe(), "Sales[0 2] Ops[3] Dev[1 4]") << "a released box flips its level's order";
 
   const Integer header = Grid->HeaderRowCount();
-  const TRect ops = Grid->CellRect(Grid->ColumnIndexToGridCol(0), header + 1);
+  const TRect ops = Grid->CellRect(Grid->ColumnToGridCol(0), header + 1);
   click(TPoint(ops.Left + 9, (ops.Top + ops.Bottom) / 2));
   EXPECT_TRUE(FindGroup("Ops")->Expanded()) << "the box of the row";
   EXPECT_EQ(Grid->CurrentGroupNode(), FindGroup("Ops"));
-  const TRect sales = Grid->CellRect(Grid->ColumnIndexToGridCol(1), header);
+  const TRect sales = Grid->CellRect(Grid->ColumnToGridCol(1), header);
   click(TPoint(sales.Right - 3, (sales.Top + sales.Bottom) / 2));
   EXPECT_FALSE(FindGroup("Sales")->Expanded()) << "elsewhere the row only becomes current";
   EXPECT_EQ(Grid->CurrentGroupNode(), FindGroup("Sales"));

@@ -166,7 +166,7 @@ TEST_F(MemTableRows, RepeatedValuesHideBelowTheTopRowAndShowWhenScrolledToTheTop
   name->SetWidth(80);
   name->SetHideDuplicates(true);
   Query->SetRecNo(1);
-  const Integer gridCol = Grid->ColumnIndexToGridCol(name->Index());
+  const Integer gridCol = Grid->ColumnToGridCol(name->Index());
   // Whether the name cell of the record at Index shows any ink.
   const auto shows = [&](Integer Index) {
     QApplication::processEvents();
@@ -254,8 +254,8 @@ TEST_F(MemTableRows, ARectangleLiesOnTheRowsOfItsRecords) {
   const TGridRectX r = Grid->Selection()->SelectionGridRect();
   EXPECT_EQ(r.Top, Header() + 11);
   EXPECT_EQ(r.Bottom, Header() + 13);
-  EXPECT_EQ(r.Left, Grid->ColumnIndexToGridCol(0));
-  EXPECT_EQ(r.Right, Grid->ColumnIndexToGridCol(1));
+  EXPECT_EQ(r.Left, Grid->ColumnToGridCol(0));
+  EXPECT_EQ(r.Right, Grid->ColumnToGridCol(1));
   const TRect cells = Grid->BoxRect(r.Left, r.Top, r.Right, r.Bottom);
   EXPECT_EQ(cells.Top, Grid->CellRect(1, Header() + 11).Top);
 }

@@ -487,7 +487,7 @@ TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton
   f.Bind();
   TMouse m{f.Grid};
   const auto cell = [&](Integer DataRow) {
-    return f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
+    return f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
   };
   m.Click({cell(1).Left + 5, cell(1).Top + 3});
   EXPECT_FALSE(f.Grid->EditorMode()) << "another cell's text only moves there";

@@ -4,19 +4,22 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include <map>
+#include <set>
 
 namespace dbgridtest {
 
 inline TColor Rgb(TColor C) { return ColorToRGB(C); }
 inline TColor PixelAt(const QImage& Image, Integer X, Integer Y) { return QColorToColor(Image.pixelColor(X, Y)); }
 
-// Counts every painted cell by its row.
+// Counts every painted cell by its row, and keeps which cells were painted.
 class TCountingGrid : public TDBGridX {
 public:
   using TDBGridX::TDBGridX;
   std::map<Integer, Integer> PaintedRows;
+  std::set<std::pair<Integer, Integer>> PaintedCells;
   void PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect R) override {
     ++PaintedRows[ARow];
+    PaintedCells.insert({ACol, ARow});
     TDBGridX::PaintCell(ACol, ARow, State, R);
   }
 };

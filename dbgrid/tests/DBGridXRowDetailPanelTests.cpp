@@ -10,7 +10,7 @@ namespace {
 using dbgridtest::TGridForm;
 
 TRect CurrentCell(TGridForm& F) {
-  return F.Grid->CellRect(F.Grid->ColumnIndexToGridCol(0), F.Grid->Row());
+  return F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->Row());
 }
 
 TEST(RowDetailPanel, OpensUnderTheCurrentRowUnlessRefused) {
@@ -115,7 +115,7 @@ TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {
   f.Grid->SetFocus();
   const QImage shown = f.Grab();
   const auto stripPixel = [&](Integer Record) {
-    const TRect cell = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + Record - 1);
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + Record - 1);
     return QColorToColor(shown.pixelColor(cell.Left + 1, cell.Top + 1));
   };
   EXPECT_EQ(stripPixel(3), ColorToRGB(f.Grid->Color())) << "not selected";
@@ -199,16 +199,16 @@ TEST(RowDetailPanel, TheButtonSitsInTheFirstColumnAndTheEditorLeavesRoom) {
   EXPECT_TRUE(f.Grid->DetailButtonAtPoint(cell.Left + 2, y));
   EXPECT_TRUE(f.Grid->DetailButtonAtPoint(cell.Left + 17, y));
   EXPECT_FALSE(f.Grid->DetailButtonAtPoint(cell.Left + 18, y));
-  const TRect second = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->Row());
+  const TRect second = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), f.Grid->Row());
   EXPECT_FALSE(f.Grid->DetailButtonAtPoint(second.Left + 2, y));
   f.Grid->OnCheckRowHaveDetailPanel = [](TObject*, bool& Has) { Has = false; };
   EXPECT_FALSE(f.Grid->DetailButtonAtPoint(cell.Left + 2, y));
 
   TRect editor;
-  f.Grid->GetEditorRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->Row(), editor);
+  f.Grid->GetEditorRect(f.Grid->ColumnToGridCol(0), f.Grid->Row(), editor);
   EXPECT_GE(editor.Left, cell.Left + 18);
   f.Grid->RowDetailPanel()->SetShown(true);
-  f.Grid->GetEditorRect(f.Grid->ColumnIndexToGridCol(1), f.Grid->Row(), editor);
+  f.Grid->GetEditorRect(f.Grid->ColumnToGridCol(1), f.Grid->Row(), editor);
   EXPECT_LE(editor.Bottom, CurrentCell(f).Top + f.Grid->CalcRecordHeight()) << "the editor leaves the panel free";
 }
 
@@ -218,7 +218,7 @@ TEST(RowDetailPanel, APressOnARowsButtonMovesThereAndOpensOrClosesThePanel) {
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
   auto click = [&](Integer DataRow, Integer X) {
-    const TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
+    const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
     const TPoint p(r.Left + X, r.Top + 3);
     f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
     f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
@@ -309,7 +309,7 @@ TEST(RowDetailPanel, AnOpenPanelThatTakesTheGridsColourFollowsIt) {
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
   panel->SetParentColor(true);
-  const TRect r = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), f.Grid->TopDataRowOffset() + 1);
+  const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + 1);
   const QPointF at(r.Left + 5 + f.Grid->ClientRectInWindow().Left, r.Top + 3 + f.Grid->ClientRectInWindow().Top);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent e(type, at, f.Grid->Handle()->mapToGlobal(at), Qt::LeftButton,

@@ -25,7 +25,7 @@ protected:
   }
   // The centre of the indicator cell (or of the first data cell) of data row Row.
   TPoint At(Integer Row, bool Indicator = true) {
-    const TRect r = F.Grid->CellRect(Indicator ? 0 : F.Grid->ColumnIndexToGridCol(0), F.Grid->HeaderRowCount() + Row);
+    const TRect r = F.Grid->CellRect(Indicator ? 0 : F.Grid->ColumnToGridCol(0), F.Grid->HeaderRowCount() + Row);
     return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
   TBookmarkStr BookmarkOfRecNo(Integer RecNo) {

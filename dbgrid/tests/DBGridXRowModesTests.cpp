@@ -91,7 +91,7 @@ TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
     }
     EXPECT_GT(records, 5) << RowModeName(mode);
     for (Integer row = g.FirstVisibleRow(); mode == TRowModeCase::Grouped && row <= g.LastVisibleRow(); ++row) {
-      const TPoint p = TRowModeGrid::Middle(g.Grid->CellRect(g.Grid->ColumnIndexToGridCol(1), row));
+      const TPoint p = TRowModeGrid::Middle(g.Grid->CellRect(g.Grid->ColumnToGridCol(1), row));
       if (painted.count(row) || !inView(p, row)) continue;
       ++groupRows;
       EXPECT_EQ(hintAt(p).second, String()) << RowModeName(mode) << ", row " << row << ": a group row has no tool-tip";

@@ -91,7 +91,7 @@ TEST(RowPanel, AutoFittedWidthsScaleThePanelToTheRoomBesideTheIndicator) {
   auto expectFitted = [&](const char* When) {
     // Each edge is rounded on its own, so the panel may end a pixel or two off the room.
     EXPECT_NEAR(f.Grid->RowPanelWidth(), room(), 2) << When;
-    EXPECT_EQ(f.Grid->ColWidths(f.Grid->ColumnIndexToGridCol(0)), f.Grid->RowPanelWidth()) << When;
+    EXPECT_EQ(f.Grid->ColWidths(f.Grid->ColumnToGridCol(0)), f.Grid->RowPanelWidth()) << When;
     EXPECT_NEAR(double(f.Grid->RowPanelRect(base).Left) / f.Grid->RowPanelWidth(), 51.0 / 99, 0.02) << When;
     EXPECT_NEAR(double(columns[0]->Width()) / columns[2]->Width(), 50.0 / 99, 0.02) << When;
   };
@@ -104,9 +104,9 @@ TEST(RowPanel, AutoFittedWidthsScaleThePanelToTheRoomBesideTheIndicator) {
 TEST(RowPanel, TurningItOnMovesToTheFirstDataColumnAndOrdersColumnsByPlace) {
   TGridForm f;
   std::vector<TColumnX*> columns = Place(f, {{"id", 1, 1, 50, true}, {"name", 0, 1, 60, false}, {"base", 0, 1, 40, true}});
-  f.Grid->SetCol(f.Grid->ColumnIndexToGridCol(2));
+  f.Grid->SetCol(f.Grid->ColumnToGridCol(2));
   f.Grid->RowPanel()->SetActive(true);
-  EXPECT_EQ(f.Grid->Col(), f.Grid->ColumnIndexToGridCol(0));
+  EXPECT_EQ(f.Grid->Col(), f.Grid->ColumnToGridCol(0));
   // The layout rebuild puts the columns in the order of their places: by left edge, then by line.
   EXPECT_EQ(columns[1]->Index(), 0) << "hidden first at the same place";
   EXPECT_EQ(columns[2]->Index(), 1);
@@ -162,7 +162,7 @@ struct TTwoLinePanel : TGridForm {
   }
   // The field's rectangle in the panel cell of grid row Row, in client coordinates.
   TRect Rect(const char* Field, Integer Row) {
-    return Grid->PanelColumnRect(Grid->ColumnIndexToGridCol(0), Row, Column(Field)->Index());
+    return Grid->PanelColumnRect(Grid->ColumnToGridCol(0), Row, Column(Field)->Index());
   }
   static TPoint Mid(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
   void Send(Cardinal Msg, TPoint P, Word Keys = 0) { Grid->Perform(Msg, Keys, PointToLParam(P)); }
@@ -238,8 +238,8 @@ TEST(RowPanel, EachColumnIsPaintedInItsRectangleOfThePanelCell) {
       painted[Column->FieldName().toStdString()] = Rect;
   };
   const QImage image = f.Grab();
-  const TRect data = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), header);
-  const TRect title = f.Grid->CellRect(f.Grid->ColumnIndexToGridCol(0), 0);
+  const TRect data = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), header);
+  const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), 0);
   for (Integer i = 0; i < f.Grid->Columns()->Count(); ++i) {
     TColumnX* column = f.Grid->Columns()->Items(i);
     const TRowPanelRectX& r = f.Grid->RowPanelRect(i);
@@ -341,7 +341,7 @@ TEST(RowPanel, ATitleDraggedPastTheVisiblePartScrollsTheGridAndKeepsScrollingOnT
   f.Grid->RowPanel()->SetActive(true);
   QApplication::processEvents();
   auto send = [&](Cardinal Msg, TPoint P, Word Keys) { f.Grid->Perform(Msg, Keys, PointToLParam(P)); };
-  const TRect qty = f.Grid->PanelColumnRect(f.Grid->ColumnIndexToGridCol(0), 0, 0);
+  const TRect qty = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), 0, 0);
   const TPoint press((qty.Left + qty.Right) / 2, (qty.Top + qty.Bottom) / 2);
   const TPoint nearRight(f.Grid->ClientWidth() - 6, press.Y);
   send(WM_LBUTTONDOWN, press, MK_LBUTTON);

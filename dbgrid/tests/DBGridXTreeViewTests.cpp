@@ -9,7 +9,7 @@ class TreeView : public ::testing::Test, public dbgridtest::TTreeGridForm {
 protected:
   // The first visible column's cell of the record at RecordIndex (the window starts at the first record).
   TRect CellOf(Integer RecordIndex) {
-    return Grid->CellRect(Grid->ColumnIndexToGridCol(0), Grid->HeaderRowCount() + RecordIndex);
+    return Grid->CellRect(Grid->ColumnToGridCol(0), Grid->HeaderRowCount() + RecordIndex);
   }
 };
 
