@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,10 @@ public:
     FCapacity = Capacity;
     FLarge = Large;
   }
+  void CopyFrom(const TGrowingBytes& Other) {
+    Resize(Other.FSize);
+    if (FSize > 0) std::memcpy(FData, Other.FData, size_t(FSize));
+  }
 
 private:
   static constexpr qsizetype LargeBytes = qsizetype(1) << 20;
@@ -138,58 +143,83 @@ private:
   bool FLarge = false;
 };
 
+// A row that holds cells: its index and where its cells start among the cells kept.
+struct TRowStart {
+  quint32 Row;
+  quint32 First;
+};
+
+quint32 PlaceOf(const TSheetRows::TCell& Cell) { return quint32(Cell.Row) << 8 | Cell.Column; }
+
 }  // namespace
 
 struct TSheetRows::TStorage {
   TGrowingBytes Cells, Text;
+  std::vector<TRowStart> Rows;  // by index
 };
 
 TSheetRows::TSheetRows() : FStorage(std::make_shared<TStorage>()) {}
 
-const TSheetRows::TCell& TSheetRows::At(qsizetype Row, int Column) const {
-  return reinterpret_cast<const TCell*>(FStorage->Cells.Data())[Row * FWidth + Column];
+qsizetype TSheetRows::CellCount() const { return FStorage->Cells.Size() / qsizetype(sizeof(TCell)); }
+
+const TSheetRows::TCell* TSheetRows::Find(qsizetype Row, int Column) const {
+  if (Row < 0 || Row >= FCount || Column < 0 || Column >= FWidth) return nullptr;
+  const std::vector<TRowStart>& Rows = FStorage->Rows;
+  if (Rows.empty()) return nullptr;
+  // In most sheets every row holds values and so sits at its own index;
+  // otherwise it lies before that index, the rows being kept in order.
+  size_t Index = size_t(qMin(Row, qsizetype(Rows.size()) - 1));
+  if (Rows[Index].Row != quint32(Row)) {
+    const auto End = Rows.begin() + qsizetype(Index);
+    const auto Found = std::lower_bound(Rows.begin(), End, quint32(Row),
+                                        [](const TRowStart& Start, quint32 Wanted) { return Start.Row < Wanted; });
+    if (Found == End || Found->Row != quint32(Row)) return nullptr;
+    Index = size_t(Found - Rows.begin());
+  }
+  const TCell* const Cells = reinterpret_cast<const TCell*>(FStorage->Cells.Data());
+  const size_t First = Rows[Index].First;
+  const size_t End = Index + 1 < Rows.size() ? Rows[Index + 1].First : size_t(CellCount());
+  // Likewise a column sits at its own place when every column before it holds a value.
+  const size_t Guess = First + size_t(Column);
+  if (Guess < End && Cells[Guess].Column == Column) return Cells + Guess;
+  const TCell* const Last = Cells + qMin(Guess, End);
+  const TCell* const Found =
+      std::lower_bound(Cells + First, Last, Column, [](const TCell& Cell, int Wanted) { return Cell.Column < Wanted; });
+  return Found != Last && Found->Column == Column ? Found : nullptr;
 }
 
-TSheetRows::TStorage& TSheetRows::Own(qsizetype Cells, qsizetype Text) {
-  const qsizetype CellBytes = Cells * qsizetype(sizeof(TCell));
+TSheetRows::TStorage& TSheetRows::Own() {
   if (FStorage.use_count() > 1) {
     auto Copy = std::make_shared<TStorage>();
-    Copy->Cells.Reserve(qMax(CellBytes, FStorage->Cells.Size()));
-    Copy->Cells.Resize(FStorage->Cells.Size());
-    if (Copy->Cells.Size() > 0) std::memcpy(Copy->Cells.Data(), FStorage->Cells.Data(), size_t(Copy->Cells.Size()));
-    Copy->Text.Reserve(qMax(Text, FStorage->Text.Size()));
-    Copy->Text.Resize(FStorage->Text.Size());
-    if (Copy->Text.Size() > 0) std::memcpy(Copy->Text.Data(), FStorage->Text.Data(), size_t(Copy->Text.Size()));
+    Copy->Cells.CopyFrom(FStorage->Cells);
+    Copy->Text.CopyFrom(FStorage->Text);
+    Copy->Rows = FStorage->Rows;
     FStorage = std::move(Copy);
   }
-  FStorage->Cells.Reserve(CellBytes);
-  FStorage->Text.Reserve(Text);
   return *FStorage;
 }
 
-void TSheetRows::Reserve(qsizetype Rows, int Width) { Own(Rows * Width, 0); }
+void TSheetRows::Append(qsizetype Row, const TCell& Cell) {
+  TStorage& Storage = Own();
+  const qsizetype Count = CellCount();
+  if (Storage.Rows.empty() || Storage.Rows.back().Row != quint32(Row))
+    Storage.Rows.push_back(TRowStart{quint32(Row), quint32(Count)});
+  Storage.Cells.Resize((Count + 1) * qsizetype(sizeof(TCell)));
+  std::memcpy(Storage.Cells.Data() + Count * qsizetype(sizeof(TCell)), &Cell, sizeof Cell);
+}
 
 void TSheetRows::AddRow(int Width) {
-  if (FWidth < 0) FWidth = Width;
+  if (FWidth < 0) FWidth = qMin(Width, MaxWidth);
   // The rest of the last row stays empty.
-  TStorage& Storage = Own(0, 0);
-  const qsizetype RowBytes = qsizetype(FWidth) * qsizetype(sizeof(TCell));
-  Storage.Cells.Resize((FCount + 1) * RowBytes);
-  std::memset(Storage.Cells.Data() + FCount * RowBytes, 0, size_t(RowBytes));
   ++FCount;
   FFilled = 0;
 }
 
-TSheetRows::TCell* TSheetRows::Next() {
-  if (FCount == 0 || FFilled >= FWidth) return nullptr;
-  return reinterpret_cast<TCell*>(Own(0, 0).Cells.Data()) + ((FCount - 1) * FWidth + FFilled++);
-}
-
 void TSheetRows::AddNumber(double Value) {
-  if (TCell* Cell = Next()) {
-    Cell->Kind = xls_reader::ckNumber;
-    std::memcpy(&Cell->Value, &Value, sizeof Value);
-  }
+  if (FCount == 0 || FFilled >= FWidth) return;
+  TCell Cell{xls_reader::ckNumber, std::uint8_t(FFilled++), 0, 0, 0};
+  std::memcpy(&Cell.Value, &Value, sizeof Value);
+  Append(FCount - 1, Cell);
 }
 
 void TSheetRows::AddText(const String& Value) {
@@ -198,15 +228,14 @@ void TSheetRows::AddText(const String& Value) {
 }
 
 void TSheetRows::AddText(const char* Utf8, qsizetype Length) {
-  TCell* Cell = Next();
-  if (!Cell || Length <= 0) return;
-  TGrowingBytes& Text = FStorage->Text;
+  if (FCount == 0 || FFilled >= FWidth) return;
+  const int Column = FFilled++;
+  if (Length <= 0) return;
+  TGrowingBytes& Text = Own().Text;
   const qsizetype At = Text.Size();
   Text.Resize(At + Length);
   std::memcpy(Text.Data() + At, Utf8, size_t(Length));
-  Cell->Kind = xls_reader::ckText;
-  Cell->Value = quint64(At);
-  Cell->TextLength = quint32(Length);
+  Append(FCount - 1, TCell{xls_reader::ckText, std::uint8_t(Column), 0, quint32(Length), quint64(At)});
 }
 
 TSheetRows& TSheetRows::operator<<(const QStringList& Row) {
@@ -217,18 +246,41 @@ TSheetRows& TSheetRows::operator<<(const QStringList& Row) {
 
 void TSheetRows::Allocate(qsizetype Rows, int Width) {
   FStorage = std::make_shared<TStorage>();
-  const qsizetype Bytes = Rows * Width * qsizetype(sizeof(TCell));
-  FStorage->Cells.Resize(Bytes);
-  if (Bytes > 0) std::memset(FStorage->Cells.Data(), 0, size_t(Bytes));
   FCount = Rows;
-  FWidth = Width;
-  FFilled = Width;
+  FWidth = qMin(Width, MaxWidth);
+  FFilled = FWidth;
+  FArranged = true;
 }
 
-TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own(0, 0).Cells.Data()); }
+void TSheetRows::Place(const TCell& Cell) {
+  const qsizetype Count = CellCount();
+  if (FArranged && Count > 0 && PlaceOf(Cell) <= PlaceOf(reinterpret_cast<const TCell*>(FStorage->Cells.Data())[Count - 1]))
+    FArranged = false;
+  Append(Cell.Row, Cell);
+}
+
+void TSheetRows::Arrange() {
+  if (FArranged) return;
+  TStorage& Storage = Own();
+  TCell* const Begin = Cells();
+  TCell* const End = Begin + CellCount();
+  std::stable_sort(Begin, End, [](const TCell& A, const TCell& B) { return PlaceOf(A) < PlaceOf(B); });
+  // Of the cells placed at one place, the last holds.
+  TCell* Kept = Begin;
+  for (TCell* Cell = Begin; Cell != End; ++Cell)
+    if (Cell + 1 == End || PlaceOf(Cell[1]) != PlaceOf(*Cell)) *Kept++ = *Cell;
+  Storage.Cells.Resize(qsizetype(Kept - Begin) * qsizetype(sizeof(TCell)));
+  Storage.Rows.clear();
+  for (const TCell* Cell = Begin; Cell != Kept; ++Cell)
+    if (Storage.Rows.empty() || Storage.Rows.back().Row != Cell->Row)
+      Storage.Rows.push_back(TRowStart{Cell->Row, quint32(Cell - Begin)});
+  FArranged = true;
+}
+
+TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own().Cells.Data()); }
 
 char* TSheetRows::ResizeTexts(qsizetype Bytes) {
-  TGrowingBytes& Text = Own(0, Bytes).Text;
+  TGrowingBytes& Text = Own().Text;
   Text.Resize(Bytes);
   return Text.Data();
 }
@@ -236,23 +288,27 @@ char* TSheetRows::ResizeTexts(qsizetype Bytes) {
 const char* TSheetRows::Texts() const { return FStorage->Text.Data(); }
 
 double TSheetRows::Number(qsizetype Row, int Column) const {
-  double Value;
-  std::memcpy(&Value, &At(Row, Column).Value, sizeof Value);
+  double Value = 0;
+  if (const TCell* Cell = Find(Row, Column)) std::memcpy(&Value, &Cell->Value, sizeof Value);
   return Value;
 }
 
 std::string_view TSheetRows::Utf8(qsizetype Row, int Column) const {
-  const TCell& Cell = At(Row, Column);
-  return {FStorage->Text.Data() + Cell.Value, size_t(Cell.TextLength)};
+  const TCell* Cell = Find(Row, Column);
+  if (!Cell || Cell->Kind != xls_reader::ckText) return {};
+  return {FStorage->Text.Data() + Cell->Value, size_t(Cell->TextLength)};
 }
 
 String TSheetRows::Text(qsizetype Row, int Column) const {
-  switch (Kind(Row, Column)) {
-    case xls_reader::ckNumber: return SheetNumberText(Number(Row, Column));
-    case xls_reader::ckText: {
-      const std::string_view Bytes = Utf8(Row, Column);
-      return String::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
+  const TCell* Cell = Find(Row, Column);
+  if (!Cell) return String();
+  switch (Cell->Kind) {
+    case xls_reader::ckNumber: {
+      double Value;
+      std::memcpy(&Value, &Cell->Value, sizeof Value);
+      return SheetNumberText(Value);
     }
+    case xls_reader::ckText: return String::fromUtf8(FStorage->Text.Data() + Cell->Value, qsizetype(Cell->TextLength));
     default: break;
   }
   return String();
