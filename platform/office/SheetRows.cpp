@@ -118,14 +118,11 @@ public:
   }
   void Reserve(qsizetype Capacity) {
     if (Capacity <= FCapacity) return;
-    const bool Large = Capacity >= LargeBytes;
-    char* Data = Large ? AllocateLarge(size_t(Capacity)) : static_cast<char*>(std::malloc(size_t(Capacity)));
-    if (!Data) throw std::bad_alloc();
-    if (FSize > 0) std::memcpy(Data, FData, size_t(FSize));
-    Release();
-    FData = Data;
-    FCapacity = Capacity;
-    FLarge = Large;
+    Move(Capacity);
+  }
+  // Gives back the room beyond the bytes held when it is most of the room.
+  void Trim() {
+    if (FCapacity > 2 * FSize) Move(FSize);
   }
   void CopyFrom(const TGrowingBytes& Other) {
     Resize(Other.FSize);
@@ -134,6 +131,19 @@ public:
 
 private:
   static constexpr qsizetype LargeBytes = qsizetype(1) << 20;
+  // The bytes held moved to memory of Capacity bytes.
+  void Move(qsizetype Capacity) {
+    const bool Large = Capacity >= LargeBytes;
+    char* Data = Capacity == 0 ? nullptr
+                 : Large       ? AllocateLarge(size_t(Capacity))
+                               : static_cast<char*>(std::malloc(size_t(Capacity)));
+    if (Capacity > 0 && !Data) throw std::bad_alloc();
+    if (FSize > 0) std::memcpy(Data, FData, size_t(FSize));
+    Release();
+    FData = Data;
+    FCapacity = Capacity;
+    FLarge = Large;
+  }
   void Release() {
     if (FLarge) FreeLarge(FData);
     else std::free(FData);
@@ -141,12 +151,6 @@ private:
   char* FData = nullptr;
   qsizetype FSize = 0, FCapacity = 0;
   bool FLarge = false;
-};
-
-// A row that holds cells: its index and where its cells start among the cells kept.
-struct TRowStart {
-  quint32 Row;
-  quint32 First;
 };
 
 quint32 PlaceOf(const TSheetRows::TCell& Cell) { return quint32(Cell.Row) << 8 | Cell.Column; }
@@ -160,31 +164,25 @@ struct TSheetRows::TStorage {
 
 TSheetRows::TSheetRows() : FStorage(std::make_shared<TStorage>()) {}
 
-qsizetype TSheetRows::CellCount() const { return FStorage->Cells.Size() / qsizetype(sizeof(TCell)); }
+void TSheetRows::Refresh() {
+  FView.Cells = reinterpret_cast<const TCell*>(FStorage->Cells.Data());
+  FView.CellCount = FStorage->Cells.Size() / qsizetype(sizeof(TCell));
+  FView.Rows = FStorage->Rows.data();
+  FView.RowCount = qsizetype(FStorage->Rows.size());
+}
 
-const TSheetRows::TCell* TSheetRows::Find(qsizetype Row, int Column) const {
-  if (Row < 0 || Row >= FCount || Column < 0 || Column >= FWidth) return nullptr;
-  const std::vector<TRowStart>& Rows = FStorage->Rows;
-  if (Rows.empty()) return nullptr;
-  // In most sheets every row holds values and so sits at its own index;
-  // otherwise it lies before that index, the rows being kept in order.
-  size_t Index = size_t(qMin(Row, qsizetype(Rows.size()) - 1));
-  if (Rows[Index].Row != quint32(Row)) {
-    const auto End = Rows.begin() + qsizetype(Index);
-    const auto Found = std::lower_bound(Rows.begin(), End, quint32(Row),
-                                        [](const TRowStart& Start, quint32 Wanted) { return Start.Row < Wanted; });
-    if (Found == End || Found->Row != quint32(Row)) return nullptr;
-    Index = size_t(Found - Rows.begin());
-  }
-  const TCell* const Cells = reinterpret_cast<const TCell*>(FStorage->Cells.Data());
-  const size_t First = Rows[Index].First;
-  const size_t End = Index + 1 < Rows.size() ? Rows[Index + 1].First : size_t(CellCount());
-  // Likewise a column sits at its own place when every column before it holds a value.
-  const size_t Guess = First + size_t(Column);
-  if (Guess < End && Cells[Guess].Column == Column) return Cells + Guess;
-  const TCell* const Last = Cells + qMin(Guess, End);
-  const TCell* const Found =
-      std::lower_bound(Cells + First, Last, Column, [](const TCell& Cell, int Wanted) { return Cell.Column < Wanted; });
+qsizetype TSheetRows::SearchRow(qsizetype Row, qsizetype Before) const {
+  // The rows are kept in order, so the row lies before the index it would have were they all kept.
+  const TRowStart* const End = FView.Rows + Before;
+  const TRowStart* const Found =
+      std::lower_bound(FView.Rows, End, quint32(Row), [](const TRowStart& Start, quint32 Wanted) { return Start.Row < Wanted; });
+  return Found != End && Found->Row == quint32(Row) ? Found - FView.Rows : -1;
+}
+
+const TSheetRows::TCell* TSheetRows::SearchColumn(qsizetype First, qsizetype End, int Column) const {
+  const TCell* const Last = FView.Cells + End;
+  const TCell* const Found = std::lower_bound(FView.Cells + First, Last, Column,
+                                              [](const TCell& Cell, int Wanted) { return Cell.Column < Wanted; });
   return Found != Last && Found->Column == Column ? Found : nullptr;
 }
 
@@ -195,6 +193,7 @@ TSheetRows::TStorage& TSheetRows::Own() {
     Copy->Text.CopyFrom(FStorage->Text);
     Copy->Rows = FStorage->Rows;
     FStorage = std::move(Copy);
+    Refresh();
   }
   return *FStorage;
 }
@@ -206,6 +205,7 @@ void TSheetRows::Append(qsizetype Row, const TCell& Cell) {
     Storage.Rows.push_back(TRowStart{quint32(Row), quint32(Count)});
   Storage.Cells.Resize((Count + 1) * qsizetype(sizeof(TCell)));
   std::memcpy(Storage.Cells.Data() + Count * qsizetype(sizeof(TCell)), &Cell, sizeof Cell);
+  Refresh();
 }
 
 void TSheetRows::AddRow(int Width) {
@@ -250,18 +250,43 @@ void TSheetRows::Allocate(qsizetype Rows, int Width) {
   FWidth = qMin(Width, MaxWidth);
   FFilled = FWidth;
   FArranged = true;
+  Refresh();
 }
 
-void TSheetRows::Place(const TCell& Cell) {
-  const qsizetype Count = CellCount();
-  if (FArranged && Count > 0 && PlaceOf(Cell) <= PlaceOf(reinterpret_cast<const TCell*>(FStorage->Cells.Data())[Count - 1]))
-    FArranged = false;
-  Append(Cell.Row, Cell);
+void TSheetRows::Reserve(qsizetype Cells) {
+  Own().Cells.Reserve(Cells * qsizetype(sizeof(TCell)));
+  Refresh();
+}
+
+void TSheetRows::Place(const TCell* Cells, qsizetype Count) {
+  if (Count <= 0) return;
+  TStorage& Storage = Own();
+  const qsizetype Kept = CellCount();
+  // Cells that come in order have their rows noted as they come; others wait for Arrange.
+  quint32 Last = Kept > 0 ? PlaceOf(reinterpret_cast<const TCell*>(Storage.Cells.Data())[Kept - 1]) : 0;
+  for (qsizetype i = 0; i < Count && FArranged; ++i) {
+    const TCell& Cell = Cells[i];
+    const quint32 Place = PlaceOf(Cell);
+    if (Kept + i > 0 && Place <= Last) {
+      FArranged = false;
+      break;
+    }
+    if (Storage.Rows.empty() || Storage.Rows.back().Row != Cell.Row)
+      Storage.Rows.push_back(TRowStart{Cell.Row, quint32(Kept + i)});
+    Last = Place;
+  }
+  Storage.Cells.Resize((Kept + Count) * qsizetype(sizeof(TCell)));
+  std::memcpy(Storage.Cells.Data() + Kept * qsizetype(sizeof(TCell)), Cells, size_t(Count) * sizeof(TCell));
+  Refresh();
 }
 
 void TSheetRows::Arrange() {
-  if (FArranged) return;
   TStorage& Storage = Own();
+  if (FArranged) {
+    Storage.Cells.Trim();
+    Refresh();
+    return;
+  }
   TCell* const Begin = Cells();
   TCell* const End = Begin + CellCount();
   std::stable_sort(Begin, End, [](const TCell& A, const TCell& B) { return PlaceOf(A) < PlaceOf(B); });
@@ -269,12 +294,14 @@ void TSheetRows::Arrange() {
   TCell* Kept = Begin;
   for (TCell* Cell = Begin; Cell != End; ++Cell)
     if (Cell + 1 == End || PlaceOf(Cell[1]) != PlaceOf(*Cell)) *Kept++ = *Cell;
-  Storage.Cells.Resize(qsizetype(Kept - Begin) * qsizetype(sizeof(TCell)));
   Storage.Rows.clear();
   for (const TCell* Cell = Begin; Cell != Kept; ++Cell)
     if (Storage.Rows.empty() || Storage.Rows.back().Row != Cell->Row)
       Storage.Rows.push_back(TRowStart{Cell->Row, quint32(Cell - Begin)});
+  Storage.Cells.Resize(qsizetype(Kept - Begin) * qsizetype(sizeof(TCell)));
+  Storage.Cells.Trim();
   FArranged = true;
+  Refresh();
 }
 
 TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own().Cells.Data()); }
@@ -286,12 +313,6 @@ char* TSheetRows::ResizeTexts(qsizetype Bytes) {
 }
 
 const char* TSheetRows::Texts() const { return FStorage->Text.Data(); }
-
-double TSheetRows::Number(qsizetype Row, int Column) const {
-  double Value = 0;
-  if (const TCell* Cell = Find(Row, Column)) std::memcpy(&Value, &Cell->Value, sizeof Value);
-  return Value;
-}
 
 std::string_view TSheetRows::Utf8(qsizetype Row, int Column) const {
   const TCell* Cell = Find(Row, Column);

@@ -10,6 +10,7 @@
 #include "platform/office/XlsReaderStream.h"
 #include "platform/rtl/SysUtils.h"
 #include <QStringList>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -35,7 +36,7 @@ public:
   int Width() const { return FWidth; }
   // The cells the table keeps: only those given a value, so that a large
   // table with few values costs little.
-  qsizetype CellCount() const;
+  qsizetype CellCount() const { return FView.CellCount; }
 
   // Starts a row of Width cells, at most MaxWidth (the first row started sets Width for all).
   void AddRow(int Width);
@@ -49,11 +50,16 @@ public:
   // Rows × Width empty cells, at most MaxWidth columns, to be given values
   // by Place and their texts by ResizeTexts.
   void Allocate(qsizetype Rows, int Width);
-  // Cell at its place, Cell.Row and Cell.Column, inside the table; places
-  // come in any order, and of two cells at one place the later holds.
-  void Place(const TCell& Cell);
-  // Orders the cells placed by their places; reads come after it. The cells
-  // kept must then be empty, numbers or texts within the texts.
+  // Room for Cells cells to be placed, so that they need not be moved as
+  // they come; memory only set aside, not filled, until they come.
+  void Reserve(qsizetype Cells);
+  // Count cells, each at its place, Cell.Row and Cell.Column, inside the
+  // table; places come in any order, and of two cells at one place the later
+  // holds.
+  void Place(const TCell* Cells, qsizetype Count);
+  // Orders the cells placed by their places and gives back most of the room
+  // they did not take; reads come after it. The cells kept must then be
+  // empty, numbers or texts within the texts.
   void Arrange();
   // The cells kept, CellCount of them, by row and then column.
   TCell* Cells();
@@ -64,7 +70,11 @@ public:
   bool IsNumber(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckNumber; }
   bool IsText(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckText; }
   bool IsEmpty(qsizetype Row, int Column) const { return Kind(Row, Column) == xls_reader::ckEmpty; }
-  double Number(qsizetype Row, int Column) const;
+  double Number(qsizetype Row, int Column) const {
+    double Value = 0;
+    if (const TCell* Cell = Find(Row, Column)) std::memcpy(&Value, &Cell->Value, sizeof Value);
+    return Value;
+  }
   // The cell as text: a number as SheetNumberText writes it, empty for an empty cell or one outside the row.
   String Text(qsizetype Row, int Column) const;
   // The UTF-8 bytes of a text cell.
@@ -74,8 +84,28 @@ public:
 
 private:
   struct TStorage;
+  // A row that holds cells: its index and where its cells start among the cells kept.
+  struct TRowStart {
+    quint32 Row;
+    quint32 First;
+  };
   // The cell kept at (Row, Column), or nullptr when the table keeps none there.
-  const TCell* Find(qsizetype Row, int Column) const;
+  const TCell* Find(qsizetype Row, int Column) const {
+    if (Row < 0 || Row >= FCount || Column < 0 || Column >= FWidth || FView.RowCount == 0) return nullptr;
+    // In most sheets every row holds values and so sits at its own index, and every column
+    // of a row at its own place; others are searched for.
+    qsizetype Index = qMin(Row, FView.RowCount - 1);
+    if (FView.Rows[Index].Row != quint32(Row) && (Index = SearchRow(Row, Index)) < 0) return nullptr;
+    const qsizetype First = FView.Rows[Index].First;
+    const qsizetype End = Index + 1 < FView.RowCount ? qsizetype(FView.Rows[Index + 1].First) : FView.CellCount;
+    const qsizetype Guess = First + Column;
+    if (Guess < End && FView.Cells[Guess].Column == Column) return FView.Cells + Guess;
+    return SearchColumn(First, qMin(Guess, End), Column);
+  }
+  // The index of Row's start before Before, or -1 when it holds no cells.
+  qsizetype SearchRow(qsizetype Row, qsizetype Before) const;
+  // The cell of Column among the cells from First up to End, or nullptr.
+  const TCell* SearchColumn(qsizetype First, qsizetype End, int Column) const;
   std::uint8_t Kind(qsizetype Row, int Column) const {
     const TCell* Cell = Find(Row, Column);
     return Cell ? Cell->Kind : std::uint8_t(xls_reader::ckEmpty);
@@ -84,8 +114,17 @@ private:
   TStorage& Own();
   // Keeps Cell in Row, after the cells kept so far.
   void Append(qsizetype Row, const TCell& Cell);
+  // Points the view at the storage, after its cells or rows changed.
+  void Refresh();
 
   std::shared_ptr<TStorage> FStorage;
+  // Where the storage's cells and rows lie, for Find.
+  struct {
+    const TCell* Cells = nullptr;
+    qsizetype CellCount = 0;
+    const TRowStart* Rows = nullptr;
+    qsizetype RowCount = 0;
+  } FView;
   qsizetype FCount = 0;
   int FWidth = -1;
   int FFilled = 0;  // cells added to the last row

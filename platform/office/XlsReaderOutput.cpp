@@ -1,5 +1,6 @@
 #include "platform/office/XlsReaderOutput.h"
 #include "platform/office/XlsReaderStream.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -156,6 +157,12 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
   // The cells come with their places; those that do not come stay empty and take no room.
   QList<TSheetRows::TCell> Titles(Rows > 0 ? Columns : 0);
   Table.Rows.Allocate(Rows > 0 ? qsizetype(Rows) - 1 : 0, int(Columns));
+  // Room for as many cells as the sheet and the output can hold, which Arrange gives back as
+  // far as they did not come: the pages of the room that no cell fills are never touched.
+  Table.Rows.Reserve(std::min({qint64(Rows) * Columns, Reader.Left() / qint64(sizeof(TSheetRows::TCell)), qMax<qint64>(CellsLeft, 0)}));
+  // The cells are handed to the table a batch at a time.
+  TSheetRows::TCell Batch[1024];
+  int Batched = 0;
   for (;;) {
     TSheetRows::TCell Cell = Reader.Cell();
     if (Cell.Kind == xls_reader::ckEnd) break;
@@ -166,8 +173,13 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
       continue;
     }
     --Cell.Row;  // its row below the titles
-    Table.Rows.Place(Cell);
+    Batch[Batched++] = Cell;
+    if (Batched == int(std::size(Batch))) {
+      Table.Rows.Place(Batch, Batched);
+      Batched = 0;
+    }
   }
+  Table.Rows.Place(Batch, Batched);
   Table.Rows.Arrange();
   const quint64 TextBytes = Reader.Value<quint64>();
   Reader.Need(qint64(qMin<quint64>(TextBytes, quint64(1) << 62)));

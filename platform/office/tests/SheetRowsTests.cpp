@@ -92,8 +92,10 @@ TEST(SheetRows, PlacedCellsReadAtTheirPlacesAndOnlyThoseAreKept) {
         double Value;
         std::memcpy(&Value, &Cell.Value, sizeof Value);
         Expected.insert(qMakePair(int(Cell.Row), int(Cell.Column)), Value);
-        Table.Place(Cell);
       }
+      // Handed over in batches of several sizes, as they come.
+      for (qsizetype At = 0, Size = 1; At < Given.size(); At += Size, Size = Size % 7 + 1)
+        Table.Place(Given.constData() + At, qMin(Size, Given.size() - At));
       Table.Arrange();
       EXPECT_EQ(Table.CellCount(), Expected.size());
       for (int Row = -1; Row <= Rows; ++Row)
