@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -117,18 +118,32 @@ public:
   }
   void Reserve(qsizetype Capacity) {
     if (Capacity <= FCapacity) return;
+    Move(Capacity);
+  }
+  // Gives back the room beyond the bytes held when it is most of the room.
+  void Trim() {
+    if (FCapacity > 2 * FSize) Move(FSize);
+  }
+  void CopyFrom(const TGrowingBytes& Other) {
+    Resize(Other.FSize);
+    if (FSize > 0) std::memcpy(FData, Other.FData, size_t(FSize));
+  }
+
+private:
+  static constexpr qsizetype LargeBytes = qsizetype(1) << 20;
+  // The bytes held moved to memory of Capacity bytes.
+  void Move(qsizetype Capacity) {
     const bool Large = Capacity >= LargeBytes;
-    char* Data = Large ? AllocateLarge(size_t(Capacity)) : static_cast<char*>(std::malloc(size_t(Capacity)));
-    if (!Data) throw std::bad_alloc();
+    char* Data = Capacity == 0 ? nullptr
+                 : Large       ? AllocateLarge(size_t(Capacity))
+                               : static_cast<char*>(std::malloc(size_t(Capacity)));
+    if (Capacity > 0 && !Data) throw std::bad_alloc();
     if (FSize > 0) std::memcpy(Data, FData, size_t(FSize));
     Release();
     FData = Data;
     FCapacity = Capacity;
     FLarge = Large;
   }
-
-private:
-  static constexpr qsizetype LargeBytes = qsizetype(1) << 20;
   void Release() {
     if (FLarge) FreeLarge(FData);
     else std::free(FData);
@@ -138,58 +153,73 @@ private:
   bool FLarge = false;
 };
 
+quint32 PlaceOf(const TSheetRows::TCell& Cell) { return quint32(Cell.Row) << 8 | Cell.Column; }
+
 }  // namespace
 
 struct TSheetRows::TStorage {
   TGrowingBytes Cells, Text;
+  std::vector<TRowStart> Rows;  // by index
 };
 
 TSheetRows::TSheetRows() : FStorage(std::make_shared<TStorage>()) {}
 
-const TSheetRows::TCell& TSheetRows::At(qsizetype Row, int Column) const {
-  return reinterpret_cast<const TCell*>(FStorage->Cells.Data())[Row * FWidth + Column];
+void TSheetRows::Refresh() {
+  FView.Cells = reinterpret_cast<const TCell*>(FStorage->Cells.Data());
+  FView.CellCount = FStorage->Cells.Size() / qsizetype(sizeof(TCell));
+  FView.Rows = FStorage->Rows.data();
+  FView.RowCount = qsizetype(FStorage->Rows.size());
 }
 
-TSheetRows::TStorage& TSheetRows::Own(qsizetype Cells, qsizetype Text) {
-  const qsizetype CellBytes = Cells * qsizetype(sizeof(TCell));
+qsizetype TSheetRows::SearchRow(qsizetype Row, qsizetype Before) const {
+  // The rows are kept in order, so the row lies before the index it would have were they all kept.
+  const TRowStart* const End = FView.Rows + Before;
+  const TRowStart* const Found =
+      std::lower_bound(FView.Rows, End, quint32(Row), [](const TRowStart& Start, quint32 Wanted) { return Start.Row < Wanted; });
+  return Found != End && Found->Row == quint32(Row) ? Found - FView.Rows : -1;
+}
+
+const TSheetRows::TCell* TSheetRows::SearchColumn(qsizetype First, qsizetype End, int Column) const {
+  const TCell* const Last = FView.Cells + End;
+  const TCell* const Found = std::lower_bound(FView.Cells + First, Last, Column,
+                                              [](const TCell& Cell, int Wanted) { return Cell.Column < Wanted; });
+  return Found != Last && Found->Column == Column ? Found : nullptr;
+}
+
+TSheetRows::TStorage& TSheetRows::Own() {
   if (FStorage.use_count() > 1) {
     auto Copy = std::make_shared<TStorage>();
-    Copy->Cells.Reserve(qMax(CellBytes, FStorage->Cells.Size()));
-    Copy->Cells.Resize(FStorage->Cells.Size());
-    if (Copy->Cells.Size() > 0) std::memcpy(Copy->Cells.Data(), FStorage->Cells.Data(), size_t(Copy->Cells.Size()));
-    Copy->Text.Reserve(qMax(Text, FStorage->Text.Size()));
-    Copy->Text.Resize(FStorage->Text.Size());
-    if (Copy->Text.Size() > 0) std::memcpy(Copy->Text.Data(), FStorage->Text.Data(), size_t(Copy->Text.Size()));
+    Copy->Cells.CopyFrom(FStorage->Cells);
+    Copy->Text.CopyFrom(FStorage->Text);
+    Copy->Rows = FStorage->Rows;
     FStorage = std::move(Copy);
+    Refresh();
   }
-  FStorage->Cells.Reserve(CellBytes);
-  FStorage->Text.Reserve(Text);
   return *FStorage;
 }
 
-void TSheetRows::Reserve(qsizetype Rows, int Width) { Own(Rows * Width, 0); }
+void TSheetRows::Append(qsizetype Row, const TCell& Cell) {
+  TStorage& Storage = Own();
+  const qsizetype Count = CellCount();
+  if (Storage.Rows.empty() || Storage.Rows.back().Row != quint32(Row))
+    Storage.Rows.push_back(TRowStart{quint32(Row), quint32(Count)});
+  Storage.Cells.Resize((Count + 1) * qsizetype(sizeof(TCell)));
+  std::memcpy(Storage.Cells.Data() + Count * qsizetype(sizeof(TCell)), &Cell, sizeof Cell);
+  Refresh();
+}
 
 void TSheetRows::AddRow(int Width) {
-  if (FWidth < 0) FWidth = Width;
+  if (FWidth < 0) FWidth = qMin(Width, MaxWidth);
   // The rest of the last row stays empty.
-  TStorage& Storage = Own(0, 0);
-  const qsizetype RowBytes = qsizetype(FWidth) * qsizetype(sizeof(TCell));
-  Storage.Cells.Resize((FCount + 1) * RowBytes);
-  std::memset(Storage.Cells.Data() + FCount * RowBytes, 0, size_t(RowBytes));
   ++FCount;
   FFilled = 0;
 }
 
-TSheetRows::TCell* TSheetRows::Next() {
-  if (FCount == 0 || FFilled >= FWidth) return nullptr;
-  return reinterpret_cast<TCell*>(Own(0, 0).Cells.Data()) + ((FCount - 1) * FWidth + FFilled++);
-}
-
 void TSheetRows::AddNumber(double Value) {
-  if (TCell* Cell = Next()) {
-    Cell->Kind = xls_reader::ckNumber;
-    std::memcpy(&Cell->Value, &Value, sizeof Value);
-  }
+  if (FCount == 0 || FFilled >= FWidth) return;
+  TCell Cell{xls_reader::ckNumber, std::uint8_t(FFilled++), 0, 0, 0};
+  std::memcpy(&Cell.Value, &Value, sizeof Value);
+  Append(FCount - 1, Cell);
 }
 
 void TSheetRows::AddText(const String& Value) {
@@ -198,15 +228,14 @@ void TSheetRows::AddText(const String& Value) {
 }
 
 void TSheetRows::AddText(const char* Utf8, qsizetype Length) {
-  TCell* Cell = Next();
-  if (!Cell || Length <= 0) return;
-  TGrowingBytes& Text = FStorage->Text;
+  if (FCount == 0 || FFilled >= FWidth) return;
+  const int Column = FFilled++;
+  if (Length <= 0) return;
+  TGrowingBytes& Text = Own().Text;
   const qsizetype At = Text.Size();
   Text.Resize(At + Length);
   std::memcpy(Text.Data() + At, Utf8, size_t(Length));
-  Cell->Kind = xls_reader::ckText;
-  Cell->Value = quint64(At);
-  Cell->TextLength = quint32(Length);
+  Append(FCount - 1, TCell{xls_reader::ckText, std::uint8_t(Column), 0, quint32(Length), quint64(At)});
 }
 
 TSheetRows& TSheetRows::operator<<(const QStringList& Row) {
@@ -217,42 +246,90 @@ TSheetRows& TSheetRows::operator<<(const QStringList& Row) {
 
 void TSheetRows::Allocate(qsizetype Rows, int Width) {
   FStorage = std::make_shared<TStorage>();
-  const qsizetype Bytes = Rows * Width * qsizetype(sizeof(TCell));
-  FStorage->Cells.Resize(Bytes);
-  if (Bytes > 0) std::memset(FStorage->Cells.Data(), 0, size_t(Bytes));
   FCount = Rows;
-  FWidth = Width;
-  FFilled = Width;
+  FWidth = qMin(Width, MaxWidth);
+  FFilled = FWidth;
+  FArranged = true;
+  Refresh();
 }
 
-TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own(0, 0).Cells.Data()); }
+void TSheetRows::Reserve(qsizetype Cells) {
+  Own().Cells.Reserve(Cells * qsizetype(sizeof(TCell)));
+  Refresh();
+}
+
+void TSheetRows::Place(const TCell* Cells, qsizetype Count) {
+  if (Count <= 0) return;
+  TStorage& Storage = Own();
+  const qsizetype Kept = CellCount();
+  // Cells that come in order have their rows noted as they come; others wait for Arrange.
+  quint32 Last = Kept > 0 ? PlaceOf(reinterpret_cast<const TCell*>(Storage.Cells.Data())[Kept - 1]) : 0;
+  for (qsizetype i = 0; i < Count && FArranged; ++i) {
+    const TCell& Cell = Cells[i];
+    const quint32 Place = PlaceOf(Cell);
+    if (Kept + i > 0 && Place <= Last) {
+      FArranged = false;
+      break;
+    }
+    if (Storage.Rows.empty() || Storage.Rows.back().Row != Cell.Row)
+      Storage.Rows.push_back(TRowStart{Cell.Row, quint32(Kept + i)});
+    Last = Place;
+  }
+  Storage.Cells.Resize((Kept + Count) * qsizetype(sizeof(TCell)));
+  std::memcpy(Storage.Cells.Data() + Kept * qsizetype(sizeof(TCell)), Cells, size_t(Count) * sizeof(TCell));
+  Refresh();
+}
+
+void TSheetRows::Arrange() {
+  TStorage& Storage = Own();
+  if (FArranged) {
+    Storage.Cells.Trim();
+    Refresh();
+    return;
+  }
+  TCell* const Begin = Cells();
+  TCell* const End = Begin + CellCount();
+  std::stable_sort(Begin, End, [](const TCell& A, const TCell& B) { return PlaceOf(A) < PlaceOf(B); });
+  // Of the cells placed at one place, the last holds.
+  TCell* Kept = Begin;
+  for (TCell* Cell = Begin; Cell != End; ++Cell)
+    if (Cell + 1 == End || PlaceOf(Cell[1]) != PlaceOf(*Cell)) *Kept++ = *Cell;
+  Storage.Rows.clear();
+  for (const TCell* Cell = Begin; Cell != Kept; ++Cell)
+    if (Storage.Rows.empty() || Storage.Rows.back().Row != Cell->Row)
+      Storage.Rows.push_back(TRowStart{Cell->Row, quint32(Cell - Begin)});
+  Storage.Cells.Resize(qsizetype(Kept - Begin) * qsizetype(sizeof(TCell)));
+  Storage.Cells.Trim();
+  FArranged = true;
+  Refresh();
+}
+
+TSheetRows::TCell* TSheetRows::Cells() { return reinterpret_cast<TCell*>(Own().Cells.Data()); }
 
 char* TSheetRows::ResizeTexts(qsizetype Bytes) {
-  TGrowingBytes& Text = Own(0, Bytes).Text;
+  TGrowingBytes& Text = Own().Text;
   Text.Resize(Bytes);
   return Text.Data();
 }
 
 const char* TSheetRows::Texts() const { return FStorage->Text.Data(); }
 
-double TSheetRows::Number(qsizetype Row, int Column) const {
-  double Value;
-  std::memcpy(&Value, &At(Row, Column).Value, sizeof Value);
-  return Value;
-}
-
 std::string_view TSheetRows::Utf8(qsizetype Row, int Column) const {
-  const TCell& Cell = At(Row, Column);
-  return {FStorage->Text.Data() + Cell.Value, size_t(Cell.TextLength)};
+  const TCell* Cell = Find(Row, Column);
+  if (!Cell || Cell->Kind != xls_reader::ckText) return {};
+  return {FStorage->Text.Data() + Cell->Value, size_t(Cell->TextLength)};
 }
 
 String TSheetRows::Text(qsizetype Row, int Column) const {
-  switch (Kind(Row, Column)) {
-    case xls_reader::ckNumber: return SheetNumberText(Number(Row, Column));
-    case xls_reader::ckText: {
-      const std::string_view Bytes = Utf8(Row, Column);
-      return String::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
+  const TCell* Cell = Find(Row, Column);
+  if (!Cell) return String();
+  switch (Cell->Kind) {
+    case xls_reader::ckNumber: {
+      double Value;
+      std::memcpy(&Value, &Cell->Value, sizeof Value);
+      return SheetNumberText(Value);
     }
+    case xls_reader::ckText: return String::fromUtf8(FStorage->Text.Data() + Cell->Value, qsizetype(Cell->TextLength));
     default: break;
   }
   return String();

@@ -1,18 +1,19 @@
 #include "platform/office/XlsReaderOutput.h"
 #include "platform/office/XlsReaderStream.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The most rows and columns an .xls sheet has, and its cells.
+// The most rows and columns an .xls sheet has.
 constexpr quint32 MaxSheetRows = 65536, MaxSheetColumns = 256;
-constexpr qint64 LargestSheetCells = qint64(MaxSheetRows) * MaxSheetColumns;
 
 class TOutputReader {
 public:
-  // Tables may take as much memory as the output may hold, and always enough for one sheet of the largest size.
+  // What tables set aside whatever cells they hold (their titles) may take as much memory as the
+  // output may hold, and always enough for one sheet of the largest width.
   TOutputReader(TXlsOutputSource& Source, const String& FileName)
-      : FSource(Source), FFileName(FileName), FMemory(qMax(Source.Left(), LargestSheetCells * qint64(sizeof(TSheetRows::TCell)))) {}
+      : FSource(Source), FFileName(FileName), FMemory(qMax(Source.Left(), qint64(MaxSheetColumns) * qint64(sizeof(TSheetRows::TCell)))) {}
 
   [[noreturn]] void Fail(const String& What) const {
     throw EWorkbookError(QStringLiteral("无法读取工作簿“%1”：读取程序的输出有误（%2）").arg(FFileName, What));
@@ -115,20 +116,19 @@ private:
 // A sheet the reader found unreadable after its size.
 struct TUnreadableSheet {};
 
-// Checks the cells of a table read whole and turns error values into texts,
-// each marked as unreadable by its row among Rows.
-void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count, qsizetype TextBytes, int Width,
-                qsizetype FirstRow, TSheetTable& Table, const char* Texts) {
+// Checks the cells of a table read whole and turns error values into texts;
+// those of Table's rows, unless it is null, are marked as unreadable by their places.
+void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count, qsizetype TextBytes, TSheetTable* Table,
+                const char* Texts) {
   for (qsizetype i = 0; i < Count; ++i) {
     TSheetRows::TCell& Cell = Cells[i];
     switch (Cell.Kind) {
       case xls_reader::ckEmpty:
       case xls_reader::ckNumber: continue;
       case xls_reader::ckNoResult: {
-        const qsizetype Row = FirstRow + i / Width;
-        if (Row >= 0)
-          Table.Unreadable.insert(qMakePair(int(Row), int(i % Width)), QStringLiteral("公式的文字结果没有保存在工作簿中"));
-        Cell = TSheetRows::TCell{};
+        if (Table)
+          Table->Unreadable.insert(qMakePair(int(Cell.Row), int(Cell.Column)), QStringLiteral("公式的文字结果没有保存在工作簿中"));
+        Cell = TSheetRows::TCell{xls_reader::ckEmpty, Cell.Column, Cell.Row, 0, 0};
         continue;
       }
       case xls_reader::ckText:
@@ -139,13 +139,12 @@ void CheckCells(TOutputReader& Reader, TSheetRows::TCell* Cells, qsizetype Count
       Reader.Fail(QStringLiteral("单元格的文字超出了文字区"));
     if (Cell.Kind == xls_reader::ckError) {
       Cell.Kind = xls_reader::ckText;
-      const qsizetype Row = FirstRow + i / Width;
-      if (Row >= 0)
-        Table.Unreadable.insert(qMakePair(int(Row), int(i % Width)),
-                                QStringLiteral("公式的结果是错误值 %1")
-                                    .arg(String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength))));
+      if (Table)
+        Table->Unreadable.insert(qMakePair(int(Cell.Row), int(Cell.Column)),
+                                 QStringLiteral("公式的结果是错误值 %1")
+                                     .arg(String::fromUtf8(Texts + Cell.Value, qsizetype(Cell.TextLength))));
     }
-    if (Cell.TextLength == 0) Cell = TSheetRows::TCell{};
+    if (Cell.TextLength == 0) Cell = TSheetRows::TCell{xls_reader::ckEmpty, Cell.Column, Cell.Row, 0, 0};
   }
 }
 
@@ -155,13 +154,17 @@ struct TTooManyCells {};
 TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Rows, quint32 Columns, qint64& CellsLeft) {
   TSheetTable Table;
   Table.Name = SheetName + u'$';
-  const qsizetype Below = Rows > 0 ? qsizetype(Rows) - 1 : 0;
-  // The cells come with their places; those that do not come stay empty.
+  // The cells come with their places; those that do not come stay empty and take no room.
   QList<TSheetRows::TCell> Titles(Rows > 0 ? Columns : 0);
-  TSheetRows::TCell* Cells = nullptr;
-  qsizetype Count = 0;
+  Table.Rows.Allocate(Rows > 0 ? qsizetype(Rows) - 1 : 0, int(Columns));
+  // Room for as many cells as the sheet and the output can hold, which Arrange gives back as
+  // far as they did not come: the pages of the room that no cell fills are never touched.
+  Table.Rows.Reserve(std::min({qint64(Rows) * Columns, Reader.Left() / qint64(sizeof(TSheetRows::TCell)), qMax<qint64>(CellsLeft, 0)}));
+  // The cells are handed to the table a batch at a time.
+  TSheetRows::TCell Batch[1024];
+  int Batched = 0;
   for (;;) {
-    const TSheetRows::TCell Cell = Reader.Cell();
+    TSheetRows::TCell Cell = Reader.Cell();
     if (Cell.Kind == xls_reader::ckEnd) break;
     if (--CellsLeft < 0) throw TTooManyCells();
     if (Cell.Row >= Rows || Cell.Column >= Columns) Reader.Fail(QStringLiteral("单元格在表格之外"));
@@ -169,14 +172,15 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
       Titles[Cell.Column] = Cell;
       continue;
     }
-    if (!Cells) {
-      Table.Rows.Allocate(Below, int(Columns));
-      Cells = Table.Rows.Cells();
+    --Cell.Row;  // its row below the titles
+    Batch[Batched++] = Cell;
+    if (Batched == int(std::size(Batch))) {
+      Table.Rows.Place(Batch, Batched);
+      Batched = 0;
     }
-    Cells[(Cell.Row - 1) * qsizetype(Columns) + Cell.Column] = Cell;
-    ++Count;
   }
-  if (!Cells) Table.Rows.Allocate(Below, int(Columns));
+  Table.Rows.Place(Batch, Batched);
+  Table.Rows.Arrange();
   const quint64 TextBytes = Reader.Value<quint64>();
   Reader.Need(qint64(qMin<quint64>(TextBytes, quint64(1) << 62)));
   Reader.Read(Table.Rows.ResizeTexts(qsizetype(TextBytes)), qint64(TextBytes));
@@ -184,8 +188,7 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
   if (Status > 1) Reader.Fail(QStringLiteral("未知的工作表状态"));
   if (Status == 1) throw TUnreadableSheet();
   const char* Texts = Table.Rows.Texts();
-  const int Width = int(qMax<quint32>(Columns, 1));
-  CheckCells(Reader, Titles.data(), Titles.size(), qsizetype(TextBytes), Width, -1, Table, Texts);
+  CheckCells(Reader, Titles.data(), Titles.size(), qsizetype(TextBytes), nullptr, Texts);
   for (quint32 Column = 0; Column < quint32(Titles.size()); ++Column) {
     const TSheetRows::TCell& Cell = Titles[Column];
     String Caption;
@@ -199,7 +202,7 @@ TSheetTable ReadTable(TOutputReader& Reader, const String& SheetName, quint32 Ro
   }
   if (Rows == 0)
     for (quint32 Column = 0; Column < Columns; ++Column) Table.Columns << QStringLiteral("F%1").arg(Column + 1);
-  if (Count > 0) CheckCells(Reader, Table.Rows.Cells(), Below * Columns, qsizetype(TextBytes), Width, 0, Table, Texts);
+  CheckCells(Reader, Table.Rows.Cells(), Table.Rows.CellCount(), qsizetype(TextBytes), &Table, Texts);
   return Table;
 }
 
@@ -242,8 +245,9 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
   // Every sheet takes at least its name's length and its state.
   Reader.Need(qint64(SheetCount) * 5);
   // The budget counts the cells the workbook holds, which its file's size
-  // bounds; the tables' memory follows the sheets' sizes, which a sheet of
-  // the largest size may take whatever its file.
+  // bounds; the tables keep only those cells, and set aside their titles by
+  // the sheets' widths, which a sheet of the largest width may take whatever
+  // its file.
   qint64 CellsLeft = MaxCells;
   for (quint32 Index = 0; Index < SheetCount; ++Index) {
     TXlsReaderSheet Sheet;
@@ -260,7 +264,7 @@ TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells,
                                     .arg(Columns)
                                     .arg(Why));
         };
-        if (!Reader.Spend(qint64(Rows) * Columns * qint64(sizeof(TSheetRows::TCell))))
+        if (!Reader.Spend(qint64(Columns) * qint64(sizeof(TSheetRows::TCell))))
           throw Refused(QStringLiteral("连同前面的工作表，所占的内存超出了导入所能容纳的范围"));
         try {
           Sheet.Table = ReadTable(Reader, Sheet.Name, Rows, Columns, CellsLeft);

@@ -33,9 +33,9 @@ public:
 };
 
 // Reads the output from Source up to its end mark. Sheets that hold more
-// than MaxCells cells in all, or a table that would take more memory than
-// the output may hold (or one sheet of the largest size, when that is more),
-// raise with the sheet named, as does any output that does not follow the
+// than MaxCells cells in all, or titles that would take more memory than the
+// output may hold (or those of one sheet of the largest width, when that is
+// more), raise with the sheet named, as does any output that does not follow the
 // form; the messages name FileName.
 TXlsReaderResult ParseXlsReaderOutput(TXlsOutputSource& Source, qint64 MaxCells, const String& FileName);
 // The same from the whole output, which must end with the end mark.

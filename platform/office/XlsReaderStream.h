@@ -32,8 +32,8 @@ enum TCellKind : std::uint8_t {
   ckEnd = 0xFF,  // no cell: the end of a sheet's cells
 };
 
-// All zero is an empty cell. Row and Column place a cell of the output; the
-// import's table places its cells by their order.
+// All zero is an empty cell. Row and Column place a cell; the import's table
+// keeps them with its cells, its rows counted below the titles.
 struct TStreamCell {
   std::uint8_t Kind;
   std::uint8_t Column;

@@ -204,19 +204,37 @@ TEST(XlsPeer, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
   }
 }
 
-TEST(XlsPeer, ASheetLargeForItsFileReadsAndOnlyTheCellsItHoldsAreBudgeted) {
-  // One value in the last row and one in the last column: a few kilobytes spanning the largest sheet.
+TEST(XlsPeer, ASheetLargeForItsFileReadsAndKeepsOnlyTheCellsItHolds) {
+  // One value in the last row and one in the last column: a few kilobytes spanning the largest
+  // sheet, twice, so that a table's memory that followed its extent would not hold both.
   moli::testing::ScratchDir Dir;
   const QString File = Dir.File(QStringLiteral("sparse.xls"));
   WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_string(0, 0, 'Name');"
                                      "$sheet->write_string(0, 255, 'IV');"
-                                     "$sheet->write_number(65535, 0, 7);"));
+                                     "$sheet->write_number(65535, 0, 7);"
+                                     "my $other = $book->add_worksheet('T');"
+                                     "$other->write_number(65535, 255, 8);"
+                                     "$other->write_string(1, 3, 'x');"));
   ASSERT_LT(QFileInfo(File).size(), 16 * 1024);
-  const TSheetTable Table = TXlsWorkbook(File).ReadTable(QStringLiteral("S"));
+  const TXlsWorkbook Book(File);
+  const TSheetTable Table = Book.ReadTable(QStringLiteral("S"));
   ASSERT_EQ(Table.Columns.size(), 256);
   EXPECT_EQ(Table.Columns[255], QStringLiteral("IV"));
   ASSERT_EQ(Table.Rows.size(), 65535);
+  EXPECT_EQ(Table.Rows.CellCount(), 1);
   EXPECT_EQ(Table.Rows.Text(65534, 0), QStringLiteral("7"));
+  const TSheetTable Other = Book.ReadTable(QStringLiteral("T"));
+  ASSERT_EQ(Other.Rows.size(), 65535);
+  EXPECT_EQ(Other.Rows.CellCount(), 2);
+  EXPECT_EQ(Other.Rows.Number(65534, 255), 8.0);
+  EXPECT_EQ(Other.Rows.Text(0, 3), QStringLiteral("x"));
+  // Everywhere else the sheets read as empty, as the import asks for them by row and column.
+  const std::pair<int, int> EmptyInS[] = {{0, 0}, {0, 255}, {1, 0}, {32767, 128}, {65533, 0}, {65534, 1}, {65534, 255}},
+                            EmptyInT[] = {{0, 2}, {0, 4}, {1, 3}, {65534, 254}, {65533, 255}, {65534, 0}};
+  for (const auto& [Row, Column] : EmptyInS)
+    EXPECT_TRUE(Table.Rows.IsEmpty(Row, Column) && Table.Rows.Text(Row, Column).isEmpty()) << Row << " " << Column;
+  for (const auto& [Row, Column] : EmptyInT)
+    EXPECT_TRUE(Other.Rows.IsEmpty(Row, Column) && Other.Rows.Text(Row, Column).isEmpty()) << Row << " " << Column;
 }
 
 TEST(XlsPeer, LongTextsOfTheKindBefore1997GoOnInContinueRecords) {

@@ -96,8 +96,8 @@ TEST(XlsReaderOutput, OutputNotInTheFormOrBeyondTheBudgetRaises) {
       {"more cells than the budget", Workbook(Sheet("S", 40, 25, "", OneCell.repeated(1001)))},
       {"more cells than the budget over two sheets",
        Workbook(Sheet("S", 40, 25, "", OneCell.repeated(600)) + Sheet("T", 40, 25, "", OneCell.repeated(401)), 2)},
-      {"tables larger than a sheet and the output",
-       Workbook(Sheet("S", 65536, 256, "", OneCell) + Sheet("T", 2, 1, "", OneCell), 2)},
+      {"titles wider than a sheet and the output",
+       Workbook(Sheet("S", 1, 256, "", OneCell) + Sheet("T", 2, 1, "", OneCell), 2)},
       {"rows without columns beyond the budget", Workbook(Sheet("S", 0xFFFFFFFF, 0, "", QByteArray()))},
       {"columns without rows beyond the budget", Workbook(Sheet("S", 0, 0xFFFFFFFF, "", QByteArray()))},
       {"rows × columns beyond 64 bits", Workbook(Sheet("S", 0xFFFFFFFF, 0xFFFFFFFF, "", QByteArray()))},
@@ -116,6 +116,7 @@ TEST(XlsReaderOutput, TheBudgetCountsTheCellsASheetHoldsNotItsSize) {
   const TXlsReaderResult Sparse = Parse(Workbook(Sheet("S", 65536, 256, "", Number(0, 255, 1) + Number(65535, 0, 2))), 10);
   ASSERT_TRUE(Sparse.Sheets[0].Table);
   EXPECT_EQ(Sparse.Sheets[0].Table->Rows.size(), 65535);
+  EXPECT_EQ(Sparse.Sheets[0].Table->Rows.CellCount(), 1);
   EXPECT_EQ(Sparse.Sheets[0].Table->Rows.Number(65534, 0), 2.0);
   try {
     Parse(Workbook(Sheet(QByteArray("工资"), 20, 1, "", Number(1, 0, 1).repeated(11))), 10);
