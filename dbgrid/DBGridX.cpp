@@ -164,8 +164,8 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
   }
   if (FTitleImages == AComponent) FTitleImages = nullptr;
   if (FIndicatorTitle && FIndicatorTitle->DropdownMenu() == AComponent) FIndicatorTitle->SetDropdownMenu(nullptr);
-  if (FHorzScrollBar->ExtScrollBar() == AComponent) FHorzScrollBar->SetExtScrollBar(nullptr);
-  if (FVertScrollBar->ExtScrollBar() == AComponent) FVertScrollBar->SetExtScrollBar(nullptr);
+  FHorzScrollBar->ExtScrollBarGone(AComponent);
+  FVertScrollBar->ExtScrollBarGone(AComponent);
   if (FDataLink && FDataLink->DataSource() == AComponent) SetDataSource(nullptr);
   if (FRowDetailPanel && FRowDetailPanel->ActiveControl() == AComponent) FRowDetailPanel->SetActiveControl(nullptr);
   if (FMemTableDataSet && AComponent == FMemTableDataSet) {
@@ -696,9 +696,28 @@ void TVertDBGridXScrollBar::SmoothStepChanged() {
 void TDBGridXScrollBar::ReleaseBar() {
   if (!FExtScrollBar) return;
   FExtScrollBar->WindowProc = FSavedWindowProc;
+  ForgetBar();
+}
+
+void TDBGridXScrollBar::ForgetBar() {
   std::vector<TScrollBar*>& bars = AttachedBars();
   bars.erase(std::remove(bars.begin(), bars.end(), FExtScrollBar), bars.end());
   FSavedWindowProc = nullptr;
+  FExtScrollBar = nullptr;
+  FExtBarComponent = nullptr;
+}
+
+void TDBGridXScrollBar::ExtScrollBarGone(TComponent* AComponent) {
+  if (!FExtScrollBar || AComponent != FExtBarComponent) return;
+  ForgetBar();
+  BarChanged();
+}
+
+void TDBGridXScrollBar::BarChanged() {
+  if (!FGrid->ComponentState().Contains(csDestroying) && FGrid->HandleAllocated()) {
+    if (FKind == sbVertical) FGrid->UpdateVertScrollBar();
+    FGrid->RequestLayout();
+  }
 }
 
 void TDBGridXScrollBar::SetExtScrollBar(TScrollBar* Value) {
@@ -709,6 +728,7 @@ void TDBGridXScrollBar::SetExtScrollBar(TScrollBar* Value) {
     throw Exception(QStringLiteral("Possible %1 already attached to the other control.").arg(Value->Name()));
   if (!designing) ReleaseBar();
   FExtScrollBar = Value;
+  FExtBarComponent = Value;
   if (Value) {
     Value->FreeNotification(FGrid);
     if (!designing) {
@@ -723,10 +743,7 @@ void TDBGridXScrollBar::SetExtScrollBar(TScrollBar* Value) {
     }
     Value->SetVisible(Visible());
   }
-  if (!FGrid->ComponentState().Contains(csDestroying) && FGrid->HandleAllocated()) {
-    if (FKind == sbVertical) FGrid->UpdateVertScrollBar();
-    FGrid->RequestLayout();
-  }
+  BarChanged();
 }
 
 bool TDBGridXScrollBar::IsBarShown() const {

@@ -108,6 +108,9 @@ public:
   TScrollBar* ExtScrollBar() const { return FExtScrollBar; }
   // Raises when another control already took over the bar's messages.
   void SetExtScrollBar(TScrollBar* Value);
+  // A component is going: when it is the external bar, the bar is dropped without being
+  // touched again, since all of it but the component has gone already.
+  void ExtScrollBarGone(TComponent* AComponent);
   bool SmoothStep() const { return FSmoothStep; }
   void SetSmoothStep(bool Value);
   bool Tracking() const { return FTracking; }
@@ -123,10 +126,14 @@ protected:
   bool FSmoothStep = false;
 private:
   void ReleaseBar();
+  void ForgetBar();
+  void BarChanged();
   TCustomDBGridX* FGrid;
   TScrollBarKind FKind;
   TScrollBarVisibleModeX FVisibleMode = sbAutoShowX;
   TScrollBar* FExtScrollBar = nullptr;
+  // The same bar as a component, taken while it was whole: how its going is recognised.
+  TComponent* FExtBarComponent = nullptr;
   TWndMethod FSavedWindowProc;
   bool FTracking = true;
 };
@@ -557,8 +564,6 @@ public:
   Integer TrackBufferDragTarget(Integer X, Integer Y);
   Integer TrackRowsDragTarget(Integer X, Integer Y);
   bool RecordDragStepDue();
-  // Moves the top row by Distance rows, within the rows there are.
-  void ScrollRowsBy(Integer Distance);
   virtual bool MoveDraggedRecords(Integer ToRow, Integer TreeLevel, bool CheckOnly);
   virtual bool RequestMoveRecords(TBMListX* BookmarkList, Integer ToRow, Integer TreeLevel, bool CheckOnly);
   virtual bool MoveRecordsInDataset(TBMListX* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer TreeLevel);
@@ -619,7 +624,6 @@ public:
   Integer TitlesShown() const { return FOptions.Contains(dgTitles) ? 1 : 0; }
   virtual Integer UnderTitleRowCount() const;
   Integer HeaderRowCount() const { return TitlesShown() + UnderTitleRowCount(); }
-  Integer TopDataRowOffset() const { return HeaderRowCount(); }
   // The pixel rectangle of the cells from (ALeft, ATop) to (ARight, ABottom).
   TRect BoxRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
   bool IndicatorShown() const { return FOptions.Contains(dgIndicator) || FOptionsX.Contains(dghShowRecNo); }
@@ -889,6 +893,7 @@ public:
   // wheel and record drags scroll them by rows.
   bool RowsPastBuffer() const;
   Integer DataRowOfGridRow(Integer ARow) const;
+  Integer GridRowOfDataRow(Integer DataRow) const;
   // Makes data row Row's record the one the fields read, without moving the data set's
   // cursor; always in pairs, and pairs nest. Answers whether the row shows a record (not a
   // group row, not past the records).
@@ -908,8 +913,19 @@ public:
   // The memory table's index of the record in data row DataRow, -1 without one.
   Integer RecordIndexOfDataRow(Integer DataRow) const;
   // The data rows on screen: the buffered records, or the rows from the top row to the last
-  // one in view when the rows are no buffer.
+  // one in view when the rows are no buffer. RowSpan: the rows the shown records may fill (a
+  // record below them paints down to the last).
   void ShownDataRows(Integer& First, Integer& Last);
+  Integer FirstShownDataRow() const;
+  Integer ShownRowSpan(Integer ShownRecords) const;
+  // A range of selected rows runs in the order the rows are shown: the data set's view, or the
+  // group tree's rows. Positions in that order: their count, the current record's, the one of
+  // the record of Bookmark (-1 when no row shows it); marking selects or deselects the records
+  // of the rows at First to Last (group rows hold none).
+  Integer RowOrderCount();
+  Integer RowOrderOfCurrentRecord();
+  Integer RowOrderOfBookmark(const TBookmarkStr& Bookmark);
+  void MarkRowOrderRange(Integer First, Integer Last, bool Select);
   // The cell of a column under Point in grid cell Cell of the Kind of rows: with the row panel
   // the panel cell under the point, else the grid cell of DataCol. False over none.
   bool DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect);
@@ -920,6 +936,8 @@ public:
   // The data set's record number of data row Row (for a group row its first record's); 0
   // while the link is inactive, -1 past the records.
   Integer RecNoOfBufferRow(Integer Row);
+  // The same for a row whose record SetActiveRow made the one the fields read.
+  Integer RecNoOfActiveRow(Integer Row);
 
   // ---- a memory table shown row by row
   // The data set offers the memory-table interface and the centre lets the grid use it.

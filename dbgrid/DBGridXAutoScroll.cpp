@@ -46,7 +46,7 @@ TGridRectX TCustomDBGridX::DataBoxCells() {
   TGridDrawInfoX di;
   FillDrawInfo(di);
   const Integer lastRow = std::min(di.Vert.LastFullCell + 1, RowCount() - 1);
-  return TGridRectX{FIndicatorColCount, TopDataRowOffset(), ColCount() - 1, std::max(lastRow, TopDataRowOffset())};
+  return TGridRectX{FIndicatorColCount, HeaderRowCount(), ColCount() - 1, std::max(lastRow, HeaderRowCount())};
 }
 
 void TCustomDBGridX::WMTimer(TMessage& Message) {

@@ -23,9 +23,8 @@ bool TCustomDBGridX::HidesDuplicatesOf(TColumnX* Column) const {
 }
 
 void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow) {
-  // The top row always shows its value; with every record a row, that is the row at TopRow.
-  const Integer firstShown = ScrollsByMemTableRows() ? TopRow() - HeaderRowCount() : 0;
-  if (!HidesDuplicatesOf(Column) || DataRow <= firstShown || DataRow >= RecordRowCount()) return;
+  // The first row shown always shows its value.
+  if (!HidesDuplicatesOf(Column) || DataRow <= FirstShownDataRow() || DataRow >= RecordRowCount()) return;
   if (ShownTextOfRecord(Column, DataRow - 1) != FCellParams->Text) return;
   FCellParams->Text.clear();
   FCellParams->ImageIndex = -1;
@@ -40,7 +39,7 @@ void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind
     return;
   }
   if (LineKind != 2 || !Draw) return;
-  const Integer dataCol = GridColToColumnIndex(ACol), dataRow = ARow - HeaderRowCount();
+  const Integer dataCol = GridColToColumnIndex(ACol), dataRow = DataRowOfGridRow(ARow);
   if (dataCol < 0 || dataCol >= FColumns->Count() || dataRow < 0 || ARow >= RowCount()) return;
   TColumnX* column = FColumns->Items(dataCol);
   if (!HidesDuplicatesOf(column) || dataRow + 1 >= RecordRowCount()) return;

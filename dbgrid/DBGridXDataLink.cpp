@@ -166,6 +166,5 @@ void TBookmarkListX::SelectionToGridRect(TGridRectX& Rect) {
     }
   }
   if (first < 0) return;
-  const Integer header = FGrid->HeaderRowCount();
-  Rect = {0, header + first, FGrid->ColCount() - 1, header + last};
+  Rect = {0, FGrid->GridRowOfDataRow(first), FGrid->ColCount() - 1, FGrid->GridRowOfDataRow(last)};
 }

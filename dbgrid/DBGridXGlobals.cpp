@@ -81,11 +81,17 @@ TColor BlendColors(TColor Color, TColor Color2, Integer Amount) {
 }
 
 String ShortenWithEllipsis(const String& Text, TCanvas* Canvas, Integer MaxWidth) {
-  String result = Text;
-  const qsizetype length = Text.length();
-  for (qsizetype i = 1; i <= length && Canvas->TextWidth(result) > MaxWidth; ++i)
-    result = Text.left(std::max<qsizetype>(length - i - 1, 0)) + QStringLiteral("...");
-  return result;
+  if (Canvas->TextWidth(Text) <= MaxWidth) return Text;
+  const String ellipsis = QStringLiteral("...");
+  // The longest start, two characters short of the text at most, that fits before the dots,
+  // found by halving; when none does, the dots alone.
+  qsizetype kept = 0, most = std::max<qsizetype>(Text.length() - 2, 0);
+  while (kept < most) {
+    const qsizetype tried = (kept + most + 1) / 2;
+    if (Canvas->TextWidth(Text.left(tried) + ellipsis) <= MaxWidth) kept = tried;
+    else most = tried - 1;
+  }
+  return Text.left(kept) + ellipsis;
 }
 
 TColor ApproachColor(TColor Color1, TColor Color2, double X) {

@@ -71,9 +71,9 @@ void RebuildSearchIndicatorImage();
 // Color moved towards Color2 by Amount in 255 on every channel (truncated, kept in 0..255):
 // the filter row's background is the window colour tinted by the fixed colour.
 TColor BlendColors(TColor Color, TColor Color2, Integer Amount);
-// Text cut at its end to fit MaxWidth pixels on Canvas: all but two characters and "...",
-// then one character fewer each time; a text that fits is left whole, and one that cannot
-// fit ends as "...".
+// Text cut at its end to fit MaxWidth pixels on Canvas: the longest start of it, two
+// characters short at most, that fits followed by "..."; a text that fits is left whole, and
+// one that cannot fit ends as "...".
 String ShortenWithEllipsis(const String& Text, TCanvas* Canvas, Integer MaxWidth);
 // Color1 moved X 255ths of the way towards Color2 on every channel, truncated and kept in
 // 0..255: 255 gives Color2, 0 gives Color1.

@@ -38,7 +38,7 @@ void TCustomDBGridX::MemTableRecordChanged(Integer RecordIndex, TMemTableChangeK
     if (ScrollsByMemTableRows()) {
       // Rows are the table's records: a changed record is measured again, any other notice
       // counts and measures the rows anew.
-      const Integer row = HeaderRowCount() + RecordIndex;
+      const Integer row = GridRowOfDataRow(RecordIndex);
       if (Kind == mtcRecordChangedX && RecordIndex >= 0 && row < RowCount()) SetRowHeights(row, DataRowHeight(RecordIndex));
       else UpdateMemTableRowCount();
     }
@@ -103,12 +103,12 @@ void TCustomDBGridX::SetDataRowHeight(Integer FlatIndex) {
   TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(FlatIndex);
   if (!node) return;
   node->HeightDirty = true;
-  SetRowHeights(HeaderRowCount() + FlatIndex, FDataGrouping->Tree()->NodeHeight(node));
+  SetRowHeights(GridRowOfDataRow(FlatIndex), FDataGrouping->Tree()->NodeHeight(node));
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
   if (!FDataGrouping->IsGroupingWorking()) return nullptr;
-  return FDataGrouping->Tree()->FlatNode(Row - HeaderRowCount());
+  return FDataGrouping->Tree()->FlatNode(DataRowOfGridRow(Row));
 }
 
 void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
@@ -118,8 +118,8 @@ void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
   FCurrentGroupNode = Node;
   const Integer flatIndex = tree->FlatIndexOf(Node);
   if (flatIndex < 0) return;
-  Integer row = HeaderRowCount() + flatIndex;
-  if (row >= RowCount()) row = HeaderRowCount();
+  Integer row = GridRowOfDataRow(flatIndex);
+  if (row >= RowCount()) row = GridRowOfDataRow(0);
   const Integer oldTop = TopRow();
   if (row != Row()) {
     InvalidateRowArea(Row());
@@ -349,7 +349,7 @@ void TCustomDBGridX::PaintGroupRow(Integer DataCol, const TRect& R, TGridDrawSta
   const Integer flatIndex = FDataGrouping->Tree()->FlatIndexOf(Node);
   PaintGroupBands(row, Node->Level() - 1, NextFlatRowLevel(flatIndex));
 
-  const bool currentRow = HeaderRowCount() + flatIndex == Row();
+  const bool currentRow = GridRowOfDataRow(flatIndex) == Row();
   canvas->SetFont(level ? level->Font() : FDataGrouping->Font());
   TColor color = level ? level->Color() : FDataGrouping->Color();
   PickGroupRowColors(currentRow, canvas->Font(), color, State);

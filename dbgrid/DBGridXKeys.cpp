@@ -51,17 +51,18 @@ void TCustomDBGridX::ClearSelectionIfOption() {
   FSelectingRows = false;
 }
 
-// A row extension by Distance records (towards the end when positive): the rows between the
-// anchor and the record reached take the anchor's new state, and rows passed on the way
-// back towards the anchor return to their former state, as stepping one record at a time
-// would leave them. The marks go in as ranges of positions, so the cost does not grow with
-// the distance.
+// A row extension by Distance rows (towards the end when positive): the rows between the
+// anchor and the row reached take the anchor's new state, and rows passed on the way back
+// towards the anchor return to their former state, as stepping one row at a time would leave
+// them. Rows count in the order they are shown, so a grouped grid marks the records of the
+// rows passed. Outside grouping the marks go in as ranges of positions, so the cost does not
+// grow with the distance.
 void TCustomDBGridX::ExtendRowSelection(Integer Distance) {
   TDataSet* dataSet = DataSet();
   dataSet->CheckBrowseMode();
   if (dataSet->IsEmpty() || Distance == 0) return;
-  const Integer current = dataSet->RecNo() - 1;
-  const Integer target = Integer(std::clamp<int64_t>(int64_t(current) + Distance, 0, dataSet->RecordCount() - 1));
+  const Integer current = RowOrderOfCurrentRecord();
+  const Integer target = Integer(std::clamp<int64_t>(int64_t(current) + Distance, 0, RowOrderCount() - 1));
   {
     TUpdateLock<TBMListX> marks(FBookmarks.get());
     const bool restored = FToggleExtension ? FAnchorWasSelected : false;
@@ -69,17 +70,17 @@ void TCustomDBGridX::ExtendRowSelection(Integer Distance) {
       FSelectingRows = true;
       FSelectionAnchor = dataSet->Bookmark();
       FAnchorWasSelected = FBookmarks->IsCurrentRowSelected();
-      FBookmarks->MarkRange(current, current, FToggleExtension ? !FAnchorWasSelected : true);
+      MarkRowOrderRange(current, current, FToggleExtension ? !FAnchorWasSelected : true);
     }
     const bool reached = FToggleExtension ? !FAnchorWasSelected : true;
-    // An anchor no longer shown counts as lying before every record.
-    const Integer anchor = dataSet->ViewPosition(FSelectionAnchor);
+    // An anchor no longer shown counts as lying before every row.
+    const Integer anchor = RowOrderOfBookmark(FSelectionAnchor);
     if (Distance > 0) {
-      FBookmarks->MarkRange(current, std::min(target, anchor) - 1, restored);
-      FBookmarks->MarkRange(std::max(current, anchor) + 1, target, reached);
+      MarkRowOrderRange(current, std::min(target, anchor) - 1, restored);
+      MarkRowOrderRange(std::max(current, anchor) + 1, target, reached);
     } else {
-      FBookmarks->MarkRange(std::max(target, anchor) + 1, current, restored);
-      FBookmarks->MarkRange(target, std::min(current, anchor) - 1, reached);
+      MarkRowOrderRange(std::max(target, anchor) + 1, current, restored);
+      MarkRowOrderRange(target, std::min(current, anchor) - 1, reached);
     }
   }
   if (std::abs(target - current) > 1) Invalidate();

@@ -593,7 +593,7 @@ void TCustomDBGridX::FollowActiveRecord() {
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   const Integer dataRow = DataRowOfCurrentRecord();
   if (dataRow < 0) return;
-  const Integer row = HeaderRowCount() + dataRow;
+  const Integer row = GridRowOfDataRow(dataRow);
   if (row != Row() && row < RowCount()) {
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
     MoveToCell(std::max(Col(), FixedCols()), row, false, false, false);

@@ -62,12 +62,11 @@ void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
   if (!FKeepSearch) StopIncSearch();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   InvalidateCurrentRow();
-  const Integer header = HeaderRowCount();
   // With group rows the record's row is its node's place in the tree (or the nearest shown
   // group above it); the current group node moves with the record.
   const Integer dataRow = DataRowOfCurrentRecord();
-  Integer target = dataRow + header;
-  if (target < header || target >= RowCount()) target = header;
+  Integer target = GridRowOfDataRow(dataRow);
+  if (dataRow < 0 || target >= RowCount()) target = GridRowOfDataRow(0);
   const Integer oldTop = TopRow();
   if (target != Row() && (dataRow >= 0 || !GroupRowsShown())) {
     if (!EditorAlwaysShown()) HideInplaceEditor();

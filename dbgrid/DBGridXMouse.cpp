@@ -68,7 +68,7 @@ void TCustomDBGridX::WMSetCursor(TMessage& Message) {
       const TPoint p = ScreenToClient(GetCursorPos());
       const TGridCoord cell = CellAtPoint(p.X, p.Y);
       const bool rowZone = FOptions.Contains(dgMultiSelect) && FDataLink->Active() && !IsOverSizingLine(p.X, p.Y) &&
-                           cell.X >= 0 && cell.X < FIndicatorColCount && cell.Y >= TopDataRowOffset() &&
+                           cell.X >= 0 && cell.X < FIndicatorColCount && cell.Y >= HeaderRowCount() &&
                            cell.Y < RowCount() && !DataSet()->IsEmpty() && SelectionKindAllowed(gstRecordBookmarks) &&
                            !StartRecordDrag(p.X, p.Y, ReadKeyboardShiftState(), true);
       if (rowZone) shape = UseRightToLeftReading() ? crLeftCursorX : crRightCursorX;
@@ -393,7 +393,7 @@ void TCustomDBGridX::DragSelectTo(TShiftState Shift, Integer X, Integer Y) {
   const bool moved = !(p == FLastMovePoint);
   const TRect box = DataBoxRect();
   const TGridCoord cell = CellAtPoint(p.X, p.Y);
-  if (p.Y >= box.Top && p.Y < box.Bottom && cell.Y >= TopDataRowOffset()) {
+  if (p.Y >= box.Top && p.Y < box.Bottom && cell.Y >= HeaderRowCount()) {
     const Integer row = DataRowOfGridRow(cell.Y);
     if (DataRowShowsRecord(row) && !IsActiveRow(row))
       SelectionMoveBy(moved && Shift.Contains(ssLeft), RecordDistanceToDataRow(row), FGridMouseState != gmsRectSelecting,

@@ -90,7 +90,7 @@ bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record
   if (!DataRowShowsRecord(DataRow)) return false;
   Record.Current = IsActiveRow(DataRow);
   SetActiveRow(DataRow);
-  Record.RecNo = RecNoOfBufferRow(DataRow);
+  Record.RecNo = RecNoOfActiveRow(DataRow);
   // The row's record stays active for the painter, which leaves it with LeavePaintedRecord.
   return true;
 }

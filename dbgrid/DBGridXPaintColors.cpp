@@ -30,7 +30,7 @@ bool TCustomDBGridX::PaintedCellSelected(Integer ACol, Integer ARow, Integer Dat
 // An attached style decides; the rules below are those of a grid without one.
 bool TCustomDBGridX::PickDataCellColors(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
                                         TGridDrawState State) {
-  const Integer gridRow = DataRow + HeaderRowCount();
+  const Integer gridRow = GridRowOfDataRow(DataRow);
   const bool currentRow = gridRow == Row();
   const bool selected = PaintedCellSelected(DataCol + FIndicatorColCount, gridRow, DataCol);
   if (FStyle)
@@ -88,7 +88,7 @@ bool TCustomDBGridX::PickFixedCellColors(Integer ACol, Integer ARow, TCellTypeX 
 
 bool TCustomDBGridX::CellHas3DLook(Integer ACol, Integer ARow, TGridDrawState State) {
   const Integer dataCol = ACol - FIndicatorColCount;
-  const Integer dataRow = ARow - HeaderRowCount();
+  const Integer dataRow = DataRowOfGridRow(ARow);
   const bool footer = ARow >= RowCount();
   // A filter cell is an edit field, never a button.
   if (dataRow == -1 && UnderTitleRowCount() > 0 && dataCol >= 0 && CanFilterColumn(dataCol)) return false;

@@ -222,7 +222,7 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   // A selected row's strip takes the colours the style gives the row's first cell.
   TColor background = Color();
   TPaintedRecordX record;
-  const Integer gridRow = DataRow + HeaderRowCount();
+  const Integer gridRow = GridRowOfDataRow(DataRow);
   if (FStyle && FVisibleColumns.Count() > 0 && EnterPaintedRecord(DataRow, record)) {
     TScopeGuard leave([this] { LeavePaintedRecord(); });
     const Integer dataCol = FVisibleColumns[0]->Index();

@@ -79,8 +79,7 @@ bool TCustomDBGridX::RecordDragStepDue() {
 }
 
 Integer TCustomDBGridX::TrackBufferDragTarget(Integer X, Integer Y) {
-  const Integer header = HeaderRowCount();
-  const Integer firstRow = header, lastRow = header + std::max<Integer>(RecordRowCount(), 1) - 1;
+  const Integer firstRow = GridRowOfDataRow(0), lastRow = GridRowOfDataRow(std::max<Integer>(RecordRowCount(), 1) - 1);
   const bool below = Y >= CellRect(0, lastRow).Bottom || X >= ClientWidth();
   const bool above = Y < CellRect(0, firstRow).Top;
   if (below || above) {
@@ -99,22 +98,15 @@ Integer TCustomDBGridX::TrackRowsDragTarget(Integer X, Integer Y) {
   // Every record has a row of its own: the rows scroll, the records stay where they are.
   const Integer lastRow = std::min(LastFullyVisibleRow(), RowCount() - 1);
   if (Y < CellRect(0, TopRow()).Top) {
-    if (RecordDragStepDue()) ScrollRowsBy(-1);
+    if (RecordDragStepDue()) ScrollToRow(TopRow() - 1, false);
     return TopRow();
   }
   if (Y >= CellRect(0, lastRow).Bottom) {
-    if (RecordDragStepDue()) ScrollRowsBy(1);
+    if (RecordDragStepDue()) ScrollToRow(TopRow() + 1, false);
     return std::min(LastFullyVisibleRow(), RowCount() - 1);
   }
   const Integer row = CellAtPoint(X, Y).Y;
   return row >= FixedRows() && row < RowCount() ? row : FDragTargetRow;
-}
-
-void TCustomDBGridX::ScrollRowsBy(Integer Distance) {
-  const Integer top = std::clamp(TopRow() + Distance, FixedRows(), LastTopRow());
-  if (top == TopRow()) return;
-  SetTopRow(top);
-  UpdateVertScrollBar();
 }
 
 void TCustomDBGridX::FinishRecordDrag(Integer X, Integer Y, bool Drop) {
@@ -127,7 +119,7 @@ void TCustomDBGridX::FinishRecordDrag(Integer X, Integer Y, bool Drop) {
   Integer origin = FDragSourceRow, destination = FDragTargetRow;
   if (!MayFinishRowMove(origin, destination, TPoint(X, Y))) return;
   if (FDragTargetRow != FDragSourceRow || FDragTargetLevel != FDragSourceLevel)
-    MoveDraggedRecords(FDragTargetRow - HeaderRowCount(), FDragTargetLevel, false);
+    MoveDraggedRecords(DataRowOfGridRow(FDragTargetRow), FDragTargetLevel, false);
 }
 
 // ---- the drop line
@@ -183,15 +175,14 @@ void TCustomDBGridX::PaintMouseFeedback(const TGridDrawInfoX&) {
 Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Level) {
   Level = -1;
   if (!TreeViewShown() || FVisibleColumns.Count() == 0) return 0;
-  const Integer header = HeaderRowCount();
-  const Integer dataRow = std::clamp<Integer>(Row - header, 0, std::max<Integer>(RecordRowCount(), 1) - 1);
+  const Integer dataRow = std::clamp<Integer>(DataRowOfGridRow(Row), 0, std::max<Integer>(RecordRowCount(), 1) - 1);
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const TMemTableNodeInfoX info = FMemTable->RecordNodeInfo(recordIndex);
   const Integer parentLevel = std::max<Integer>(info.Level - 1, 0);
   Integer nextLevel = FMemTable->RecordNodeInfo(recordIndex + 1).Level;
   if (nextLevel <= 0) nextLevel = 1;
-  const Integer left = CellRect(ColumnToGridCol(FVisibleColumns[0]->Index()), header + dataRow).Left;
-  Level = header + dataRow > FDragSourceRow ? nextLevel : info.Level;
+  const Integer left = CellRect(ColumnToGridCol(FVisibleColumns[0]->Index()), GridRowOfDataRow(dataRow)).Left;
+  Level = GridRowOfDataRow(dataRow) > FDragSourceRow ? nextLevel : info.Level;
   Integer x = left + TreeLevelIndent * Level;
   if (Point.X > x) {
     Level = std::min<Integer>((Point.X - left) / TreeLevelIndent, parentLevel + 1);

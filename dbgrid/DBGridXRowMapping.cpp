@@ -115,30 +115,70 @@ Integer TCustomDBGridX::RecordDistanceToDataRow(Integer DataRow) const {
 
 Integer TCustomDBGridX::RecNoOfBufferRow(Integer Row) {
   if (!FDataLink->Active()) return 0;
-  if (RowMode() == grmGroupTreeX) {
-    // Records dropped on a group row land before the group's first record.
-    const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
-    while (node && node->IsGroupNode && node->Count() > 0) node = static_cast<const TGroupDataTreeNodeX*>(node->GetItem(0));
-    return node && !node->IsGroupNode ? node->RecordIndex + 1 : -1;
-  }
-  if (RowMode() == grmMemTableRowsX) return Row >= 0 && Row < RecordRowCount() ? Row + 1 : -1;
+  if (RowMode() != grmBufferX) return RecNoOfActiveRow(Row);
   SetActiveRow(Row);
   TScopeGuard restore([&] { RestoreActiveRow(); });
+  return RecNoOfActiveRow(Row);
+}
+
+Integer TCustomDBGridX::RecNoOfActiveRow(Integer Row) {
+  switch (RowMode()) {
+    case grmGroupTreeX: {
+      // Records dropped on a group row land before the group's first record.
+      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+      while (node && node->IsGroupNode && node->Count() > 0) node = static_cast<const TGroupDataTreeNodeX*>(node->GetItem(0));
+      return node && !node->IsGroupNode ? node->RecordIndex + 1 : -1;
+    }
+    case grmMemTableRowsX: return Row >= 0 && Row < RecordRowCount() ? Row + 1 : -1;
+    case grmBufferX: break;
+  }
   return DataSet()->RecNo();
 }
 
 void TCustomDBGridX::ShownDataRows(Integer& First, Integer& Last) {
-  if (RowMode() == grmBufferX) {
-    First = 0;
-    Last = RecordRowCount() - 1;
-    return;
-  }
-  // Every record has a row of its own: those from the top row to the last one in view.
-  First = TopRow() - HeaderRowCount();
-  Last = std::min<Integer>(RecordRowCount() - 1, First + VisibleDataRowCount());
+  First = FirstShownDataRow();
+  Last = RowMode() == grmBufferX ? RecordRowCount() - 1
+                                 : std::min<Integer>(RecordRowCount() - 1, First + VisibleDataRowCount());
+}
+
+// Every record has a row of its own where the rows are no buffer: the top row is the first shown.
+Integer TCustomDBGridX::FirstShownDataRow() const {
+  return RowMode() == grmBufferX ? 0 : DataRowOfGridRow(TopRow());
+}
+
+Integer TCustomDBGridX::ShownRowSpan(Integer ShownRecords) const {
+  return RowMode() == grmBufferX ? FDataLink->BufferCount() : ShownRecords;
+}
+
+Integer TCustomDBGridX::RowOrderCount() {
+  if (RowMode() == grmGroupTreeX) return FDataGrouping->Tree()->FlatCount();
+  return DataSet()->RecordCount();
+}
+
+Integer TCustomDBGridX::RowOrderOfCurrentRecord() {
+  if (RowMode() == grmGroupTreeX) return DataRowOfCurrentRecord();
+  return DataSet()->RecNo() - 1;
+}
+
+Integer TCustomDBGridX::RowOrderOfBookmark(const TBookmarkStr& Bookmark) {
+  const Integer position = DataSet()->ViewPosition(Bookmark);
+  if (RowMode() != grmGroupTreeX || position < 0) return position;
+  // A memory table's record index is its place in the data set's view.
+  return FDataGrouping->Tree()->FlatIndexOfRecord(position);
+}
+
+void TCustomDBGridX::MarkRowOrderRange(Integer First, Integer Last, bool Select) {
+  if (RowMode() != grmGroupTreeX) return FBookmarks->MarkRange(First, Last, Select);
+  TUpdateLock<TBMListX> marks(FBookmarks.get());
+  First = std::max<Integer>(First, 0);
+  Last = std::min<Integer>(Last, RowOrderCount() - 1);
+  for (Integer row = First; row <= Last; ++row)
+    if (const Integer record = RecordIndexOfDataRow(row); record >= 0) FBookmarks->MarkRange(record, record, Select);
 }
 
 Integer TCustomDBGridX::DataRowOfGridRow(Integer ARow) const { return ARow - HeaderRowCount(); }
+
+Integer TCustomDBGridX::GridRowOfDataRow(Integer DataRow) const { return DataRow + HeaderRowCount(); }
 
 bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect) {
   if (FRowPanel->Active() && (Kind == carTitle || Kind == carData || Kind == carFilter)) {

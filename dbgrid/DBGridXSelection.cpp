@@ -5,10 +5,8 @@
 #include "platform/rtl/ScopeGuards.h"
 
 namespace {
-// The records on screen: their bookmarks and the grid row of the first. Normally the data
-// link's buffer below the header rows; a memory table shown row by row has a grid row per
-// record, and the rows from the top row to the last one in view are on screen. The record
-// current before is current again afterwards.
+// The records on screen, as the grid's row mapping gives them: their bookmarks and the grid
+// row of the first. The record current before is current again afterwards.
 struct TShownRecords {
   Integer FirstRow = 0;
   std::vector<TBookmarkStr> Bookmarks;
@@ -18,17 +16,17 @@ struct TShownRecords {
 
 TShownRecords ShownRecords(TCustomDBGridX* Grid) {
   TShownRecords shown;
-  shown.FirstRow = Grid->HeaderRowCount();
+  shown.FirstRow = Grid->GridRowOfDataRow(0);
   if (!Grid->GridDataLink()->Active()) return shown;
   Integer first = 0, last = -1;
   Grid->ShownDataRows(first, last);
-  shown.FirstRow += first;
+  shown.FirstRow = Grid->GridRowOfDataRow(first);
   for (Integer row = first; row <= last; ++row) {
     Grid->SetActiveRow(row);
     TScopeGuard restore([Grid] { Grid->RestoreActiveRow(); });
     shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
   }
-  shown.RowSpan = Grid->RowsPastBuffer() ? Integer(shown.Bookmarks.size()) : Grid->GridDataLink()->BufferCount();
+  shown.RowSpan = Grid->ShownRowSpan(Integer(shown.Bookmarks.size()));
   return shown;
 }
 

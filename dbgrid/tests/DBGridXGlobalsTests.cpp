@@ -46,7 +46,7 @@ TEST(DBGridXOutputHooks, UnsetHooksDoNothing) {
   EXPECT_FALSE(GridOutputHookSet(goaPasteX));
 }
 
-TEST(DBGridXGlobals, ShortenWithEllipsisDropsOneCharacterMoreEachTime) {
+TEST(DBGridXGlobals, ShortenWithEllipsisKeepsTheLongestStartThatFitsBeforeTheDots) {
   TBitmap paper;
   paper.SetSize(10, 10);
   TCanvas* canvas = paper.Canvas();
@@ -60,6 +60,7 @@ TEST(DBGridXGlobals, ShortenWithEllipsisDropsOneCharacterMoreEachTime) {
   for (const Case& c : std::initializer_list<Case>{{"abcdef", 6, "abcdef"},
                                                    {"abcdefgh", 7, "abcd..."},
                                                    {"abcdefgh", 6, "abc..."},
+                                                   {"abcdefghijklmnopqrstuvwxyz", 17, "abcdefghijklmn..."},
                                                    {"abcdef", 4, "a..."},
                                                    {"abcdef", 3, "..."},
                                                    {"abcdef", 1, "..."},

@@ -3,6 +3,7 @@
 #include "DBGridXTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
+#include <memory>
 
 using dbgridtest::TGridForm;
 
@@ -386,4 +387,32 @@ TEST(DBGridXLayout, AnExternalHorizontalBarFollowsKeyboardScrollingToItsEnd) {
   key(Qt::Key_Home);
   EXPECT_EQ(f.Grid->LeftCol(), f.Grid->FixedCols());
   EXPECT_EQ(bar->Position(), 0);
+}
+
+TEST(DBGridXLayout, AnExternalBarThatGoesFirstIsDroppedUntouchedAndAnotherCanFollow) {
+  TGridForm f(300, 150);
+  for (const char* name : {"id", "name", "base", "bonus", "flag", "qty", "name", "base"})
+    f.AddColumn(name, 90);
+  f.Bind();
+  f.Grid->HorzScrollBar()->SetSmoothStep(false);
+  auto* bar = new TScrollBar(f.Form);
+  bar->SetParent(f.Form);
+  // The bar's own handler holds something: it goes with the bar, not into what is left of it.
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  bar->WindowProc = [held, own = bar->WindowProc](TMessage& Message) { own(Message); };
+  held.reset();
+  f.Grid->HorzScrollBar()->SetExtScrollBar(bar);
+  delete bar;
+  EXPECT_EQ(f.Grid->HorzScrollBar()->ExtScrollBar(), nullptr);
+  EXPECT_TRUE(watch.expired()) << "the bar's handler is let go, not put back into a bar that has gone";
+
+  auto* next = new TScrollBar(f.Form);
+  next->SetParent(f.Form);
+  next->SetBounds(10, 170, 300, 16);
+  f.Grid->HorzScrollBar()->SetExtScrollBar(next);
+  f.Grid->SetFocus();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(f.Grid->Handle(), &end);
+  EXPECT_GT(next->Position(), 0) << "the next bar follows the grid";
 }

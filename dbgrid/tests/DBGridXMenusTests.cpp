@@ -122,11 +122,11 @@ TEST(DBGridXMenus, ARightClickInAColumnsCellsShowsItsMenu) {
     f.Grid->Perform(WM_RBUTTONDOWN, MK_RBUTTON, PointToLParam(p));
     f.Grid->Perform(WM_RBUTTONUP, 0, PointToLParam(p));
   };
-  rightClick(1, f.Grid->TopDataRowOffset() + 1);
+  rightClick(1, f.Grid->HeaderRowCount() + 1);
   EXPECT_EQ(shownFor, nullptr) << "another column's cell";
-  rightClick(0, f.Grid->TopDataRowOffset() + 1);
+  rightClick(0, f.Grid->HeaderRowCount() + 1);
   EXPECT_EQ(shownFor, nullptr) << "the indicator";
-  rightClick(2, f.Grid->TopDataRowOffset() + 1);
+  rightClick(2, f.Grid->HeaderRowCount() + 1);
   EXPECT_EQ(shownFor, f.Grid);
   shownFor = nullptr;
   menu.SetAutoPopup(false);
@@ -147,7 +147,7 @@ TEST(DBGridXMenus, AFreedMenuIsForgottenByTheIndicatorTitleAndTheColumn) {
   EXPECT_EQ(f.Grid->IndicatorTitle()->DropdownMenu(), nullptr);
   EXPECT_EQ(f.Grid->Columns()->Items(1)->PopupMenu(), nullptr);
   // Neither a right click in the column's cells nor the indicator title reaches a freed menu.
-  const TRect cell = f.Grid->CellRect(2, f.Grid->TopDataRowOffset());
+  const TRect cell = f.Grid->CellRect(2, f.Grid->HeaderRowCount());
   const TPoint p(cell.Left + 3, cell.Top + 3);
   f.Grid->Perform(WM_RBUTTONDOWN, MK_RBUTTON, PointToLParam(p));
   EXPECT_EQ(f.Grid->Perform(WM_RBUTTONUP, 0, PointToLParam(p)), 0);

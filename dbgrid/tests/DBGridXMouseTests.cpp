@@ -23,7 +23,7 @@ struct TMouse {
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
   // A data row's middle in the indicator-free first data column.
-  TPoint Row(Integer DataRow) { return Middle(Grid->IndicatorColCount(), Grid->TopDataRowOffset() + DataRow); }
+  TPoint Row(Integer DataRow) { return Middle(Grid->IndicatorColCount(), Grid->HeaderRowCount() + DataRow); }
   TPoint Title(Integer DataCol) { return Middle(Grid->IndicatorColCount() + DataCol, 0); }
 };
 
@@ -235,7 +235,7 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   f.Bind();
   f.Grid->SetRowSizingAllowed(true);
   TMouse m{f.Grid};
-  const Integer first = f.Grid->TopDataRowOffset();
+  const Integer first = f.Grid->HeaderRowCount();
   const Integer height = f.Grid->RowHeights(first);
   const TRect indicator = f.Grid->CellRect(0, first);
   const TPoint border{(indicator.Left + indicator.Right) / 2, indicator.Bottom};
@@ -487,7 +487,7 @@ TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton
   f.Bind();
   TMouse m{f.Grid};
   const auto cell = [&](Integer DataRow) {
-    return f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
+    return f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + DataRow);
   };
   m.Click({cell(1).Left + 5, cell(1).Top + 3});
   EXPECT_FALSE(f.Grid->EditorMode()) << "another cell's text only moves there";

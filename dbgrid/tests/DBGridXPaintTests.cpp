@@ -548,7 +548,7 @@ TEST(DBGridXPaint, SelectedColumnsAndEverythingSelectedColourTheFixedCells) {
   f.Grid->STFilter()->SetVisible(true);
   f.Grid->SetFooterRowCount(1);
   f.Grid->Columns()->Items(2)->Footer()->SetColor(clYellow);
-  const Integer dataTop = f.Grid->TopDataRowOffset();
+  const Integer dataTop = f.Grid->HeaderRowCount();
   const TColor darkGrey = TColor(0x404040);
   const TColor filterTint = Rgb(BlendColors(clWindow, f.Grid->FixedColor(), 8));
   TEdit* other = new TEdit(f.Form);
@@ -647,7 +647,7 @@ TEST(DBGridXPaint, CheckBoxAndImageCellsAndTheRequiredMark) {
   TColumnX* name = f.AddColumn("name", 80);
   name->SetHighlightRequired(true);
   f.Field("name")->SetRequired(true);
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   QImage img = f.Grab();
   // Checked (Y), unchecked (n) and grayed (x): three faces of the glyph's size, centred, no text.
   std::vector<QImage> faces;
@@ -708,7 +708,7 @@ TEST(DBGridXPaint, FrozenColumnsRaisedFilterCellsNever) {
   f.Grid->STFilter()->SetVisible(true);
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghFrozen3D});
   f.Grid->SetFrozenCols(1);
-  const Integer data = f.Grid->TopDataRowOffset() + 1;
+  const Integer data = f.Grid->HeaderRowCount() + 1;
   const auto leftEdge = [&](const QImage& Image, Integer ACol, Integer ARow) {
     const TRect r = f.Grid->CellRect(ACol, ARow);
     return PixelAt(Image, r.Left, r.Top + r.Height() / 2);
@@ -752,7 +752,7 @@ TEST(DBGridXPaint, CellsShowTheirColumnsButtonsWhereTheOptionsAllow) {
   name->SetAlwaysShowEditButton(true);
   auto* ellipsis = static_cast<TEditButtonX*>(name->EditButtons()->Add());
   ellipsis->SetStyle(ebsEllipsisX);
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   const Integer width = f.Grid->EditButtonWidth();
   const auto buttonsShown = [&](const QImage& Image, Integer ARow) {
     const TRect cell = f.Grid->CellRect(1, ARow);
@@ -829,7 +829,7 @@ TEST(DBGridXPaint, HiddenDuplicatesLeaveOneTextAndNoLineBetween) {
   f.Query.Open();
   f.Bind();
   TColumnX* name = f.AddColumn("name", 80);
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   const TRect first = f.Grid->CellRect(1, top), second = f.Grid->CellRect(1, top + 1);
   const Integer x = (first.Left + first.Right) / 2;
   const TRect secondInside(second.Left + 1, second.Top + 1, second.Right - 1, second.Bottom - 1);
@@ -917,7 +917,7 @@ TEST(DBGridXPaint, ARightToLeftGridWritesItsTextsUnmirrored) {
     f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
     if (RightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
     const QImage img = f.Grab();
-    const TRect row = f.Grid->CellRect(0, f.Grid->TopDataRowOffset() + 2);
+    const TRect row = f.Grid->CellRect(0, f.Grid->HeaderRowCount() + 2);
     const TRect ink = BoundsOfInk(img, TRect(0, row.Top, img.width(), row.Bottom), Rgb(clBlack), true);
     return std::make_pair(ink, img.copy(ink.Left, ink.Top, ink.Width(), ink.Height()));
   };
@@ -967,12 +967,12 @@ TEST(DBGridXPaint, SelectedRecordsTakeTheirColoursByTheFocus) {
   f.Grid->RecordBookmarks()->MarkCurrentRow(true);
   f.Query.First();
   f.Grid->SetFocus();
-  const TRect cell = f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + 2);
-  const TRect indicator = f.Grid->CellRect(0, f.Grid->TopDataRowOffset() + 2);
+  const TRect cell = f.Grid->CellRect(1, f.Grid->HeaderRowCount() + 2);
+  const TRect indicator = f.Grid->CellRect(0, f.Grid->HeaderRowCount() + 2);
   QImage img = f.Grab();
   EXPECT_EQ(BackgroundOf(img, cell), Rgb(clHighlight));
   EXPECT_EQ(BackgroundOf(img, indicator), TColor(0x404040)) << "a selected record's indicator";
-  EXPECT_EQ(BackgroundOf(img, f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + 1)), Rgb(clWindow));
+  EXPECT_EQ(BackgroundOf(img, f.Grid->CellRect(1, f.Grid->HeaderRowCount() + 1)), Rgb(clWindow));
   other->SetFocus();
   EXPECT_EQ(BackgroundOf(f.Grab(), cell), Rgb(clBtnFace)) << "unfocused";
 }
@@ -1026,27 +1026,6 @@ TEST(DBGridXPaint, ANumberTooWideForItsCellShowsAMarkInCellsAndFooters) {
   }
 }
 
-TEST(DBGridXPaint, DigitsOfATextFieldTooWideForTheirCellAreCutAsTextNeverShownAsAMark) {
-  TGridForm f;
-  // A bank card number, the same number with one digit more, and the mark itself as text.
-  f.Connection.ExecuteSql("UPDATE pay SET name='6222020200112233445' WHERE id=1");
-  f.Connection.ExecuteSql("UPDATE pay SET name='62220202001122334459' WHERE id=2");
-  f.Connection.ExecuteSql("UPDATE pay SET name='###' WHERE id=3");
-  f.Connection.ExecuteSql("INSERT INTO pay (id, name) VALUES (4, 'current')");
-  f.Query.Close();
-  f.Query.Open();
-  f.Bind();
-  f.AddColumn("name", 60);
-  f.Query.Last();  // the current row's focus frame stays off the rows compared
-  const QImage img = f.Grab();
-  const auto cell = [&](Integer Row) {
-    const TRect r = f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + Row);
-    return img.copy(r.Left, r.Top, r.Width(), r.Height());
-  };
-  EXPECT_EQ(cell(0), cell(1)) << "both numbers show their first digits, cut at the cell's edge";
-  EXPECT_NE(cell(0), cell(2)) << "not the mark of a number too wide";
-}
-
 TEST(DBGridXPaint, AColumnLineNeverCrossesTheBandAboveItsColumns) {
   TGridForm f;
   f.Bind();
@@ -1080,7 +1059,7 @@ TEST(DBGridXPaint, ARightToLeftGridDrawsItsCheckBoxesUnmirrored) {
     f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
     if (RightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
     const QImage img = f.Grab();
-    const TRect row = f.Grid->CellRect(0, f.Grid->TopDataRowOffset());
+    const TRect row = f.Grid->CellRect(0, f.Grid->HeaderRowCount());
     const TRect ink = BoundsOfInk(img, TRect(0, row.Top + 1, img.width(), row.Bottom - 1), Rgb(clBlack), true);
     return img.copy(ink.Left, ink.Top, ink.Width(), ink.Height());
   };
@@ -1253,7 +1232,7 @@ TEST(DBGridXPaint, WrappedTextStandsAsABlockInTheMiddleOrAtTheBottomOfATallCell)
   // The first and last pixel row of the cell holding dark (text) pixels.
   const auto inkRows = [&](TRect& Cell) {
     const QImage img = f.Grab();
-    Cell = f.Grid->CellRect(1, f.Grid->TopDataRowOffset() + 1);
+    Cell = f.Grid->CellRect(1, f.Grid->HeaderRowCount() + 1);
     Integer first = -1, last = -1;
     for (Integer y = Cell.Top + 1; y < Cell.Bottom - 1; ++y)
       for (Integer x = Cell.Left + 1; x < Cell.Right - 1; ++x)

@@ -115,7 +115,7 @@ TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {
   f.Grid->SetFocus();
   const QImage shown = f.Grab();
   const auto stripPixel = [&](Integer Record) {
-    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + Record - 1);
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + Record - 1);
     return QColorToColor(shown.pixelColor(cell.Left + 1, cell.Top + 1));
   };
   EXPECT_EQ(stripPixel(3), ColorToRGB(f.Grid->Color())) << "not selected";
@@ -218,7 +218,7 @@ TEST(RowDetailPanel, APressOnARowsButtonMovesThereAndOpensOrClosesThePanel) {
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
   auto click = [&](Integer DataRow, Integer X) {
-    const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + DataRow);
+    const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + DataRow);
     const TPoint p(r.Left + X, r.Top + 3);
     f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
     f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
@@ -309,7 +309,7 @@ TEST(RowDetailPanel, AnOpenPanelThatTakesTheGridsColourFollowsIt) {
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
   panel->SetParentColor(true);
-  const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->TopDataRowOffset() + 1);
+  const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + 1);
   const QPointF at(r.Left + 5 + f.Grid->ClientRectInWindow().Left, r.Top + 3 + f.Grid->ClientRectInWindow().Top);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent e(type, at, f.Grid->Handle()->mapToGlobal(at), Qt::LeftButton,

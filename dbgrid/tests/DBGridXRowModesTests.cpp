@@ -149,12 +149,47 @@ TEST(RowModes, DraggingOverTheIndicatorsSelectsTheRecordsOfTheRowsPassed) {
     g.Send(WM_MOUSEMOVE, g.IndicatorOf(to), MK_LBUTTON);
     g.Send(WM_LBUTTONUP, g.IndicatorOf(to));
     EXPECT_EQ(g.CurrentId(), IdOfName(painted.at(to).Name)) << RowModeName(mode) << ": the drag ends on its row's record";
-    // A range of group rows is still marked in the data set's order, not the tree's.
-    if (mode == TRowModeCase::Grouped) continue;
-    for (Integer row : {from, to}) {
+    // Exactly the records of the rows passed are selected, whatever their order in the data set.
+    for (Integer row : rows) {
       g.Data->SetRecNo(IdOfName(painted.at(row).Name));
-      EXPECT_TRUE(g.Grid->RecordBookmarks()->IsCurrentRowSelected()) << RowModeName(mode) << ", row " << row;
+      EXPECT_EQ(g.Grid->RecordBookmarks()->IsCurrentRowSelected(), row >= from && row <= to)
+          << RowModeName(mode) << ", row " << row;
     }
+    EXPECT_EQ(g.Grid->RecordBookmarks()->GetCount(), 4) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, DigitsOfATextFieldTooWideForTheirCellAreCutAsTextNeverShownAsAMark) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(30);
+    const auto before = g.Painted();
+    // A bank card number, the same number with one digit more, and the mark itself as text,
+    // in rows wholly in view; the current record, whose cell is framed, keeps its row.
+    std::vector<Integer> ids;
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+      if (const Integer id = IdOfName(before.at(rows[i]).Name); id != 30) ids.push_back(id);
+    ASSERT_GE(ids.size(), 3u) << RowModeName(mode);
+    const std::vector<String> texts{QStringLiteral("6222020200112233445"), QStringLiteral("62220202001122334459"),
+                                    QStringLiteral("###")};
+    for (size_t i = 0; i < texts.size(); ++i) {
+      g.Data->SetRecNo(ids[i]);
+      g.Data->Edit();
+      g.Data->FieldByName(QStringLiteral("name"))->SetAsString(texts[i]);
+      g.Data->Post();
+    }
+    g.GoTo(30);
+    const auto painted = g.Painted();
+    const QImage img = g.Grab();
+    const auto cellOf = [&](const String& Text) {
+      for (const auto& [row, shown] : painted)
+        if (shown.Name == Text) return img.copy(shown.Cell.Left, shown.Cell.Top, shown.Cell.Width(), shown.Cell.Height());
+      ADD_FAILURE() << RowModeName(mode) << ": no row shows " << Text.toStdString();
+      return QImage();
+    };
+    EXPECT_EQ(cellOf(texts[0]), cellOf(texts[1])) << RowModeName(mode) << ": both numbers show their first digits";
+    EXPECT_NE(cellOf(texts[0]), cellOf(texts[2])) << RowModeName(mode) << ": not the mark of a number too wide";
   }
 }
 

@@ -428,7 +428,7 @@ TEST(RowPanel, TheDetailButtonInTheFirstVisiblePanelCellOpensAndClosesTheDetailP
   TTwoLinePanel f;
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
-  const Integer header = f.Grid->TopDataRowOffset();
+  const Integer header = f.Grid->HeaderRowCount();
   const TRect qty = f.Rect("qty", header + 1);
   f.Click(TPoint(qty.Left + 4, qty.Top + 3));
   EXPECT_TRUE(panel->Shown());
@@ -454,7 +454,7 @@ TEST(RowPanel, APressOnAPanelCellsButtonsOpensTheEditorAndPressesTheEditorsButto
     Handled = true;
   };
   QApplication::processEvents();
-  const Integer header = f.Grid->TopDataRowOffset();
+  const Integer header = f.Grid->HeaderRowCount();
   const TRect name = f.Rect("name", header + 1);
   f.Click(TPoint(name.Left + 5, name.Top + 3));
   EXPECT_FALSE(f.Grid->EditorMode());

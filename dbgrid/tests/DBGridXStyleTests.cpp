@@ -41,7 +41,7 @@ TEST(DBGridXStyle, SelectedRecordsAreLightenedByTheFocusAndPlainWithoutTheStyle)
     f.Grid->RecordBookmarks()->MarkCurrentRow(true);
   }
   f.Query.First();
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   const TRect current = f.Grid->CellRect(1, top), selected = f.Grid->CellRect(1, top + 2);
   const TRect plain = f.Grid->CellRect(1, top + 1), indicator = f.Grid->CellRect(0, top + 2);
   struct Case {
@@ -116,7 +116,7 @@ TEST(DBGridXStyle, AHotRowLightsUpAndIsRepaintedAsThePointerMoves) {
   THotForm f;
   TCountingGrid* grid = f.Counting;
   grid->SetOptionsX(grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghRowHighlight});
-  const Integer top = grid->TopDataRowOffset();
+  const Integer top = grid->HeaderRowCount();
   f.MoveTo(2, top + 1);
   EXPECT_GT(grid->PaintedRows[top + 1], 0);
   f.MoveTo(2, top + 2);
@@ -195,14 +195,14 @@ TEST(DBGridXStyle, FixedLinesAreBlackUnlessFlatAndFootersFollowTheirLook) {
     QApplication::processEvents();
     EXPECT_EQ(lineRight(1, 0), c.title) << c.what;
     EXPECT_EQ(lineRight(1, footer), c.footer) << c.what;
-    EXPECT_EQ(lineRight(1, f.Grid->TopDataRowOffset()), Rgb(clSilver)) << c.what;
+    EXPECT_EQ(lineRight(1, f.Grid->HeaderRowCount()), Rgb(clSilver)) << c.what;
   }
 }
 
 TEST(DBGridXStyle, CellParametersPlaceTheCellAndCanDrawItAsFixedOrLeaveItToTheEvent) {
   TGridForm f;
   f.Bind();
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   std::vector<TGridCoord> drawn;
   std::vector<std::pair<TGridCoord, TRect>> placed;
   f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnX* Column, TGridDrawState) {
@@ -233,7 +233,7 @@ TEST(DBGridXStyle, ABackgroundAnEventSetsStaysInTheCurrentCellAndInACellDrawnAsF
   f.Bind();
   f.Grid->SetSelectedIndex(1);
   f.Grid->SetFocus();
-  const Integer top = f.Grid->TopDataRowOffset();
+  const Integer top = f.Grid->HeaderRowCount();
   const TRect current = f.Grid->CellRect(2, top), asFixed = f.Grid->CellRect(2, top + 1);
   bool backgroundSet = false;
   TColumnX* name = f.Grid->Columns()->Items(1);

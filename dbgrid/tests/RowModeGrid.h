@@ -116,10 +116,14 @@ public:
         if (Grid->CellRect(0, row).Top == Rect.Top) rows[row] = {Column->Field()->AsString(), Rect};
     };
     Grid->Invalidate();
-    const TRect inWindow = Grid->ClientRectInWindow();
-    (void)Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
+    (void)Grab();
     Grid->OnDrawColumnCell = nullptr;
     return rows;
+  }
+  // The grid's client area as painted now.
+  QImage Grab() {
+    const TRect inWindow = Grid->ClientRectInWindow();
+    return Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
   }
   // The grid row painted with record Id, -1 when none is.
   Integer RowShowing(Integer Id) {
