@@ -325,7 +325,9 @@ void TCustomGridX::RefreshBar(bool Horz) {
 }
 
 void TCustomGridX::RefreshScrollBars() {
-  if (FScrollBars == ssNone || !HandleAllocated() || !Showing() || UpdateLocked() || FRefreshingBars) return;
+  // Not waiting for the grid to be showing: a grid filled before its form is first shown
+  // hears of its size when its window is made, and of nothing later.
+  if (FScrollBars == ssNone || !HandleAllocated() || UpdateLocked() || FRefreshingBars) return;
   // Changing a bar can change the client size and bring a WM_SIZE back here.
   const TGridCoord oldTopLeft = FTopLeft;
   {

@@ -877,7 +877,7 @@ TEST(DBGridXPaint, ARightToLeftGridTurnsItsVerticalTitlesUnmirrored) {
     const QImage img = f.Grab();
     const TRect title = f.Grid->CellRect(1, 0);
     const TRect ink =
-        BoundsOfInk(img, TRect(title.Left + 2, title.Top + 2, title.Right - 2, title.Bottom - 2), Rgb(clBlack), true);
+        BoundsOfInk(img, TRect(title.Left + 2, title.Top + 2, title.Right - 2, title.Bottom - 2), Rgb(clBtnFace));
     return std::make_pair(ink, img.copy(ink.Left, ink.Top, ink.Width(), ink.Height()));
   };
   const auto [leftInk, leftText] = titleInk(false);

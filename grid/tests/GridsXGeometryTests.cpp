@@ -166,6 +166,25 @@ TEST(GridsXGeometry, ScrollBarsFollowTheView) {
   EXPECT_EQ(info.nPos, 0);
 }
 
+TEST(GridsXGeometry, AGridFilledBeforeItsFormIsShownScrollsByItsBarsOnceShown) {
+  TForm form(nullptr);
+  auto* grid = new TTestGrid(&form);
+  form.SetBounds(0, 0, 340, 240);
+  grid->SetParent(&form);
+  grid->SetBounds(10, 10, 300, 200);
+  grid->SetColCount(20);
+  grid->SetRowCount(100);
+  form.Show();
+  QApplication::processEvents();
+  for (const Integer bar : {SB_HORZ, SB_VERT}) {
+    TScrollInfo info;
+    grid->GetScrollInfo(bar, info);
+    EXPECT_EQ(info.nMax, 127) << bar;
+  }
+  grid->MoveToCell(1, 99, true, true, true);
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), 127);
+}
+
 TEST(GridsXGeometry, ALoneColumnWiderThanTheClientScrollsSidewaysByPixels) {
   TGridOnForm f(300, 200);
   TTestGrid& g = *f.Grid;

@@ -1,4 +1,5 @@
 #include "platform/ui/Graphics.h"
+#include "platform/ui/GlyphBlending.h"
 #include "platform/ui/TextAdvance.h"
 #include <QBuffer>
 #include <QFontMetrics>
@@ -123,6 +124,7 @@ void TFont::Modified() {
 
 QFont TFont::ToQFont() const {
   if (FQFont) return *FQFont;
+  UseUndarkenedGlyphs();
   QFont f(FName);
   // A negative height is the em height; a positive one includes the internal leading.
   const Integer px = FHeight < 0 ? -FHeight : Integer(std::lround(FHeight * 0.8));

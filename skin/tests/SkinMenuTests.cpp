@@ -98,7 +98,8 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
     EXPECT_EQ(plain.pixel(bar->width() - 3, bar->height() / 2), strip.Image().pixel(bar->width() - 3, bar->height() / 2) | 0xFF000000);
 
     // Over the bar's background a disabled item writes its caption in the system's button
-    // shadow, an enabled one in MenuBarText.
+    // shadow, an enabled one in MenuBarText (whose antialiased edges may pass through the
+    // shadow's grey).
     for (const auto& [index, enabled] : {std::pair<int, bool>{2, false}, {3, true}}) {
       const QRect cell = bar->actionGeometry(bar->actions()[index]);
       bool shadow = false, text = false;
@@ -110,8 +111,8 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
           text |= p == Rgb(m.MenuBarText);
         }
       EXPECT_EQ(text, enabled) << index;
-      if (Rgb(m.MenuBarText) != Rgb(clBtnShadow)) {
-        EXPECT_EQ(shadow, !enabled) << index;
+      if (!enabled && Rgb(m.MenuBarText) != Rgb(clBtnShadow)) {
+        EXPECT_TRUE(shadow) << index;
       }
     }
 

@@ -539,11 +539,13 @@ double InkPerEm(const char* Text, Integer PixelHeight) {
   return Ink / (double(PixelHeight) * PixelHeight);
 }
 
+// Stems darkened at small sizes (a fifth to a third more ink) would be bolder than the words
+// beside them in other faces.
 TEST(Drawing, ChineseWordsAtScreenSizesAreNoBolderThanTheSameWordsDrawnLarge) {
   for (const char* Word : {"会计", "合计", "实发工资"})
     for (const Integer Small : {12, 13}) {
       const double Large = InkPerEm(Word, 48);
-      EXPECT_LT(InkPerEm(Word, Small), Large * 1.4) << Word << " at " << Small << " px";
+      EXPECT_LT(InkPerEm(Word, Small), Large * 1.1) << Word << " at " << Small << " px";
     }
 }
 
