@@ -280,6 +280,9 @@ TEST_F(EleSlipWindowTest, AFreshInstallationStartsOnPort25WithoutSubjectOrLogin)
   EXPECT_TRUE(Form->le_title->Text().isEmpty());
   EXPECT_FALSE(Form->cb_authentication->Checked());
   EXPECT_FALSE(Form->le_smtp->Text().isEmpty());
+  // A dialog without caption buttons: "关闭" closes it.
+  EXPECT_EQ(Form->BorderStyle(), bsDialog);
+  EXPECT_FALSE(Form->BorderIcons().Contains(biSystemMenu));
 }
 
 TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsNameNorMailed) {
