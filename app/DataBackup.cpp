@@ -62,6 +62,25 @@ QStringList EntriesNamed(const String& Folder, QDir::Filters Kinds, const std::f
 
 String SystemReason() { return String::fromLocal8Bit(std::strerror(errno)); }
 
+// The list, in the program folder, of the temporary archives a running backup has made in
+// its target folder; it goes when the backup ends, so one found at the start names what a
+// backup cut short left behind.
+String TempArchiveJournal(const String& AppPath) { return ResolvePath(AppPath, QStringLiteral("BackupTempFiles.txt")); }
+
+// The archive writer's temporary names: "ZTP" and six characters.
+bool IsTempArchiveName(const String& Name) {
+  return Name.size() == 9 && Name.startsWith(QLatin1String("ZTP"));
+}
+
+// Adds Name to the journal and forces it to disk, so that a kill right after still finds
+// it noted; a journal that cannot be written only means the file is not removed later.
+void NoteTempArchive(const String& Journal, const String& Name) {
+  QFile File(Journal);
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  File.write(QFileInfo(Name).absoluteFilePath().toUtf8() + '\n');
+  if (File.flush()) ::fsync(File.handle());
+}
+
 // Makes Target the same file as Source without copying where the file
 // system allows (a hard link), else copies it; a file reached through a
 // symbolic link is taken as the file it points to.
@@ -504,13 +523,20 @@ String FreeArchiveName(const String& Folder, const String& Stem) {
   return Name;
 }
 
-void RemoveCutArchives(const String& Folder) {
-  const QDir Dir(Folder);
-  const auto CutArchive = [](const String& Name) {
-    return Name.size() == 9 && Name.startsWith(QLatin1String("ZTP"), Qt::CaseInsensitive);
-  };
-  for (const String& Name : EntriesNamed(Folder, QDir::Files | QDir::Hidden | QDir::System, CutArchive))
-    QFile::remove(Dir.filePath(Name));
+void RemoveCutArchives(const String& AppPath) {
+  const String Journal = TempArchiveJournal(AppPath);
+  QFile File(Journal);
+  if (!File.open(QIODevice::ReadOnly)) return;
+  // A backup notes a name or two; anything longer is not the list it wrote.
+  constexpr qint64 Longest = 64 * 1024;
+  const QStringList Names = String::fromUtf8(File.read(Longest)).split(u'\n', Qt::SkipEmptyParts);
+  File.close();
+  for (const String& Name : Names) {
+    const QFileInfo Info(Name);
+    if (Info.isAbsolute() && IsTempArchiveName(Info.fileName()) && Info.isFile() && !Info.isSymLink())
+      QFile::remove(Name);
+  }
+  QFile::remove(Journal);
 }
 
 QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName) {
@@ -560,8 +586,12 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
     CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database));
   };
+  const String Journal = TempArchiveJournal(AppPath);
+  Writer.OnTempFileNamed = [&Journal](TObject*, const String& Name) { NoteTempArchive(Journal, Name); };
   Writer.FilesList()->Clear();
   Writer.FilesList()->Add(QStringLiteral("*.*"));
+  // Once the writer is done its temporary archive is renamed or removed.
+  const TScopeGuard ForgetTempArchives([&Journal] { QFile::remove(Journal); });
   try {
     Writer.CompressFiles();
   } catch (const EDataBackupError&) {
@@ -679,6 +709,6 @@ String RecoverDataFolder(const String& AppPath) {
   for (const String& Name : EntriesNamed(Parent.path(), QDir::Dirs | QDir::Hidden, WorkFolder))
     Redundant << Parent.filePath(Name);
   for (const String& Folder : Redundant) QDir(Folder).removeRecursively();
-  RemoveCutArchives(ResolvePath(AppPath, QStringLiteral("Bak")));
+  RemoveCutArchives(AppPath);
   return Kept;
 }

@@ -26,9 +26,10 @@ String BackupFolderRefusal(const String& AppPath, const String& Folder);
 // file has, so a backup never takes an earlier one's name.
 String FreeArchiveName(const String& Folder, const String& Stem);
 
-// Removes from Folder the unnamed archives ("ZTP" and six characters) that a
-// backup cut short there may have left.
-void RemoveCutArchives(const String& Folder);
+// Removes the temporary archives that a backup cut short left in its target
+// folder: only the files that backup itself noted as made (in a list in the
+// program folder AppPath), never another file of a similar name.
+void RemoveCutArchives(const String& AppPath);
 
 // Writes every file under the data folder of AppPath into a whole new
 // archive ArchiveName; an existing file of that name is never read or

@@ -186,8 +186,7 @@ String ReplacePlaceholders(const String& Text, const TSlipValues& Values) {
     if (At < 0) continue;
     Result.replace(At, Placeholder.size(), Value.trimmed().isEmpty() ? QStringLiteral("-") : Value);
   }
-  static const QRegularExpression UnusedSlot(QStringLiteral("\\[(?:工资项目|扣款项目|GZ|KK)\\d+\\]"));
-  return Result.replace(UnusedSlot, QStringLiteral("-"));
+  return Result;
 }
 
 TSheetCell FillSlipCell(const String& Text, const TSlipValues& Values) {

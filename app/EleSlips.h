@@ -54,8 +54,8 @@ TSlipValues SlipValues(TDataSet* Record, Integer Number, const String& Month, co
                        const QList<TSlipItem>& Items, bool TwoDecimals);
 
 // Text with the first occurrence of each placeholder replaced by its value
-// ("-" for a value that is blank after trimming); the item placeholders of
-// slots no item fills become "-" as well, so no placeholder is left.
+// ("-" for a value that is blank after trimming); placeholders without a value
+// stay as they are.
 String ReplacePlaceholders(const String& Text, const TSlipValues& Values);
 
 // A slip cell from its template text: a cell that is just one amount, count

@@ -11,7 +11,19 @@
 
 namespace {
 
-const String CjkFont = QStringLiteral("宋体");
+// The look of every cell the grouped export writes, headers and data alike: wrapped,
+// centred vertically, thinly bordered, bold, in the font "宋体 " (the name ends in a
+// blank); the two header rows (Row 0 and 1) are also centred across.
+TXlsxCellFormat FormatExcelCell(Integer Row) {
+  TXlsxCellFormat Format;
+  Format.Wrap = true;
+  Format.Centre = Row < 2;
+  Format.CentreVertically = true;
+  Format.ThinBorder = true;
+  Format.FontName = QStringLiteral("宋体 ");
+  Format.Bold = true;
+  return Format;
+}
 
 QList<TColumnX*> VisibleColumns(TDBGridX* Grid) {
   QList<TColumnX*> Columns;
@@ -174,14 +186,8 @@ String ExportGridToExcelGrouped(const String&, TDBGridX* Grid) {
   if (!DataSet) return String();
   const QList<TColumnX*> Columns = VisibleColumns(Grid);
   TExportFile File(ExportFolder(), QStringLiteral(".xlsx"));
-  TXlsxCellFormat Cell;
-  Cell.Wrap = true;
-  Cell.CentreVertically = true;
-  Cell.ThinBorder = true;
-  Cell.FontName = CjkFont;
-  TXlsxCellFormat Header = Cell;
-  Header.Centre = true;
-  Header.Bold = true;
+  const TXlsxCellFormat Header = FormatExcelCell(0);
+  const TXlsxCellFormat Cell = FormatExcelCell(2);
 
   TXlsxWriter Writer(File.WorkName());
   Integer Earnings = -1, EarningsTotal = -1, Deductions = -1, DeductionsTotal = -1;

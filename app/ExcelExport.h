@@ -27,6 +27,6 @@ String ExportGridToExcel(const String& Title, TDBGridX* Grid);
 // As ExportGridToExcel with two header rows: a caption "group|item" puts the
 // group over the item, a caption without "|" spans both rows, and the
 // earnings ("应发工资") and deductions ("应扣/代扣工资") groups are merged over
-// their columns up to their "合计" column. Header cells are centred, wrapped,
-// bold and bordered in a CJK font.
+// their columns up to their "合计" column. Every cell is wrapped, bordered and
+// bold in the font "宋体 "; header cells are centred.
 String ExportGridToExcelGrouped(const String& Title, TDBGridX* Grid);

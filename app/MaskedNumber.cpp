@@ -6,5 +6,3 @@ String AlignToNumberMask(const String& Number, const String& Mask) {
   const qsizetype NumberPoint = Number.contains(u'.') ? Number.indexOf(u'.') : Number.size();
   return MaskPoint > NumberPoint ? String(MaskPoint - NumberPoint, u' ') + Number : Number;
 }
-
-String NumberEditMask(const String& Digits) { return Digits + QStringLiteral(";1; "); }

@@ -6,7 +6,3 @@
 // edit lays a text in from the left, so "5.00" in "999.99" would read "5  .00".
 String AlignToNumberMask(const String& Number, const String& Mask);
 
-// The edit mask for a number of the digit positions Digits ("999.99"): positions left
-// empty show as blanks, never as "_", so "0.00" reads "  0.00" and a half-typed "5000."
-// reads "5000. ".
-String NumberEditMask(const String& Digits);

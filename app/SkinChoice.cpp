@@ -25,8 +25,8 @@ void ChooseSkin(Integer Number, TSkinData* SkinData) {
     SkinData->SetSkinFile(Target);
     SkinData->SetActive(false);
     SkinData->SetActive(true);
-  } catch (const Exception& E) {
-    ShowAppMessage(QStringLiteral("复制文件发生错误！\n") + E.Message());
+  } catch (const Exception&) {
+    ShowAppMessage(QStringLiteral("复制文件发生错误！"));
     return;
   }
   ShowAppMessage(QStringLiteral("部分色彩重新启动本软件后生效！"));

@@ -1,5 +1,4 @@
 #include "app/uBMYCalcParams.h"
-#include "app/MaskedNumber.h"
 #include "app/FormControls.h"
 #include "app/AppMessages.h"
 #include "app/PayRecordCalc.h"
@@ -25,13 +24,13 @@ TfrmBMYCalcParams::TfrmBMYCalcParams(TComponent* AOwner) : TForm(AOwner) {
   Label1 = PlaceControl<TLabel>(this, QStringLiteral("Label1"), 24, 22, 110, 16);
   Label1->SetCaption(QStringLiteral("本月应上班天数"));
   EditDaysToWork = PlaceControl<TMaskEdit>(this, QStringLiteral("EditDaysToWork"), 150, 18, 80, 22);
-  EditDaysToWork->SetEditMask(NumberEditMask(QStringLiteral("99")));
+  EditDaysToWork->SetEditMask(QStringLiteral("99"));
   EditDaysToWork->SetText(QStringLiteral("22"));
 
   Label2 = PlaceControl<TLabel>(this, QStringLiteral("Label2"), 24, 54, 120, 16);
   Label2->SetCaption(QStringLiteral("本月实际上班天数"));
   EditDaysWorked = PlaceControl<TMaskEdit>(this, QStringLiteral("EditDaysWorked"), 150, 50, 80, 22);
-  EditDaysWorked->SetEditMask(NumberEditMask(QStringLiteral("99.99")));
+  EditDaysWorked->SetEditMask(QStringLiteral("99.99"));
 
   btnOK = PlaceControl<TButton>(this, QStringLiteral("btnOK"), 50, 90, 80, 26);
   btnOK->SetCaption(QStringLiteral("确认(&E)"));

@@ -35,6 +35,8 @@ TfrmEleEleGZBill::TfrmEleEleGZBill(TComponent* AOwner, const String& Month, cons
   SetName(QStringLiteral("frmEleEleGZBill"));
   SetCaption(QStringLiteral("生成电子工资条(直接按打印格式，生成Excel工资条文件，用于通过Excel发送工资条)"));
   SetBorderStyle(bsDialog);
+  // Closed through "关闭" only, which also stops a mail run.
+  SetBorderIcons({});
   SetPosition(poScreenCenter);
   SetClientWidth(560);
   SetClientHeight(520);
@@ -180,13 +182,10 @@ void TfrmEleEleGZBill::Button2Click() {
     ShowAppMessage(E.Message());
     return;
   }
-  // Slips are not mailed while they are being made.
+  // Slips are made once per opening of the window, and not mailed while they are being made.
   Button2->SetEnabled(false);
   cmdEmail->SetEnabled(false);
-  TScopeGuard Enable([this] {
-    Button2->SetEnabled(true);
-    cmdEmail->SetEnabled(true);
-  });
+  TScopeGuard Enable([this] { cmdEmail->SetEnabled(true); });
   TSlipRun Run;
   try {
     std::unique_ptr<TADODataSet> Records(MonthRecords(nullptr, FMonth));
@@ -297,13 +296,11 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
   FSending = true;
   FStopRequested = false;
   cmdEmail->SetEnabled(false);
-  Button2->SetEnabled(false);
   btnStop->SetEnabled(true);
   TScopeGuard Idle([this] {
     FSending = false;
     FSession = nullptr;
     cmdEmail->SetEnabled(true);
-    Button2->SetEnabled(true);
     btnStop->SetEnabled(false);
   });
   StatusBar1->SetSimpleText(QStringLiteral("正在连接邮件服务器..."));

@@ -28,7 +28,7 @@ TfrmGSBaseSet::TfrmGSBaseSet(TComponent* AOwner) : TForm(AOwner) {
   auto* LimitLabel = PlaceControl<TLabel>(this, QStringLiteral("lblGSLimit"), 12, 16, 100, 16);
   LimitLabel->SetCaption(QStringLiteral("个税不征收上限"));
   EditGSLimit = PlaceControl<TMaskEdit>(this, QStringLiteral("EditGSLimit"), 116, 12, 110, 22);
-  EditGSLimit->SetEditMask(NumberEditMask(QStringLiteral("9999999.99")));
+  EditGSLimit->SetEditMask(QStringLiteral("9999999.99;1;_"));
   EditGSLimit->SetMaxLength(10);
   EditGSLimit->OnExit = [this](TObject*) { EditGSLimitExit(); };
 
@@ -55,7 +55,6 @@ TfrmGSBaseSet::TfrmGSBaseSet(TComponent* AOwner) : TForm(AOwner) {
     Column->SetWidth(Width);
     Column->SetVisible(Shown);
   }
-  DBGridEh1->OnDblClick = [this](TObject*) { cmdEditClick(); };
 
   const auto Command = [this](const String& Name, const String& Caption, Integer Left) {
     auto* Button = PlaceControl<TButton>(this, Name, Left, 318, 84, 28);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const String AmountMask = NumberEditMask(QStringLiteral("999999999.99"));
+const String AmountMask = QStringLiteral("999999999.99;1;_");
 
 TMaskEdit* NumberBox(TForm* Form, const String& Name, const String& Caption, Integer Top, const String& Mask) {
   auto* Label = PlaceControl<TLabel>(Form, String(), 16, Top + 4, 150, 16);
@@ -43,7 +43,7 @@ TfrmGSBaseSetEdit::TfrmGSBaseSetEdit(TComponent* AOwner, TADODataSet* Brackets, 
   for (int Level = 1; Level <= 9; ++Level) cmbClassIdx->Items()->Add(String::number(Level));
   cmbClassIdx->SetEnabled(false);
   EditYNSTotal = NumberBox(this, QStringLiteral("EditYNSTotal"), QStringLiteral("全月应纳税所得额<="), 46, AmountMask);
-  EditSLRate = NumberBox(this, QStringLiteral("EditSLRate"), QStringLiteral("税率(%)"), 76, NumberEditMask(QStringLiteral("99.99")));
+  EditSLRate = NumberBox(this, QStringLiteral("EditSLRate"), QStringLiteral("税率(%)"), 76, QStringLiteral("99.99;1;_"));
   EditSQKCS = NumberBox(this, QStringLiteral("EditSQKCS"), QStringLiteral("速算扣除数"), 106, AmountMask);
 
   btnOk = PlaceControl<TButton>(this, QStringLiteral("btnOk"), 110, 148, 96, 28);

@@ -145,8 +145,8 @@ bool TfrmGZBaseSet::SaveData() {
     dsDeductions->WriteBatch();
     Connection->CommitTrans();
     Rollback.Dismiss();
-  } catch (const Exception& E) {
-    ShowAppMessage(QStringLiteral("存储数据发生错误！\n") + E.Message());
+  } catch (const Exception&) {
+    ShowAppMessage(QStringLiteral("存储数据发生错误！"));
     return false;
   }
   dsEarnings->AcceptBatch();

@@ -265,10 +265,10 @@ void TfrmGZCount::CreateDetailPage() {
 void TfrmGZCount::CreateEmployeePage() {
   CreateFilterRow(TabSheet3, cmbDepart1, cmbEmp1, cmbEmpCode1, btnClear1);
   DBGridEh2 = ViewGrid(TabSheet3, QStringLiteral("DBGridEh2"), DataSource2, true);
-  TotalCaptionFooter(AddColumn(DBGridEh2, QStringLiteral("DepartName"), QStringLiteral("部门"), 80));
+  AddColumn(DBGridEh2, QStringLiteral("DepartName"), QStringLiteral("部门"), 80);
   AddColumn(DBGridEh2, QStringLiteral("EmpCode"), QStringLiteral("职员编码"), 70);
   CountFooter(AddColumn(DBGridEh2, QStringLiteral("EmpName"), QStringLiteral("姓名"), 60));
-  SumFooter(AddColumn(DBGridEh2, QStringLiteral("WorkDays"), QStringLiteral("出勤数"), 60));
+  AddColumn(DBGridEh2, QStringLiteral("WorkDays"), QStringLiteral("出勤数"), 60);
   AddColumn(DBGridEh2, QStringLiteral("OneDayMOney"), QStringLiteral("工资标准"), 60);
   AddColumn(DBGridEh2, QStringLiteral("HourCount"), QStringLiteral("出勤小时"), 60, false);
   for (int i = 1; i <= 30; ++i)
@@ -389,7 +389,6 @@ void TfrmGZCount::GridTitleClick(TDBGridX* Grid, TColumnX* Column) {
   if (!DataSet || !DataSet->Active()) return;
   TPubSettings& S = Settings();
   S.GSortAscending = !S.GSortAscending;
-  for (Integer i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->Title()->SetSortMarker(smNoneX);
   Column->Title()->SetSortMarker(S.GSortAscending ? smDownX : smUpX);
   try {
     DataSet->SetSort(Column->FieldName() + (S.GSortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));

@@ -12,6 +12,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +59,7 @@ void TfrmGZDetailEdit::ApplyAttendanceMode() {
       lblPayStandard->SetCaption(QStringLiteral("工资/") + S.GJJUnit);
       lblDays->SetCaption(QStringLiteral("完工件数"));
       SetHoursEnabled(false);
-      EditDays->SetEditMask(NumberEditMask(QStringLiteral("9999.9")));
+      EditDays->SetEditMask(QStringLiteral("9999.9"));
       break;
     default:
       break;
@@ -182,10 +183,8 @@ void TfrmGZDetailEdit::SlotExit() {
   Calculate([this] { FCalc.ReCalcAll(); });
 }
 
-// Control characters are the box's editing commands (Backspace, Ctrl+A, Ctrl+C, Ctrl+V, ...),
-// never typed text: they pass, so that selecting all and then typing replaces the amount.
 void TfrmGZDetailEdit::AmountKeyPress(QChar& Key) {
-  const bool Accepted = Key.unicode() < 0x20 || Key.isDigit() || Key == u'.' || Key == u'-';
+  const bool Accepted = Key == QChar(0x08) || Key.isDigit() || Key == u'.' || Key == u'-';
   if (!Accepted) Key = QChar();
 }
 
@@ -232,7 +231,7 @@ bool TfrmGZDetailEdit::SaveData() {
   // number leaves the record as it was.
   struct TNumber { String Field; Extended Value; };
   std::vector<TNumber> Numbers;
-  // The columns of the shown items, by group: the totals are summed over them.
+  // The columns of the shown items, by group, each once: the totals are summed over them.
   std::vector<String> ShownColumns[2];
   try {
     Numbers.push_back({QStringLiteral("OneDayMOney"), BoxNumber(EditPayStandard->Text())});
@@ -243,7 +242,8 @@ bool TfrmGZDetailEdit::SaveData() {
         if (FCalc.Slot(Group, k).Visible) {
           const String& Column = FCalc.Items(Group)[size_t(k)].GZField1;
           Numbers.push_back({Column, BoxNumber(SlotBox(Group, k)->Text())});
-          ShownColumns[Group == sgEarnings ? 0 : 1].push_back(Column);
+          std::vector<String>& Columns = ShownColumns[Group == sgEarnings ? 0 : 1];
+          if (std::find(Columns.begin(), Columns.end(), Column) == Columns.end()) Columns.push_back(Column);
         }
     FCalc.AutoCalc();
     ShowCalcResults();
@@ -304,8 +304,9 @@ bool TfrmGZDetailEdit::SaveData() {
 
 void TfrmGZDetailEdit::StoreTotalsOfStoredRecord(Integer ID, const std::vector<String>& EarningColumns,
                                                  const std::vector<String>& DeductionColumns) {
-  // Only the items this window changed are written; a save from elsewhere since the record
-  // was read may have changed others. The totals are those of the record as stored now.
+  // Two shown items may name the same column (an item set changed outside the program): the
+  // record keeps only the later one's amount, while the total boxes count both. The totals are
+  // summed over the columns as the record now holds them, so they always equal its own items.
   TADODataSet Stored;
   Stored.SetConnection(DM->ADOLocal);
   Stored.SetCommandText(QStringLiteral("Select * from TGZ where ID=") + IntToStr(ID));

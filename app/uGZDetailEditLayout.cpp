@@ -1,5 +1,4 @@
 // The controls of the pay record editor, created in tab order.
-#include "app/MaskedNumber.h"
 #include "app/uGZDetailEdit.h"
 #include "app/FormControls.h"
 #include "platform/ui/Mask.h"
@@ -48,10 +47,10 @@ void TfrmGZDetailEdit::CreateControls() {
   cmbZWName = PlaceControl<TComboBox>(this, QStringLiteral("cmbZWName"), 84, 42, 100, 22);
   lblDays = AddLabel(this, QStringLiteral("lblDays"), QStringLiteral("出勤天数"), 200, 42);
   EditDays = PlaceControl<TMaskEdit>(this, QStringLiteral("EditDays"), 272, 42, 120, 22);
-  EditDays->SetEditMask(NumberEditMask(QStringLiteral("999.99")));
+  EditDays->SetEditMask(QStringLiteral("999.99"));
   lblHours = AddLabel(this, QStringLiteral("lblHours"), QStringLiteral("出勤小时"), 408, 42);
   EditHours = PlaceControl<TMaskEdit>(this, QStringLiteral("EditHours"), 480, 42, 100, 22);
-  EditHours->SetEditMask(NumberEditMask(QStringLiteral("9999.9")));
+  EditHours->SetEditMask(QStringLiteral("9999.9"));
   lblPayStandard = AddLabel(this, QStringLiteral("lblPayStandard"), QStringLiteral("工资/天"), 596, 42);
   EditPayStandard = PlaceControl<TEdit>(this, QStringLiteral("EditPayStandard"), 668, 42, 80, 22);
   EditPayStandard->OnKeyPress = [this](TObject*, QChar& Key) { AmountKeyPress(Key); };

@@ -480,9 +480,6 @@ void TfrmMainGZT::dsGZMonthAfterScroll(TDataSet*) {
   const String Month = CurrentMonth();
   ReadyGZList(Month);
   OfferMonthNames(Month);
-  // Every change of the records comes through here, so a department entered since the start
-  // is offered at once; the text typed in the box stays.
-  OfferOnDemand(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
 }
 
 void TfrmMainGZT::OfferMonthNames(const String& Month) {
@@ -621,8 +618,6 @@ void TfrmMainGZT::ApplyColumnLayout() {
 void TfrmMainGZT::DBGridEh2TitleClick(TColumnX* Column) {
   TPubSettings& S = Settings();
   S.GSortAscending = !S.GSortAscending;
-  for (Integer i = 0; i < DBGridEh2->Columns()->Count(); ++i)
-    DBGridEh2->Columns()->Items(i)->Title()->SetSortMarker(smNoneX);
   Column->Title()->SetSortMarker(S.GSortAscending ? smDownX : smUpX);
   try {
     dsGZDetail->SetSort(Column->FieldName() + (S.GSortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
@@ -756,10 +751,8 @@ void TfrmMainGZT::Timer1Timer(TObject*) {
     if (Lines.Count() > 0) {
       S.GAutoBakPath = Lines.Strings(0);
       if (!S.GAutoBakPath.isEmpty() && QDir(S.GAutoBakPath).exists() &&
-          BackupFolderRefusal(S.GAppPath, S.GAutoBakPath).isEmpty()) {
-        RemoveCutArchives(S.GAutoBakPath);
+          BackupFolderRefusal(S.GAppPath, S.GAutoBakPath).isEmpty())
         return;
-      }
     }
   }
   ShowAppMessage(QStringLiteral("您没有指定自动备份路径，或原来指定的自动备份路径位置已经不存在！\n"

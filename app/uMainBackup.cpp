@@ -26,9 +26,12 @@ String LeftOutNote(const QStringList& LeftOut) {
   return Note;
 }
 
+enum TBackupFailure { bfShown, bfSilent };
+
 // Backs the data folder up into ArchiveName and says where it went, and what it left
-// out; a failure is shown with its reason.
-bool BackupTo(const String& ArchiveName) {
+// out. A refused folder is always explained; any other failure is shown with its
+// reason unless Failure asks for silence (the close, which then just stays open).
+bool BackupTo(const String& ArchiveName, TBackupFailure Failure) {
   QStringList LeftOut;
   try {
     LeftOut = BackupDataFolder(*DM->ADOLocal, Settings().GAppPath, ArchiveName);
@@ -36,7 +39,7 @@ bool BackupTo(const String& ArchiveName) {
     ShowAppMessage(E.Message());
     return false;
   } catch (const Exception& E) {
-    ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
+    if (Failure == bfShown) ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
     return false;
   }
   ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName) +
@@ -69,7 +72,7 @@ void TfrmMainGZT::MenuItem1Click(TObject*) {
   Request.InitialDir = Folder;
   Request.FileName = TodaysArchiveName(Folder);
   if (!TDialogs::ChooseFile(Request)) return;
-  BackupTo(Request.FileName);
+  BackupTo(Request.FileName, bfShown);
 }
 
 void TfrmMainGZT::ToolButton2Click(TObject*) {
@@ -80,7 +83,7 @@ void TfrmMainGZT::ToolButton2Click(TObject*) {
         QStringLiteral("是否立即备份文件到：") + QDir::toNativeSeparators(ArchiveName) +
         QStringLiteral(" ?\n由于磁盘存在整体损坏的可能性，建议定期将备份的数据文件，复制到其他电脑或U盘进行异机备份。");
     if (TDialogs::MessageBox(Question, Application->Title(), MB_YESNO | MB_ICONINFORMATION) == IDYES &&
-        !BackupTo(ArchiveName))
+        !BackupTo(ArchiveName, bfSilent))
       return;
   }
   Close();
@@ -101,10 +104,9 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
   } catch (const EDataRestoreUnsure& E) {
     ShowAppMessage(QStringLiteral("还原的数据已放入数据文件夹，但未能确认已写入磁盘（") + E.Message() +
                    QStringLiteral("）。\n软件将关闭，请手工重新启动系统并检查数据。"));
-  } catch (const Exception& E) {
+  } catch (const Exception&) {
     ShowAppMessage(QStringLiteral("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
-                                  "原有数据没有改变。（") +
-                   E.Message() + QStringLiteral("）\n软件将关闭，请手工重新启动系统。"));
+                                  "软件将关闭，请手工重新启动系统。"));
   }
   EndProcess();
 }

@@ -13,7 +13,7 @@
 namespace {
 
 const String TwoDecimals = QStringLiteral("0.00");
-const String MillimetreMask = NumberEditMask(QStringLiteral("999.99"));
+const String MillimetreMask = QStringLiteral("999.99");
 constexpr Integer LabelLeft = 16, BoxLeft = 210, RowPitch = 30;
 
 TLabel* AddLabel(TCustomForm* Form, const String& Name, const String& Text, Integer Left, Integer Top) {
@@ -36,11 +36,12 @@ Extended Millimetres(const TMaskEdit* Box) { return StrToFloat(NormalizeNumText(
 
 String MillimetreText(const TMaskEdit* Box) { return FormatFloat(TwoDecimals, Millimetres(Box)); }
 
-// Selects entry Value of the list; a value the list does not have selects the first.
+// Selects entry Value of the list: an empty or unreadable value the first, a number the
+// list has no entry for none.
 void SelectIndex(TComboBox* Box, const String& Value) {
   bool Ok = false;
-  const Integer Index = Value.toInt(&Ok);
-  Box->SetItemIndex(Ok && Index >= 0 && Index < Box->Items()->Count() ? Index : 0);
+  const Integer Index = Value.trimmed().toInt(&Ok);
+  Box->SetItemIndex(Ok ? Index : 0);
 }
 
 void ShowMillimetres(TMaskEdit* Box, const String& Value, Extended Default) {
@@ -110,8 +111,6 @@ void TfrmParaSet::CreateControls() {
 
   AddLabel(this, QStringLiteral("lblTopPos"), QStringLiteral("顶  边  距"), LabelLeft, NextRow());
   EditTopPos = PlaceControl<TEdit>(this, QStringLiteral("EditTopPos"), BoxLeft, Top, 50, 22);
-  // The arrows set the margin, so the box and the stored position always agree.
-  EditTopPos->SetReadOnly(true);
   udTopPos = PlaceControl<TUpDown>(this, QStringLiteral("udTopPos"), BoxLeft + 50, Top, 17, 22);
   udTopPos->SetMin(2);
   udTopPos->SetMax(20);
@@ -133,7 +132,7 @@ void TfrmParaSet::CreateControls() {
   AddLabel(this, QStringLiteral("lblPageWidthUnit"), QStringLiteral("毫米"), BoxLeft + 86, Top);
   btnA4Width = PlaceControl<TButton>(this, QStringLiteral("btnA4Width"), BoxLeft + 130, Top, 80, 24);
   btnA4Width->SetCaption(QStringLiteral("A4宽度"));
-  btnA4Width->OnClick = [this](TObject*) { EditPageWidth->SetText(QStringLiteral("210.00")); };
+  btnA4Width->OnClick = [this](TObject*) { EditPageWidth->SetText(QStringLiteral("210")); };
 
   // Kept and written back, though no printout uses it.
   TLabel* StepCaption = AddLabel(this, QStringLiteral("lblStepTitleGrid"), QStringLiteral("工资单中标题与表格的纵向距离"),

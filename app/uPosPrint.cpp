@@ -70,7 +70,6 @@ void TfrmPosPrint::cmdMinClick(TObject*) { SetTextSize(9); }
 void TfrmPosPrint::cmdMaxClick(TObject*) { SetTextSize(11); }
 
 void TfrmPosPrint::Button4Click(TObject*) {
-  if (RichEdit1->TextLength() == 0) return;
   TPrinter* Target = Printer();
   Target->SetPrinterIndex(-1);
   // Only a machine without a printer asks: its slips go where the print dialog says, by

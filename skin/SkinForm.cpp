@@ -115,6 +115,8 @@ void TSkinForm::AttachToForm(TSkinData* Skin, TCustomForm* Form) {
     case bsDialog: FBorderKind = bkDialog; FCaptionButtonsAllowed = cbSystemMenu; break;
     case bsToolWindow: FBorderKind = bkSingle; FCaptionButtonsAllowed = cbSystemMenu; break;
   }
+  // A form without a system menu has no caption buttons at all.
+  if (!Form->BorderIcons().Contains(biSystemMenu)) FCaptionButtonsAllowed = 0;
   const String windowClass = Form->ClassName();
   if (windowClass == QStringLiteral("#32770") || windowClass == QStringLiteral("TMessageForm")) {
     FBorderKind = bkDialog;

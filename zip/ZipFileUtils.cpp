@@ -116,7 +116,8 @@ void RaiseNotEnoughRoom() {
   throw ENotEnoughRoom(QStringLiteral("Not enough room to write archive: %1").arg(SystemErrorText()));
 }
 
-TPendingFile::TPendingFile(const String& Folder) : FFolder(Folder) {
+TPendingFile::TPendingFile(const String& Folder, std::function<void(const String& FileName)> OnNamed)
+    : FFolder(Folder), FOnNamed(std::move(OnNamed)) {
   do FHandle = ::open(QFile::encodeName(Folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   while (FHandle < 0 && errno == EINTR);
   if (FHandle >= 0) {
@@ -126,6 +127,7 @@ TPendingFile::TPendingFile(const String& Folder) : FFolder(Folder) {
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     throw EFCreateError(QStringLiteral("Cannot create a file in \"%1\": %2").arg(Folder, SystemErrorText()));
   FPath = TempFileName(Folder);
+  if (FOnNamed) FOnNamed(FPath);
 }
 
 TPendingFile::~TPendingFile() {
@@ -148,7 +150,10 @@ void TPendingFile::Commit(const String& Target) {
       if (!probe.open()) throw EFCreateError(QStringLiteral("Cannot create a file in \"%1\"").arg(FFolder));
       named = probe.fileName();
       probe.remove();
-      if (FileOperations().Link(QFile::encodeName(FPath).constData(), QFile::encodeName(named).constData()) == 0) break;
+      if (FileOperations().Link(QFile::encodeName(FPath).constData(), QFile::encodeName(named).constData()) == 0) {
+        if (FOnNamed) FOnNamed(named);
+        break;
+      }
       if (errno != EEXIST)
         throw EFCreateError(QStringLiteral("Cannot create \"%1\": %2").arg(Target, SystemErrorText()));
     }

@@ -32,8 +32,9 @@ String TempFileName(const String& Folder);
 // created for the owner only and is gone unless committed.
 class TPendingFile {
 public:
-  // Raises EFCreateError.
-  explicit TPendingFile(const String& Folder);
+  // OnNamed, when given, is told each temporary name the file gets in Folder
+  // once that name exists. Raises EFCreateError.
+  explicit TPendingFile(const String& Folder, std::function<void(const String& FileName)> OnNamed = nullptr);
   ~TPendingFile();
   TPendingFile(const TPendingFile&) = delete;
   TPendingFile& operator=(const TPendingFile&) = delete;
@@ -47,6 +48,7 @@ public:
   void Commit(const String& Target);
 private:
   String FFolder;
+  std::function<void(const String& FileName)> FOnNamed;
   String FPath;
   int FHandle = -1;
   bool FCommitted = false;

@@ -137,7 +137,9 @@ Integer TZipWriter::Write() {
                                                        OnPrepareNextDisk, this);
   } else {
     // The new archive grows beside the old one, so the final rename is atomic.
-    run.Pending = std::make_unique<TPendingFile>(QFileInfo(ZipName()).absolutePath());
+    run.Pending = std::make_unique<TPendingFile>(QFileInfo(ZipName()).absolutePath(), [this](const String& Name) {
+      if (OnTempFileNamed) OnTempFileNamed(this, Name);
+    });
     run.Output = std::make_unique<TLFNFileStream>(run.Pending->Path(), 65536, false, fmCreate);
   }
   if (rebuilding || FEndCentral.CommentModified) {

@@ -103,6 +103,11 @@ public:
   // Called with a name by which the complete new archive can be read before
   // it takes ZipName; raising there discards it. Not called for split sets.
   TFileNameEvent OnCheckArchive;
+  // Called with each temporary name the new archive gets in ZipName's folder
+  // before it is complete (where the file system keeps no file without a name,
+  // or an archive of ZipName is replaced), once the name exists; a run cut
+  // short there leaves that file behind, and the caller may remove it later.
+  TFileNameEvent OnTempFileNamed;
   TOpenSourceEvent OnOpenSource;
   // Where each piece of an entry the last write deflated in pieces starts in
   // its compressed data (empty for other entries), so that a check can

@@ -345,6 +345,22 @@ TEST_F(DataBackupTest, ABackupCutAtAnyCallLeavesOnlyWholeArchivesAfterTheNextSta
   }
 }
 
+// The start removes only what a cut backup noted as its own: a clerk's file whose name looks
+// like a temporary archive stays, in the proposed backup folder and anywhere else.
+TEST_F(DataBackupTest, AFileThatOnlyLooksLikeATemporaryArchiveIsNeverRemoved) {
+  const String Theirs[] = {AppPath() + QStringLiteral("Bak/ZTPabc123"), Module.Folder().File(QStringLiteral("auto/ZTP000001"))};
+  for (const String& File : Theirs) WriteFile(File, "the clerk's");
+  const String Noted = AppPath() + QStringLiteral("Bak/ZTPnoted1");
+  WriteFile(Noted, "cut short");
+  WriteFile(AppPath() + QStringLiteral("BackupTempFiles.txt"), Noted.toUtf8() + "\n");
+  DM->ADOLocal->Close();
+  DM->DataModuleCreate();
+  DM->WaitForDatabaseCheck();
+  for (const String& File : Theirs) EXPECT_TRUE(QFileInfo::exists(File)) << File.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Noted));
+  EXPECT_FALSE(QFileInfo::exists(AppPath() + QStringLiteral("BackupTempFiles.txt")));
+}
+
 TEST_F(DataBackupTest, ABackupLocationInsideTheDataFolderOrHoldingItIsRefused) {
   QDir().mkpath(AppPath() + QStringLiteral("db/Bak"));
   ASSERT_EQ(::symlink(QFile::encodeName(AppPath() + QStringLiteral("db/Bak")).constData(),

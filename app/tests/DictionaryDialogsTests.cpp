@@ -119,9 +119,7 @@ TEST_F(DictionaryDialogTest, AFailedSaveKeepsEveryEditAndShowsTheError) {
   WhenModal<TfrmGZBaseSet>([this](TfrmGZBaseSet* Form) {
     EditSecondEarningAndFirstDeduction(Form);
     Form->Button1->Click();
-    ASSERT_EQ(Messages.Messages().size(), 1);
-    EXPECT_TRUE(Messages.Messages()[0].startsWith(U("存储数据发生错误！\n")));
-    EXPECT_TRUE(Messages.Messages()[0].contains(QStringLiteral("deductions refused"))) << Messages.Messages()[0].toStdString();
+    EXPECT_EQ(Messages.Messages(), QStringList{U("存储数据发生错误！")});
     EXPECT_NE(Form->ModalResult(), mrOk);
     EXPECT_NE(Item(QStringLiteral("BASE"), "GZ2").section(u'|', 0, 0), U("岗位津贴"));
     // Both edits are still in the lists, and a second save once the database
@@ -171,8 +169,13 @@ TEST_F(DictionaryDialogTest, BracketsAreAddedAboveEditedAndDeletedFromTheTop) {
   EXPECT_TRUE(Form.DBGridEh1->ReadOnly());
   EXPECT_TRUE(Form.DBGridEh1->Options().Contains(dgRowSelect));
   EXPECT_EQ(Form.DBGridEh1->FooterRowCount(), 1);
+  // Brackets are changed through the buttons only: a double-click on a row opens nothing.
+  EXPECT_FALSE(Form.DBGridEh1->OnDblClick);
   WhenModal<TfrmGSBaseSetEdit>([](TfrmGSBaseSetEdit* Edit) {
     EXPECT_EQ(Edit->cmbClassIdx->ItemIndex(), 7);  // level 8
+    EXPECT_EQ(Edit->EditYNSTotal->EditMask(), QStringLiteral("999999999.99;1;_"));
+    EXPECT_EQ(Edit->EditSLRate->EditMask(), QStringLiteral("99.99;1;_"));
+    EXPECT_EQ(Edit->EditSQKCS->EditMask(), QStringLiteral("999999999.99;1;_"));
     Edit->EditYNSTotal->SetText(QStringLiteral("2000000"));
     Edit->EditSLRate->SetText(QStringLiteral("50"));
     Edit->EditSQKCS->SetText(QStringLiteral("1000"));
@@ -219,6 +222,7 @@ TEST_F(DictionaryDialogTest, BracketsAreAddedAboveEditedAndDeletedFromTheTop) {
 TEST_F(DictionaryDialogTest, TheThresholdIsWrittenOnLeavingItsField) {
   TfrmGSBaseSet Form(nullptr);
   Form.ReadyData();
+  EXPECT_EQ(Form.EditGSLimit->EditMask(), QStringLiteral("9999999.99;1;_"));
   EXPECT_EQ(NormalizeNumText(Form.EditGSLimit->Text()), Db.Query(QStringLiteral("select GSLimit from TPara")));
   for (const auto& [Typed, Stored] : {std::pair{"3500", "3500"}, std::pair{"", "0"}}) {
     Form.EditGSLimit->SetText(QString::fromLatin1(Typed));

@@ -92,13 +92,13 @@ TEST(EleSlips, TemplateNamesAndSlipFileNames) {
         << String::fromUtf16(c.Name).toStdString();
 }
 
-TEST(EleSlips, PlaceholdersAreReplacedOnceInOrderWithDashesForBlanksAndUnusedSlots) {
+TEST(EleSlips, PlaceholdersAreReplacedOnceInOrderWithDashesForBlanks) {
   const TSlipValues Values{{U("[EmpName]"), U("张三")}, {U("[EmpCode]"), U("  ")}, {U("[GZ1]"), U("100.00")}};
   struct Case { const char* text; const char* expected; };
   for (const Case& c : std::initializer_list<Case>{{"[EmpName]", "张三"},
                                                    {"姓名:[EmpName] [EmpName]", "姓名:张三 [EmpName]"},
                                                    {"[EmpCode]", "-"},
-                                                   {"[GZ1]/[GZ10]/[工资项目7]/[KK2]/[扣款项目15]", "100.00/-/-/-/-"},
+                                                   {"[GZ1]/[GZ10]/[工资项目7]/[KK2]/[扣款项目15]", "100.00/[GZ10]/[工资项目7]/[KK2]/[扣款项目15]"},
                                                    {"[备注]", "[备注]"},
                                                    {"plain", "plain"}})
     EXPECT_EQ(ReplacePlaceholders(U(c.text), Values), U(c.expected)) << c.text;
@@ -151,6 +151,9 @@ TEST_F(EleSlipWindowTest, GeneratesOneSlipPerEmployeeWithTheirValuesInDepartment
   Form->Button2Click();
   EXPECT_EQ(Messages.Messages(), QStringList{U("生成工资条结束！")});
   EXPECT_EQ(Form->lblHint->Caption(), U("3/3"));
+  // Slips are made once per opening of the window; mailing them is open again.
+  EXPECT_FALSE(Form->Button2->Enabled());
+  EXPECT_TRUE(Form->cmdEmail->Enabled());
   // Ordered by department, then name, as their texts compare: 研发 before 财务, 张三 before 李明.
   const QStringList Expected{U("0001_张三.xlsx"), U("0002_李明.xlsx"), U("0003_王五.xlsx")};
   EXPECT_EQ(QDir(Out.Path()).entryList(QDir::Files, QDir::Name), Expected);
@@ -161,7 +164,9 @@ TEST_F(EleSlipWindowTest, GeneratesOneSlipPerEmployeeWithTheirValuesInDepartment
                            "100.00", "5200.50", "5100.50", ">1<"})
     EXPECT_TRUE(Xml.contains(U(Text))) << Text;
   EXPECT_FALSE(Xml.contains(U("奖金"))) << "a hidden item shows as -";
-  EXPECT_FALSE(Xml.contains(u'[')) << Xml.toStdString();
+  // The slots of items the month does not have keep their placeholders.
+  EXPECT_TRUE(Xml.contains(U("[工资项目4]")) && Xml.contains(U("[KK2]"))) << Xml.toStdString();
+  EXPECT_FALSE(Xml.contains(U("[工资项目1]")) || Xml.contains(U("[GZ3]")) || Xml.contains(U("[EmpName]")));
   // Another reader finds the amounts as numbers in the template's format, the name as text.
   QProcess Python;
   Python.start(QStringLiteral("/usr/bin/python3"),
@@ -275,6 +280,9 @@ TEST_F(EleSlipWindowTest, AFreshInstallationStartsOnPort25WithoutSubjectOrLogin)
   EXPECT_TRUE(Form->le_title->Text().isEmpty());
   EXPECT_FALSE(Form->cb_authentication->Checked());
   EXPECT_FALSE(Form->le_smtp->Text().isEmpty());
+  // A dialog without caption buttons: "关闭" closes it.
+  EXPECT_EQ(Form->BorderStyle(), bsDialog);
+  EXPECT_FALSE(Form->BorderIcons().Contains(biSystemMenu));
 }
 
 TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsNameNorMailed) {

@@ -597,8 +597,7 @@ TEST_F(MainWindowTest, AChosenSkinIsBuiltBeforeItReplacesTheCurrentOne) {
   for (const Integer Number : {3, 4}) {
     Messages.Clear();
     Window->SkinMenuClick(Number);
-    ASSERT_EQ(Messages.Messages().size(), 1);
-    EXPECT_TRUE(Messages.Messages()[0].startsWith(U("复制文件发生错误！"))) << Number;
+    EXPECT_EQ(Messages.Messages(), QStringList{U("复制文件发生错误！")}) << Number;
     EXPECT_EQ(Current(), Before) << Number;
   }
   Messages.Clear();
@@ -851,8 +850,8 @@ TEST_F(MainWindowTest, BackupAndRestoreThroughTheMenus) {
   Messages.Clear();
   Dialogs.AnswerFile(Broken);
   Window->MenuItem2Click(nullptr);
-  ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("数据文件还原失败"))) << Messages.Messages()[0].toStdString();
+  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
+                                                "软件将关闭，请手工重新启动系统。")});
   EXPECT_EQ(ProgramEnds, 1);
   EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("李四"));
 
@@ -895,7 +894,7 @@ TEST_F(MainWindowTest, CloseOffersABackupIntoTheAutomaticFolder) {
   ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(Kept.readAll(), FirstBytes);
 
-  // A backup that fails is reported and the window stays.
+  // A backup that fails keeps the window open without a word.
   Window->Show();
   Messages.Clear();
   {
@@ -905,8 +904,7 @@ TEST_F(MainWindowTest, CloseOffersABackupIntoTheAutomaticFolder) {
     Window->ToolButton2Click(nullptr);
     QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("备份文件发生错误，确认目标位置可写入！"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
   EXPECT_TRUE(Window->Visible());
 }
 
@@ -1010,11 +1008,11 @@ TEST_F(MainWindowTest, TheFilterListsHoldWhatTheyOfferTheMomentTheClerkUsesThem)
   QApplication::sendEvent(NameBox, &Typed);
   EXPECT_EQ(Shown(NameBox), U("旧人/赵六"));
   EXPECT_EQ(Window->cmbName->Text(), U("赵"));
-  EXPECT_EQ(Window->cmbDepart->Items()->Text(), U("生产部\r\n财务部\r\n销售部\r\n"));
+  EXPECT_EQ(Window->cmbDepart->Items()->Text(), U("生产部\r\n销售部\r\n")) << "departments are read at the start only";
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
-TEST_F(MainWindowTest, TheDepartmentListOffersADepartmentEnteredSinceTheStart) {
+TEST_F(MainWindowTest, TheDepartmentListKeepsTheDepartmentsOfTheStartWhenTheRecordsAreReloaded) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202401"), "销售部", "张三", 100);
   auto Window = OpenWindow();
@@ -1022,7 +1020,7 @@ TEST_F(MainWindowTest, TheDepartmentListOffersADepartmentEnteredSinceTheStart) {
   Window->cmbDepart->SetText(U("部"));
   AddRecord(QStringLiteral("202401"), "财务部", "赵六", 100);
   Window->dsGZMonthAfterScroll(Window->dsGZMonth);  // what every change of the records ends with
-  EXPECT_GE(Window->cmbDepart->Items()->IndexOf(U("财务部")), 0);
+  EXPECT_EQ(Window->cmbDepart->Items()->Text(), U("销售部\r\n"));
   EXPECT_EQ(Window->cmbDepart->Text(), U("部")) << "the typed filter stays";
   EXPECT_EQ(ListedNames(*Window), U("赵六/张三"));
 }

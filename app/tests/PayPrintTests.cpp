@@ -699,14 +699,27 @@ TEST_F(PayPrintTest, ReceiptSlipsPrintOnTheDefaultPrinterWithoutAskingAndWithout
     Form->Button5->Click();
   });
   window->MenuItem3Click(nullptr);
+  const QString printed = PdfWords(ReceiptOutput);
+
+  // An empty view prints too: the job runs, with nothing on its page.
+  ASSERT_TRUE(QFile::remove(ReceiptOutput));
+  {
+    QFile Empty(File("tmp.Txt"));
+    ASSERT_TRUE(Empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  }
+  {
+    TfrmPosPrint Form(nullptr);
+    Form.Button4->Click();
+  }
+  const bool emptyPrinted = QFile::exists(ReceiptOutput);
   TPrintDialogs::SetAnswer(previous);
   SetPrinter(before);
   SetPrinterDevices(devices);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(ReceiptJobTitle, String());
   EXPECT_FALSE(QFile::exists(File("paysheet12.pdf")));
-  const QString printed = PdfWords(ReceiptOutput);
   EXPECT_TRUE(printed.contains(U("工资条")) && printed.contains(U("张三"))) << printed.toStdString();
+  EXPECT_TRUE(emptyPrinted);
 }
 
 TEST_F(PayPrintTest, ASlipFileThatCannotBeWrittenIsReportedAndNoWindowOpens) {

@@ -191,15 +191,26 @@ TEST_F(PayRecordEditorTest, TwoSavesOfOneRecordLeaveTotalsThatAgreeWithItsStored
   EXPECT_EQ(Second.EditYFTotal->Text(), QStringLiteral("550.00"));
 }
 
-TEST_F(PayRecordEditorTest, CtrlAThenTypingReplacesAnAmount) {
+TEST_F(PayRecordEditorTest, AnAmountBoxTakesDigitsPointMinusAndBackspaceOnly) {
   WhenModal<TfrmGZDetailEdit>([](TfrmGZDetailEdit* Form) {
     TEdit* Basic = Box(Form, sgEarnings, "基本工资");
     Basic->SetFocus();
-    EXPECT_EQ(Basic->Text(), QStringLiteral("0.00"));
-    QKeyEvent SelectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
-    QApplication::sendEvent(Basic->Handle(), &SelectAll);
-    TypeText(Basic, QStringLiteral("2000"));
-    EXPECT_EQ(Basic->Text(), QStringLiteral("2000"));
+    auto* Line = qobject_cast<QLineEdit*>(Basic->Handle());
+    ASSERT_TRUE(Line);
+    Line->setText(QStringLiteral("12"));
+    Line->end(false);
+    // Ctrl+A and Ctrl+V carry control characters, a blank and a letter carry text: all of them
+    // are discarded; Backspace deletes, and the digits, the point and the minus are typed.
+    struct Key { int key; Qt::KeyboardModifiers modifiers; QChar text; };
+    for (const Key& k : {Key{Qt::Key_A, Qt::ControlModifier, QChar(0x01)}, Key{Qt::Key_V, Qt::ControlModifier, QChar(0x16)},
+                         Key{Qt::Key_Space, Qt::NoModifier, QChar(u' ')}, Key{Qt::Key_X, Qt::NoModifier, QChar(u'x')}}) {
+      QKeyEvent Press(QEvent::KeyPress, k.key, k.modifiers, QString(k.text));
+      QApplication::sendEvent(Line, &Press);
+    }
+    QKeyEvent Back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(0x08)));
+    QApplication::sendEvent(Line, &Back);
+    TypeText(Basic, QStringLiteral("-3.5"));
+    EXPECT_EQ(Basic->Text(), QStringLiteral("1-3.5"));
     Form->btnCancel->Click();
   });
   EXPECT_FALSE(EditGZDetail(-1, QStringLiteral("202401")));
@@ -335,6 +346,21 @@ TEST_F(PayRecordEditorTest, AtAmountFormatZeroFormulaResultsKeepTheirCentsAndThe
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
+// Two shown items on one column (an item set changed outside the program): the record holds
+// the later amount, and its stored totals are those of what it holds.
+TEST_F(PayRecordEditorTest, TwoItemsOnOneColumnStoreTotalsThatEqualTheStoredItems) {
+  AddItem("202401", "GZ2", "奖金", 0, 5, 0, "");
+  TfrmGZDetailEdit Form(nullptr, -1, QStringLiteral("202401"));
+  ASSERT_TRUE(Form.ReadyData());
+  Form.cmbDepart->SetText(U("财务部"));
+  Form.cmbEmpName->SetText(U("张三"));
+  Box(&Form, sgEarnings, "加班费")->SetText(QStringLiteral("100"));
+  Box(&Form, sgEarnings, "奖金")->SetText(QStringLiteral("50"));
+  ASSERT_TRUE(Form.SaveData());
+  const Integer ID = Db.Query(QStringLiteral("select max(ID) from TGZ")).toInt();
+  EXPECT_EQ(Row(ID, "GZ1,GZ2,GZ3,YFTotal"), QStringLiteral("0.0|50.0|0.0|50.0"));
+}
+
 TEST_F(PayRecordEditorTest, AttendanceModeSetsCaptionsAndBoxes) {
   struct Case { int mode; const char* payCaption; const char* daysCaption; bool hoursEnabled; const char* daysMask; };
   Settings().GJJUnit = U("件");
@@ -348,10 +374,7 @@ TEST_F(PayRecordEditorTest, AttendanceModeSetsCaptionsAndBoxes) {
     EXPECT_EQ(Form.lblPayStandard->Caption(), U(c.payCaption)) << c.mode;
     EXPECT_EQ(Form.lblDays->Caption(), U(c.daysCaption)) << c.mode;
     EXPECT_EQ(Form.EditHours->Enabled(), c.hoursEnabled) << c.mode;
-    EXPECT_EQ(Form.EditDays->EditMask().section(u';', 0, 0), QString::fromLatin1(c.daysMask)) << c.mode;
-    // Empty positions show as blanks, never as "_".
-    for (const TMaskEdit* Box : {Form.EditDays, Form.EditHours})
-      EXPECT_FALSE(Box->EditText().contains(u'_')) << c.mode << " " << Box->EditText().toStdString();
+    EXPECT_EQ(Form.EditDays->EditMask(), QString::fromLatin1(c.daysMask)) << c.mode;
   }
 }
 

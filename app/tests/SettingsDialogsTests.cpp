@@ -50,7 +50,8 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsRowAndDefaultsForEmptyValues) {
   EXPECT_EQ(Form.EditStepTitleGrid->Text(), QStringLiteral("  0.00"));
   EXPECT_EQ(Form.EditPageWidth->Text(), QStringLiteral("210.00"));
   EXPECT_EQ(Form.udTopPos->Position(), 2);
-  for (TComboBox* List : {Form.cmbPrintDays, Form.cmbShowFloat, Form.cmbShowXH}) EXPECT_EQ(List->ItemIndex(), 0);
+  for (TComboBox* List : {Form.cmbPrintDays, Form.cmbShowFloat}) EXPECT_EQ(List->ItemIndex(), 0);
+  EXPECT_EQ(Form.cmbShowXH->ItemIndex(), -1) << "a value the list has no entry for selects none";
 }
 
 TEST_F(SettingsDialogTest, SavesTheRowAndTheLoadedSettingsFollow) {
@@ -65,19 +66,24 @@ TEST_F(SettingsDialogTest, SavesTheRowAndTheLoadedSettingsFollow) {
     for (int i = 0; i < 25; ++i) Form->udTopPos->Step(btNext);
     EXPECT_EQ(Form->udTopPos->Position(), 20);
     EXPECT_EQ(Form->lblTopPosMM->Caption(), U("合 50.80 毫米"));
+    // The margin may also be typed into its box.
+    EXPECT_FALSE(Form->EditTopPos->ReadOnly());
+    Form->EditTopPos->SetText(QStringLiteral("15"));
     Form->EditPageWidth->SetText(QStringLiteral("100"));
     Form->btnA4Width->Click();
+    // "210" laid into the mask "999.99", its empty places shown as "_".
+    EXPECT_EQ(Form->EditPageWidth->EditText(), QStringLiteral("210.__"));
     Form->EditParagraph->SetText(QStringLiteral("12.5"));
     Form->btnSave->Click();
   });
   EXPECT_TRUE(ShowParaSet());
   EXPECT_EQ(Para("EntName,BillHeight,PrintDays,JJUnit,ShowFloat,PrintOrientation,TopPos,PageWidth,Paragraph"),
-            U("甲's 公司|209.85|3|吨|0|1|20|210.0|12.5"));
+            U("甲's 公司|209.85|3|吨|0|1|15|210.0|12.5"));
   EXPECT_EQ(Settings().GEntName, U("甲's 公司"));
   ASSERT_TRUE(LoadRegPara());  // the reopened settings row carries the new values
   EXPECT_EQ(AmountFormat(), QStringLiteral("0"));
   EXPECT_EQ(Settings().GPrintDays, 3);
-  EXPECT_EQ(Settings().GTopPos, 20);
+  EXPECT_EQ(Settings().GTopPos, 15);
 
   WhenModal<TfrmParaSet>([](TfrmParaSet* Form) {
     Form->EditEntName->SetText(U("乙公司"));

@@ -165,32 +165,20 @@ TEST_F(EnterToNextControlTest, AFormThatGoesTakesItsPendingMoveWithIt) {
 
 namespace {
 
-TEST(ShellHelpers, TheTutorialOnAMachineWithoutABrowserSaysSoInsteadOfFailingUnseen) {
+TEST(ShellHelpers, TheTutorialAndTheUpdaterAreHandedOverWhetherOrNotTheirFilesAreThere) {
   TScratchPayrollDb Db;
-  const String Page = ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm"));
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(Page).path()));
-  AtomicWriteFile(Page, QByteArrayLiteral("<html></html>"));
-  // The desktop's opener is there (it would start and fail unseen); no browser is.
-  moli::testing::ScratchDir Bin;
-  const String Marker = Bin.File(QStringLiteral("opener-ran"));
-  {
-    QFile Opener(Bin.File(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
-    Opener.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(Marker).toUtf8());
-    Opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
-  const QByteArray Path = qgetenv("PATH"), Browser = qgetenv("BROWSER");
-  qputenv("PATH", Bin.Path().toLocal8Bit());
-  qunsetenv("BROWSER");
-  TScopeGuard Restore([&] {
-    qputenv("PATH", Path);
-    if (!Browser.isNull()) qputenv("BROWSER", Browser);
-  });
+  QStringList Started;
+  const TShellOpenProc Previous =
+      SetShellOpenProc([&Started](const String& FileName, const String& Parameters) { Started << FileName + u'|' + Parameters; });
+  TScopeGuard Restore([&] { SetShellOpenProc(Previous); });
   TMessageRecorder Messages;
+  // The page is missing: it goes to the browser all the same (which may say it cannot be shown).
   OpenTutorial();
-  EXPECT_EQ(Messages.Messages(), QStringList{QStringLiteral("系统中没有可以打开“") + Page +
-                                             QStringLiteral("”的程序，请安装网页浏览器后再试。")});
-  EXPECT_FALSE(QFile::exists(Marker));
+  for (const String& Message : Messages.Messages()) EXPECT_FALSE(Message.contains(QStringLiteral("找不到"))) << Message.toStdString();
+  Messages.Clear();
+  StartUpdater();
+  EXPECT_EQ(Started, QStringList{ResolvePath(Settings().GAppPath, QStringLiteral("LiveUpdate")) + u'|'});
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ TEST(SkinChoice, AChosenSkinReplacesTheStartSkinOnlyWhenItBuilds) {
   TMessageRecorder Messages;
   for (Integer Refused : {4, 5}) {  // damaged, missing
     ChooseSkin(Refused, &SkinData);
-    ASSERT_EQ(Messages.Messages().size(), 1) << Refused;
-    EXPECT_TRUE(Messages.Messages()[0].startsWith(U("复制文件发生错误！"))) << Refused;
+    EXPECT_EQ(Messages.Messages(), QStringList{U("复制文件发生错误！")}) << Refused;
     EXPECT_EQ(FileBytes(Rpt + QStringLiteral("Skin.Skn")), Current) << Refused;
     EXPECT_FALSE(SkinData.Active());
     Messages.Clear();

@@ -77,6 +77,12 @@ TEST_F(StatisticsWindowTest, TickedMonthsShowTogetherInThreeViews) {
   EXPECT_EQ(Rows(Window.dsDepart, "DepartName,GZTotal"), U("O'Brien部/200 财务部/500 销售部/670"));
   EXPECT_EQ(Rows(Window.dsEmp, "EmpName,WorkDays,AGZ1,AKK1,AGZTotal"),
             U("王五/20/200/0/200 张三/20/500/0/500 李四/40/700/30/670"));
+  // The employee view's footer: a count under the name and sums under the amounts only.
+  const auto EmpFooter = [this](Integer Col) { return Window.DBGridEh2->FooterValueText(0, Col); };
+  EXPECT_EQ(EmpFooter(0), String()) << "no caption under the department";
+  EXPECT_EQ(EmpFooter(2), U("3条"));
+  EXPECT_EQ(EmpFooter(3), String()) << "no sum under the days";
+  EXPECT_EQ(EmpFooter(6), QStringLiteral("1400.00"));
 
   // The titles follow the first ticked month in the list (202401: the default items).
   EXPECT_FALSE(Shown(Window.DBGridEh3, 10));

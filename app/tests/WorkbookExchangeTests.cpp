@@ -45,11 +45,13 @@ void KeepArtifact(const String& File, const char* Name) {
 
 // The cells of Row under the given first-row titles as openpyxl reads them:
 // "type value format|" each, "number" for the type of any number.
-String ReadWithOpenpyxl(const String& Workbook, int Row, std::initializer_list<const char*> Titles) {
+// With Font, each cell also tells its font's name in quotes and whether it is bold.
+String ReadWithOpenpyxl(const String& Workbook, int Row, std::initializer_list<const char*> Titles, bool Font = false) {
   QStringList Arguments{QStringLiteral("-c"), QStringLiteral(
       "import openpyxl, sys\n"
       "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
       "row = int(sys.argv[2])\n"
+      "font = sys.argv[3] == '1'\n"
       "titles = {}\n"
       "for cell in sheet[1]:\n"
       "  titles.setdefault(cell.value, cell.column)\n"
@@ -57,13 +59,17 @@ String ReadWithOpenpyxl(const String& Workbook, int Row, std::initializer_list<c
       "  for cell in sheet[2]:\n"
       "    titles.setdefault(cell.value, cell.column)\n"
       "out = ''\n"
-      "for title in sys.argv[3:]:\n"
+      "for title in sys.argv[4:]:\n"
       "  cell = sheet.cell(row=row, column=titles[title])\n"
       "  value = cell.value\n"
       "  number = isinstance(value, (int, float))\n"
       "  text = ('%g' % value) if number else str(value)\n"
-      "  out += '%s %s %s|' % ('number' if number else type(value).__name__, text, cell.number_format)\n"
-      "sys.stdout.buffer.write(out.encode('utf-8'))\n"), Workbook, QString::number(Row)};
+      "  out += '%s %s %s' % ('number' if number else type(value).__name__, text, cell.number_format)\n"
+      "  if font:\n"
+      "    out += ' \"%s\"%s' % (cell.font.name, ' bold' if cell.font.b else '')\n"
+      "  out += '|'\n"
+      "sys.stdout.buffer.write(out.encode('utf-8'))\n"), Workbook, QString::number(Row),
+      QString::number(int(Font))};
   for (const char* Title : Titles) Arguments << U(Title);
   QProcess Python;
   Python.start(QStringLiteral("/usr/bin/python3"), Arguments);
@@ -344,11 +350,11 @@ TEST_F(WorkbookExchangeTest, TheRecordListGoesToAnXlsxWithOneOrTwoHeaderRows) {
   for (const char* Text : {"应发工资", "基本 工资", "奖金", "合计", "社保", "张三"}) EXPECT_TRUE(Strings.contains(U(Text))) << Text;
   EXPECT_FALSE(Strings.contains(U("应发工资|")));
   const String Styles = String::fromUtf8(WorkbookPart(Grouped, "xl/styles.xml"));
-  EXPECT_TRUE(Styles.contains(U("宋体")));
   EXPECT_TRUE(Styles.contains(QStringLiteral("wrapText=\"1\"")));
-  EXPECT_TRUE(Styles.contains(QStringLiteral("<b/>")));
-  EXPECT_EQ(ReadWithOpenpyxl(Grouped, 3, {"姓名", "实发工资"}),
-            QStringLiteral("str %1 General|number 5199.75 %2|").arg(U("张三"), ShownFormat("GZTotal")));
+  // Headers and data cells alike are set in the font "宋体 " (its name ends in a blank), bold.
+  EXPECT_EQ(ReadWithOpenpyxl(Grouped, 1, {"姓名"}, true), U("str 姓名 General \"宋体 \" bold|"));
+  EXPECT_EQ(ReadWithOpenpyxl(Grouped, 3, {"姓名", "实发工资"}, true),
+            QStringLiteral("str %1 General \"%3\" bold|number 5199.75 %2 \"%3\" bold|").arg(U("张三"), ShownFormat("GZTotal"), U("宋体 ")));
 }
 
 // The rows of the first sheet of an .xlsx as openpyxl counts them.

@@ -209,7 +209,9 @@ public:
   void SetMin(SmallInt Value);
   SmallInt Max() const { return FMax; }
   void SetMax(SmallInt Value);
-  SmallInt Position() const { return FPosition; }
+  // Read back from the associated edit, so that a number typed there counts; a text that is
+  // no number inside Min..Max leaves the last position.
+  SmallInt Position() const;
   // Kept inside Min..Max; the associated edit shows the new value.
   void SetPosition(SmallInt Value);
   Integer Increment() const { return FIncrement; }
@@ -234,7 +236,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 private:
   void ShowPosition();
-  SmallInt FMin = 0, FMax = 100, FPosition = 0;
+  SmallInt FMin = 0, FMax = 100;
+  // Follows a number typed into the associated edit whenever the position is read.
+  mutable SmallInt FPosition = 0;
   Integer FIncrement = 1;
   bool FWrap = false;
   bool FThousands = true;

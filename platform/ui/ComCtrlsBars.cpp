@@ -20,6 +20,16 @@ void TCustomUpDown::SetMax(SmallInt Value) {
   SetPosition(FPosition);
 }
 
+SmallInt TCustomUpDown::Position() const {
+  if (!FAssociate) return FPosition;
+  String text = FAssociate->Text().trimmed();
+  if (FThousands) text.remove(u',');
+  bool number = false;
+  const int value = text.toInt(&number);
+  if (number && value >= std::min(FMin, FMax) && value <= std::max(FMin, FMax)) FPosition = SmallInt(value);
+  return FPosition;
+}
+
 void TCustomUpDown::SetPosition(SmallInt Value) {
   FPosition = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
   ShowPosition();
@@ -61,7 +71,7 @@ void TCustomUpDown::ShowPosition() {
 }
 
 void TCustomUpDown::Step(TUDBtnType Button) {
-  Integer value = FPosition + (Button == btNext ? FIncrement : -FIncrement);
+  Integer value = Position() + (Button == btNext ? FIncrement : -FIncrement);
   const Integer low = std::min(FMin, FMax), high = std::max(FMin, FMax);
   if (value > high) value = FWrap ? low : high;
   else if (value < low) value = FWrap ? high : low;

@@ -59,6 +59,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     case bsToolWindow: Params.Style |= WS_CAPTION | WS_SYSMENU; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
     case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
   }
+  if (!FBorderIcons.Contains(biSystemMenu)) Params.Style &= ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
   if (Application && Application->MainForm() && Application->MainForm() != this) Params.WndParent = Application->MainForm();
 }

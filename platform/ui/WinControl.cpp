@@ -334,6 +334,9 @@ QWidget* TWinControl::CreateWidget(const TCreateParams& Params, QWidget* ParentW
     else if (Params.ExStyle & WS_EX_DLGMODALFRAME) flags = Qt::Dialog;
     else flags = Qt::Window;
     if (!(Params.Style & WS_CAPTION) && !(Params.Style & WS_POPUP)) flags |= Qt::FramelessWindowHint;
+    // A caption without a system menu carries the title alone, no buttons.
+    else if ((Params.Style & WS_CAPTION) && !(Params.Style & WS_SYSMENU))
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (Params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
     if (Params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   }

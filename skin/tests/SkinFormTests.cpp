@@ -153,6 +153,20 @@ TEST(SkinnedForm, DialogFramesShowOnlyTheCloseButtonAndGrowToTheirCaption) {
   EXPECT_EQ(button->Left(), 20 + growth / 2);
 }
 
+TEST(SkinnedForm, ADialogWithoutASystemMenuShowsNoCaptionButton) {
+  TSkinSession session(1);
+  TForm dialog(nullptr);
+  dialog.SetBorderStyle(bsDialog);
+  dialog.SetBorderIcons({});
+  dialog.SetCaption(QStringLiteral("生成电子工资条"));
+  dialog.SetBounds(60, 60, 300, 160);
+  TSkinForm* skinned = ShowSkinned(&dialog);
+  ASSERT_NE(skinned, nullptr);
+  Grab(dialog.Handle());
+  for (const auto& b : skinned->CaptionButtons())
+    EXPECT_FALSE(b->Visible && !b->Rect.IsEmpty()) << b->SkinButton->Action;
+}
+
 TEST(SkinnedForm, MissingImagesAndZeroFrameSizesDrawNothingAndBreakNothing) {
   QImage tiny(3, 2, QImage::Format_RGB888);
   tiny.fill(Qt::magenta);

@@ -9,6 +9,7 @@
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace ziptest;
@@ -134,6 +135,27 @@ TEST(ZipCheckedReplace, TheArchiveIsOnDiskBeforeItIsNamedAndItsNameBeforeTheRunE
     EXPECT_EQ(Log[FolderSynced], "fsync " + Folder);
     EXPECT_EQ(Entries(Archive), QStringList{"a.txt"}) << Replacing;
   }
+}
+
+// A run cut short may leave its temporary file in the archive's folder: the writer names it
+// as soon as it exists, so that only such files are ever removed later.
+TEST(ZipCheckedReplace, ATemporaryNameInTheArchivesFolderIsToldOnceItExists) {
+  ScratchDir Scratch;
+  WriteFile(Scratch.File("src/a.txt"), "new");
+  const QString Folder = Scratch.File("out");
+  const QString Archive = Folder + "/a.zip";
+  WriteFile(Archive, "the old archive");
+  QStringList Told;
+  TZipWriter Writer;
+  Writer.SetNewArchive(true);
+  Writer.OnTempFileNamed = [&Told](TObject*, const String& Name) {
+    Told << QString("%1 %2").arg(QFileInfo(Name).absolutePath(), QFileInfo(Name).isFile() ? "there" : "missing");
+    EXPECT_TRUE(QFileInfo(Name).fileName().startsWith("ZTP")) << Name.toStdString();
+  };
+  Write(Writer, Archive, Scratch.File("src"));
+  EXPECT_EQ(Told, QStringList{QFileInfo(Folder).absoluteFilePath() + " there"});
+  EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), QStringList{"a.zip"});
+  EXPECT_EQ(Entries(Archive), QStringList{"a.txt"});
 }
 
 TEST(ZipCheckedReplace, AFailedCallAtAnyPointLeavesTheOldArchiveOrAWholeNewOne) {

@@ -122,6 +122,18 @@ TEST(UpDown, StepsWithinTheRangeShowsThePositionInItsEditAndMayBeRefused) {
   ud->SetMax(2000);
   ud->SetPosition(1500);
   EXPECT_EQ(edit->Text(), "1,500");
+
+  // A number typed into the edit is the position, and the buttons step on from it; a text
+  // that is no number in the range leaves the last position.
+  for (const auto& [typed, position] : {std::pair{"1,200", 1200}, std::pair{" 7 ", 7}, std::pair{"abc", 7},
+                                        std::pair{"2001", 7}, std::pair{"1", 7}}) {
+    edit->SetText(QString::fromLatin1(typed));
+    EXPECT_EQ(ud->Position(), position) << typed;
+  }
+  edit->SetText("30");
+  ud->Step(btNext);
+  EXPECT_EQ(ud->Position(), 31);
+  EXPECT_EQ(edit->Text(), "31");
 }
 
 TEST(ProgressAndTrackBars, PositionsReachTheWidgetsAndTheUserMovesTheTrackBar) {

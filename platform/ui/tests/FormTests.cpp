@@ -92,6 +92,22 @@ TEST(FormFrames, AWindowTheUserMayNotResizeTakesTheSizeTheProgramGives) {
   }
 }
 
+TEST(FormFrames, ACaptionWithoutASystemMenuHasNoButtons) {
+  for (const bool SystemMenu : {true, false}) {
+    TForm form(nullptr);
+    form.SetBorderStyle(bsDialog);
+    if (!SystemMenu) form.SetBorderIcons({});
+    form.SetBounds(10, 10, 200, 120);
+    form.Show();
+    const Qt::WindowFlags flags = form.Handle()->windowFlags();
+    EXPECT_EQ(bool(flags & Qt::CustomizeWindowHint), !SystemMenu);
+    if (!SystemMenu) {
+      EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    }
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint) << "the caption stays";
+  }
+}
+
 TEST(Dialogs, ScriptedAnswersInOrderAndUnscriptedDialogsNeverBlock) {
   TScriptedDialogs dialogs;
   dialogs.AnswerMessageBox(IDYES);
