@@ -74,7 +74,8 @@ bool CheckPassword(const String& Prompt) {
     ShowAppMessage(QStringLiteral("密码错误！"));
     return false;
   }
-  if (!IsHashedPassword(Stored)) {
+  // A read-only second copy may not write, so its clear-text password waits for the writing copy.
+  if (!IsHashedPassword(Stored) && !DM->ReadOnly()) {
     try {
       StoreLoginPassword(Entered);
     } catch (const Exception&) {

@@ -59,10 +59,8 @@ void AddSortIdxField(TDataSet* DataSet) {
   Field->SetDataSet(DataSet);
 }
 
-// The box offers the first column of Sql's rows, read when the clerk first needs them.
-void OfferOnDemand(TComboBox* Box, const String& Sql) {
-  Box->SetItemsOnDemand([Sql](TStrings* Items) { DM->GetDataBySQLToItems(Sql, Items, true); });
-}
+// The box offers the first column of Sql's rows as they are now.
+void OfferRows(TComboBox* Box, const String& Sql) { DM->GetDataBySQLToItems(Sql, Box->Items(), true); }
 
 const char* const AllDepartmentsSql = "Select Distinct DepartName from TGZ order by DepartName";
 
@@ -452,8 +450,8 @@ void TfrmMainGZT::ParaSetClick(TObject*) {
 void TfrmMainGZT::SkinMenuClick(Integer Number) { ChooseSkin(Number, SkinData1); }
 
 void TfrmMainGZT::FillFilterLists() {
-  OfferOnDemand(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
-  OfferOnDemand(cmbName, QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"));
+  OfferRows(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
+  OfferRows(cmbName, QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"));
   cmbDepart->SetText(String());
   cmbName->SetText(String());
 }
@@ -483,7 +481,7 @@ void TfrmMainGZT::dsGZMonthAfterScroll(TDataSet*) {
 }
 
 void TfrmMainGZT::OfferMonthNames(const String& Month) {
-  OfferOnDemand(cmbName, QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
+  OfferRows(cmbName, QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
                              QStringLiteral(" order by EmpName"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -225,6 +226,20 @@ TEST_F(PasswordTest, ChangingThePasswordStoresAHashAndTheCheckAsksForIt) {
 
 TEST_F(PasswordTest, AClearTextPasswordIsAcceptedOnceAndStoredHashed) {
   Db.Exec(QStringLiteral("update TPara set LogPass='old pass'"));
+  {
+    // A read-only second copy cannot store the hash: it lets the clerk in without a word and
+    // leaves the password to the copy that writes.
+    TDM* const Writing = DM;
+    TDM ReadOnly(nullptr, true);
+    ReadOnly.WaitForDatabaseCheck();
+    DM = &ReadOnly;
+    TScopeGuard Back([Writing] { DM = Writing; });
+    ASSERT_TRUE(LoadRegPara());
+    AnswerPrompt(Login, QStringLiteral("old pass"));
+    EXPECT_TRUE(CheckPassword(Login));
+    EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(Db.Query(QStringLiteral("select LogPass from TPara")), QStringLiteral("old pass"));
   DM->dsPara->Close();
   ASSERT_TRUE(LoadRegPara());
   AnswerPrompt(Login, QStringLiteral("old pass"));

@@ -395,14 +395,6 @@ public:
   // The items; items on demand are filled in first.
   TStrings* Items() const;
   void SetItems(TStrings* Value);
-  // Items read only when they are first needed: Fill gets the items, in one update, when
-  // they are next read through Items(), or before the box takes the focus, a key, typed
-  // text, a wheel turn or a mouse press, or drops down. The item matching the text is
-  // then the current one. Until then the items stay as they are; a later call replaces a
-  // Fill not yet run.
-  void SetItemsOnDemand(std::function<void(TStrings* Items)> Fill);
-  bool ItemsPending() const { return bool(FItemsOnDemand); }
-  void FillItemsOnDemand();
   Integer ItemIndex() const { return FItemIndex; }
   // Also sets the text to the item's (empty for -1).
   void SetItemIndex(Integer Value);
@@ -433,7 +425,6 @@ private:
   void WidgetIndexChanged(int Index);
   void WidgetTextEdited(const String& Value);
   std::unique_ptr<TStringList> FItems;
-  std::function<void(TStrings* Items)> FItemsOnDemand;
   Integer FItemIndex = -1;
   TComboBoxStyle FStyle = csDropDown;
   Integer FDropDownCount = 8;

@@ -263,31 +263,18 @@ void TCustomListBox::Dispatch(TMessage& Message) {
 
 namespace {
 
-// Tells the control when the list opens and closes, and has items on demand filled in
-// before the clerk can see or use them.
+// Tells the control when the list opens and closes.
 class TComboWidget : public QComboBox {
 public:
   using QComboBox::QComboBox;
   void showPopup() override {
     if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_DROPDOWN);
-    FillItems();
     QComboBox::showPopup();
     // However the list closes (an item picked, Escape, a click elsewhere), the control hears it.
     if (QWidget* list = view() ? view()->window() : nullptr; list && list != window() && list != FWatchedList) {
       list->installEventFilter(this);
       FWatchedList = list;
     }
-  }
-  bool event(QEvent* Event) override {
-    switch (Event->type()) {
-      case QEvent::FocusIn:
-      case QEvent::KeyPress:
-      case QEvent::InputMethod:
-      case QEvent::Wheel:
-      case QEvent::MouseButtonPress: FillItems(); break;
-      default: break;
-    }
-    return QComboBox::event(Event);
   }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Watched == FWatchedList && Event->type() == QEvent::Hide)
@@ -297,9 +284,6 @@ public:
 
 private:
   QPointer<QWidget> FWatchedList;
-  void FillItems() {
-    if (auto* control = WrappingControl<TCustomComboBox>(this)) control->FillItemsOnDemand();
-  }
 };
 
 }  // namespace
@@ -390,22 +374,7 @@ void TCustomComboBox::WidgetTextEdited(const String& Value) {
   SendCommandNotification(this, CBN_EDITCHANGE);
 }
 
-TStrings* TCustomComboBox::Items() const {
-  const_cast<TCustomComboBox*>(this)->FillItemsOnDemand();
-  return FItems.get();
-}
-
-void TCustomComboBox::SetItemsOnDemand(std::function<void(TStrings* Items)> Fill) { FItemsOnDemand = std::move(Fill); }
-
-void TCustomComboBox::FillItemsOnDemand() {
-  if (!FItemsOnDemand) return;
-  const std::function<void(TStrings*)> Fill = std::move(FItemsOnDemand);
-  FItemsOnDemand = nullptr;
-  const TUpdateLock<TStrings> Bulk(FItems.get());
-  Fill(FItems.get());
-  FItemIndex = FItems->IndexOf(Text());
-  if (FItemIndex < 0 && FStyle == csDropDownList) TWinControl::SetText(String());
-}
+TStrings* TCustomComboBox::Items() const { return FItems.get(); }
 
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 

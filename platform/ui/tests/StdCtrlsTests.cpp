@@ -291,48 +291,6 @@ TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
   EXPECT_EQ(widget->itemText(499), "职员499");
 }
 
-TEST(ComboBox, ItemsOnDemandAreReadOnceWhenFirstReadOrUsedAndTheTypedTextStays) {
-  ShownComboBox shown;
-  TComboBox* combo = shown.Combo;
-  QComboBox* widget = shown.Widget;
-  ASSERT_NE(widget, nullptr);
-  combo->Items()->SetCommaText("旧");
-  int fills = 0;
-  const auto Offer = [&](const char* Items) {
-    combo->SetItemsOnDemand([&fills, Items](TStrings* Target) {
-      ++fills;
-      Target->SetCommaText(QString::fromUtf8(Items));
-    });
-  };
-  Offer("甲,乙");
-  Offer("丙,丁");  // replaces the offer not yet read
-  EXPECT_EQ(widget->count(), 1);
-  EXPECT_EQ(combo->Items()->CommaText(), "丙,丁");
-  EXPECT_EQ(combo->Items()->CommaText(), "丙,丁");
-  EXPECT_EQ(fills, 1);
-  EXPECT_EQ(widget->itemText(1), "丁");
-
-  struct Case { const char* use; std::function<void()> act; };
-  for (const Case& c : std::initializer_list<Case>{
-           {"focus", [&] { QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason); QApplication::sendEvent(widget, &in); }},
-           {"key", [&] { QKeyEvent key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier); QApplication::sendEvent(widget, &key); }},
-           {"typing", [&] { QInputMethodEvent typing; QApplication::sendEvent(widget, &typing); }},
-           {"drop-down", [&] { combo->SetDroppedDown(true); combo->SetDroppedDown(false); }}}) {
-    combo->SetText("丁戊");
-    widget->lineEdit()->setCursorPosition(1);
-    Offer("丁戊,己");
-    EXPECT_TRUE(combo->ItemsPending()) << c.use;
-    c.act();
-    EXPECT_FALSE(combo->ItemsPending()) << c.use;
-    ASSERT_EQ(widget->count(), 2) << c.use;
-    EXPECT_EQ(widget->itemText(1), "己") << c.use;
-    EXPECT_EQ(combo->Text(), "丁戊") << c.use;
-    EXPECT_EQ(widget->lineEdit()->text(), "丁戊") << c.use;
-    EXPECT_EQ(widget->lineEdit()->cursorPosition(), 1) << c.use;
-    EXPECT_EQ(combo->ItemIndex(), 0) << c.use;
-  }
-}
-
 TEST(ScrollBar, UserScrollingArrivesAsOnScrollThenOnChange) {
   TShownForm f;
   auto* bar = new TScrollBar(f.Form);
