@@ -100,7 +100,7 @@ public:
   bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
   void SetAlwaysShowBorder(bool Value);
   bool BorderActive() const { return FBorderActive; }
-  // Multi-line wrapping: the window keeps the alignment also while focused.
+  // Multi-line wrapping in a window made anew; it keeps the alignment also while focused.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   // An empty required value is marked with a red dotted line.
@@ -197,6 +197,10 @@ protected:
   virtual void WMKillFocus(TMessage& Message);
   // Another control was pressed (LParam): open lists close, a pressed button lets go.
   virtual void CMCancelMode(TMessage& Message);
+  // The drop-down the edit has open (calendar, list, calculator); nullptr when none is.
+  virtual TWinControl* OpenDropDownWindow() const { return nullptr; }
+  // A cancel-mode request from Sender leaves the open drop-down open: it came from the edit.
+  virtual bool KeepsDropDownFor(const TControl* Sender) const { return ContainsControl(Sender); }
   void WMSetCursor(TMessage& Message) override;
   static const TControl* CancelModeSender(const TMessage& Message) {
     return reinterpret_cast<const TControl*>(Message.LParam);
@@ -239,6 +243,8 @@ protected:
   void LayoutButtonControls();
   void SyncButtonControls();
   void ApplyTextArea();
+  // A wrapping edit's window is multi-line (a password edit's never is).
+  void CreateParams(TCreateParams& Params) override;
   void CreateHandle() override;
   virtual bool IsUnbound() const { return FDataLink->Unbound(); }
   virtual TAlignment NaturalAlignment() const;
@@ -387,7 +393,7 @@ protected:
   bool CanStepByUser() const override { return IsMasked(); }
   void StepByUser(bool Up) override;
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
-  void CMCancelMode(TMessage& Message) override;
+  TWinControl* OpenDropDownWindow() const override;
 
 private:
   void SetTextGuarded(const String& Text);
@@ -495,7 +501,7 @@ protected:
   void StepByUser(bool Up) override;
   Integer NaturalImageIndex() override;
   void Click() override;
-  void CMCancelMode(TMessage& Message) override;
+  TWinControl* OpenDropDownWindow() const override;
   // A key-mode box is no text to point into: the arrow shows over all of it.
   bool ShowsArrowAt(TPoint P) const override { return FKeyMode || TCustomDBEditX::ShowsArrowAt(P); }
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
@@ -584,7 +590,9 @@ protected:
   void KeyPress(QChar& Key) override;
   bool CanStepByUser() const override { return true; }
   void StepByUser(bool Up) override;
-  void CMCancelMode(TMessage& Message) override;
+  TWinControl* OpenDropDownWindow() const override;
+  // A request from the edit itself closes the calculator; one from its buttons does not.
+  bool KeepsDropDownFor(const TControl* Sender) const override { return Sender != this && ContainsControl(Sender); }
 
 private:
   String FormatNumber(Extended X) const;

@@ -88,11 +88,7 @@ void TCustomDBComboBoxX::FinishDropDown(bool Accept) {
 }
 
 // A press elsewhere closes the list; one on the box, the list or their parts does not.
-void TCustomDBComboBoxX::CMCancelMode(TMessage& Message) {
-  TCustomDBEditX::CMCancelMode(Message);
-  const TControl* sender = CancelModeSender(Message);
-  if (FListVisible && !ContainsControl(sender) && !FList->ContainsControl(sender)) FinishDropDown(false);
-}
+TWinControl* TCustomDBComboBoxX::OpenDropDownWindow() const { return FListVisible ? FList : nullptr; }
 
 void TCustomDBComboBoxX::PassDragToList(TControl* Dragging, TPoint P) {
   if (!FListVisible || GetCaptureControl() != Dragging) return;

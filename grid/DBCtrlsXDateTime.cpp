@@ -270,8 +270,4 @@ void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Inte
 }
 
 // A press elsewhere closes the calendar; one on the edit, the calendar or their parts does not.
-void TCustomDBDateTimeEditX::CMCancelMode(TMessage& Message) {
-  TCustomDBEditX::CMCancelMode(Message);
-  const TControl* sender = CancelModeSender(Message);
-  if (FCalendarOpen && !ContainsControl(sender) && !FCalendar->ContainsControl(sender)) FinishDropDown(false);
-}
+TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalendarOpen ? FCalendar : nullptr; }

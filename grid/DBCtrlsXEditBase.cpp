@@ -352,6 +352,9 @@ bool TCustomDBEditX::ShowsArrowAt(TPoint P) const {
 }
 
 void TCustomDBEditX::DefaultHandler(TMessage& Message) {
+  // The value is one line of text, also in a wrapping window: Return, Tab and line feed
+  // never reach it.
+  if (Message.Msg == WM_CHAR && (Message.WParam == u'\r' || Message.WParam == u'\t' || Message.WParam == u'\n')) return;
   // The buttons and the image are no part of the text: presses there (a disabled button's
   // included) never move the caret.
   if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && Message.Msg != WM_MOUSEMOVE &&
@@ -375,6 +378,8 @@ void TCustomDBEditX::CMCancelMode(TMessage& Message) {
     if (pair.Control && GetCaptureControl() == pair.Control) pair.Control->Perform(WM_CANCELMODE);
   const TControl* sender = CancelModeSender(Message);
   if (RecentListOpen() && !ContainsControl(sender) && !FRecentList->ContainsControl(sender)) FMRUList->FireCloseUp(false);
+  TWinControl* dropDown = OpenDropDownWindow();
+  if (dropDown && !KeepsDropDownFor(sender) && !dropDown->ContainsControl(sender)) FinishDropDown(false);
 }
 
 void TCustomDBEditX::Dispatch(TMessage& Message) {

@@ -29,6 +29,12 @@ void TCustomDBEditX::ButtonsChanged() {
   Invalidate();
 }
 
+void TCustomDBEditX::CreateParams(TCreateParams& Params) {
+  TCustomMaskEdit::CreateParams(Params);
+  if (FWordWrap) Params.Style &= ~ES_AUTOHSCROLL;
+  if (PasswordChar().isNull()) Params.Style |= ES_MULTILINE;
+}
+
 void TCustomDBEditX::CreateHandle() {
   TCustomMaskEdit::CreateHandle();
   ApplyAutoHeight();

@@ -164,7 +164,7 @@ void TCustomDBEditX::SetWordWrap(bool Value) {
   if (Value == FWordWrap) return;
   FWordWrap = Value;
   ApplyWindowAlignment();
-  Invalidate();
+  RecreateWnd();
 }
 
 // ---- height

@@ -330,9 +330,4 @@ void TCustomDBNumberEditX::StepByUser(bool Up) { StepValue(Up); }
 
 // A press elsewhere, or on the edit's own text, closes the calculator; its buttons and the
 // calculator's own parts do not.
-void TCustomDBNumberEditX::CMCancelMode(TMessage& Message) {
-  TCustomDBEditX::CMCancelMode(Message);
-  const TControl* sender = CancelModeSender(Message);
-  const bool partOfEdit = sender != this && ContainsControl(sender);
-  if (FCalculatorOpen && !partOfEdit && !FCalculator->ContainsControl(sender)) FinishDropDown(false);
-}
+TWinControl* TCustomDBNumberEditX::OpenDropDownWindow() const { return FCalculatorOpen ? FCalculator : nullptr; }

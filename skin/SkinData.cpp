@@ -36,6 +36,7 @@ void TSkinData::SetSkinStream(const QByteArray& Package) {
 void TSkinData::Build() {
   try {
     FModel.Build(FPackage);
+    LendAppIconToCaptionButtons();
     FReApplyPending = true;
     // The forms' caption buttons stood for elements of the model just replaced.
     if (TSkinManage* manager = TSkinManage::Instance()) manager->MakeCaptionButtons(this);
@@ -134,6 +135,16 @@ void TSkinData::MakeAppIcon() {
     }
   FAppIcon.SetImage(image);
   FAppIcon.SetTransparentColor(TColor(0xFF00FF));
+  LendAppIconToCaptionButtons();
+}
+
+void TSkinData::LendAppIconToCaptionButtons() {
+  if (FModel.SkinNotBuilt || FAppIcon.Empty()) return;
+  for (const auto& button : FModel.CaptionButtons)
+    if ((button->Action == 3 || button->Action == 11) && button->Image.Empty()) {
+      button->Image.Assign(&FAppIcon);
+      button->FrameCount = 1;
+    }
 }
 
 void TSkinData::ReApply() {
@@ -141,7 +152,6 @@ void TSkinData::ReApply() {
   if (!TSkinManage::Instance()) Loaded();
   TSkinManage* manager = TSkinManage::Instance();
   manager->SetTarget(this);
-  manager->MakeCaptionButtons(this);
   if (manager->Started() != TSkinManage::ssIdle) manager->Post(TSkinManage::cmReApply, 250);
 }
 

@@ -78,8 +78,8 @@ public:
   // Makes the manager when needed, registers with it and starts skinning as the form type
   // says; run once the component's properties are set.
   void Loaded() override;
-  // Rebuilds the caption buttons of the forms skinned with this component and asks the
-  // manager to re-apply the skin to them.
+  // Asks the manager to re-apply the skin to the forms skinned with this component: their
+  // frames and caption buttons are made again then.
   void ReApply();
   // Whether a window of that class may be skinned, DoSkin being the manager's answer so far:
   // OnFormSkin decides from it, else it stands for every class but "SysMonthCal32".
@@ -89,6 +89,9 @@ public:
 private:
   void Build();
   void MakeAppIcon();
+  // The caption buttons the skin leaves without a picture (window menu, application) show
+  // the program's icon: the model's own elements take it, once for all forms.
+  void LendAppIconToCaptionButtons();
   bool FActive = false;
   String FSkinFile;
   QByteArray FPackage;

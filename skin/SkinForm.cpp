@@ -164,13 +164,8 @@ void TSkinForm::RebuildFrame() {
 void TSkinForm::MakeCaptionButtons() {
   RefreshCaptionButtons();
   if (!FSkinData || FSkinData->SkinNotBuilt()) return;
-  for (const auto& button : FSkinData->Model().CaptionButtons) {
-    if ((button->Action == 3 || button->Action == 11) && button->Image.Empty() && !FSkinData->AppIcon().Empty()) {
-      button->Image.Assign(const_cast<TBitmap*>(&FSkinData->AppIcon()));
-      button->FrameCount = 1;
-    }
+  for (const auto& button : FSkinData->Model().CaptionButtons)
     FCaptionButtons.push_back(std::make_unique<TWinSysButton>(this, button.get()));
-  }
 }
 
 void TSkinForm::RefreshCaptionButtons() {

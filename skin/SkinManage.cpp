@@ -153,7 +153,6 @@ void TSkinManage::RunCommand(Integer Command, TSkinData* Target) {
       case cmReApply:
         DropDeadForms();
         if (TSkinForm* form = ownForm()) {
-          form->RefreshCaptionButtons();
           form->RebuildFrame();
           form->ReApply();
         }
@@ -190,10 +189,7 @@ void TSkinManage::RunCommand(Integer Command, TSkinData* Target) {
 
 void TSkinManage::ReApplyForms(TSkinData* Target) {
   for (auto& form : FForms)
-    if (form->SkinData() == Target) {
-      form->RefreshCaptionButtons();
-      form->RebuildFrame();
-    }
+    if (form->SkinData() == Target) form->RebuildFrame();
   for (auto& form : FForms)
     if (form->SkinData() == Target) form->ReApply();
   Target->SetReApplyPending(false);

@@ -61,17 +61,17 @@ TColor MenuTextColour(const QAction* Action, bool Selected, const TSkinModel& Sk
   return Selected ? Skin.HilightText : Skin.MenuText;
 }
 
+// A separator: an etched line a little below the top of R.
+void DrawSeparatorLine(TCanvas* Canvas, const TRect& R) {
+  TRect line(R.Left, R.Top + 4, R.Right, R.Bottom);
+  DrawEdge(Canvas, line, EDGE_ETCHED, BF_TOP);
+}
+
 // One text of an item (its caption or its shortcut) with Flags in R: the default item's in
 // bold. Measuring an empty text measures a blank, so that it has a line's height.
 void DrawMenuText(TCanvas* Canvas, const QAction* Action, Cardinal Flags, bool Selected, TRect& R, const String& Text,
                   const TSkinModel& Skin) {
   const bool measuring = Flags & DT_CALCRECT;
-  if (Text == QStringLiteral("-") && !measuring) {
-    // A separator is an etched line a little below the item's top.
-    TRect line(R.Left, R.Top + 4, R.Right, R.Bottom);
-    DrawEdge(Canvas, line, EDGE_ETCHED, BF_TOP);
-    return;
-  }
   const String text = measuring && (Text.isEmpty() || Text == QStringLiteral("&")) ? Text + u' ' : Text;
   Canvas->Brush()->SetStyle(bsClear);
   // The menu gives the default item a bold font.
@@ -98,8 +98,8 @@ void DrawMenuItemContent(TCanvas* Canvas, const QAction* Action, const TRect& R,
   if (Action->isSeparator()) {
     // No glyph square: the line runs from where a caption would start.
     const Integer left = R.Left + 1 + leftWidth + 3;
-    TRect line(RightToLeft ? R.Left + 1 : left, R.Top, RightToLeft ? R.Right - 1 - leftWidth - 3 : R.Right - 1, R.Bottom);
-    DrawMenuText(Canvas, Action, DT_EXPANDTABS | DT_SINGLELINE, Selected, line, QStringLiteral("-"), Skin);
+    const TRect line(RightToLeft ? R.Left + 1 : left, R.Top, RightToLeft ? R.Right - 1 - leftWidth - 3 : R.Right - 1, R.Bottom);
+    DrawSeparatorLine(Canvas, line);
     return;
   }
   const QIcon icon = Action->icon();

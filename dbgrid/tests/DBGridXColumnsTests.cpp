@@ -622,3 +622,53 @@ TEST(DBGridXLayoutStream, TheStreamIsTheFrameAroundTheColumnsAndNothingElse) {
   f.Grid->Columns()->LoadFromStream(&stream);
   EXPECT_EQ(f.Grid->Columns()->Items(0)->FieldName(), "base");
 }
+
+// The fuzz target's seeds are framed as the writer frames a layout, so each reaches the
+// column reader instead of being refused at the frame.
+TEST(DBGridXLayoutStream, TheFuzzSeedsAreFramedAsTheWriterFramesALayout) {
+  TGridForm f;
+  TMemoryStream written;
+  f.Grid->Columns()->SaveToStream(&written);
+  written.SetPosition(0);
+  // The signature, the carrier's class, its name and the property, up to the column count.
+  const QByteArray all = written.ReadRest();
+  QDataStream in(all);
+  in.setVersion(QDataStream::Qt_6_4);
+  in.skipRawData(4);
+  QString carrier, name, property;
+  in >> carrier >> name >> property;
+  ASSERT_EQ(property, "Columns");
+  const QByteArray frame = all.left(in.device()->pos());
+  struct Case { const char* seed; const char* refusal; };  // no refusal: the seed loads
+  const std::vector<Case> cases{{"empty", nullptr},
+                                {"two-columns", nullptr},
+                                {"plain-footers-reload", nullptr},
+                                {"font-height-overflow", "font height"},
+                                {"footer-kind-out-of-range", "out of range"},
+                                {"footers-amplified", "Footers"},
+                                {"nested-lists-crash", "list inside a list"},
+                                {"repeated-key", "Footers"},
+                                {"width-overflow", "width"}};
+  const QDir corpus(moli::testing::SourceDir() + QStringLiteral("/fuzz/corpus/LayoutStreamFuzz"));
+  EXPECT_EQ(corpus.entryList(QDir::Files).size(), qsizetype(cases.size())) << "every seed is in the table";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    QFile file(corpus.filePath(QString::fromLatin1(c.seed)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    EXPECT_TRUE(seed.startsWith(frame));
+    TMemoryStream stream;
+    stream.WriteBuffer(seed);
+    stream.SetPosition(0);
+    if (!c.refusal) {
+      EXPECT_NO_THROW(f.Grid->Columns()->LoadFromStream(&stream));
+      continue;
+    }
+    try {
+      f.Grid->Columns()->LoadFromStream(&stream);
+      ADD_FAILURE() << "loaded";
+    } catch (const EReadError& E) {
+      EXPECT_TRUE(E.Message().contains(QLatin1String(c.refusal))) << E.Message().toStdString();
+    }
+  }
+}

@@ -1,7 +1,11 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupListboxX.h"
+#include "platform/ui/Hints.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 using dbedits::TPayTableForm;
 
@@ -182,6 +186,89 @@ TEST(DBComboBoxX, AWrappingBoxStepsItemsOnlyWhenItsWholeTextIsSelected) {
   combo->SelectAll();
   dbedits::PressKey(combo, Qt::Key_Down);
   EXPECT_EQ(combo->EditText(), "abd");
+}
+
+TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToTheForm) {
+  TPayTableForm f;
+  bool defaultClicked = false;
+  auto* ok = new TButton(f.Form);
+  ok->SetBounds(200, 150, 75, 25);
+  ok->SetParent(f.Form);
+  ok->SetDefault(true);
+  ok->OnClick = [&](TObject*) { defaultClicked = true; };
+  TImageList images(f.Form);
+  images.SetSize(16, 16);
+  TDBComboBoxX* combo = UnboundCombo(f, {});
+  combo->SetImages(&images);
+  combo->SetAutoSize(false);
+  combo->SetHeight(60);
+  combo->SetWordWrap(true);
+  combo->SetFocus();
+  const QString typed = QStringLiteral("基本工资 岗位津贴 绩效奖金");
+  dbedits::Type(combo, typed);
+  ASSERT_EQ(combo->EditText(), typed);
+  EXPECT_GE(combo->Perform(EM_GETLINECOUNT), 2);
+
+  auto* window = qobject_cast<QPlainTextEdit*>(combo->Handle());
+  ASSERT_TRUE(window) << "a wrapping box has a multi-line window";
+  // Every caret position lies inside the text area: none under the image or the button.
+  const TRect area = combo->TextAreaRect();
+  const TPoint areaLeft = combo->ClientToScreen(area.TopLeft()), areaRight = combo->ClientToScreen(area.BottomRight());
+  QTextCursor caret(window->document());
+  qsizetype secondLineStart = -1;
+  QRect secondLineCaret;
+  for (int i = 0; i <= typed.size(); ++i) {
+    caret.setPosition(i);
+    const QRect r = window->cursorRect(caret);
+    const int x = window->viewport()->mapToGlobal(r.topLeft()).x();
+    EXPECT_GE(x, areaLeft.X) << i;
+    EXPECT_LE(x, areaRight.X) << i;
+    if (secondLineStart < 0 && i > 0 && r.top() > window->cursorRect(QTextCursor(window->document())).top()) {
+      secondLineStart = i;
+      secondLineCaret = r;
+    }
+  }
+  ASSERT_GT(secondLineStart, 0) << "the words go on on a second line";
+
+  // A click on the second line puts the caret where it was pressed.
+  const QPoint press(secondLineCaret.left() + 2, secondLineCaret.center().y());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, press, window->viewport()->mapToGlobal(press), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->viewport(), &e);
+  }
+  EXPECT_EQ(combo->SelStart(), secondLineStart);
+
+  dbedits::PressKey(combo, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(combo->EditText(), typed) << "Return is no line break";
+  EXPECT_TRUE(defaultClicked) << "Return goes to the form's default button";
+
+  combo->SetWordWrap(false);
+  EXPECT_FALSE(qobject_cast<QPlainTextEdit*>(combo->Handle())) << "back to a single-line window";
+  EXPECT_EQ(combo->EditText(), typed);
+}
+
+TEST(DBComboBoxX, AWrappedTextGetsItsTooltipOnlyWhenItsLinesOverflowTheTextArea) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {});
+  combo->SetTooltips(true);
+  combo->SetAutoSize(false);
+  TBitmap scratch(1, 1);
+  scratch.Canvas()->Font()->Assign(combo->Font());
+  const Integer lineHeight = scratch.Canvas()->TextHeight(QStringLiteral("工"));
+  combo->SetHeight(combo->Height() - combo->ClientHeight() + 3 * lineHeight + 2);
+  const QString threeWords = QStringLiteral("基本工资 岗位津贴 绩效奖金");
+  const QString manyWords = (threeWords + u' ').repeated(4).trimmed();
+  struct Case { bool wrap; QString text; bool tip; };
+  for (const Case& c : {Case{false, threeWords, true}, Case{true, threeWords, false}, Case{true, manyWords, true}}) {
+    SCOPED_TRACE(c.text.toStdString() + (c.wrap ? " wrapped" : " on one line"));
+    combo->SetWordWrap(c.wrap);
+    combo->SetText(c.text);
+    ASSERT_GT(scratch.Canvas()->TextWidth(threeWords), combo->TextAreaRect().Width()) << "more than one line";
+    THintInfo info;
+    EXPECT_EQ(combo->Perform(CM_HINTSHOW, 0, LPARAM(&info)), c.tip ? 0 : 1);
+    EXPECT_EQ(info.HintStr, c.tip ? c.text : String());
+  }
 }
 
 TEST(DBComboBoxX, TheConfirmingHandlerCanTurnAnAcceptedCloseUpDown) {

@@ -219,8 +219,9 @@ void Guarded(TControl* Control, const std::function<void()>& Action) {
 }
 
 // Local, a point of Widget, in Control's client coordinates. The client area of a wrapped
-// scroll area is its viewport, where its items are laid out; a part of a wrapped widget
-// (a calendar's day table) maps into the widget.
+// scroll area is its viewport, where its items are laid out, with the margins the area
+// keeps around the viewport (a wrapping edit's room for buttons); a part of a wrapped
+// widget (a calendar's day table) maps into the widget.
 TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   if (dynamic_cast<THostWidget*>(Widget)) {
     const TRect client = Control->ClientRectInWindow();
@@ -229,7 +230,8 @@ TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   QWidget* outer = Control->Handle();
   auto* area = qobject_cast<QAbstractScrollArea*>(outer);
   QWidget* client = area ? area->viewport() : outer;
-  const QPoint p = client == Widget ? Local : client->mapFromGlobal(Widget->mapToGlobal(Local));
+  QPoint p = client == Widget ? Local : client->mapFromGlobal(Widget->mapToGlobal(Local));
+  if (area) p += area->viewport()->pos() - area->contentsRect().topLeft();
   return {p.x(), p.y()};
 }
 

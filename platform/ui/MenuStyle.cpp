@@ -37,13 +37,19 @@ void Measure(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& Height) 
   Item->MeasureItem(Canvas, Width, Height);
 }
 
+// A separator is drawn as an etched line 4 pixels below its top, two rows high; it gets as
+// much room under the line as above it.
+constexpr int SeparatorHeight = 10;
+
 class TMenuItemStyle : public QProxyStyle {
 public:
   QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size, const QWidget* Widget) const override {
     const QSize measured = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
     const auto* option = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
     const auto* menu = qobject_cast<const QMenu*>(Widget);
-    if (Type != CT_MenuItem || !option || !menu || option->menuItemType == QStyleOptionMenuItem::Separator) return measured;
+    if (Type != CT_MenuItem || !option || !menu) return measured;
+    if (option->menuItemType == QStyleOptionMenuItem::Separator)
+      return QSize(measured.width(), std::max(measured.height(), SeparatorHeight));
     TMenuItem* item = ItemOfOption(menu, *option);
     if (!item) return measured;
     TBitmap scratch(1, 1);

@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class TWrappingEditWidget;
 class QListWidget;
 class QListWidgetItem;
 class QComboBox;
@@ -33,6 +34,9 @@ constexpr Cardinal EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, 
                    EM_SETRECTNP = 0x00B4, EM_SCROLLCARET = 0x00B7, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
                    EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
                    EM_UNDO = 0x00C7, EM_SETREADONLY = 0x00CF, EM_GETMARGINS = 0x00D4, EM_CHARFROMPOS = 0x00D7;
+// Edit window styles. A multi-line window that does not scroll sideways wraps its text;
+// EM_GETLINECOUNT then counts the lines as wrapped.
+constexpr Cardinal ES_MULTILINE = 0x0004, ES_AUTOHSCROLL = 0x0080;
 // Button messages: BM_GETCHECK answers, BM_SETCHECK takes a TCheckBoxState in WParam.
 constexpr Cardinal BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_GETSTATE = 0x00F2, BM_SETSTATE = 0x00F3,
                    BM_CLICK = 0x00F5;
@@ -138,25 +142,36 @@ public:
 protected:
   // The text changed, by the user or by the program.
   virtual void Change();
+  void CreateParams(TCreateParams& Params) override;
   void CreateHandle() override;
   void DoEnter() override;
   void KeyPress(QChar& Key) override;
   // The user changed the widget's text.
   virtual void WidgetTextChanged(const String& Value);
-  // Widget access; the memo overrides these for its multi-line widget.
+  // The window: a line editor, or a text editor for a window that wraps its lines (the
+  // memo makes its own).
   virtual QWidget* MakeEditWidget(QWidget* ParentWidget);
-  virtual String WidgetText() const;
-  virtual void PutWidgetText(const String& Value);
-  virtual void WidgetSelection(Integer& Start, Integer& Length) const;
-  virtual void PutWidgetSelection(Integer Start, Integer Length);
+  // Edit reports the user's changes of its text to the control.
+  QPlainTextEdit* ReportTextChanges(QPlainTextEdit* Edit);
+  String WidgetText() const;
+  void PutWidgetText(const String& Value);
+  void WidgetSelection(Integer& Start, Integer& Length) const;
+  void PutWidgetSelection(Integer Start, Integer Length);
   virtual void ApplyEditOptions();
-  virtual Integer CharFromPos(TPoint P) const;
+  Integer CharFromPos(TPoint P) const;
   QLineEdit* LineEdit() const;
+  // The multi-line window (the memo's, or a wrapping edit's); nullptr for a line editor.
+  QPlainTextEdit* TextEdit() const;
   String ApplyCharCase(const String& Value) const;
   void CMTextChanged(TMessage& Message) override;
 
 private:
   void HandleEditMessage(TMessage& Message);
+  TWrappingEditWidget* WrappingEdit() const;
+  // Positions in the text count a line break as two characters, in a text editor as one.
+  Integer TextPosition(Integer WidgetPosition) const;
+  Integer WidgetPosition(Integer TextPosition) const;
+  bool FWrapsLines = false;
   bool FModified = false;
   bool FReadOnly = false;
   Integer FMaxLength = 0;
@@ -197,16 +212,8 @@ public:
   void Dispatch(TMessage& Message) override;
 protected:
   QWidget* MakeEditWidget(QWidget* ParentWidget) override;
-  String WidgetText() const override;
-  void PutWidgetText(const String& Value) override;
-  void WidgetSelection(Integer& Start, Integer& Length) const override;
-  void PutWidgetSelection(Integer Start, Integer Length) override;
   void ApplyEditOptions() override;
-  Integer CharFromPos(TPoint P) const override;
-  QPlainTextEdit* TextEdit() const;
 private:
-  Integer TextPosition(Integer WidgetPosition) const;
-  Integer WidgetPosition(Integer TextPosition) const;
   std::unique_ptr<TMemoStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;

@@ -1,7 +1,11 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/EditLineBreaks.h"
 #include "platform/ui/WrappedWidget.h"
+#include "platform/ui/WrappingEditWidget.h"
 #include <QLineEdit>
+#include <QTextCursor>
+#include <algorithm>
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
@@ -15,7 +19,22 @@ QLineEdit* TCustomEdit::LineEdit() const {
   return HandleAllocated() ? qobject_cast<QLineEdit*>(const_cast<TCustomEdit*>(this)->Handle()) : nullptr;
 }
 
-QWidget* TCustomEdit::CreateWidget(const TCreateParams&, QWidget* ParentWidget) {
+QPlainTextEdit* TCustomEdit::TextEdit() const {
+  return HandleAllocated() ? qobject_cast<QPlainTextEdit*>(const_cast<TCustomEdit*>(this)->Handle()) : nullptr;
+}
+
+TWrappingEditWidget* TCustomEdit::WrappingEdit() const {
+  return HandleAllocated() ? dynamic_cast<TWrappingEditWidget*>(const_cast<TCustomEdit*>(this)->Handle()) : nullptr;
+}
+
+// A single-line window scrolls its text sideways.
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= ES_AUTOHSCROLL;
+}
+
+QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  FWrapsLines = (Params.Style & ES_MULTILINE) && !(Params.Style & ES_AUTOHSCROLL);
   QWidget* widget = MakeEditWidget(ParentWidget);
   ApplyControlColors(widget, this, QPalette::Base);
   return widget;
@@ -31,6 +50,7 @@ void TCustomEdit::CreateHandle() {
 }
 
 QWidget* TCustomEdit::MakeEditWidget(QWidget* ParentWidget) {
+  if (FWrapsLines) return ReportTextChanges(new TWrappingEditWidget(ParentWidget));
   auto* edit = new QLineEdit(ParentWidget);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& Value) {
     if (auto* control = WrappingControl<TCustomEdit>(edit)) control->WidgetTextChanged(Value);
@@ -38,11 +58,39 @@ QWidget* TCustomEdit::MakeEditWidget(QWidget* ParentWidget) {
   return edit;
 }
 
-String TCustomEdit::WidgetText() const { return LineEdit()->text(); }
+QPlainTextEdit* TCustomEdit::ReportTextChanges(QPlainTextEdit* Edit) {
+  QObject::connect(Edit, &QPlainTextEdit::textChanged, Edit, [Edit] {
+    if (auto* control = WrappingControl<TCustomEdit>(Edit)) control->WidgetTextChanged(FromWidgetText(Edit->toPlainText()));
+  });
+  return Edit;
+}
 
-void TCustomEdit::PutWidgetText(const String& Value) { LineEdit()->setText(Value); }
+String TCustomEdit::WidgetText() const {
+  if (const QPlainTextEdit* text = TextEdit()) return FromWidgetText(text->toPlainText());
+  return LineEdit()->text();
+}
+
+void TCustomEdit::PutWidgetText(const String& Value) {
+  if (QPlainTextEdit* text = TextEdit()) text->setPlainText(ToWidgetText(Value));
+  else LineEdit()->setText(Value);
+}
+
+Integer TCustomEdit::TextPosition(Integer WidgetPosition) const {
+  const String plain = TextEdit()->toPlainText();
+  return WidgetPosition + Integer(plain.left(WidgetPosition).count(u'\n'));
+}
+
+Integer TCustomEdit::WidgetPosition(Integer TextPosition) const {
+  return TextPosition - Integer(Text().left(TextPosition).count(QStringLiteral("\r\n")));
+}
 
 void TCustomEdit::WidgetSelection(Integer& Start, Integer& Length) const {
+  if (const QPlainTextEdit* text = TextEdit()) {
+    const QTextCursor cursor = text->textCursor();
+    Start = TextPosition(cursor.selectionStart());
+    Length = TextPosition(cursor.selectionEnd()) - Start;
+    return;
+  }
   const QLineEdit* edit = LineEdit();
   if (edit->hasSelectedText()) {
     Start = edit->selectionStart();
@@ -54,28 +102,50 @@ void TCustomEdit::WidgetSelection(Integer& Start, Integer& Length) const {
 }
 
 void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length) {
+  if (QPlainTextEdit* text = TextEdit()) {
+    QTextCursor cursor = text->textCursor();
+    const int end = text->document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(WidgetPosition(Start), 0, end));
+    cursor.setPosition(std::clamp(WidgetPosition(Start + Length), 0, end), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    return;
+  }
   QLineEdit* edit = LineEdit();
   if (Length > 0) edit->setSelection(Start, Length);
   else edit->setCursorPosition(Start);
 }
 
-Integer TCustomEdit::CharFromPos(TPoint P) const { return LineEdit()->cursorPositionAt(QPoint(P.X, P.Y)); }
+// P is a client point; a text editor lays its text out in its viewport.
+Integer TCustomEdit::CharFromPos(TPoint P) const {
+  if (const QPlainTextEdit* text = TextEdit()) {
+    const QPoint margin = text->viewport()->pos() - text->contentsRect().topLeft();
+    return TextPosition(text->cursorForPosition(QPoint(P.X, P.Y) - margin).position());
+  }
+  return LineEdit()->cursorPositionAt(QPoint(P.X, P.Y));
+}
 
 void TCustomEdit::ApplyEditOptions() {
+  const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
+                                   : FAlignment == taCenter     ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft;
+  const QMargins margins(FEditRect.Left, FEditRect.Top, std::max<Integer>(0, Width() - FEditRect.Right),
+                         std::max<Integer>(0, Height() - FEditRect.Bottom));
+  if (TWrappingEditWidget* wrapping = WrappingEdit()) {
+    wrapping->setReadOnly(FReadOnly);
+    wrapping->SetMaxLength(FMaxLength);
+    wrapping->SetFrame(BorderStyle() != bsNone);
+    wrapping->SetAlignment(horizontal);
+    wrapping->SetTextMargins(FHasEditRect ? margins : QMargins());
+    return;
+  }
   QLineEdit* edit = LineEdit();
   if (!edit) return;
   edit->setReadOnly(FReadOnly);
   edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
   edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   edit->setFrame(BorderStyle() != bsNone);
-  const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
-                                   : FAlignment == taCenter     ? Qt::AlignHCenter
-                                                                : Qt::AlignLeft;
   edit->setAlignment(horizontal | Qt::AlignVCenter);
-  if (FHasEditRect) {
-    edit->setTextMargins(FEditRect.Left, FEditRect.Top, std::max<Integer>(0, Width() - FEditRect.Right),
-                         std::max<Integer>(0, Height() - FEditRect.Bottom));
-  }
+  if (FHasEditRect) edit->setTextMargins(margins);
 }
 
 String TCustomEdit::ApplyCharCase(const String& Value) const {
@@ -278,7 +348,8 @@ void TCustomEdit::HandleEditMessage(TMessage& Message) {
       break;
     case EM_GETMARGINS: {
       const QLineEdit* edit = LineEdit();
-      const QMargins margins = edit ? edit->textMargins() : QMargins();
+      const TWrappingEditWidget* wrapping = WrappingEdit();
+      const QMargins margins = wrapping ? wrapping->TextMargins() : edit ? edit->textMargins() : QMargins();
       Message.Result = MakeLParam(Word(margins.left()), Word(margins.right()));
       break;
     }
@@ -288,7 +359,10 @@ void TCustomEdit::HandleEditMessage(TMessage& Message) {
     case EM_SCROLLCARET: Message.Result = 1; break;
     case EM_GETMODIFY: Message.Result = FModified ? 1 : 0; break;
     case EM_SETMODIFY: FModified = Message.WParam != 0; break;
-    case EM_GETLINECOUNT: Message.Result = Integer(Text().split(QStringLiteral("\r\n")).size()); break;
+    case EM_GETLINECOUNT:
+      if (const TWrappingEditWidget* wrapping = WrappingEdit()) Message.Result = wrapping->VisualLineCount();
+      else Message.Result = Integer(Text().split(QStringLiteral("\r\n")).size());
+      break;
     case EM_REPLACESEL:
       if (Message.LParam) SetSelText(*reinterpret_cast<const String*>(Message.LParam));
       break;
@@ -296,11 +370,13 @@ void TCustomEdit::HandleEditMessage(TMessage& Message) {
     case EM_SETREADONLY: SetReadOnly(Message.WParam != 0); break;
     case EM_CANUNDO: {
       const QLineEdit* edit = LineEdit();
-      Message.Result = edit && edit->isUndoAvailable() ? 1 : 0;
+      const QPlainTextEdit* text = TextEdit();
+      Message.Result = (edit && edit->isUndoAvailable()) || (text && text->document()->isUndoAvailable()) ? 1 : 0;
       break;
     }
     case EM_UNDO:
       if (QLineEdit* edit = LineEdit()) edit->undo();
+      if (QPlainTextEdit* text = TextEdit()) text->undo();
       break;
     default: TWinControl::Dispatch(Message);
   }

@@ -410,9 +410,8 @@ TEST(SkinMenus, WithoutAMenuItemElementItemsLieOnTheMenuColourAndSeparatorsAreEt
   TPopupMenu popup(&form);
   for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
   std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
-  // The test style lays separators out 2 pixels high; a platform's menus give them the room
-  // the etched line needs.
-  menu->setStyleSheet(QStringLiteral("QMenu::separator { height: 10px; }"));
+  // An action captioned "-" that is no separator shows its text, not a line.
+  QAction* dash = menu->addAction(QStringLiteral("-"));
   // A right-click on the form opens the menu as the program's popups open.
   menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
   QApplication::processEvents();
@@ -428,6 +427,8 @@ TEST(SkinMenus, WithoutAMenuItemElementItemsLieOnTheMenuColourAndSeparatorsAreEt
   EXPECT_EQ(image.pixel(x, g.top() + 1), Rgb(m.Menu));
   const QRect first = menu->actionGeometry(menu->actions().at(0));
   EXPECT_EQ(image.pixel(first.right() - 2, first.top() + 1), Rgb(m.Menu));
+  const QRect dashed = menu->actionGeometry(dash);
+  for (int y = dashed.top(); y <= dashed.bottom(); ++y) EXPECT_EQ(image.pixel(x, y), Rgb(m.Menu)) << y;
   menu->close();
   EXPECT_EQ(session.Exceptions, QStringList());
 }

@@ -1,0 +1,109 @@
+#include "platform/ui/WrappingEditWidget.h"
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+
+TWrappingEditWidget::TWrappingEditWidget(QWidget* Parent) : QPlainTextEdit(Parent) {
+  // The panel is painted as the single-line edit paints it; the area's own frame would differ.
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setTabChangesFocus(true);
+  document()->setDocumentMargin(1);
+  SetAlignment(Qt::AlignLeft);
+  PlaceTextArea();
+}
+
+int TWrappingEditWidget::FrameWidth() const {
+  if (!FFrame) return 0;
+  QStyleOptionFrame option;
+  option.initFrom(this);
+  return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+}
+
+void TWrappingEditWidget::PlaceTextArea() {
+  const int frame = FrameWidth();
+  setViewportMargins(FTextMargins + QMargins(frame, frame, frame, frame));
+}
+
+void TWrappingEditWidget::SetTextMargins(const QMargins& Value) {
+  if (Value == FTextMargins) return;
+  FTextMargins = Value;
+  PlaceTextArea();
+}
+
+void TWrappingEditWidget::SetFrame(bool Value) {
+  if (Value == FFrame) return;
+  FFrame = Value;
+  PlaceTextArea();
+  update();
+}
+
+void TWrappingEditWidget::SetAlignment(Qt::Alignment Value) {
+  // Words break where they may; a word longer than a line breaks anywhere.
+  QTextOption option = document()->defaultTextOption();
+  option.setAlignment(Value);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document()->setDefaultTextOption(option);
+}
+
+int TWrappingEditWidget::VisualLineCount() const {
+  int lines = 0;
+  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+    lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+  return lines;
+}
+
+bool TWrappingEditWidget::event(QEvent* Event) {
+  if (Event->type() == QEvent::Paint) {
+    PaintPanel();
+    return true;
+  }
+  return QPlainTextEdit::event(Event);
+}
+
+void TWrappingEditWidget::PaintPanel() {
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  panel.initFrom(this);
+  panel.rect = rect();
+  panel.lineWidth = FrameWidth();
+  panel.midLineWidth = 0;
+  panel.state |= QStyle::State_Sunken;
+  if (isReadOnly()) panel.state |= QStyle::State_ReadOnly;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+}
+
+QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
+  if (FMaxLength <= 0) return Inserted;
+  const QTextCursor cursor = textCursor();
+  const int kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+  return Inserted.left(std::max(0, FMaxLength - kept));
+}
+
+void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
+  const QString text = Event->text();
+  if (!text.isEmpty() && text[0].isPrint() && Fitted(text) != text) return;
+  QPlainTextEdit::keyPressEvent(Event);
+}
+
+void TWrappingEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
+  const QString commit = Fitted(Event->commitString());
+  if (commit == Event->commitString()) {
+    QPlainTextEdit::inputMethodEvent(Event);
+    return;
+  }
+  QInputMethodEvent fitted(Event->preeditString(), Event->attributes());
+  fitted.setCommitString(commit, Event->replacementStart(), Event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&fitted);
+}
+
+void TWrappingEditWidget::insertFromMimeData(const QMimeData* Source) {
+  if (Source && Source->hasText()) insertPlainText(Fitted(Source->text()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The window of an edit that wraps its text onto as many lines as its text area needs. It
+// looks like the single-line edit's window (the same panel and frame), lays its text out
+// only inside the text area the edit gives it, and takes no more characters than the
+// edit's limit.
+#include <QPlainTextEdit>
+
+class TWrappingEditWidget : public QPlainTextEdit {
+public:
+  explicit TWrappingEditWidget(QWidget* Parent);
+  // The text area, as margins from the inner edges of the frame.
+  QMargins TextMargins() const { return FTextMargins; }
+  void SetTextMargins(const QMargins& Value);
+  void SetFrame(bool Value);
+  // 0: no limit.
+  void SetMaxLength(int Value) { FMaxLength = Value; }
+  void SetAlignment(Qt::Alignment Value);
+  // The lines the text takes as it is wrapped now.
+  int VisualLineCount() const;
+
+protected:
+  bool event(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+  void insertFromMimeData(const QMimeData* Source) override;
+
+private:
+  int FrameWidth() const;
+  void PlaceTextArea();
+  void PaintPanel();
+  // Inserted cut to what the limit still leaves room for.
+  QString Fitted(const QString& Inserted) const;
+  QMargins FTextMargins;
+  bool FFrame = true;
+  int FMaxLength = 0;
+};
