@@ -303,14 +303,17 @@ TEST(RowModes, MovingRecordsOverABufferKeepsTheCurrentRecordOnItsRow) {
     TRowModeGrid g(mode);
     TWalkingMoveCenter center;
     g.Grid->SetCenter(&center);
+    // Off the middle of the window: the current record's offset from it is kept too.
     g.GoTo(30);
-    const Integer row = g.RowShowing(30);
+    g.Data->MoveBy(2);
+    QApplication::processEvents();
+    const Integer row = g.RowShowing(32);
     ASSERT_EQ(row, g.Grid->Row()) << RowModeName(mode);
     ASSERT_NE(row, g.Grid->FixedRows()) << RowModeName(mode) << ": the record is not at the top of the window";
     EXPECT_TRUE(g.Grid->MoveRecordsInDataset(g.Grid->RecordBookmarks(), 5, false, 0)) << RowModeName(mode);
     QApplication::processEvents();
-    EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode);
-    EXPECT_EQ(g.RowShowing(30), row) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), 32) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(32), row) << RowModeName(mode);
   }
 }
 
