@@ -305,7 +305,14 @@ void TCustomDBGridX::HolderKeyDown(TControl* Edit, Word& Key, TShiftState Shift)
       Key = 0;
       StoreCurrentFilterText();
       if (FFilterCol != SelectedIndex()) SetCol(ColumnToGridCol(FFilterCol));
-      if (Shift.IsEmpty()) FDataLink->MoveBy(-FDataLink->ActiveRecord());
+      if (Shift.IsEmpty()) {
+        // The first row on screen that holds a record: group rows hold none.
+        Integer first = 0;
+        Integer last = -1;
+        ShownDataRows(first, last);
+        while (first < last && !DataRowShowsRecord(first)) ++first;
+        FDataLink->MoveBy(RecordDistanceToDataRow(first));
+      }
       LeaveFilterRow();
       if (CanFocus()) SetFocus();
       return;

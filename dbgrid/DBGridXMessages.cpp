@@ -87,11 +87,12 @@ bool TCustomDBGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   return true;
 }
 
-// Rows of a memory table: Shift moves the record (Ctrl as well: a page of it), Ctrl alone
-// scrolls a page of rows, the plain wheel scrolls the rows by pixels; the record stays.
+// Rows of a memory table: Shift moves the record by rows shown, as the keys do (Ctrl as well:
+// a page of them), Ctrl alone scrolls a page of rows, the plain wheel scrolls the rows by
+// pixels; the record stays.
 void TCustomDBGridX::MemTableRowsWheel(Integer Direction, TShiftState Shift) {
   const Integer page = std::max<Integer>(VisibleDataRowCount(), 1);
-  if (Shift.Contains(ssShift)) DataSet()->MoveBy(Shift.Contains(ssCtrl) ? Direction * page : Direction);
+  if (Shift.Contains(ssShift)) FDataLink->MoveBy(Shift.Contains(ssCtrl) ? Direction * page : Direction);
   else if (Shift.Contains(ssCtrl)) ScrollToRow(TopRow() + Direction * page, false);
   else if (IsSmoothVertScroll()) ScrollByPixels(0, Direction * GetVertScrollStep());
   else ScrollToRow(TopRow() + Direction, false);

@@ -3,11 +3,17 @@
 #include "dbgrid/DBGridX.h"
 #include "platform/rtl/ScopeGuards.h"
 
-// The saved bookmark is that of the middle record of the window, the offset the current
-// record's distance from it: going back to the bookmark centres the window on that record.
+// Over a buffer the saved bookmark is that of the middle record of the window, the offset
+// the current record's distance from it: going back to the bookmark centres the window on
+// that record. A memory table keeps its rows by record, so its current record's bookmark is
+// all there is to keep; moving by an offset there would walk grouped rows and touch edits.
 void TCustomDBGridX::SavePosition() {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !dataSet->Active()) return;
+  if (FMemTable) {
+    FSavedPositionBookmark = dataSet->Bookmark();
+    return;
+  }
   const Integer count = std::max<Integer>(FDataLink->RecordCount(), 1);
   FSavedPositionOffset = FDataLink->ActiveRecord() - (count - 1) / 2;
   MoveRecordsBy(-FSavedPositionOffset);
@@ -20,7 +26,7 @@ void TCustomDBGridX::RestorePosition() {
   TDataSet* dataSet = DataSet();
   if (!dataSet || !dataSet->Active() || !dataSet->BookmarkValid(FSavedPositionBookmark)) return;
   dataSet->SetBookmark(FSavedPositionBookmark);
-  MoveRecordsBy(FSavedPositionOffset);
+  if (!FMemTable) MoveRecordsBy(FSavedPositionOffset);
 }
 
 TRect TCustomDBGridX::BoxRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {

@@ -6,12 +6,14 @@
 
 namespace {
 // The records on screen, as the grid's row mapping gives them: their bookmarks and the grid
-// row of the first. The record current before is current again afterwards.
+// rows showing them (group rows hold no record and are left out). The record current before
+// is current again afterwards.
 struct TShownRecords {
   Integer FirstRow = 0;
   std::vector<TBookmarkStr> Bookmarks;
-  // Rows the shown records may fill: a record below them paints down to the last.
-  Integer RowSpan = 0;
+  std::vector<Integer> Rows;
+  // The last grid row the shown records may fill: a record below them paints down to it.
+  Integer LastRow = -1;
 };
 
 TShownRecords ShownRecords(TCustomDBGridX* Grid) {
@@ -22,11 +24,13 @@ TShownRecords ShownRecords(TCustomDBGridX* Grid) {
   Grid->ShownDataRows(first, last);
   shown.FirstRow = Grid->GridRowOfDataRow(first);
   for (Integer row = first; row <= last; ++row) {
-    Grid->SetActiveRow(row);
+    const bool holdsRecord = Grid->SetActiveRow(row);
     TScopeGuard restore([Grid] { Grid->RestoreActiveRow(); });
+    if (!holdsRecord) continue;
     shown.Bookmarks.push_back(Grid->DataSet()->Bookmark());
+    shown.Rows.push_back(Grid->GridRowOfDataRow(row));
   }
-  shown.RowSpan = Grid->ShownRowSpan(Integer(shown.Bookmarks.size()));
+  shown.LastRow = shown.FirstRow + Grid->ShownRowSpan(last - first + 1) - 1;
   return shown;
 }
 
@@ -266,19 +270,19 @@ TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bo
   const TShownRecords shown = ShownRecords(FGrid);
   const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
   const Integer count = Integer(buffered.size());
-  Integer top = count;
-  if (count > 0 && CompareRows(first, buffered.front()) < 0) top = 0;
+  Integer top = shown.LastRow + 1;
+  if (count > 0 && CompareRows(first, buffered.front()) < 0) top = shown.FirstRow;
   else
-    for (Integer row = 0; row < count; ++row)
-      if (CompareRows(buffered[size_t(row)], first) == 0) top = row;
+    for (Integer i = 0; i < count; ++i)
+      if (CompareRows(buffered[size_t(i)], first) == 0) top = shown.Rows[size_t(i)];
   Integer bottom = -1;
-  if (count > 0 && CompareRows(last, buffered.back()) > 0) bottom = shown.RowSpan - 1;
+  if (count > 0 && CompareRows(last, buffered.back()) > 0) bottom = shown.LastRow;
   else
-    for (Integer row = 0; row < count; ++row)
-      if (CompareRows(buffered[size_t(row)], last) <= 0) bottom = row;
+    for (Integer i = 0; i < count; ++i)
+      if (CompareRows(buffered[size_t(i)], last) <= 0) bottom = shown.Rows[size_t(i)];
   if (top > bottom) return TRect();
-  return FGrid->BoxRect(FGrid->ColumnToGridCol(std::min(Col1, Col2)), top + shown.FirstRow,
-                        FGrid->ColumnToGridCol(std::max(Col1, Col2)), bottom + shown.FirstRow);
+  return FGrid->BoxRect(FGrid->ColumnToGridCol(std::min(Col1, Col2)), top, FGrid->ColumnToGridCol(std::max(Col1, Col2)),
+                        bottom);
 }
 
 TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
@@ -289,13 +293,13 @@ TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
   const TShownRecords shown = ShownRecords(FGrid);
   const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
   Integer top = -1, bottom = -1;
-  for (Integer row = 0; row < Integer(buffered.size()); ++row) {
-    if (top < 0 && CompareRows(buffered[size_t(row)], first) >= 0) top = row;
-    if (CompareRows(buffered[size_t(row)], last) <= 0) bottom = row;
+  for (Integer i = 0; i < Integer(buffered.size()); ++i) {
+    if (top < 0 && CompareRows(buffered[size_t(i)], first) >= 0) top = shown.Rows[size_t(i)];
+    if (CompareRows(buffered[size_t(i)], last) <= 0) bottom = shown.Rows[size_t(i)];
   }
   if (top >= 0 && bottom >= 0) {
-    r.Top = top + shown.FirstRow;
-    r.Bottom = bottom + shown.FirstRow;
+    r.Top = top;
+    r.Bottom = bottom;
   }
   return r;
 }

@@ -5,6 +5,7 @@
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXSelection.h"
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -33,6 +34,13 @@ std::vector<Integer> RecordRowsInView(TRowModeGrid& G) {
   for (const auto& [row, painted] : G.Painted())
     if (row >= G.FirstVisibleRow() && row <= G.LastVisibleRow()) rows.push_back(row);
   return rows;
+}
+
+// Rows scrolled by rows go to the top, whole rows in view: the first one a group row where
+// there are groups, the current record out of the buffer's reach.
+void ScrollRowsToTop(TRowModeGrid& G) {
+  if (RowsScrollPastTheBuffer(G.Mode)) G.Grid->SetTopRow(G.Grid->FixedRows());
+  QApplication::processEvents();
 }
 
 Integer IdOfName(const String& Name) { return Name.section(u' ', -1).toInt(); }
@@ -212,6 +220,31 @@ TEST(RowModes, SelectedRecordsOnScreenGiveTheRowsThatShowThem) {
   }
 }
 
+TEST(RowModes, ASelectedRectangleLiesOnTheRowsOfItsRecordsGroupRowsLeftOut) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(30);
+    ScrollRowsToTop(g);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 2u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const auto bookmarkOfRow = [&](Integer Row) {
+      g.Data->SetRecNo(IdOfName(painted.at(Row).Name));
+      return g.Data->Bookmark();
+    };
+    const TBookmarkStr from = bookmarkOfRow(rows[0]), to = bookmarkOfRow(rows[1]);
+    g.GoTo(30);
+    ScrollRowsToTop(g);
+    ASSERT_EQ(RecordRowsInView(g), rows) << RowModeName(mode);
+    TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
+    rect->SelectCell(0, from, false);
+    rect->SelectCell(1, to, true);
+    const TGridRectX r = g.Grid->Selection()->SelectionGridRect();
+    EXPECT_EQ(r.Top, rows[0]) << RowModeName(mode);
+    EXPECT_EQ(r.Bottom, rows[1]) << RowModeName(mode);
+  }
+}
+
 TEST(RowModes, RecordDragsTakeTheRecordOfTheRowsUnderTheMouse) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
@@ -252,6 +285,35 @@ TEST(RowModes, RecordDragsTakeTheRecordOfTheRowsUnderTheMouse) {
     ASSERT_EQ(g.MemQuery.MoveRequests.size(), 1u) << RowModeName(mode);
     EXPECT_EQ(g.MemQuery.MoveRequests[0].Indexes, std::vector<Integer>{source - 1}) << RowModeName(mode);
     EXPECT_EQ(g.MemQuery.MoveRequests[0].Destination, target - 1) << RowModeName(mode);
+  }
+}
+
+// A centre whose record move walks the data set to its first record, as a real move may.
+class TWalkingMoveCenter : public TDBGridXCenter {
+public:
+  bool MoveRecords(TCustomDBGridX* Grid, TBMListX*, Integer, bool CheckOnly) override {
+    if (!CheckOnly) Grid->DataSet()->First();
+    return true;
+  }
+};
+
+TEST(RowModes, MovingRecordsOverABufferKeepsTheCurrentRecordOnItsRow) {
+  // Over a memory table the records are moved by the table itself, which keeps its rows.
+  for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::RowPanel}) {
+    TRowModeGrid g(mode);
+    TWalkingMoveCenter center;
+    g.Grid->SetCenter(&center);
+    // Off the middle of the window: the current record's offset from it is kept too.
+    g.GoTo(30);
+    g.Data->MoveBy(2);
+    QApplication::processEvents();
+    const Integer row = g.RowShowing(32);
+    ASSERT_EQ(row, g.Grid->Row()) << RowModeName(mode);
+    ASSERT_NE(row, g.Grid->FixedRows()) << RowModeName(mode) << ": the record is not at the top of the window";
+    EXPECT_TRUE(g.Grid->MoveRecordsInDataset(g.Grid->RecordBookmarks(), 5, false, 0)) << RowModeName(mode);
+    QApplication::processEvents();
+    EXPECT_EQ(g.CurrentId(), 32) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(32), row) << RowModeName(mode);
   }
 }
 
@@ -308,7 +370,10 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
     EXPECT_EQ(g.Grid->TopRow(), g.Grid->FixedRows() + g.Grid->VisibleDataRowCount()) << RowModeName(mode);
     EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode);
     wheelDown(MK_SHIFT);
-    EXPECT_EQ(g.CurrentId(), 21) << RowModeName(mode) << ": Shift moves the record";
+    // Shift goes to the next row shown that holds a record: in the department group of record
+    // 20 the rows run 2, 5, 8, ... 20, 23.
+    const Integer nextShown = mode == TRowModeCase::Grouped ? 23 : 21;
+    EXPECT_EQ(g.CurrentId(), nextShown) << RowModeName(mode) << ": Shift moves the record";
   }
 }
 
@@ -358,6 +423,38 @@ TEST(RowModes, AnIncrementalSearchBringsTheFoundRowToTheMiddleWhereEveryRecordIs
   }
 }
 
+TEST(RowModes, WalksOverTheDataSetLeaveTheCurrentRecordOnItsRow) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghIncSearch});
+    g.Grid->SetSelectedIndex(1);
+    // Off the middle of the data link's window, so that a window offset is kept over a buffer.
+    g.GoTo(30);
+    g.Data->MoveBy(2);
+    QApplication::processEvents();
+    const Integer row = g.RowShowing(32);
+    ASSERT_EQ(row, g.Grid->Row()) << RowModeName(mode);
+    struct Walk { const char* name; std::function<void()> run; };
+    const std::vector<Walk> walks{
+        {"optimal width", [&] { g.Grid->OptimizeColumnWidth(g.NameColumn()); }},
+        {"search that finds nothing", [&] {
+           g.Grid->IncSearchStep(QStringLiteral("no such name"), 1500, 2);
+           g.Grid->StopIncSearch();
+         }},
+    };
+    for (const Walk& walk : walks) {
+      walk.run();
+      QApplication::processEvents();
+      EXPECT_EQ(g.CurrentId(), 32) << RowModeName(mode) << ", " << walk.name;
+      EXPECT_EQ(g.RowShowing(32), g.Grid->Row()) << RowModeName(mode) << ", " << walk.name;
+      // A memory table keeps its current record alone: its tree's window is laid anew around it.
+      if (mode != TRowModeCase::TreeView) {
+        EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", " << walk.name;
+      }
+    }
+  }
+}
+
 TEST(RowModes, TheFilterEditorAndTheTitleFilterListOpenOverTheColumnsOwnCell) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
@@ -374,6 +471,28 @@ TEST(RowModes, TheFilterEditorAndTheTitleFilterListOpenOverTheColumnsOwnCell) {
     ASSERT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode);
     EXPECT_EQ(g.Grid->FilterList()->Left(), g.Grid->ClientToScreen(TPoint(nameCell.Left, 0)).X) << RowModeName(mode);
     g.Grid->CloseFilterList(false);
+  }
+}
+
+TEST(RowModes, DownInTheFilterRowGoesToTheRecordOfTheFirstRowInView) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->STFilter()->SetVisible(true);
+    g.Grid->SetSelectedIndex(1);
+    g.GoTo(30);
+    ScrollRowsToTop(g);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_FALSE(rows.empty()) << RowModeName(mode);
+    const Integer firstId = IdOfName(g.Painted()[rows.front()].Name);
+    ASSERT_NE(firstId, 30) << RowModeName(mode) << ": the current record is not the first in view";
+    g.Grid->ShowFilterEditor(1);
+    ASSERT_NE(g.Grid->FilterEditor(), nullptr) << RowModeName(mode);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &down);
+    QApplication::processEvents();
+    EXPECT_FALSE(g.Grid->FilterEditMode()) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), firstId) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(firstId), g.Grid->Row()) << RowModeName(mode);
   }
 }
 
