@@ -36,7 +36,9 @@ void RemoveCutArchives(const String& Folder);
 // through symbolic links are backed up like the others, except links that
 // lead nowhere or to a folder holding the link; those, names a restore would
 // take for folders (a backslash) and what is not a plain file are left out
-// and returned, each named with why, in words for the clerk. The database of
+// and returned, each named with why, in words for the clerk. Work files that
+// exports cut short left in the data folder are no data and are left out
+// unsaid. The database of
 // Connection goes in as a snapshot of its file read within a read
 // transaction, so the archive holds a consistent copy of what was committed
 // even while the program keeps it open, and is deflated from memory. The
@@ -73,8 +75,9 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
 // Run at start-up before the database is opened: finishes a restore whose
 // old data folder was already moved aside, undoes one that had not got that
 // far, and removes the work folders of cut backups and restores once the
-// data folder is in place, with the unnamed archives of cut backups in the
-// program's backup folder "Bak". Old data beside a data folder that is not proved
+// data folder is in place, with the work files of cut exports in the data
+// folder and the unnamed archives of cut backups in the program's backup
+// folder "Bak". Old data beside a data folder that is not proved
 // to be a complete restore is never removed: its folder is returned for the
 // user to check (empty when there is none). Raises EDataBackupError when a
 // folder cannot be renamed; the data is then left where it is.
