@@ -169,10 +169,6 @@ private:
   Int64 FPosition = 0;
 };
 
-bool Within(const String& Inner, const String& Outer) {
-  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
-}
-
 // Every file under Folder, as paths relative to it.
 QStringList FilesUnder(const String& Folder) {
   QStringList Files;
@@ -479,6 +475,10 @@ void RefuseForeignArchive(const QStringList& Paths, const String& ArchiveName, c
 }
 
 }  // namespace
+
+bool Within(const String& Inner, const String& Outer) {
+  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
+}
 
 String DataFolder(const String& AppPath) {
   String Folder = ResolvePath(AppPath, QStringLiteral("db"));

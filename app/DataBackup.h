@@ -16,6 +16,9 @@ MOLI_DECLARE_EXCEPTION(EDataRestoreUnsure, EDataBackupError)
 // The data folder under AppPath, as it is spelled on disk.
 String DataFolder(const String& AppPath);
 
+// Whether the path Inner is the folder Outer or lies inside it; both are taken as spelled.
+bool Within(const String& Inner, const String& Outer);
+
 // Why Folder cannot hold backups of the data of AppPath (it lies in the
 // data folder, so archives would hold earlier archives and a restore would
 // delete later ones; or it holds the data folder), in words for the clerk;

@@ -1,8 +1,8 @@
 #include "app/ExportFile.h"
+#include "app/DataBackup.h"
 #include "app/uDM.h"
 #include "app/uPub.h"
 #include "platform/rtl/FileOperations.h"
-#include "platform/rtl/Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,10 +45,6 @@ bool IsWorkName(QStringView Name) {
   return std::all_of(Unique.begin(), Unique.end(), [](QChar C) { return IsDigitOrLower(C) || (C >= u'A' && C <= u'Z'); });
 }
 
-bool Inside(const String& Path, const String& Folder) {
-  return !Folder.isEmpty() && (Path == Folder || Path.startsWith(Folder + u'/'));
-}
-
 }  // namespace
 
 bool IsExportWorkFile(const String& FileName) {
@@ -65,13 +61,14 @@ bool IsExportWorkFile(const String& FileName) {
 }
 
 String ExportFolder() {
-  const String DataFolder = ResolvePath(Settings().GAppPath, QStringLiteral("DB"));
-  if (!DM || !DM->ReadOnly()) return DataFolder;
+  const String Data = DataFolder(Settings().GAppPath);
+  if (!DM || !DM->ReadOnly()) return Data;
   String Chosen;
   if (BrowseForFolder(nullptr, QStringLiteral("选择导出文件的保存位置（只读方式下不能保存到工资数据文件夹）"), String(),
                       Chosen)) {
     const String Canonical = QFileInfo(Chosen).canonicalFilePath();
-    if (!Canonical.isEmpty() && !Inside(Canonical, QFileInfo(DataFolder).canonicalFilePath())) return Chosen;
+    const String CanonicalData = QFileInfo(Data).canonicalFilePath();
+    if (!Canonical.isEmpty() && (CanonicalData.isEmpty() || !Within(Canonical, CanonicalData))) return Chosen;
   }
   return QDir::tempPath();
 }
