@@ -38,3 +38,10 @@ Integer TextColumnWidth(TColumnX* Column, const String& Text) { return WidthFor(
 void WidenTo(TColumnX* Column, Integer Width) {
   if (Column->Width() < Width) Column->SetWidth(Width);
 }
+
+void WidenSumColumnsToTotals(TDBGridX* Grid) {
+  for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
+    TColumnX* Column = Grid->Columns()->Items(i);
+    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, Grid->FooterValueText(0, i)));
+  }
+}

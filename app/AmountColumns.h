@@ -4,6 +4,7 @@
 #include "platform/rtl/Types.h"
 
 class TColumnX;
+class TDBGridX;
 
 // Holds "99999999.99" in the column's font and in its footer's.
 Integer AmountColumnWidth(TColumnX* Column);
@@ -15,3 +16,6 @@ Integer CountColumnWidth(TColumnX* Column, Integer Count);
 Integer TextColumnWidth(TColumnX* Column, const String& Text);
 // Widens the column to the width when it is narrower.
 void WidenTo(TColumnX* Column, Integer Width);
+// Widens each sum column of the grid to its first footer's total, which has more digits
+// than any one amount.
+void WidenSumColumnsToTotals(TDBGridX* Grid);

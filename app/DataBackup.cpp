@@ -1,4 +1,5 @@
 #include "app/DataBackup.h"
+#include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/SqliteImageCheck.h"
@@ -186,10 +187,6 @@ private:
   const QByteArray& FBytes;
   Int64 FPosition = 0;
 };
-
-bool Within(const String& Inner, const String& Outer) {
-  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
-}
 
 // Every file under Folder, as paths relative to it.
 QStringList FilesUnder(const String& Folder) {
@@ -498,6 +495,10 @@ void RefuseForeignArchive(const QStringList& Paths, const String& ArchiveName, c
 
 }  // namespace
 
+bool Within(const String& Inner, const String& Outer) {
+  return Inner == Outer || Inner.startsWith(Outer.endsWith(u'/') ? Outer : Outer + u'/');
+}
+
 String DataFolder(const String& AppPath) {
   String Folder = ResolvePath(AppPath, QStringLiteral("db"));
   while (Folder.endsWith(u'/')) Folder.chop(1);
@@ -549,7 +550,8 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   const auto Staging = WorkFolderBeside(Data, "db-backup");
   const TDataFiles Found = DataFilesOf(Data);
   for (const String& File : Found.Files)
-    if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker))
+    if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker) &&
+        !IsExportWorkFile(File))
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
   const TDatabaseSnapshot Taken(Connection);
   const QByteArray& Snapshot = Taken.Bytes();
@@ -699,7 +701,8 @@ String RecoverDataFolder(const String& AppPath) {
   else if (QFileInfo::exists(Previous)) Kept = Previous;
   // With the data folder in place the rest are copies: a restore that never
   // got swapped in (its archive is still there), the work folders of cut
-  // backups and restores, and archives a cut backup left unnamed.
+  // backups and restores, the work files of cut exports in the data folder,
+  // and archives a cut backup left unnamed.
   QStringList Redundant{Restored};
   const QDir Parent(QFileInfo(Data).absolutePath());
   const auto WorkFolder = [](const String& Name) {
@@ -709,6 +712,9 @@ String RecoverDataFolder(const String& AppPath) {
   for (const String& Name : EntriesNamed(Parent.path(), QDir::Dirs | QDir::Hidden, WorkFolder))
     Redundant << Parent.filePath(Name);
   for (const String& Folder : Redundant) QDir(Folder).removeRecursively();
+  const QDir DataDir(Data);
+  for (const String& Name : EntriesNamed(Data, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, IsExportWorkFile))
+    QFile::remove(DataDir.filePath(Name));
   RemoveCutArchives(AppPath);
   return Kept;
 }

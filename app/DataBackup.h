@@ -16,6 +16,9 @@ MOLI_DECLARE_EXCEPTION(EDataRestoreUnsure, EDataBackupError)
 // The data folder under AppPath, as it is spelled on disk.
 String DataFolder(const String& AppPath);
 
+// Whether the path Inner is the folder Outer or lies inside it; both are taken as spelled.
+bool Within(const String& Inner, const String& Outer);
+
 // Why Folder cannot hold backups of the data of AppPath (it lies in the
 // data folder, so archives would hold earlier archives and a restore would
 // delete later ones; or it holds the data folder), in words for the clerk;
@@ -37,7 +40,9 @@ void RemoveCutArchives(const String& AppPath);
 // through symbolic links are backed up like the others, except links that
 // lead nowhere or to a folder holding the link; those, names a restore would
 // take for folders (a backslash) and what is not a plain file are left out
-// and returned, each named with why, in words for the clerk. The database of
+// and returned, each named with why, in words for the clerk. Work files that
+// exports cut short left in the data folder are no data and are left out
+// unsaid. The database of
 // Connection goes in as a snapshot of its file read within a read
 // transaction, so the archive holds a consistent copy of what was committed
 // even while the program keeps it open, and is deflated from memory. The
@@ -74,8 +79,9 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
 // Run at start-up before the database is opened: finishes a restore whose
 // old data folder was already moved aside, undoes one that had not got that
 // far, and removes the work folders of cut backups and restores once the
-// data folder is in place, with the unnamed archives of cut backups in the
-// program's backup folder "Bak". Old data beside a data folder that is not proved
+// data folder is in place, with the work files of cut exports in the data
+// folder and the unnamed archives of cut backups in the program's backup
+// folder "Bak". Old data beside a data folder that is not proved
 // to be a complete restore is never removed: its folder is returned for the
 // user to check (empty when there is none). Raises EDataBackupError when a
 // folder cannot be renamed; the data is then left where it is.

@@ -1,12 +1,13 @@
 #include "app/ExportFile.h"
+#include "app/DataBackup.h"
 #include "app/uDM.h"
 #include "app/uPub.h"
 #include "platform/rtl/FileOperations.h"
-#include "platform/rtl/Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,20 +30,45 @@ bool SyncToDisk(const String& Path, int Flags) {
   return Synced;
 }
 
-bool Inside(const String& Path, const String& Folder) {
-  return !Folder.isEmpty() && (Path == Folder || Path.startsWith(Folder + u'/'));
+// A work file is named ".tmp", six letters or digits made unique on the spot, and the
+// extension of its kind.
+const auto WorkPrefix = QLatin1String(".tmp");
+constexpr qsizetype WorkUniqueLength = 6;
+
+bool IsDigitOrLower(QChar C) { return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'z'); }
+
+bool IsWorkName(QStringView Name) {
+  if (!Name.startsWith(WorkPrefix)) return false;
+  const QStringView Extension = Name.mid(WorkPrefix.size() + WorkUniqueLength);
+  if (Extension != QLatin1String(".xls") && Extension != QLatin1String(".xlsx")) return false;
+  const QStringView Unique = Name.mid(WorkPrefix.size(), WorkUniqueLength);
+  return std::all_of(Unique.begin(), Unique.end(), [](QChar C) { return IsDigitOrLower(C) || (C >= u'A' && C <= u'Z'); });
 }
 
 }  // namespace
 
+bool IsExportWorkFile(const String& FileName) {
+  if (IsWorkName(FileName)) return true;
+  // The grid's workbook is written whole through a temporary of its own beside the work
+  // file: "." + the work file's name + "." + a number in base 36 + ".tmp".
+  const QLatin1String TempSuffix(".tmp");
+  if (!FileName.startsWith(u'.') || !FileName.endsWith(TempSuffix)) return false;
+  const QStringView Inner = QStringView(FileName).mid(1, FileName.size() - 1 - TempSuffix.size());
+  const qsizetype Dot = Inner.lastIndexOf(u'.');
+  const QStringView Number = Inner.mid(Dot + 1);
+  return Dot > 0 && !Number.isEmpty() && Number.size() <= 7 && std::all_of(Number.begin(), Number.end(), IsDigitOrLower) &&
+         IsWorkName(Inner.left(Dot));
+}
+
 String ExportFolder() {
-  const String DataFolder = ResolvePath(Settings().GAppPath, QStringLiteral("DB"));
-  if (!DM || !DM->ReadOnly()) return DataFolder;
+  const String Data = DataFolder(Settings().GAppPath);
+  if (!DM || !DM->ReadOnly()) return Data;
   String Chosen;
   if (BrowseForFolder(nullptr, QStringLiteral("选择导出文件的保存位置（只读方式下不能保存到工资数据文件夹）"), String(),
                       Chosen)) {
     const String Canonical = QFileInfo(Chosen).canonicalFilePath();
-    if (!Canonical.isEmpty() && !Inside(Canonical, QFileInfo(DataFolder).canonicalFilePath())) return Chosen;
+    const String CanonicalData = QFileInfo(Data).canonicalFilePath();
+    if (!Canonical.isEmpty() && (CanonicalData.isEmpty() || !Within(Canonical, CanonicalData))) return Chosen;
   }
   return QDir::tempPath();
 }
@@ -50,7 +76,7 @@ String ExportFolder() {
 TExportFile::TExportFile(const String& Folder, const String& Extension) : FFolder(Folder), FExtension(Extension) {
   // The writers replace what they find under their name; the reservation only keeps the
   // name from anyone else. A hidden name keeps the file out of the clerk's way meanwhile.
-  QTemporaryFile Reserved(QDir(Folder).filePath(QStringLiteral(".tmpXXXXXX") + Extension));
+  QTemporaryFile Reserved(QDir(Folder).filePath(WorkPrefix + String(WorkUniqueLength, u'X') + Extension));
   Reserved.setAutoRemove(false);
   if (!Reserved.open())
     throw EFCreateError(QStringLiteral("不能在文件夹“%1”中建立导出文件：%2").arg(QDir::toNativeSeparators(Folder),

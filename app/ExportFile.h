@@ -10,6 +10,11 @@
 // temporary folder when the clerk chooses none or chooses one inside the data folder.
 String ExportFolder();
 
+// Whether FileName (without its folder) is the hidden work file of an export, or the
+// temporary its writer keeps beside it: one that is still there when no export runs was
+// left by an export cut short and holds no finished workbook.
+bool IsExportWorkFile(const String& FileName);
+
 class TExportFile {
 public:
   // Reserves a temporary file in Folder for an export of the kind Extension (".xls").

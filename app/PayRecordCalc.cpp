@@ -410,9 +410,9 @@ bool TPayRecordCalc::CentsValue(TFormula& Parsed, Int64& Cents) {
 
 void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const String& Reason) {
   // Items that share a formula share its error: a run tells it once.
-  if (FRunning) {
-    if (FRunErrors.contains(Formula)) return;
-    FRunErrors.insert(Formula);
+  if (FRunErrors) {
+    if (FRunErrors->contains(Formula)) return;
+    FRunErrors->insert(Formula);
   }
   const String Message = QStringLiteral("计算表达式：") + Text + QStringLiteral(" 发生错误！\n") +
                          QStringLiteral("原始计算表达式设置：") + Formula + u'\n' + QStringLiteral("错误原因：") + Reason;
@@ -486,10 +486,9 @@ void TPayRecordCalc::ReCalcAll() {
   FollowLayout();
   // The boxes recompute the totals on every change, also when a conversion
   // error stops the walk half-way.
-  FRunning = true;
-  FRunErrors.clear();
+  FRunErrors.emplace();
   TScopeGuard totals([this] {
-    FRunning = false;
+    FRunErrors.reset();
     AutoCalc();
   });
   CalcGroup(sgEarnings);

@@ -212,7 +212,6 @@ private:
   std::map<String, TFormula> FFormulas;
   std::vector<std::pair<bool, String>> FLayout;
   std::array<std::vector<TFormulaItem>, 2> FFormulaItems;
-  // Inside ReCalcAll, the formulas whose error it has told.
-  bool FRunning = false;
-  QSet<String> FRunErrors;
+  // Inside ReCalcAll, the formulas whose error it has told; none outside it.
+  std::optional<QSet<String>> FRunErrors;
 };

@@ -72,15 +72,6 @@ void AmountColumns(TDBGridX* Grid, Integer First, Integer Last) {
   }
 }
 
-// A total has more digits than any one amount: its column widens to show it whole, as the
-// record list's do.
-void WidenSumColumnsToTotals(TDBGridX* Grid) {
-  for (Integer i = 0; i < Grid->Columns()->Count(); ++i) {
-    TColumnX* Column = Grid->Columns()->Items(i);
-    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, Grid->FooterValueText(0, i)));
-  }
-}
-
 void CountFooter(TColumnX* Column) {
   Column->Footer()->SetValueType(fvtCount);
   Column->Footer()->SetDisplayFormat(QStringLiteral("0条"));

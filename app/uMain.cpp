@@ -110,10 +110,7 @@ void TfrmMainGZT::FitDetailColumnsToTotals() {
   if (DBGridEh2->Columns()->Count() > 1)
     WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
   // So does an amount column whose total has more digits than any one amount.
-  for (Integer i = 0; i < DBGridEh2->Columns()->Count(); ++i) {
-    TColumnX* Column = DBGridEh2->Columns()->Items(i);
-    if (Column->Footer()->ValueType() == fvtSum) WidenTo(Column, TextColumnWidth(Column, DBGridEh2->FooterValueText(0, i)));
-  }
+  WidenSumColumnsToTotals(DBGridEh2);
 }
 
 void TfrmMainGZT::ReadNewestMonthAhead() {

@@ -31,7 +31,7 @@ bool AtBookmark(TDataSet* DataSet, const TBookmarkStr& Bookmark) {
 
 void TDBGridXExport::OpenOutput(TColumnsXList* Columns) {
   FExportColumns = Columns;
-  FFooterTotals.assign(size_t(FGrid->FooterRowCount()) * size_t(Columns->Count()), 0);
+  FFooterTotals.assign(size_t(FGrid->FooterRowCount()) * size_t(Columns->Count()), TFooterTotal());
   ResolveSummedFooters();
   BeginOutput();
   if (FGrid->Options().Contains(dgTitles)) PutTitleRow(Columns);

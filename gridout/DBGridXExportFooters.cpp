@@ -7,6 +7,26 @@ namespace {
 constexpr long double Scale = 10000;
 }
 
+// rint rounds as nearbyint does, without the call that keeps the inexact flag. A value
+// whose scaled form lies outside 64 bits (or is not a number) moves the total to floating.
+void TDBGridXExport::TFooterTotal::Add(double Value) {
+  if (FFits) {
+    const long double scaled = std::rint(static_cast<long double>(Value) * Scale);
+    Int64 sum = 0;
+    if (scaled >= -0x1p63L && scaled < 0x1p63L && !__builtin_add_overflow(FScaled, Int64(scaled), &sum)) {
+      FScaled = sum;
+      return;
+    }
+    FFits = false;
+    FBeyond = static_cast<long double>(FScaled) / Scale;
+  }
+  FBeyond += Value;
+}
+
+double TDBGridXExport::TFooterTotal::Value() const {
+  return double(FFits ? static_cast<long double>(FScaled) / Scale : FBeyond);
+}
+
 TField* TDBGridXExport::FooterField(Integer FooterRow, Integer ColumnPos) const {
   TColumnX* column = FExportColumns->Items(ColumnPos);
   const TColumnFooterX* footer = column->FooterAt(FooterRow);
@@ -45,16 +65,15 @@ void TDBGridXExport::ResolveSummedFooters() {
     }
 }
 
-// A null reads as 0, which adds nothing; rint rounds as nearbyint does, without the call
-// that keeps the inexact flag.
+// A null reads as 0, which adds nothing.
 void TDBGridXExport::SumFooterValues() {
   using TRead = TSummedFooter::TRead;
   TStoredRow row;
   const bool stored = FGrid->DataSet() && FGrid->DataSet()->ReadStoredRow(row);
   for (const TSummedFooter& footer : FSummedFooters) {
-    Int64& total = FFooterTotals[footer.Index];
+    TFooterTotal& total = FFooterTotals[footer.Index];
     if (footer.Read == TRead::Count) {
-      total += Int64(Scale);
+      total.Add(1);
       continue;
     }
     const int column = footer.Field->StoreColumn();
@@ -65,13 +84,13 @@ void TDBGridXExport::SumFooterValues() {
       case TRead::StoredInteger: value = double(row.Store->GetInt(row.Row, column)); break;
       default: value = footer.Field->AsFloat(); break;
     }
-    total += Int64(std::rint(static_cast<long double>(value) * Scale));
+    total.Add(value);
   }
 }
 
 double TDBGridXExport::FooterTotalValue(Integer FooterRow, Integer ColumnPos) const {
   const size_t index = size_t(ColumnPos + FooterRow * FExportColumns->Count());
-  return index < FFooterTotals.size() ? double(static_cast<long double>(FFooterTotals[index]) / Scale) : 0.0;
+  return index < FFooterTotals.size() ? FFooterTotals[index].Value() : 0.0;
 }
 
 String TDBGridXExport::FooterTotalText(Integer FooterRow, Integer ColumnPos) {
@@ -89,6 +108,8 @@ String TDBGridXExport::FooterTotalText(Integer FooterRow, Integer ColumnPos) {
     case ftWord:
     case ftAutoInc:
       if (!format.isEmpty()) return FormatFloat(format, value);
+      // Whole digits either way; only a total within 64 bits goes through the integer.
+      if (!(std::fabs(value) < 0x1p63)) return QString::number(value, 'f', 0);
       return QString::number(Int64(std::nearbyint(value)));
     case ftFloat:
     case ftCurrency:

@@ -91,11 +91,23 @@ private:
   };
   static TSummedFooter::TRead FooterReadOf(const TField* Field, bool Count);
   std::vector<TSummedFooter> FSummedFooters;
+  // A footer's total: exact in fixed point while it fits 64 bits, and from the first value
+  // that would take it beyond them a floating sum, so a large total is written as the
+  // number it is rather than a wrapped one.
+  class TFooterTotal {
+  public:
+    void Add(double Value);
+    double Value() const;
+  private:
+    Int64 FScaled = 0;
+    long double FBeyond = 0;
+    bool FFits = true;
+  };
   std::unique_ptr<TColCellParamsX> FCellParams;
   TCustomDBGridX* FGrid = nullptr;
   TColumnsXList* FExportColumns = nullptr;
   TStream* FStream = nullptr;
-  std::vector<Int64> FFooterTotals;
+  std::vector<TFooterTotal> FFooterTotals;
   TByteBuffer FOutput;
   bool FHoldOutput = false;  // the whole output is handed to the stream at the end
 };

@@ -37,6 +37,14 @@ void TSkinForm::InvalidateFrame() {
 }
 
 void TSkinForm::FormWndProc(TMessage& Message) {
+  // A form that is going keeps its messages to itself: the skin's handling reads the form's
+  // state, and once the form's own destructor has run the object is no longer a form, while
+  // its controls, going after it, still send it messages.
+  if (FLifeState == lsDestroying || FControl->ComponentState().Contains(csDestroying)) {
+    FLifeState = lsDestroying;
+    FSavedWindowProc(Message);
+    return;
+  }
   switch (Message.Msg) {
     case SKIN_FINISHATTACH: FinishAttach(); return;
     case SKIN_ISSKINNED: Message.Result = 1; return;
@@ -53,7 +61,7 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       FMenuBarPainter.reset();
       if (FFrameSkinned) TidyMenu();
       FSavedWindowProc(Message);
-      if (FFrameSkinned && FAttachFinished && FLifeState != lsDestroying) StyleMenuBar(true);
+      if (FFrameSkinned && FAttachFinished) StyleMenuBar(true);
       return;
     case WM_NCPAINT:
       if (FLifeState == lsAttaching) {

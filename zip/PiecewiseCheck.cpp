@@ -1,11 +1,10 @@
 #include "zip/PiecewiseCheck.h"
+#include "platform/rtl/WorkerThreads.h"
 #include "zip/Inflate.h"
 #include "zip/ZipCrc32.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <future>
-#include <system_error>
 
 namespace {
 
@@ -82,17 +81,7 @@ bool DecodesInPiecesTo(const uint8_t* Compressed, size_t CompressedSize, const s
     for (size_t piece; !failed && (piece = next++) < pieces;)
       if (!layout.Check(piece, crcs[piece])) failed = true;
   };
-  {
-    std::vector<std::future<void>> helpers;
-    const size_t helperCount = std::min(size_t(std::max(Threads, 1)), pieces) - 1;
-    // Helpers the system refuses leave their pieces to those that started.
-    try {
-      for (size_t i = 0; i < helperCount; ++i) helpers.push_back(std::async(std::launch::async, work));
-    } catch (const std::system_error&) {
-    }
-    work();
-    for (auto& helper : helpers) helper.get();
-  }
+  RunAlsoOnHelpers(std::min(size_t(std::max(Threads, 1)), pieces) - 1, work);
   if (failed) return false;
   uint32_t crc = crcs[0];
   for (size_t piece = 1; piece < pieces; ++piece)

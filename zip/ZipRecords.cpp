@@ -2,9 +2,7 @@
 #include "platform/rtl/Encodings.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
-#include "platform/rtl/ScopeGuards.h"
 #include <QtEndian>
-#include <iconv.h>
 #include <type_traits>
 #include <algorithm>
 #include <vector>
@@ -31,26 +29,13 @@ public:
 
 bool ReadExactly(TStream* Stream, void* Buffer, Integer Count) { return Stream->Read(Buffer, Count) == Count; }
 
-// A name in an OEM code page: 936 (GBK) through the program's own converter, any other
-// through the C library's; a name that does not decode keeps its bytes as Latin-1.
+// A name in an OEM code page; a name that does not decode keeps its bytes as Latin-1.
 String OemName(const QByteArray& Raw, uint16_t CodePage) {
-  if (CodePage == 936) {
-    try {
-      return GbkToString(Raw);
-    } catch (const EEncodingError&) {
-      return String::fromLatin1(Raw);
-    }
+  try {
+    return CodePageToString(Raw, CodePage);
+  } catch (const EEncodingError&) {
+    return String::fromLatin1(Raw);
   }
-  const iconv_t Converter = iconv_open("UTF-16LE", QStringLiteral("CP%1").arg(CodePage).toLatin1().constData());
-  if (Converter == reinterpret_cast<iconv_t>(-1)) return String::fromLatin1(Raw);
-  const TScopeGuard Close([Converter] { iconv_close(Converter); });
-  QByteArray Wide(Raw.size() * 4 + 4, Qt::Uninitialized);
-  char* In = const_cast<char*>(Raw.constData());
-  char* Out = Wide.data();
-  size_t InLeft = size_t(Raw.size()), OutLeft = size_t(Wide.size());
-  if (iconv(Converter, &In, &InLeft, &Out, &OutLeft) == size_t(-1) || InLeft != 0) return String::fromLatin1(Raw);
-  Wide.truncate(Wide.size() - qsizetype(OutLeft));
-  return Utf16LEToString(Wide);
 }
 
 // Names flagged UTF-8 are UTF-8; names from the OEM code page are converted from it; the

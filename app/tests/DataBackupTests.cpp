@@ -1,4 +1,5 @@
 #include "app/DataBackup.h"
+#include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "app/PreparedDatabase.h"
 #include "app/ProcessSignals.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sched.h>
@@ -435,6 +437,52 @@ TEST_F(DataBackupTest, NamesWithBackslashesAreLeftOutByNameAndNothingIsMadeOutsi
     for (const String& Name : {Unique, QStringLiteral("evil-") + Unique + QStringLiteral(".txt")})
       EXPECT_FALSE(QFileInfo::exists(Up + u'/' + Name)) << Up.toStdString();
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
+}
+
+// Exports killed while their workbooks were being written leave hidden work files in the
+// data folder: a backup leaves them out and the next start removes them, and only them.
+TEST_F(DataBackupTest, WorkFilesOfExportsCutShortAreNeitherBackedUpNorKept) {
+  const String Data = AppPath() + QStringLiteral("db");
+  // Names like the work files' that this program does not make, and a finished export.
+  const QStringList Others{QStringLiteral(".tmpABCDEF.txt"), QStringLiteral(".tmpABCDE.xls"),
+                           QStringLiteral(".tmpABCDEFG.xlsx"), QStringLiteral(".tmpAB-DEF.xls"),
+                           QStringLiteral("tmpABCDEF.xls"), QStringLiteral("tmp240115120000.xls"),
+                           QStringLiteral("ContractFile/.tmpABCDEF.xls")};
+  for (const String& Name : Others) WriteFile(Data + u'/' + Name, "not the program's work file");
+  DM->WaitForDatabaseCheck();
+  const QStringList Before = QDir(Data).entryList(QDir::Files | QDir::Hidden);
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    // Killed halfway through writing (by the signal of the file size limit): no destructor
+    // removes the work files, nor the grid writer's temporary beside its work file.
+    std::signal(SIGXFSZ, SIG_DFL);
+    const auto* Workbook = new TExportFile(Data, QStringLiteral(".xlsx"));
+    QFile Work(Workbook->WorkName());
+    if (!Work.open(QIODevice::WriteOnly) || Work.write("PK half a workbook") < 0) ::_exit(2);
+    const auto* Worksheet = new TExportFile(Data, QStringLiteral(".xls"));
+    const rlimit Limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    AtomicWriteFile(Worksheet->WorkName(), QByteArray(4096, 'x'));
+    ::_exit(0);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXFSZ) << Status;
+  QStringList Cut = QDir(Data).entryList(QDir::Files | QDir::Hidden);
+  Cut.removeIf([&](const String& Name) { return Before.contains(Name); });
+  ASSERT_EQ(Cut.size(), 3) << Cut.join(u' ').toStdString();
+
+  EXPECT_EQ(BackupDataFolder(*DM->ADOLocal, AppPath(), Archive), QStringList());
+  QStringList Expected = Others;
+  Expected << QStringLiteral("VIRE.dat");
+  Expected.sort();
+  EXPECT_EQ(EntryNames(Archive), Expected);
+
+  DM->ADOLocal->Close();
+  DM->DataModuleCreate();
+  DM->WaitForDatabaseCheck();
+  for (const String& Name : Cut) EXPECT_FALSE(QFileInfo::exists(Data + u'/' + Name)) << Name.toStdString();
+  for (const String& Name : Others) EXPECT_TRUE(QFileInfo::exists(Data + u'/' + Name)) << Name.toStdString();
 }
 
 TEST_F(DataBackupTest, ARestoreIsOnDiskBeforeItReturns) {

@@ -75,6 +75,31 @@ TEST(ExportAsText, IntegersBeyond32BitsAndTheirSumsAreWrittenWhole) {
             StringToGbk(QStringLiteral("姓名\t数量\r\n张三\t123456789012\r\n李四\t\r\n王五\t6\r\n\t123456789018")));
 }
 
+// Totals the fixed-point sum cannot hold (a value beyond it, or a sum that grows beyond it)
+// are written as the numbers they are.
+TEST(ExportAsText, SumsBeyondTheFixedPointRangeAreWrittenAsTheirNumbers) {
+  struct Case {
+    const char *field, *first, *third, *total;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"base", "9e15", "2e15", "1.1E16"},
+           {"base", "600000000000000.5", "600000000000000.25", "1.2E15"},
+           {"base", "-9e15", "1", "-9E15"},
+           {"qty", "9000000000000000000", "9000000000000000000", "18000000000000000000"}}) {
+    TGridOutputForm f;
+    f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET %1 = %2 WHERE id = 1").arg(QString::fromUtf8(c.field), QString::fromUtf8(c.first)));
+    f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET %1 = %2 WHERE id = 3").arg(QString::fromUtf8(c.field), QString::fromUtf8(c.third)));
+    f.Query.Close();
+    f.Query.Open();
+    f.SetColumns({{c.field, "数额"}});
+    f.Bind();
+    f.Grid->SetFooterRowCount(1);
+    f.Column(0)->Footer()->SetValueType(fvtSum);
+    const QList<QByteArray> lines = f.Export<TDBGridXExportAsText>().split('\n');
+    EXPECT_EQ(lines.last(), QByteArray(c.total)) << c.field << " " << c.first;
+  }
+}
+
 TEST(ExportAsUnicodeText, PythonDecodesTheUtf16) {
   TGridOutputForm f;
   f.SetColumns({{"name", "姓名"}});

@@ -1,11 +1,10 @@
 #include "platform/db/SqliteImageCheck.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -247,15 +246,7 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
       }
     }
   };
-  {
-    std::vector<std::jthread> Helpers;
-    // Helpers the system refuses leave their jobs to those that started.
-    try {
-      for (int i = 1; i < std::min(Threads, int(Jobs.size())); ++i) Helpers.emplace_back(Work);
-    } catch (const std::system_error&) {
-    }
-    Work();
-  }
+  RunAlsoOnHelpers(size_t(std::max(std::min(Threads, int(Jobs.size())) - 1, 0)), Work);
   QStringList Findings;
   for (const QStringList& Job : Found) Findings << Job;
   return Findings.mid(0, MaxFindings);

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -134,12 +133,6 @@ bool ApplyToPrinter(const TPrintDialogRequest& Request) {
 
 }  // namespace
 
-bool MayReplaceFile(const String& FileName) {
-  if (!QFileInfo::exists(FileName)) return true;
-  return TDialogs::MessageBox(FileName + QStringLiteral(" 已存在。\n要替换它吗？"), QStringLiteral("打印"),
-                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
-}
-
 TPrintDialogAnswer TPrintDialogs::SetAnswer(TPrintDialogAnswer Answer) {
   TPrintDialogAnswer previous = std::move(CurrentAnswer());
   CurrentAnswer() = std::move(Answer);
@@ -161,7 +154,7 @@ bool TPrintDialog::Execute() {
   request.MaxPage = FMaxPage;
   if (!TPrintDialogs::Ask(request)) return false;
   const bool toPdf = request.PrinterIndex == Printer()->PdfPrinterIndex() && !request.FileName.isEmpty();
-  if (toPdf && !request.ReplaceAgreed && !MayReplaceFile(request.FileName)) return false;
+  if (toPdf && !request.ReplaceAgreed && !TDialogs::MayReplaceFile(request.FileName, QStringLiteral("打印"))) return false;
   if (!ApplyToPrinter(request)) return false;
   FFileName = request.FileName;
   Printer()->SetCopies(request.Copies);

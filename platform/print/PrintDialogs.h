@@ -32,9 +32,6 @@ public:
   static bool Ask(TPrintDialogRequest& Request);
 };
 
-// True when FileName is not there yet, or when the user agrees to replace it.
-bool MayReplaceFile(const String& FileName);
-
 class TPrintDialog : public TComponent {
 public:
   explicit TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}

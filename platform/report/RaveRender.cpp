@@ -162,9 +162,7 @@ private:
       }
     }
     const Integer room = Dots(boxWidth) - 2 * inset;
-    ShrinkFontToWidth(canvas, Text, room);
-    const Integer readable = Integer(std::lround(MinReadablePoints * font->PixelsPerInch() / 72));
-    if (std::abs(font->Height()) < readable) font->SetHeight(font->Height() < 0 ? -readable : readable);
+    ShrinkFontToWidth(canvas, Text, room, Integer(std::lround(MinReadablePoints * font->PixelsPerInch() / 72)));
     const QStringList lines = BrokenToWidth(canvas, Text, room);
     const Integer lineHeight = canvas->TextHeight(Text);
     // Centred across the box's height, so a caption printed smaller does not hug its cell's

@@ -3,6 +3,7 @@
 #include "platform/print/PrintDialogs.h"
 #include "platform/report/RaveRender.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool TRvSystem::Execute(const std::function<TRecordedPages(const std::function<v
   request.FileName = OutputFileName;
   if (!TReportSetupDialogs::Ask(request)) return false;
   if (request.Destination == rdFile && !request.ReplaceAgreed && !request.FileName.trimmed().isEmpty() &&
-      !MayReplaceFile(request.FileName))
+      !TDialogs::MayReplaceFile(request.FileName, QStringLiteral("打印")))
     return false;
 
   TRvStatusForm* status = StatusForm();

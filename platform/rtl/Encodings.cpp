@@ -159,6 +159,16 @@ String GbkToString(const QByteArray& Bytes) {
   return Utf16LEToString(output);
 }
 
+String CodePageToString(const QByteArray& Bytes, uint16_t CodePage) {
+  if (CodePage == 936) return GbkToString(Bytes);
+  TIconv conv("UTF-16LE", QByteArrayLiteral("CP").append(QByteArray::number(CodePage)).constData());
+  QByteArray output;
+  qsizetype offset = 0;
+  if (!conv.Convert(Bytes, output, offset))
+    throw EEncodingError(QStringLiteral("The text is not valid in code page %1 (byte %2)").arg(CodePage).arg(offset + 1));
+  return Utf16LEToString(output);
+}
+
 String GbkToStringLenient(const QByteArray& Bytes) {
   thread_local TIconv conv("UTF-16LE", Cp936);
   QByteArray output;

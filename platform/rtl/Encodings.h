@@ -10,6 +10,9 @@ bool IsValidUtf8(const QByteArray& Bytes);
 String Utf8ToString(const QByteArray& Bytes);
 QByteArray StringToUtf8(const String& S);
 String GbkToString(const QByteArray& Bytes);
+// The same for the Windows code page CodePage (437, 850, 936, …); also raises
+// EEncodingError when the system has no converter for that code page.
+String CodePageToString(const QByteArray& Bytes, uint16_t CodePage);
 // The same for text from outside that may be broken: each byte that starts no character
 // becomes U+FFFD and decoding goes on with the next byte, so the text around it survives.
 String GbkToStringLenient(const QByteArray& Bytes);

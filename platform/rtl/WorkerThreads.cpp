@@ -1,6 +1,16 @@
 #include "platform/rtl/WorkerThreads.h"
 #include <algorithm>
 
+void RunAlsoOnHelpers(size_t Helpers, const std::function<void()>& Work) {
+  std::vector<std::future<void>> Started;
+  try {
+    for (size_t i = 0; i < Helpers; ++i) Started.push_back(std::async(std::launch::async, Work));
+  } catch (const std::system_error&) {
+  }
+  Work();
+  for (std::future<void>& Helper : Started) Helper.get();
+}
+
 TWorkerPool::TWorkerPool(int MaxThreads) : FMaxThreads(size_t(std::max(MaxThreads, 1))) {}
 
 TWorkerPool::~TWorkerPool() {

@@ -24,6 +24,11 @@ std::future<std::invoke_result_t<TWork>> StartOrDefer(TWork Work) {
   }
 }
 
+// Runs Work on the caller's thread and on up to Helpers more threads at once, as many as
+// the system gives, and returns when all have ended; an exception thrown on a helper
+// comes back here. Work shares itself out, so threads refused leave it to the others.
+void RunAlsoOnHelpers(size_t Helpers, const std::function<void()>& Work);
+
 // Up to a number of threads, started as work comes and kept until the pool goes, that
 // take work in the order it was given. Where none of them could start, work given runs on
 // the caller's thread before Start returns, so each piece of work runs once in any case.

@@ -4,6 +4,8 @@
 #include "platform/ui/FileDialogForms.h"
 #include "platform/ui/StdCtrls.h"
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -106,6 +108,12 @@ bool TDialogs::SelectDirectory(const String& Caption, const String& Root, String
   if (!Responder().ChooseFolder(request)) return false;
   Directory = request.Directory;
   return true;
+}
+
+bool TDialogs::MayReplaceFile(const String& FileName, const String& Caption) {
+  if (!QFileInfo::exists(FileName)) return true;
+  return MessageBox(QDir::toNativeSeparators(FileName) + QStringLiteral(" 已存在。\n要替换它吗？"), Caption,
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // ---- scripted answers

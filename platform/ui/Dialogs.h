@@ -82,6 +82,9 @@ public:
   static bool ChooseFile(TFileDialogRequest& Request) { return Responder().ChooseFile(Request); }
   static bool SelectDirectory(const String& Caption, const String& Root, String& Directory,
                               TWinControl* Owner = nullptr);
+  // True when FileName is not there yet, or when the user agrees to replace it (No is the
+  // default answer).
+  static bool MayReplaceFile(const String& FileName, const String& Caption);
 };
 
 // Answers dialogs from a script, in order, and records every request. A dialog nobody

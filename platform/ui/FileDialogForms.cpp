@@ -215,10 +215,7 @@ bool TFileForm::AcceptFile(String Path) {
       return false;
     }
     if (QFileInfo(Path).isDir()) return false;
-    if (QFileInfo::exists(Path) &&
-        TDialogs::MessageBox(Shown(Path) + QString::fromUtf8(" 已存在。\n要替换它吗？"), Caption(),
-                             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-      return false;
+    if (!TDialogs::MayReplaceFile(Path, Caption())) return false;
   }
   FFileName = Path;
   return true;

@@ -4,5 +4,6 @@
 #include "platform/ui/Graphics.h"
 
 // Makes the canvas font smaller, keeping its face, until Text is at most Room pixels wide
-// (or the font one pixel high); a text that fits leaves the font as it is.
-void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, Integer Room);
+// or the font is MinHeight pixels high; a text that fits, or a font no higher than that
+// already, leaves the font as it is.
+void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, Integer Room, Integer MinHeight = 1);

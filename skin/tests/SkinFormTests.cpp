@@ -40,7 +40,38 @@ public:
   String ClassName() const override { return QStringLiteral("TMessageForm"); }
 };
 
+// A control that, going with its form, asks the form whether it is skinned and tells it
+// its size changed: by then the form's own destructor has run.
+class TLeavingProbe : public TControl {
+public:
+  TLeavingProbe(TCustomForm* Form, QList<LRESULT>& Answers) : TControl(Form), FForm(Form), FAnswers(Answers) {
+    SetParent(Form);
+  }
+  ~TLeavingProbe() override {
+    FForm->Perform(WM_SIZE);
+    FAnswers << FForm->Perform(SKIN_ISSKINNED);
+  }
+private:
+  TCustomForm* FForm;
+  QList<LRESULT>& FAnswers;
+};
+
 }  // namespace
+
+TEST(SkinnedForm, AFormThatIsGoingKeepsItsMessagesToItself) {
+  TSkinSession session(1);
+  QList<LRESULT> answers;
+  {
+    TTestForm form(nullptr);
+    new TLeavingProbe(&form, answers);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_TRUE(skinned->FrameSkinned());
+    EXPECT_EQ(form.Perform(SKIN_ISSKINNED), 1);
+  }
+  EXPECT_EQ(answers, QList<LRESULT>{0});
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
 
 TEST(SkinnedForm, EachSkinDrawsItsFrameShapesTheWindowAndAnswersHitTests) {
   QImage pictures[5];
