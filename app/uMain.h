@@ -44,6 +44,7 @@ public:
   void ReportUnreadableCells(const String& Month);
   // Widens the count and amount columns to the count and totals of the records shown.
   void FitDetailColumnsToTotals();
+  void FitAmountColumnsToTotals();
   // A record cell that could not be read shows "无法读取" on this background.
   static constexpr TColor UnreadableCellColor = TColor(0xC0C0FF);
   void ReadyGrid(const String& Month);

@@ -79,6 +79,45 @@ TFieldType TypeOfColumn(const QByteArray& Decl, int FirstType, Int64 FirstInt, I
 
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp; }
 
+// Column of the statement's row into store column StoreColumn of Row. False for a date
+// column's text that is no date: the cell stays null.
+bool ReadCell(SqliteStatement& Stmt, int Column, TStoreKind Kind, bool Date, RecordStore& Store, TRowId Row,
+              int StoreColumn) {
+  // A number is read first, and its type asked only when it reads as zero, as a null
+  // does: most cells of a pay record hold a number or nothing.
+  switch (Kind) {
+    case TStoreKind::Integer: {
+      const Int64 value = Stmt.ColumnInt64(Column);
+      if (value != 0 || Stmt.ColumnType(Column) != SQLITE_NULL) Store.SetInt(Row, StoreColumn, value);
+      break;
+    }
+    case TStoreKind::Float: {
+      const int type = Date ? Stmt.ColumnType(Column) : SQLITE_FLOAT;
+      if (type == SQLITE_TEXT) {
+        TDateTime value = 0;
+        if (!TryReadSqlDateTime(std::string_view(Stmt.ColumnText(Column), size_t(Stmt.ColumnBytes(Column))), value))
+          return false;
+        Store.SetFloat(Row, StoreColumn, value);
+      } else if (type != SQLITE_NULL) {
+        const double value = Stmt.ColumnDouble(Column);
+        if (value != 0 || Stmt.ColumnType(Column) != SQLITE_NULL) Store.SetFloat(Row, StoreColumn, value);
+      }
+      break;
+    }
+    case TStoreKind::Bytes: {
+      const int type = Stmt.ColumnType(Column);
+      if (type == SQLITE_NULL) break;
+      const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(Column) : Stmt.ColumnText(Column);
+      Store.SetBytes(Row, StoreColumn, std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(Column))));
+      break;
+    }
+  }
+  return true;
+}
+
+// Rows a block of a result read apart holds.
+constexpr size_t RowsApartPerBlock = 1024;
+
 }  // namespace
 
 // Quoted text is left out, so that a value such as 'Union' is not taken for a keyword.
@@ -132,41 +171,11 @@ bool TQueryRest::Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector
     if (FFirstColumn) RowIds.push_back(Stmt.ColumnInt64(0));
     for (size_t i = 0; i < FLoads.size(); ++i) {
       const TLoad& load = FLoads[i];
-      // A number is read first, and its type asked only when it reads as zero, as a null
-      // does: most cells of a pay record hold a number or nothing.
-      switch (load.Kind) {
-        case TStoreKind::Integer: {
-          const Int64 value = Stmt.ColumnInt64(load.Column);
-          if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetInt(row, int(i), value);
-          break;
-        }
-        case TStoreKind::Float: {
-          const int type = load.Date ? Stmt.ColumnType(load.Column) : SQLITE_FLOAT;
-          if (type == SQLITE_TEXT) {
-            const char* text = Stmt.ColumnText(load.Column);
-            const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
-            TDateTime value = 0;
-            // One damaged cell must not hide the rest of the result: it stays null and is
-            // listed, so that whoever shows it can mark it.
-            if (TryReadSqlDateTime(view, value))
-              store.SetFloat(row, int(i), value);
-            else
-              Unreadable.push_back({row, FFirstColumn ? RowIds.back() : 0, int(i),
-                                           String::fromUtf8(text, qsizetype(view.size()))});
-          } else if (type != SQLITE_NULL) {
-            const double value = Stmt.ColumnDouble(load.Column);
-            if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
-          }
-          break;
-        }
-        case TStoreKind::Bytes: {
-          const int type = Stmt.ColumnType(load.Column);
-          if (type == SQLITE_NULL) break;
-          const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(load.Column) : Stmt.ColumnText(load.Column);
-          store.SetBytes(row, int(i), std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(load.Column))));
-          break;
-        }
-      }
+      // One damaged cell must not hide the rest of the result: it stays null and is
+      // listed, so that whoever shows it can mark it.
+      if (!ReadCell(Stmt, load.Column, load.Kind, load.Date, store, row, int(i)))
+        Unreadable.push_back({row, FFirstColumn ? RowIds.back() : 0, int(i),
+                              String::fromUtf8(Stmt.ColumnText(load.Column), qsizetype(Stmt.ColumnBytes(load.Column)))});
     }
     if (!Stmt.Step()) return false;
   }
@@ -180,6 +189,35 @@ void TQueryRest::ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vec
   FWithRowId.reset();
   FPlain.reset();
   FStatement = nullptr;
+}
+
+bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<int>& Columns,
+                                  const TDataSet::TStoredBlockVisitor& Visit) const {
+  // The statement names the columns it reads, so that SQLite reads no other cell of a row.
+  QSet<QByteArray> names;
+  for (const QByteArray& name : FNames) names.insert(name.toLower());
+  if (names.size() != qsizetype(FNames.size())) return false;
+  QByteArrayList read;
+  for (const int column : Columns) read << QuoteIdentifier(FNames[size_t(column)]);
+  SqliteStatement stmt(Db, "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" + FSql + ")");
+  std::vector<TStoreKind> kinds;
+  for (const TLoad& load : FLoads) kinds.push_back(load.Kind);
+  RecordStore block;
+  std::vector<TRowId> rows;
+  for (bool more = stmt.Step(); more;) {
+    block.Reset(kinds);
+    rows.clear();
+    for (; more && rows.size() < RowsApartPerBlock; more = stmt.Step()) {
+      const TRowId row = block.AddRow();
+      for (size_t k = 0; k < Columns.size(); ++k) {
+        const TLoad& load = FLoads[size_t(Columns[k])];
+        ReadCell(stmt, int(k), load.Kind, load.Date, block, row, Columns[k]);
+      }
+      rows.push_back(row);
+    }
+    Visit(TStoredView{&block, rows});
+  }
+  return true;
 }
 
 TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader,
@@ -257,6 +295,8 @@ TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bo
   if (!hasRow) return result;
   reader->FStatement = &stmt;
   reader->FFirstColumn = first;
+  reader->FSql = Sql;
+  for (int c = 0; c < columns; ++c) reader->FNames.push_back(stmt.ColumnName(first + c));
   for (size_t i = 0; i < result.Fields.size(); ++i) {
     const TFieldType type = result.Fields[i].Type;
     reader->FLoads.push_back({first + int(i), TDataSet::StoreKindOf(type), IsDateType(type)});
