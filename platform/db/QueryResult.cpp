@@ -206,6 +206,7 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
   std::vector<TRowId> rows;
   for (bool more = stmt.Step(); more;) {
     block.Reset(kinds);
+    block.Reserve(RowsApartPerBlock);
     rows.clear();
     for (; more && rows.size() < RowsApartPerBlock; more = stmt.Step()) {
       const TRowId row = block.AddRow();
