@@ -524,6 +524,7 @@ TEST(DBSumList, RecordsStillToBeReadAreTotalledApartAsTheirCellsTotalOnceRead) {
 
   struct TCase { const char* Name; const char* Sql; bool Apart; };
   for (const TCase& Case : {TCase{"every kind of cell", "SELECT * FROM pay ORDER BY dept, id", true},
+                            TCase{"the first records of an order", "SELECT * FROM pay ORDER BY bonus, id LIMIT 150", true},
                             TCase{"a value out of range", "SELECT * FROM big ORDER BY dept, id", false},
                             TCase{"two columns of one name", "SELECT amount, * FROM pay", false}}) {
     SCOPED_TRACE(Case.Name);

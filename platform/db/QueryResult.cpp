@@ -115,6 +115,45 @@ bool ReadCell(SqliteStatement& Stmt, int Column, TStoreKind Kind, bool Date, Rec
   return true;
 }
 
+// Sql without the ORDER BY that ends it, where its order decides nothing but the order
+// (no LIMIT or OFFSET follows): the rows read apart are added up, in any order, and
+// sorting them would cost about as much as reading them. Sql itself otherwise.
+QByteArray WithoutTrailingOrder(const QByteArray& Sql) {
+  qsizetype orderAt = -1, depth = 0, at = 0;
+  QByteArrayView previous;
+  qsizetype previousAt = 0;
+  while (at < Sql.size()) {
+    const char c = Sql[at];
+    if (IsSqlWordByte(c)) {
+      qsizetype end = at;
+      while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
+      const QByteArrayView word(Sql.constData() + at, end - at);
+      const auto Is = [&word](const char* Keyword) { return word.compare(Keyword, Qt::CaseInsensitive) == 0; };
+      if (depth == 0) {
+        if (Is("BY") && previous.compare("ORDER", Qt::CaseInsensitive) == 0) orderAt = previousAt;
+        if (orderAt >= 0 && (Is("LIMIT") || Is("OFFSET"))) return Sql;
+      }
+      previous = word;
+      previousAt = at;
+      at = end;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      const qsizetype past = PastQuoted(Sql, at, c == '[' ? ']' : c);
+      if (past == at) return Sql;
+      at = past;
+      continue;
+    }
+    if (c == '-' && at + 1 < Sql.size() && Sql[at + 1] == '-') return Sql;
+    if (c == '/' && at + 1 < Sql.size() && Sql[at + 1] == '*') return Sql;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth < 0) return Sql;
+    ++at;
+  }
+  return orderAt > 0 && depth == 0 ? Sql.left(orderAt) : Sql;
+}
+
 // Rows a block of a result read apart holds.
 constexpr size_t RowsApartPerBlock = 1024;
 
@@ -199,7 +238,8 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
   if (names.size() != qsizetype(FNames.size())) return false;
   QByteArrayList read;
   for (const int column : Columns) read << QuoteIdentifier(FNames[size_t(column)]);
-  SqliteStatement stmt(Db, "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" + FSql + ")");
+  SqliteStatement stmt(Db, "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" +
+                              WithoutTrailingOrder(FSql) + ")");
   std::vector<TStoreKind> kinds;
   for (const TLoad& load : FLoads) kinds.push_back(load.Kind);
   RecordStore block;
