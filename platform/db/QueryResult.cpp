@@ -81,34 +81,36 @@ bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Ty
 
 // Column of the statement's row into store column StoreColumn of Row. False for a date
 // column's text that is no date: the cell stays null.
-bool ReadCell(SqliteStatement& Stmt, int Column, TStoreKind Kind, bool Date, RecordStore& Store, TRowId Row,
+bool ReadCell(const SqliteStatement& Stmt, int Column, TStoreKind Kind, bool Date, RecordStore& Store, TRowId Row,
               int StoreColumn) {
+  sqlite3_value* const cell = Stmt.ColumnValue(Column);
   // A number is read first, and its type asked only when it reads as zero, as a null
   // does: most cells of a pay record hold a number or nothing.
   switch (Kind) {
     case TStoreKind::Integer: {
-      const Int64 value = Stmt.ColumnInt64(Column);
-      if (value != 0 || Stmt.ColumnType(Column) != SQLITE_NULL) Store.SetInt(Row, StoreColumn, value);
+      const Int64 value = sqlite3_value_int64(cell);
+      if (value != 0 || sqlite3_value_type(cell) != SQLITE_NULL) Store.SetInt(Row, StoreColumn, value);
       break;
     }
     case TStoreKind::Float: {
-      const int type = Date ? Stmt.ColumnType(Column) : SQLITE_FLOAT;
+      const int type = Date ? sqlite3_value_type(cell) : SQLITE_FLOAT;
       if (type == SQLITE_TEXT) {
         TDateTime value = 0;
-        if (!TryReadSqlDateTime(std::string_view(Stmt.ColumnText(Column), size_t(Stmt.ColumnBytes(Column))), value))
-          return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        if (!TryReadSqlDateTime(std::string_view(text, size_t(sqlite3_value_bytes(cell))), value)) return false;
         Store.SetFloat(Row, StoreColumn, value);
       } else if (type != SQLITE_NULL) {
-        const double value = Stmt.ColumnDouble(Column);
-        if (value != 0 || Stmt.ColumnType(Column) != SQLITE_NULL) Store.SetFloat(Row, StoreColumn, value);
+        const double value = sqlite3_value_double(cell);
+        if (value != 0 || sqlite3_value_type(cell) != SQLITE_NULL) Store.SetFloat(Row, StoreColumn, value);
       }
       break;
     }
     case TStoreKind::Bytes: {
-      const int type = Stmt.ColumnType(Column);
+      const int type = sqlite3_value_type(cell);
       if (type == SQLITE_NULL) break;
-      const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(Column) : Stmt.ColumnText(Column);
-      Store.SetBytes(Row, StoreColumn, std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(Column))));
+      const void* data = type == SQLITE_BLOB ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+      Store.SetBytes(Row, StoreColumn,
+                     std::string_view(data ? static_cast<const char*>(data) : "", size_t(sqlite3_value_bytes(cell))));
       break;
     }
   }
