@@ -18,6 +18,15 @@ bool IsSqlSpace(char C) { return std::isspace(static_cast<unsigned char>(C)); }
 // Bytes of a non-ASCII character count as a word's, as its letters would.
 bool IsSqlWordByte(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || (C & 0x80); }
 
+// The word of SQL text that starts at From.
+QByteArrayView WordAt(const QByteArray& Sql, qsizetype From) {
+  qsizetype end = From;
+  while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
+  return QByteArrayView(Sql.constData() + From, end - From);
+}
+
+bool IsKeyword(QByteArrayView Word, const char* Keyword) { return Word.compare(Keyword, Qt::CaseInsensitive) == 0; }
+
 // Past the quoted text or name that starts at From and ends with Close (doubled within a
 // quoted text); From when it is never closed.
 qsizetype PastQuoted(const QByteArray& Sql, qsizetype From, char Close) {
@@ -127,13 +136,11 @@ QByteArray WithoutTrailingOrder(const QByteArray& Sql) {
   while (at < Sql.size()) {
     const char c = Sql[at];
     if (IsSqlWordByte(c)) {
-      qsizetype end = at;
-      while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
-      const QByteArrayView word(Sql.constData() + at, end - at);
-      const auto Is = [&word](const char* Keyword) { return word.compare(Keyword, Qt::CaseInsensitive) == 0; };
+      const QByteArrayView word = WordAt(Sql, at);
+      const qsizetype end = at + word.size();
       if (depth == 0) {
-        if (Is("BY") && previous.compare("ORDER", Qt::CaseInsensitive) == 0) orderAt = previousAt;
-        if (orderAt >= 0 && (Is("LIMIT") || Is("OFFSET"))) return Sql;
+        if (IsKeyword(word, "BY") && IsKeyword(previous, "ORDER")) orderAt = previousAt;
+        if (orderAt >= 0 && (IsKeyword(word, "LIMIT") || IsKeyword(word, "OFFSET"))) return Sql;
       }
       previous = word;
       previousAt = at;
@@ -172,14 +179,13 @@ bool IsPlainSelect(const QByteArray& Sql) {
   while (at < Sql.size()) {
     const char c = Sql[at];
     if (IsSqlWordByte(c)) {
-      qsizetype end = at;
-      while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
-      const QByteArrayView word(Sql.constData() + at, end - at);
-      const auto Is = [&word](const char* Keyword) { return word.compare(Keyword, Qt::CaseInsensitive) == 0; };
-      if (words == 0 && (!Is("SELECT") || end == Sql.size() || !IsSqlSpace(Sql[end]))) return false;
-      if (words == 1 && Is("DISTINCT")) return false;
-      if (Is("HAVING") || Is("UNION") || Is("INTERSECT") || Is("EXCEPT")) return false;
-      if (Is("BY") && spaceOnly && previous.compare("GROUP", Qt::CaseInsensitive) == 0) return false;
+      const QByteArrayView word = WordAt(Sql, at);
+      const qsizetype end = at + word.size();
+      if (words == 0 && (!IsKeyword(word, "SELECT") || end == Sql.size() || !IsSqlSpace(Sql[end]))) return false;
+      if (words == 1 && IsKeyword(word, "DISTINCT")) return false;
+      for (const char* Keyword : {"HAVING", "UNION", "INTERSECT", "EXCEPT"})
+        if (IsKeyword(word, Keyword)) return false;
+      if (IsKeyword(word, "BY") && spaceOnly && IsKeyword(previous, "GROUP")) return false;
       previous = word;
       spaceOnly = true;
       ++words;
