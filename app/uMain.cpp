@@ -109,7 +109,6 @@ void TfrmMainGZT::FitDetailColumnsToTotals() {
   // The running number widens with the count, so 10 000 and more never show as a mark.
   if (DBGridEh2->Columns()->Count() > 1)
     WidenTo(DBGridEh2->Columns()->Items(1), CountColumnWidth(DBGridEh2->Columns()->Items(1), dsGZDetail->RecordCount()));
-  // So does an amount column whose total has more digits than any one amount.
   WidenSumColumnsToTotals(DBGridEh2);
 }
 
@@ -134,11 +133,13 @@ void TfrmMainGZT::CreateDataSets() {
   AddSortIdxField(dsGZDetail);
   dsGZDetail->OnCalcFields = [this](TDataSet* DataSet) { SortIdxCalcFields(DataSet); };
   // A month's records show as soon as the first screenful is read (see ReadyGZList); the
-  // rest follow when the clerk's next key can wait for them, and the footers then total
-  // all of them.
+  // rest follow when the clerk's next key can wait for them. The footers total all of
+  // them from the start, read apart from the rows, so their columns fit the totals at
+  // once; the running number's fits the count once every record is read.
   dsGZDetail->AfterOpen = [this](TDataSet*) {
     SetFloatFormat();
     if (dsGZDetail->AllRowsFetched()) FitDetailColumnsToTotals();
+    else if (!DBGridEh2->SumList()->AwaitingRows()) WidenSumColumnsToTotals(DBGridEh2);
   };
   dsGZDetail->AfterFetchAll = [this](TDataSet*) {
     FitDetailColumnsToTotals();

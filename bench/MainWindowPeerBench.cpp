@@ -7,14 +7,16 @@
 //
 // Start-up: the program moli-payroll and the peer are started as processes in turn,
 // each timed from its start until its window is shown and painted with the newest
-// month's records, and their peak memory read when they end. Ours starts with the
+// month's records, and their peak memory read when they end; the lazy peer also set in
+// the program's font, whose pages then weigh on both sides alike. Ours starts with the
 // note of its last check ("start"), and after an unclean end, when the whole file is
 // checked ("start_checked").
 // Switching the month, recalculating a month's totals and sorting by a title click:
 // our window in this process, the peer in its own, taking turns round by round. A switch
 // is timed until the window shows the new month; ours reads the month's first records
-// for that and the rest when idle, so it is timed once more until every record is read
-// and the footers total them ("switch_settled").
+// for that and the rest when idle, so it is timed again until the footers show the
+// month's totals ("switch_totals", as the lazy peer's switch ends with its sums) and
+// until every record is read and the footers total them ("switch_settled").
 #include "app/PayrollDatabase.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/uDM.h"
@@ -84,6 +86,15 @@ void SwitchOurs(TfrmMainGZT& Ours) {
 void SettleOurs(TfrmMainGZT& Ours) {
   for (int i = 0; i < 100 && !Ours.dsGZDetail->AllRowsFetched(); ++i) QApplication::processEvents();
   QApplication::processEvents();
+}
+
+// A switch until the footers show the month's totals, the idle work they wait for
+// included: what the lazy peer's switch, which asks the database for its sums, gives.
+void SwitchOursTotals(TfrmMainGZT& Ours) {
+  SwitchOurs(Ours);
+  if (!Ours.DBGridEh2->SumList()->AwaitingRows()) return;
+  for (int i = 0; i < 100 && Ours.DBGridEh2->SumList()->AwaitingRows(); ++i) QApplication::processEvents();
+  Ours.Handle()->repaint();
 }
 
 // A switch and its idle work until the window shows the whole month and its totals.
@@ -200,18 +211,20 @@ int main(int argc, char** argv) {
   const std::vector<std::string> OursShown{"MOLI_REPORT_SHOWN=1"};
   // One start of each first: the files in the page cache, and our note of a checked file.
   if (!StartOnce(OurCopy, {}, OursShown) || !StartOnce(PeerProgram, {PeerDatabase, "lazy"}, {})) return 1;
-  TStarts Ours, Checked, Lazy, Full;
+  TStarts Ours, Checked, Lazy, Full, Fonts;
   constexpr int Runs = 11;
   for (int r = 0; r < Runs; ++r) {
     if (!DatabaseUnchangedSinceChecked(Database)) std::fprintf(stderr, "our start found no note of a check\n");
     const auto ours = StartOnce(OurCopy, {}, OursShown);
     const auto lazy = StartOnce(PeerProgram, {PeerDatabase, "lazy"}, {});
     const auto full = StartOnce(PeerProgram, {PeerDatabase, "full"}, {});
+    const auto fonts = StartOnce(PeerProgram, {PeerDatabase, "lazy", "fonts"}, {});
     // An unclean end leaves no note: the next start checks the whole file.
     ForgetDatabaseChecked(Database);
     const auto checked = StartOnce(OurCopy, {}, OursShown);
-    if (!ours || !lazy || !full || !checked) return 1;
+    if (!ours || !lazy || !full || !checked || !fonts) return 1;
     Ours.Add(*ours);
+    Fonts.Add(*fonts);
     Lazy.Add(*lazy);
     Full.Add(*full);
     Checked.Add(*checked);
@@ -221,6 +234,9 @@ int main(int argc, char** argv) {
   Figure("start_checked", Median(Checked.Ms), "peer_lazy_start", Median(Lazy.Ms), "start_checked");
   std::printf("peak_kb=%.0f peer_lazy_peak_kb=%.0f peer_full_peak_kb=%.0f memory_ratio=%.2f\n", Median(Ours.PeakKb),
               Median(Lazy.PeakKb), Median(Full.PeakKb), Median(Ours.PeakKb) / std::max(1.0, Median(Lazy.PeakKb)));
+  // Against the lazy peer set in our font: the font pages then count on both sides.
+  std::printf("peak_kb=%.0f peer_fonts_peak_kb=%.0f memory_fonts_ratio=%.2f\n", Median(Ours.PeakKb),
+              Median(Fonts.PeakKb), Median(Ours.PeakKb) / std::max(1.0, Median(Fonts.PeakKb)));
   PrintLoad("after the starts");
 
   {
@@ -243,6 +259,11 @@ int main(int argc, char** argv) {
       if (Window.dsGZDetail->RecordCount() != kEmployees) std::fprintf(stderr, "the month's records are missing\n");
       Figure("switch", Switch[0], "peer_lazy_switch", Switch[1], "switch_lazy");
       Figure("switch", Switch[0], "peer_full_switch", Switch[2], "switch_full");
+      // Until the footers show the totals: against the peer that asks the database for them.
+      const std::vector<double> Totals =
+          InTurn({[&] { SettleOurs(Window); }, [&] { SwitchOursTotals(Window); }, nullptr, "switch"}, {&LazyPeer});
+      if (Window.DBGridEh2->SumList()->AwaitingRows()) std::fprintf(stderr, "the footers show no totals\n");
+      Figure("switch_totals", Totals[0], "peer_lazy_switch", Totals[1], "switch_totals_lazy");
       // Until every record is read and totalled: against the peer that reads them all.
       const std::vector<double> Settled =
           InTurn({nullptr, [&] { SwitchOursSettled(Window); }, nullptr, "switch"}, {&FullPeer});
@@ -260,8 +281,9 @@ int main(int argc, char** argv) {
     DM = nullptr;
   }
   PrintLoad("after");
-  std::printf("bars: start_lazy_ratio <= 1.0, start_checked_ratio <= 1.2, memory_ratio <= 1.1, "
-              "switch_lazy_ratio <= 1.0, recalc_ratio <= 1.2%s\n",
+  std::printf("bars: start_lazy_ratio <= 1.0, start_checked_ratio <= 1.2, memory_ratio <= 1.05, "
+              "memory_fonts_ratio <= 1.05, "
+              "switch_lazy_ratio <= 1.0, switch_totals_lazy_ratio <= 1.0, recalc_ratio <= 1.2%s\n",
               Skinned ? "" : " (started without the skin: build the program's resources first)");
   return 0;
 }

@@ -318,9 +318,12 @@ void TDBSumListProducer::RecalcAll() {
   // values then count once, in the totals below, and not again through its post.
   if (!FExternalRecalc && SumsReadRecords()) FDataSet->CheckBrowseMode();
   ResetSumValues();
-  FAwaitingRows = !FExternalRecalc && SumsReadRecords() && !FDataSet->AllRowsFetched();
+  const bool Pending = !FExternalRecalc && SumsReadRecords() && !FDataSet->AllRowsFetched();
+  // Totals of the rows read so far would pass for the whole: every record is totalled
+  // apart from the rows where it can be, else the footers wait for the rest.
+  FTotalledApart = Pending && TotalCellsApart();
+  FAwaitingRows = Pending && !FTotalledApart;
   if (FAwaitingRows) {
-    // Totals of the rows read so far would pass for the whole; the rest come soon.
     NotifySumListChanged();
     return;
   }
@@ -337,7 +340,7 @@ void TDBSumListProducer::RecalcAll() {
     const bool Stored = !VirtualMode() && std::all_of(Fields.begin(), Fields.end(), [](const TField* Field) {
       return !Field || Field->StoreColumn() >= 0;
     });
-    if (!Stored || !TotalStoredCells(Fields)) WalkRecords(Fields);
+    if (!FTotalledApart && (!Stored || !TotalStoredCells(Fields))) WalkRecords(Fields);
     for (Integer I = 0; I < FSumCollection->Count(); ++I) {
       TDBSum* Sum = FSumCollection->Items(I);
       if (Sum->GroupOperation() == goAvg) Sum->AggregateValue = DivideRounded(Sum->AvgTotal, Sum->NonNullCount);
@@ -510,12 +513,13 @@ void TDBSumListProducer::HandleAfterScroll(TDataSet* DataSet) {
 }
 
 void TDBSumListProducer::HandleAfterFetchAll(TDataSet* DataSet) {
-  if (FAwaitingRows) RecalcAll();
+  if (FAwaitingRows || FTotalledApart) RecalcAll();
   CallSaved(FSaved.AfterFetchAll, DataSet);
 }
 
 void TDBSumListProducer::HandleAfterClose(TDataSet* DataSet) {
   FAwaitingRows = false;
+  FTotalledApart = false;
   ForgetSumFields();
   ResetSumValues();
   FRecalculating = false;

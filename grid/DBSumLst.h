@@ -101,8 +101,9 @@ public:
   bool VirtualRecords() const { return FVirtualRecords; }
   void SetVirtualRecords(bool Value);
   bool Recalculating() const { return FRecalculating; }
-  // The sums need records the data set has not read yet: they stay zero, to be shown as
-  // unknown, until it has read them all, and are then recalculated.
+  // The sums need records the data set has not read yet and could not total apart from
+  // them: they stay zero, to be shown as unknown, until it has read them all, and are
+  // then recalculated.
   bool AwaitingRows() const { return FAwaitingRows; }
   bool EventsHooked() const { return FEventsHooked; }
   bool DesignTimeWork() const { return FDesignTimeWork; }
@@ -121,6 +122,10 @@ public:
   void BeginSumsUpdate() { ++FSumsUpdateCount; }
   void EndSumsUpdate();
   void NotifySumListChanged();
+
+  // Sets Sum to what its cells added up to: Total of them, Values of which had a value
+  // (for a count of records, Total is their number).
+  static void SetTotal(TDBSum& Sum, Int64 Total, Integer Values);
 
   TNotifyEvent OnAfterRecalcAll;
   TNotifyEvent OnRecalcAll;
@@ -155,12 +160,20 @@ private:
   // cursor stays where it is. False, with no sum changed, where a value or total is out
   // of range: the walk then decides.
   bool TotalStoredCells(const std::vector<TField*>& Fields);
+  // While the data set's rows are pending: the totals of every record, its cells read
+  // apart from the rows (see TDataSet::ReadColumnsApart) and added up as
+  // TotalStoredCells adds up stored cells. False, with no sum changed, where they cannot
+  // be read so or a value or total is out of range: the rows then decide once read.
+  bool TotalCellsApart();
   // The totals from a walk of the records with the cursor, which comes back afterwards.
   void WalkRecords(const std::vector<TField*>& Fields);
 
   bool FVirtualRecords = false;
   bool FRecalculating = false;
   bool FAwaitingRows = false;
+  // The sums were totalled apart from rows still pending: once those are read, the sums
+  // are recalculated from them, so that the footers always agree with the records.
+  bool FTotalledApart = false;
   // The generation of the open whose rows the sums were walked from and kept up with since,
   // if they are; an AfterOpen of that same open need not walk them again.
   std::optional<Word> FWalkedGeneration;

@@ -10,8 +10,9 @@
 // walk in record order, which gives the total or raises exactly as it always did.
 #include "grid/DBSumLst.h"
 #include "grid/DBSumLstFixed.h"
-#include <future>
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <cmath>
 #include <span>
 #include <thread>
@@ -158,40 +159,74 @@ TCellRead ReadOf(const RecordStore& Store, const TField* Field) {
 
 }  // namespace
 
-bool TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
-  TStoredView View;
-  if (!FDataSet->ReadStoredView(View)) return false;
-  const RecordStore& Store = *View.Store;
+namespace {
 
-  // The sums by how their cells are read, so that the loop over the records runs through
-  // each group without asking again.
+// The sums by how their cells are read, so that the loop over the records runs through
+// each group without asking again; counts of records apart.
+struct TSumGroups {
   std::vector<TCellGroup> Groups;
   std::vector<TDBSum*> RecordCounts;
-  for (Integer I = 0; I < FSumCollection->Count(); ++I) {
-    TDBSum* Sum = FSumCollection->Items(I);
+  size_t Count = 0;  // totals of all groups
+};
+
+TSumGroups GroupSums(const TDBSumCollection& Sums, const std::vector<TField*>& Fields, const RecordStore& Store) {
+  TSumGroups Result;
+  for (Integer I = 0; I < Sums.Count(); ++I) {
+    TDBSum* Sum = Sums.Items(I);
     const TField* Field = Fields[size_t(I)];
     if (!Field) {
-      if (Sum->GroupOperation() == goCount) RecordCounts.push_back(Sum);
+      if (Sum->GroupOperation() == goCount) Result.RecordCounts.push_back(Sum);
       continue;
     }
     const TCellRead Read = Sum->GroupOperation() == goCount ? TCellRead::Presence : ReadOf(Store, Field);
     const bool Counted = Sum->GroupOperation() != goSum || Read == TCellRead::Text;
-    auto Group = std::find_if(Groups.begin(), Groups.end(),
+    auto Group = std::find_if(Result.Groups.begin(), Result.Groups.end(),
                               [&](const TCellGroup& G) { return G.Read == Read && G.Counted == Counted; });
-    if (Group == Groups.end()) Group = Groups.insert(Groups.end(), TCellGroup{Read, Counted, {}, {}});
+    if (Group == Result.Groups.end()) Group = Result.Groups.insert(Result.Groups.end(), TCellGroup{Read, Counted, {}, {}});
     Group->Columns.push_back(Field->StoreColumn());
     Group->Sums.push_back(Sum);
   }
-  size_t Count = 0;
-  for (TCellGroup& Group : Groups) {
-    Group.First = Count;
-    Count += Group.Columns.size();
+  for (TCellGroup& Group : Result.Groups) {
+    Group.First = Result.Count;
+    Result.Count += Group.Columns.size();
   }
+  return Result;
+}
+
+// The totals into the sums; false, with no sum changed, when any is out of range.
+bool SetTotals(const TSumGroups& Sums, const TSliceTotals& All, size_t RecordCount) {
+  if (All.OutOfRange) return false;
+  for (const TCellGroup& Group : Sums.Groups)
+    for (size_t K = 0; K < Group.Sums.size(); ++K)
+      TDBSumListProducer::SetTotal(*Group.Sums[K], All.Totals[Group.First + K], All.Values[Group.First + K]);
+  for (TDBSum* Records : Sums.RecordCounts) TDBSumListProducer::SetTotal(*Records, Int64(RecordCount), 0);
+  return true;
+}
+
+}  // namespace
+
+void TDBSumListProducer::SetTotal(TDBSum& Sum, Int64 Total, Integer Values) {
+  switch (Sum.GroupOperation()) {
+    case goSum: Sum.AggregateValue = Total; break;
+    case goAvg:
+      Sum.AvgTotal = Total;
+      Sum.NonNullCount = Values;
+      break;
+    case goCount: Sum.AggregateValue = CheckedScale(Sum.FieldName().isEmpty() ? Total : Values); break;
+  }
+}
+
+bool TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
+  TStoredView View;
+  if (!FDataSet->ReadStoredView(View)) return false;
+  const RecordStore& Store = *View.Store;
+  const TSumGroups Sums = GroupSums(*FSumCollection, Fields, Store);
+  const std::vector<TCellGroup>& Groups = Sums.Groups;
 
   // The slices are added up at once, the first on this thread, and joined before the
   // totals are used; a slice that cannot get a thread of its own runs here at its join.
   const size_t Slices = SliceCount(View.Rows.size());
-  std::vector<TSliceTotals> Totals(Slices, TSliceTotals(Count));
+  std::vector<TSliceTotals> Totals(Slices, TSliceTotals(Sums.Count));
   {
     const auto slice = [&](size_t Index) {
       const size_t Begin = View.Rows.size() * Index / Slices, End = View.Rows.size() * (Index + 1) / Slices;
@@ -203,30 +238,46 @@ bool TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
     for (std::future<void>& Worker : Workers) Worker.get();
   }
 
-  TSliceTotals All(Count);
+  TSliceTotals All(Sums.Count);
   for (const TSliceTotals& Slice : Totals) {
     All.OutOfRange |= Slice.OutOfRange;
-    for (size_t K = 0; K < Count; ++K) {
+    for (size_t K = 0; K < Sums.Count; ++K) {
       All.OutOfRange |= __builtin_add_overflow(All.Totals[K], Slice.Totals[K], &All.Totals[K]);
       All.Values[K] += Slice.Values[K];
     }
   }
-  if (All.OutOfRange) return false;
+  return SetTotals(Sums, All, View.Rows.size());
+}
 
-  for (const TCellGroup& Group : Groups)
-    for (size_t K = 0; K < Group.Sums.size(); ++K) {
-      TDBSum* Sum = Group.Sums[K];
-      const Int64 Total = All.Totals[Group.First + K];
-      const Integer Values = All.Values[Group.First + K];
-      switch (Sum->GroupOperation()) {
-        case goSum: Sum->AggregateValue = Total; break;
-        case goAvg:
-          Sum->AvgTotal = Total;
-          Sum->NonNullCount = Values;
-          break;
-        case goCount: Sum->AggregateValue = CheckedScale(Values); break;
-      }
+bool TDBSumListProducer::TotalCellsApart() {
+  if (VirtualMode()) return false;
+  // The fields found without raising: a missing one raises once the rows are read, as
+  // it always did.
+  std::vector<TField*> Fields;
+  std::vector<int> Columns;
+  for (Integer I = 0; I < FSumCollection->Count(); ++I) {
+    const TDBSum* Sum = FSumCollection->Items(I);
+    TField* Field = Sum->FieldName().isEmpty() ? nullptr : FDataSet->FindField(Sum->FieldName());
+    if (!Sum->FieldName().isEmpty() && (!Field || Field->StoreColumn() < 0)) return false;
+    Fields.push_back(Field);
+    if (Field && std::find(Columns.begin(), Columns.end(), Field->StoreColumn()) == Columns.end())
+      Columns.push_back(Field->StoreColumn());
+  }
+  std::optional<TSumGroups> Sums;
+  std::optional<TSliceTotals> All;
+  size_t Records = 0;
+  const bool Read = FDataSet->ReadColumnsApart(Columns, [&](const TStoredView& Block) {
+    if (!Sums) {
+      Sums = GroupSums(*FSumCollection, Fields, *Block.Store);
+      All.emplace(Sums->Count);
     }
-  for (TDBSum* Records : RecordCounts) Records->AggregateValue = CheckedScale(Int64(View.Rows.size()));
-  return true;
+    AddSlice(*Block.Store, Block.Rows, Sums->Groups, *All);
+    Records += Block.Rows.size();
+  });
+  if (!Read) return false;
+  if (!Sums) {
+    // No record at all: every total is zero.
+    return true;
+  }
+  return SetTotals(*Sums, *All, Records);
 }

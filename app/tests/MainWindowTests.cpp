@@ -650,9 +650,10 @@ TEST_F(MainWindowTest, TheRecordGridSortsByTitleClicksSumsInItsFootersAndDeletes
 }
 
 // A month larger than a screenful shows its first records at once and reads the rest when
-// the clerk's next key can wait: the footers stay blank until then, and then total every
-// record; the scroll bar spans them all. An export asking for a footer first reads them.
-TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsOnceTheyAreRead) {
+// the clerk's next key can wait; its footers total every record from the start, without
+// reading the rows, and show the same totals once the rows are read. The scroll bar then
+// spans them all.
+TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsBeforeTheyAreRead) {
   constexpr int Records = 500;
   AddMonth(QStringLiteral("202312"));
   AddMonth(QStringLiteral("202401"));
@@ -678,12 +679,14 @@ TEST_F(MainWindowTest, ASwitchedMonthsFootersTotalAllItsRecordsOnceTheyAreRead) 
     if (String::fromLatin1(Month) == QStringLiteral("202312")) Window->dsGZMonth->Next();
     else Window->dsGZMonth->Prior();
     EXPECT_EQ(Window->CurrentMonth(), String::fromLatin1(Month));
+    EXPECT_FALSE(Grid->SumList()->AwaitingRows());
+    const std::vector<String> Before = Footers();
     EXPECT_FALSE(Window->dsGZDetail->AllRowsFetched());
-    EXPECT_TRUE(Grid->SumList()->AwaitingRows());
+    EXPECT_EQ(Before, Expected(Month));
     for (int i = 0; i < 10 && !Window->dsGZDetail->AllRowsFetched(); ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(Window->dsGZDetail->AllRowsFetched());
     EXPECT_FALSE(Grid->SumList()->AwaitingRows());
-    EXPECT_EQ(Footers(), Expected(Month));
+    EXPECT_EQ(Footers(), Before);
     TScrollInfo Bar;
     Grid->GetScrollInfo(SB_VERT, Bar);
     EXPECT_EQ(Bar.nMax, Records + Integer(Bar.nPage) - 1);

@@ -4,10 +4,12 @@
 // the record count and the 49 sums the program's footers show, maximized under a
 // tool bar of the same ten texts.
 //
-//   MainWindowPeer <database> lazy|full
+//   MainWindowPeer <database> lazy|full [fonts]
 //
 // "lazy" fetches what the view shows first (QSqlQueryModel's first batch) and asks the
-// database for the sums; "full" fetches every record and sums them as they come.
+// database for the sums; "full" fetches every record and sums them as they come. With
+// "fonts" every text is set in the font the program sets its texts in, so that both load
+// the same font pages; without it Qt's default font sets the Latin letters and digits.
 // Once the window is shown and painted it writes "shown" and then answers commands
 // read from its standard input, one a line, with the nanoseconds each took:
 //   switch   shows the other of the two newest months
@@ -17,6 +19,7 @@
 // It ends when its standard input closes.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -218,10 +221,12 @@ void Serve(TPeerWindow& Peer) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 3 || (qstrcmp(argv[2], "lazy") != 0 && qstrcmp(argv[2], "full") != 0)) {
-    std::fprintf(stderr, "usage: MainWindowPeer <database> lazy|full\n");
+  if (argc < 3 || argc > 4 || (qstrcmp(argv[2], "lazy") != 0 && qstrcmp(argv[2], "full") != 0) ||
+      (argc == 4 && qstrcmp(argv[3], "fonts") != 0)) {
+    std::fprintf(stderr, "usage: MainWindowPeer <database> lazy|full [fonts]\n");
     return 1;
   }
+  if (argc == 4) QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
   try {
     TPeerWindow peer(QString::fromLocal8Bit(argv[1]), qstrcmp(argv[2], "full") == 0);
     peer.Window().showMaximized();

@@ -1,4 +1,7 @@
 #include "grid/DBSumLst.h"
+#include "platform/db/ADODB.h"
+#include "platform/testing/TestPaths.h"
+#include <QFile>
 #include "platform/testing/MemoryDataSetX.h"
 #include "platform/rtl/SysUtils.h"
 #include <cmath>
@@ -488,4 +491,71 @@ TEST(DBSumList, ARecalculationDuringAnEditCountsTheRecordOnce) {
   P.RecalcAll();
   EXPECT_EQ(Pay->SumValue(), 100000);
   EXPECT_EQ(Count->SumValue(), 30000);
+}
+
+// A data set still reading its rows has every record totalled apart from them, exactly as
+// the cells total once read, so the totals need not wait for the rows. A total out of
+// range, or a result whose columns cannot be read apart, waits for the rows instead.
+TEST(DBSumList, RecordsStillToBeReadAreTotalledApartAsTheirCellsTotalOnceRead) {
+  moli::testing::ScratchDir Dir;
+  QFile(Dir.File(QStringLiteral("pay.db"))).open(QIODevice::WriteOnly);
+  TADOConnection Connection;
+  Connection.SetConnectionString(QStringLiteral("Provider=Any;Data Source=") + Dir.File(QStringLiteral("pay.db")));
+  Connection.Open();
+  for (const char* Table : {"pay", "big"})
+    Connection.ExecuteSql(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, dept INTEGER, amount REAL, "
+                                         "bonus MONEY, paid BOOLEAN, note VARCHAR(10), day DATETIME)")
+                              .arg(QLatin1String(Table)));
+  // Every kind of cell, nulls and texts that are no number or no date among them.
+  const QStringList Amounts{"1234.5", "NULL", "'n/a'", "'12abc'", "0.00005", "2.675", "-4.99995", "0"};
+  const QStringList Bonuses{"0.00015", "NULL", "100.125", "-0.37"};
+  const QStringList Notes{"'3.5'", "'n/a'", "NULL", "'-7'"};
+  const QStringList Days{"'2026-03-14 08:30:00'", "'not a day'", "NULL", "45000.25"};
+  QStringList Rows;
+  for (int I = 0; I < 300; ++I)
+    Rows << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
+                .arg(I + 1)
+                .arg(I % 4)
+                .arg(I % 9 == 8 ? QString::number(I * 0.01) : Amounts[I % Amounts.size()],
+                     Bonuses[I % Bonuses.size()], QStringList{"1", "0", "NULL"}[I % 3], Notes[(I / 2) % Notes.size()],
+                     Days[(I / 3) % Days.size()]);
+  Connection.ExecuteSql(QStringLiteral("INSERT INTO pay VALUES ") + Rows.join(u','));
+  Connection.ExecuteSql(QStringLiteral("INSERT INTO big SELECT * FROM pay; UPDATE big SET amount = 1e300 WHERE id = 7"));
+
+  struct TCase { const char* Name; const char* Sql; bool Apart; };
+  for (const TCase& Case : {TCase{"every kind of cell", "SELECT * FROM pay ORDER BY dept, id", true},
+                            TCase{"the first records of an order", "SELECT * FROM pay ORDER BY bonus, id LIMIT 150", true},
+                            TCase{"a value out of range", "SELECT * FROM big ORDER BY dept, id", false},
+                            TCase{"two columns of one name", "SELECT amount, * FROM pay", false}}) {
+    SCOPED_TRACE(Case.Name);
+    TADOQuery Query;
+    Query.SetConnection(&Connection);
+    Query.SetFirstFetchRows(10);
+    Query.SQL()->SetText(QString::fromLatin1(Case.Sql));
+    Query.Open();
+    TDBSumListProducer P(nullptr);
+    P.BeginSumsUpdate();
+    for (Integer F = 0; F < Query.FieldCount(); ++F)
+      for (const TGroupOperation Op : {goSum, goAvg, goCount}) AddSum(P, Op, qPrintable(Query.Fields()->Fields(F)->FieldName()));
+    AddSum(P, goCount, "");
+    P.EndSumsUpdate();
+    P.SetDataSet(&Query);
+    const auto Totals = [&P] {
+      std::vector<Int64> Values;
+      for (Integer I = 0; I < P.SumCollection()->Count(); ++I) Values.push_back(P.SumCollection()->Items(I)->SumValue());
+      return Values;
+    };
+    ASSERT_FALSE(Query.AllRowsFetched());
+    EXPECT_EQ(P.AwaitingRows(), !Case.Apart);
+    const std::vector<Int64> Apart = Totals();
+    EXPECT_FALSE(Query.AllRowsFetched());
+    if (!Case.Apart) {
+      P.SetDataSet(nullptr);
+      continue;
+    }
+    EXPECT_NE(P.SumCollection()->Items(P.SumCollection()->Count() - 1)->SumValue(), 0);
+    Query.FetchAll();
+    EXPECT_FALSE(P.AwaitingRows());
+    EXPECT_EQ(Totals(), Apart);
+  }
 }

@@ -134,6 +134,8 @@ public:
   const std::vector<TUnreadableCell>& UnreadableCells() const;
   // The cell of Field in the row field reads show, when it was such a cell; else null.
   const TUnreadableCell* UnreadableCell(const TField* Field) const;
+  // Reads the result again, only the columns asked for, beside the rows still to read.
+  bool ReadColumnsApart(const std::vector<int>& Columns, const TStoredBlockVisitor& Visit) const override;
 
 protected:
   const String& CommandTextValue() const { return FCommandText; }

@@ -82,6 +82,16 @@ void TCustomADODataSet::InternalFetchAll() {
   rest->ReadAll(Store(), FRowIds, FUnreadable);
 }
 
+bool TCustomADODataSet::ReadColumnsApart(const std::vector<int>& Columns, const TStoredBlockVisitor& Visit) const {
+  if (!FRest || !FConnection) return false;
+  try {
+    return FRest->ReadColumnsApart(FConnection->Database(), Columns, Visit);
+  } catch (const EDatabaseError&) {
+    // The rows themselves, once read, tell whether the result can be read.
+    return false;
+  }
+}
+
 const std::vector<TUnreadableCell>& TCustomADODataSet::UnreadableCells() const {
   FetchAll();
   return FUnreadable;

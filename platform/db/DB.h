@@ -550,6 +550,14 @@ public:
   bool ReadStoredRow(TStoredRow& Row) const;
   // The rows shown and their store; false when the data set is closed.
   bool ReadStoredView(TStoredView& View) const;
+  // While rows are pending (and so nothing was edited since the open): the cells of the
+  // store columns Columns of every record the data set holds once all are read, read
+  // apart from its own rows, which stay pending. Visit gets them a block at a time, in a
+  // store laid out as the data set's with its other columns null. False when they cannot
+  // be read so (no rows pending, a result that cannot be read again, a failed read);
+  // whatever was visited then counts for nothing.
+  using TStoredBlockVisitor = std::function<void(const TStoredView& Block)>;
+  virtual bool ReadColumnsApart(const std::vector<int>& Columns, const TStoredBlockVisitor& Visit) const;
   // How the store holds a field with a store column (see TField::StoreColumn).
   TStoreKind StoredKind(const TField* Field) const { return FStore.Kind(Field->StoreColumn()); }
   // Writes Bytes into Field of the row being edited as they are (no text encoding); a

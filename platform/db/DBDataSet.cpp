@@ -371,6 +371,8 @@ bool TDataSet::ReadStoredView(TStoredView& View) const {
   return true;
 }
 
+bool TDataSet::ReadColumnsApart(const std::vector<int>&, const TStoredBlockVisitor&) const { return false; }
+
 QByteArray TDataSet::GetFieldBytes(const TField* Field) const {
   TRowId row = 0;
   if (!Active() || !ReadRow(row)) return QByteArray();

@@ -18,6 +18,15 @@ bool IsSqlSpace(char C) { return std::isspace(static_cast<unsigned char>(C)); }
 // Bytes of a non-ASCII character count as a word's, as its letters would.
 bool IsSqlWordByte(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || (C & 0x80); }
 
+// The word of SQL text that starts at From.
+QByteArrayView WordAt(const QByteArray& Sql, qsizetype From) {
+  qsizetype end = From;
+  while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
+  return QByteArrayView(Sql.constData() + From, end - From);
+}
+
+bool IsKeyword(QByteArrayView Word, const char* Keyword) { return Word.compare(Keyword, Qt::CaseInsensitive) == 0; }
+
 // Past the quoted text or name that starts at From and ends with Close (doubled within a
 // quoted text); From when it is never closed.
 qsizetype PastQuoted(const QByteArray& Sql, qsizetype From, char Close) {
@@ -79,6 +88,84 @@ TFieldType TypeOfColumn(const QByteArray& Decl, int FirstType, Int64 FirstInt, I
 
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp; }
 
+// Column of the statement's row into store column StoreColumn of Row. False for a date
+// column's text that is no date: the cell stays null.
+bool ReadCell(const SqliteStatement& Stmt, int Column, TStoreKind Kind, bool Date, RecordStore& Store, TRowId Row,
+              int StoreColumn) {
+  sqlite3_value* const cell = Stmt.ColumnValue(Column);
+  // A number is read first, and its type asked only when it reads as zero, as a null
+  // does: most cells of a pay record hold a number or nothing.
+  switch (Kind) {
+    case TStoreKind::Integer: {
+      const Int64 value = sqlite3_value_int64(cell);
+      if (value != 0 || sqlite3_value_type(cell) != SQLITE_NULL) Store.SetInt(Row, StoreColumn, value);
+      break;
+    }
+    case TStoreKind::Float: {
+      const int type = Date ? sqlite3_value_type(cell) : SQLITE_FLOAT;
+      if (type == SQLITE_TEXT) {
+        TDateTime value = 0;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        if (!TryReadSqlDateTime(std::string_view(text, size_t(sqlite3_value_bytes(cell))), value)) return false;
+        Store.SetFloat(Row, StoreColumn, value);
+      } else if (type != SQLITE_NULL) {
+        const double value = sqlite3_value_double(cell);
+        if (value != 0 || sqlite3_value_type(cell) != SQLITE_NULL) Store.SetFloat(Row, StoreColumn, value);
+      }
+      break;
+    }
+    case TStoreKind::Bytes: {
+      const int type = sqlite3_value_type(cell);
+      if (type == SQLITE_NULL) break;
+      const void* data = type == SQLITE_BLOB ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+      Store.SetBytes(Row, StoreColumn,
+                     std::string_view(data ? static_cast<const char*>(data) : "", size_t(sqlite3_value_bytes(cell))));
+      break;
+    }
+  }
+  return true;
+}
+
+// Sql without the ORDER BY that ends it, where its order decides nothing but the order
+// (no LIMIT or OFFSET follows): the rows read apart are added up, in any order, and
+// sorting them would cost about as much as reading them. Sql itself otherwise.
+QByteArray WithoutTrailingOrder(const QByteArray& Sql) {
+  qsizetype orderAt = -1, depth = 0, at = 0;
+  QByteArrayView previous;
+  qsizetype previousAt = 0;
+  while (at < Sql.size()) {
+    const char c = Sql[at];
+    if (IsSqlWordByte(c)) {
+      const QByteArrayView word = WordAt(Sql, at);
+      const qsizetype end = at + word.size();
+      if (depth == 0) {
+        if (IsKeyword(word, "BY") && IsKeyword(previous, "ORDER")) orderAt = previousAt;
+        if (orderAt >= 0 && (IsKeyword(word, "LIMIT") || IsKeyword(word, "OFFSET"))) return Sql;
+      }
+      previous = word;
+      previousAt = at;
+      at = end;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      const qsizetype past = PastQuoted(Sql, at, c == '[' ? ']' : c);
+      if (past == at) return Sql;
+      at = past;
+      continue;
+    }
+    if (c == '-' && at + 1 < Sql.size() && Sql[at + 1] == '-') return Sql;
+    if (c == '/' && at + 1 < Sql.size() && Sql[at + 1] == '*') return Sql;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth < 0) return Sql;
+    ++at;
+  }
+  return orderAt > 0 && depth == 0 ? Sql.left(orderAt) : Sql;
+}
+
+// Rows a block of a result read apart holds.
+constexpr size_t RowsApartPerBlock = 1024;
+
 }  // namespace
 
 // Quoted text is left out, so that a value such as 'Union' is not taken for a keyword.
@@ -92,14 +179,13 @@ bool IsPlainSelect(const QByteArray& Sql) {
   while (at < Sql.size()) {
     const char c = Sql[at];
     if (IsSqlWordByte(c)) {
-      qsizetype end = at;
-      while (end < Sql.size() && IsSqlWordByte(Sql[end])) ++end;
-      const QByteArrayView word(Sql.constData() + at, end - at);
-      const auto Is = [&word](const char* Keyword) { return word.compare(Keyword, Qt::CaseInsensitive) == 0; };
-      if (words == 0 && (!Is("SELECT") || end == Sql.size() || !IsSqlSpace(Sql[end]))) return false;
-      if (words == 1 && Is("DISTINCT")) return false;
-      if (Is("HAVING") || Is("UNION") || Is("INTERSECT") || Is("EXCEPT")) return false;
-      if (Is("BY") && spaceOnly && previous.compare("GROUP", Qt::CaseInsensitive) == 0) return false;
+      const QByteArrayView word = WordAt(Sql, at);
+      const qsizetype end = at + word.size();
+      if (words == 0 && (!IsKeyword(word, "SELECT") || end == Sql.size() || !IsSqlSpace(Sql[end]))) return false;
+      if (words == 1 && IsKeyword(word, "DISTINCT")) return false;
+      for (const char* Keyword : {"HAVING", "UNION", "INTERSECT", "EXCEPT"})
+        if (IsKeyword(word, Keyword)) return false;
+      if (IsKeyword(word, "BY") && spaceOnly && IsKeyword(previous, "GROUP")) return false;
       previous = word;
       spaceOnly = true;
       ++words;
@@ -132,41 +218,11 @@ bool TQueryRest::Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector
     if (FFirstColumn) RowIds.push_back(Stmt.ColumnInt64(0));
     for (size_t i = 0; i < FLoads.size(); ++i) {
       const TLoad& load = FLoads[i];
-      // A number is read first, and its type asked only when it reads as zero, as a null
-      // does: most cells of a pay record hold a number or nothing.
-      switch (load.Kind) {
-        case TStoreKind::Integer: {
-          const Int64 value = Stmt.ColumnInt64(load.Column);
-          if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetInt(row, int(i), value);
-          break;
-        }
-        case TStoreKind::Float: {
-          const int type = load.Date ? Stmt.ColumnType(load.Column) : SQLITE_FLOAT;
-          if (type == SQLITE_TEXT) {
-            const char* text = Stmt.ColumnText(load.Column);
-            const std::string_view view(text, size_t(Stmt.ColumnBytes(load.Column)));
-            TDateTime value = 0;
-            // One damaged cell must not hide the rest of the result: it stays null and is
-            // listed, so that whoever shows it can mark it.
-            if (TryReadSqlDateTime(view, value))
-              store.SetFloat(row, int(i), value);
-            else
-              Unreadable.push_back({row, FFirstColumn ? RowIds.back() : 0, int(i),
-                                           String::fromUtf8(text, qsizetype(view.size()))});
-          } else if (type != SQLITE_NULL) {
-            const double value = Stmt.ColumnDouble(load.Column);
-            if (value != 0 || Stmt.ColumnType(load.Column) != SQLITE_NULL) store.SetFloat(row, int(i), value);
-          }
-          break;
-        }
-        case TStoreKind::Bytes: {
-          const int type = Stmt.ColumnType(load.Column);
-          if (type == SQLITE_NULL) break;
-          const char* data = type == SQLITE_BLOB ? Stmt.ColumnBlob(load.Column) : Stmt.ColumnText(load.Column);
-          store.SetBytes(row, int(i), std::string_view(data ? data : "", size_t(Stmt.ColumnBytes(load.Column))));
-          break;
-        }
-      }
+      // One damaged cell must not hide the rest of the result: it stays null and is
+      // listed, so that whoever shows it can mark it.
+      if (!ReadCell(Stmt, load.Column, load.Kind, load.Date, store, row, int(i)))
+        Unreadable.push_back({row, FFirstColumn ? RowIds.back() : 0, int(i),
+                              String::fromUtf8(Stmt.ColumnText(load.Column), qsizetype(Stmt.ColumnBytes(load.Column)))});
     }
     if (!Stmt.Step()) return false;
   }
@@ -180,6 +236,37 @@ void TQueryRest::ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vec
   FWithRowId.reset();
   FPlain.reset();
   FStatement = nullptr;
+}
+
+bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<int>& Columns,
+                                  const TDataSet::TStoredBlockVisitor& Visit) const {
+  // The statement names the columns it reads, so that SQLite reads no other cell of a row.
+  QSet<QByteArray> names;
+  for (const QByteArray& name : FNames) names.insert(name.toLower());
+  if (names.size() != qsizetype(FNames.size())) return false;
+  QByteArrayList read;
+  for (const int column : Columns) read << QuoteIdentifier(FNames[size_t(column)]);
+  SqliteStatement stmt(Db, "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" +
+                              WithoutTrailingOrder(FSql) + ")");
+  std::vector<TStoreKind> kinds;
+  for (const TLoad& load : FLoads) kinds.push_back(load.Kind);
+  RecordStore block;
+  std::vector<TRowId> rows;
+  for (bool more = stmt.Step(); more;) {
+    block.Reset(kinds);
+    block.Reserve(RowsApartPerBlock);
+    rows.clear();
+    for (; more && rows.size() < RowsApartPerBlock; more = stmt.Step()) {
+      const TRowId row = block.AddRow();
+      for (size_t k = 0; k < Columns.size(); ++k) {
+        const TLoad& load = FLoads[size_t(Columns[k])];
+        ReadCell(stmt, int(k), load.Kind, load.Date, block, row, Columns[k]);
+      }
+      rows.push_back(row);
+    }
+    Visit(TStoredView{&block, rows});
+  }
+  return true;
 }
 
 TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader,
@@ -257,6 +344,8 @@ TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bo
   if (!hasRow) return result;
   reader->FStatement = &stmt;
   reader->FFirstColumn = first;
+  reader->FSql = Sql;
+  for (int c = 0; c < columns; ++c) reader->FNames.push_back(stmt.ColumnName(first + c));
   for (size_t i = 0; i < result.Fields.size(); ++i) {
     const TFieldType type = result.Fields[i].Type;
     reader->FLoads.push_back({first + int(i), TDataSet::StoreKindOf(type), IsDateType(type)});

@@ -52,6 +52,12 @@ public:
   // read so far, as the first ones were read: Rows must hold no other rows (its next row
   // id is the next row's), and RowIds one per row when the result is updatable.
   void ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable);
+  // The cells of the fields Columns of every row of the result, read by a statement of
+  // their own on Db (the rows still to read stay where they are), as ReadAll would store
+  // them: handed to Visit a block at a time. False when the result's columns cannot be
+  // named apart (two alike); raises as reading the rows does.
+  bool ReadColumnsApart(const SqliteDatabase& Db, const std::vector<int>& Columns,
+                        const TDataSet::TStoredBlockVisitor& Visit) const;
 
 private:
   friend TQueryResult ReadQueryResult(const SqliteDatabase&, const QByteArray&, bool, TComponent*, size_t,
@@ -65,6 +71,8 @@ private:
   // Reads rows from the current one on, up to Limit of them; false once none remain.
   bool Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable, size_t Limit);
 
+  QByteArray FSql;
+  std::vector<QByteArray> FNames;  // the result's column names, as SQLite gives them
   std::unique_ptr<SqliteStatement> FPlain, FWithRowId;
   SqliteStatement* FStatement = nullptr;
   int FFirstColumn = 0;

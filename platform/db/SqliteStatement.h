@@ -65,6 +65,9 @@ public:
   const char* ColumnBlob(int Col) const { return static_cast<const char*>(sqlite3_column_blob(FStmt, Col)); }
   int ColumnBytes(int Col) const { return sqlite3_column_bytes(FStmt, Col); }
   QByteArray ColumnName(int Col) const { return sqlite3_column_name(FStmt, Col); }
+  // The cell itself, read as the Column* calls read it, until the next step or reset: a
+  // reader asking several things of one cell locates it once.
+  sqlite3_value* ColumnValue(int Col) const { return sqlite3_column_value(FStmt, Col); }
   // Declared type, base table and base column; empty for expressions.
   QByteArray ColumnDeclType(int Col) const;
   QByteArray ColumnTableName(int Col) const;
