@@ -497,6 +497,8 @@ public:
   void ShowPanelColumn(Integer Index);
   // Makes the column the panel's current one, in view, with the editor on it.
   void SetPanelColumn(Integer Index);
+  // Makes column Index current: the panel's column with the row panel on, else its grid column.
+  void SetCurrentColumn(Integer Index);
   // The painters of a panel cell: each column in its rectangle, with its lines.
   virtual void PaintRowPanelTitle(Integer ACol, Integer ARow, TRect R, TGridDrawState State);
   virtual void PaintRowPanelData(Integer ACol, Integer ARow, Integer DataRow, TRect R, TGridDrawState State);
@@ -917,6 +919,9 @@ public:
   // record below them paints down to the last).
   void ShownDataRows(Integer& First, Integer& Last);
   Integer FirstShownDataRow() const;
+  // The first (or, with Bottom, the last) data row on screen that holds a record: group rows
+  // hold none.
+  Integer RecordRowAtViewEdge(bool Bottom);
   Integer ShownRowSpan(Integer ShownRecords) const;
   // A range of selected rows runs in the order the rows are shown: the data set's view, or the
   // group tree's rows. Positions in that order: their count, the current record's, the one of

@@ -111,7 +111,7 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
       while (gridCol < LeftCol() && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
       while (!CellRect(gridCol, 0).Width() && LeftCol() < gridCol) SetLeftCol(LeftCol() + 1);
     } else if (Col != SelectedIndex()) {
-      SetCol(gridCol);
+      SetCurrentColumn(Col);
     }
   }
   InvalidateRowArea(HeaderRowCount() - 1);
@@ -304,15 +304,8 @@ void TCustomDBGridX::HolderKeyDown(TControl* Edit, Word& Key, TShiftState Shift)
       if (!(Shift.IsEmpty() || Shift == TShiftState{ssCtrl}) || !FDataLink->Active()) return;
       Key = 0;
       StoreCurrentFilterText();
-      if (FFilterCol != SelectedIndex()) SetCol(ColumnToGridCol(FFilterCol));
-      if (Shift.IsEmpty()) {
-        // The first row on screen that holds a record: group rows hold none.
-        Integer first = 0;
-        Integer last = -1;
-        ShownDataRows(first, last);
-        while (first < last && !DataRowShowsRecord(first)) ++first;
-        FDataLink->MoveBy(RecordDistanceToDataRow(first));
-      }
+      if (FFilterCol != SelectedIndex()) SetCurrentColumn(FFilterCol);
+      if (Shift.IsEmpty()) FDataLink->MoveBy(RecordDistanceToDataRow(RecordRowAtViewEdge(false)));
       LeaveFilterRow();
       if (CanFocus()) SetFocus();
       return;

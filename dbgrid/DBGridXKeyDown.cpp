@@ -153,18 +153,18 @@ void TCustomDBGridX::ClearSteppedCellOnDelete(Word Key, TShiftState Shift) {
 // ---- the keys
 
 void TCustomDBGridX::CtrlVerticalKey(Word Key, bool MultiShift) {
-  const Integer active = FDataLink->ActiveRecord();
   switch (Key) {
     case VK_PRIOR:
     case VK_UP:
-      if (MultiShift) SelectionMoveBy(true, -active, false, false);
-      else FDataLink->MoveBy(-active);
-      break;
     case VK_NEXT:
-    case VK_DOWN:
-      if (MultiShift) SelectionMoveBy(true, FDataLink->RecordCount() - active - 1, false, false);
-      else FDataLink->MoveBy(FDataLink->RecordCount() - active - 1);
+    case VK_DOWN: {
+      // To the record of the first or last row in view, whatever rows the grid shows.
+      const bool down = Key == VK_NEXT || Key == VK_DOWN;
+      const Integer distance = RecordDistanceToDataRow(RecordRowAtViewEdge(down));
+      if (MultiShift) SelectionMoveBy(true, distance, false, false);
+      else FDataLink->MoveBy(distance);
       break;
+    }
     case VK_END:
       if (MultiShift) SelectionMoveBy(true, 1, false, true);
       else DataSet()->Last();

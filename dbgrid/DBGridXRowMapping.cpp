@@ -141,6 +141,17 @@ void TCustomDBGridX::ShownDataRows(Integer& First, Integer& Last) {
                                  : std::min<Integer>(RecordRowCount() - 1, First + VisibleDataRowCount());
 }
 
+Integer TCustomDBGridX::RecordRowAtViewEdge(bool Bottom) {
+  Integer first = 0, last = -1;
+  ShownDataRows(first, last);
+  if (Bottom) {
+    while (last > first && !DataRowShowsRecord(last)) --last;
+    return last;
+  }
+  while (first < last && !DataRowShowsRecord(first)) ++first;
+  return first;
+}
+
 // Every record has a row of its own where the rows are no buffer: the top row is the first shown.
 Integer TCustomDBGridX::FirstShownDataRow() const {
   return RowMode() == grmBufferX ? 0 : DataRowOfGridRow(TopRow());

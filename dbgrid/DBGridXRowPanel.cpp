@@ -185,6 +185,11 @@ void TCustomDBGridX::SetPanelColumn(Integer Index) {
   InvalidateCurrentRow();
 }
 
+void TCustomDBGridX::SetCurrentColumn(Integer Index) {
+  if (FRowPanel->Active()) SetPanelColumn(Index);
+  else SetCol(ColumnToGridCol(Index));
+}
+
 // In the row panel all columns share one grid column: a move keeps the panel where the user
 // scrolled it, showing only the current panel column.
 void TCustomDBGridX::ActivateCell(Integer ACol, Integer ARow, bool MoveAnchor) {

@@ -260,26 +260,34 @@ void TDBGridXSelectionRect::RepaintChange(const TDBCell& OldAnchor, const TDBCel
   }
   const TRect oldRect = oldAnchor.IsNoCell() ? TRect() : RangePixelRect(oldAnchor.Col, oldAnchor.Bookmark, oldEnd.Col, oldEnd.Bookmark);
   const TRect newRect = RangePixelRect(FAnchorCell.Col, FAnchorCell.Bookmark, FEndCell.Col, FEndCell.Bookmark);
-  FGrid->InvalidateChangedArea(oldRect, newRect);
+  if (!FGrid->RowPanel()->Active()) {
+    FGrid->InvalidateChangedArea(oldRect, newRect);
+    return;
+  }
+  // The row panel holds every column in one grid cell: a row whose cells changed may lie in
+  // both rectangles, so both are repainted whole.
+  FGrid->InvalidateChangedArea(oldRect, TRect());
+  FGrid->InvalidateChangedArea(TRect(), newRect);
 }
 
 TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bookmark1, Integer Col2,
                                             const TBookmarkStr& Bookmark2) const {
   TBookmarkStr first = Bookmark1, last = Bookmark2;
   if (CompareRows(first, last) > 0) std::swap(first, last);
+  // Group rows gather a group's records, so the rows showing the range need not follow the
+  // data set's order: the area spans from the highest of them to the lowest, and on to the
+  // view's edge where the range runs on past the first or last record shown.
   const TShownRecords shown = ShownRecords(FGrid);
-  const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
-  const Integer count = Integer(buffered.size());
+  const size_t count = shown.Bookmarks.size();
   Integer top = shown.LastRow + 1;
-  if (count > 0 && CompareRows(first, buffered.front()) < 0) top = shown.FirstRow;
-  else
-    for (Integer i = 0; i < count; ++i)
-      if (CompareRows(buffered[size_t(i)], first) == 0) top = shown.Rows[size_t(i)];
   Integer bottom = -1;
-  if (count > 0 && CompareRows(last, buffered.back()) > 0) bottom = shown.LastRow;
-  else
-    for (Integer i = 0; i < count; ++i)
-      if (CompareRows(buffered[size_t(i)], last) <= 0) bottom = shown.Rows[size_t(i)];
+  for (size_t i = 0; i < count; ++i) {
+    const TBookmarkStr& bookmark = shown.Bookmarks[i];
+    const Integer fromFirst = CompareRows(bookmark, first), toLast = CompareRows(bookmark, last);
+    if (fromFirst < 0 || toLast > 0) continue;
+    top = std::min(top, i == 0 && fromFirst > 0 ? shown.FirstRow : shown.Rows[i]);
+    bottom = std::max(bottom, i + 1 == count && toLast < 0 ? shown.LastRow : shown.Rows[i]);
+  }
   if (top > bottom) return TRect();
   return FGrid->BoxRect(FGrid->ColumnToGridCol(std::min(Col1, Col2)), top, FGrid->ColumnToGridCol(std::max(Col1, Col2)),
                         bottom);

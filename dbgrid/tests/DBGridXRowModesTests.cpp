@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
+#include <set>
 
 namespace {
 
@@ -493,6 +494,83 @@ TEST(RowModes, DownInTheFilterRowGoesToTheRecordOfTheFirstRowInView) {
     EXPECT_FALSE(g.Grid->FilterEditMode()) << RowModeName(mode);
     EXPECT_EQ(g.CurrentId(), firstId) << RowModeName(mode);
     EXPECT_EQ(g.RowShowing(firstId), g.Grid->Row()) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, CtrlUpAndDownGoToTheRecordsOfTheFirstAndLastRowsInView) {
+  for (TRowModeCase mode : AllRowModes())
+    for (const bool down : {false, true})
+      for (const bool multiShift : {false, true}) {
+        const std::string what = std::string(RowModeName(mode)) + (down ? ", Ctrl+Down" : ", Ctrl+Up") +
+                                 (multiShift ? " with Shift" : "");
+        TRowModeGrid g(mode);
+        if (multiShift) g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+        g.GoTo(down ? 3 : 30);
+        if (down) g.Grid->SetTopRow(g.Grid->FixedRows());
+        ScrollRowsToTop(g);
+        const std::vector<Integer> rows = RecordRowsInView(g);
+        ASSERT_GE(rows.size(), 3u) << what;
+        const auto painted = g.Painted();
+        const Integer expectedId = IdOfName(painted.at(down ? rows.back() : rows.front()).Name);
+        QKeyEvent key(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up,
+                      multiShift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QApplication::sendEvent(g.Grid->Handle(), &key);
+        QApplication::processEvents();
+        EXPECT_EQ(g.CurrentId(), expectedId) << what;
+        EXPECT_EQ(g.RowShowing(expectedId), g.Grid->Row()) << what;
+      }
+}
+
+TEST(RowModes, TheFilterColumnBecomesTheCurrentColumn) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->STFilter()->SetVisible(true);
+    g.Grid->SetSelectedIndex(0);
+    g.Grid->ShowFilterEditor(2);
+    ASSERT_NE(g.Grid->FilterEditor(), nullptr) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->SelectedIndex(), 2) << RowModeName(mode) << ": the editor opened";
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &down);
+    QApplication::processEvents();
+    EXPECT_FALSE(g.Grid->FilterEditMode()) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->SelectedIndex(), 2) << RowModeName(mode) << ": back in the rows";
+  }
+}
+
+TEST(RowModes, ExtendingACellRectangleRepaintsEveryRowOfItsRecords) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(30);
+    ScrollRowsToTop(g);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 5u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const Integer anchorId = IdOfName(painted.at(rows[1]).Name), endId = IdOfName(painted.at(rows[rows.size() - 2]).Name);
+    const auto bookmarkOf = [&](Integer Id) {
+      g.Data->SetRecNo(Id);
+      return g.Data->Bookmark();
+    };
+    const TBookmarkStr anchor = bookmarkOf(anchorId), end = bookmarkOf(endId);
+    g.GoTo(30);
+    ScrollRowsToTop(g);
+    TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
+    rect->SelectCell(0, anchor, false);
+    QApplication::processEvents();
+    std::set<Integer> repainted;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX*, TGridDrawState) {
+      for (Integer row = g.Grid->FixedRows(); row < g.Grid->RowCount(); ++row)
+        if (g.Grid->CellRect(0, row).Top == Rect.Top) repainted.insert(row);
+    };
+    rect->SelectCell(1, end, true);
+    QApplication::processEvents();
+    g.Grid->OnDrawColumnCell = nullptr;
+    // The rectangle runs in the data set's order; with group rows its records lie in several groups.
+    const Integer low = std::min(anchorId, endId), high = std::max(anchorId, endId);
+    for (Integer row : rows) {
+      const Integer id = IdOfName(painted.at(row).Name);
+      const bool inRange = id >= low && id <= high;
+      EXPECT_TRUE(!inRange || repainted.count(row)) << RowModeName(mode) << ": record " << id << " in row " << row;
+    }
   }
 }
 
