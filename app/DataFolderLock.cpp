@@ -1,4 +1,5 @@
 #include "app/DataFolderLock.h"
+#include "app/DataBackup.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -34,9 +35,9 @@ TDataFolderLock::TDataFolderLock(const String& AppPath) {
   if (FHeldElsewhere) return;
   // Another program folder may reach this data folder through a link: the data folder,
   // where it really is, is locked too (a folder not made yet holds nothing to share).
-  const String DataFolder = QFileInfo(ResolvePath(AppPath, QStringLiteral("db"))).canonicalFilePath();
-  if (DataFolder.isEmpty()) return;
-  FDataHandle = LockFolder(DataFolder, FHeldElsewhere);
+  const String Data = QFileInfo(DataFolder(AppPath)).canonicalFilePath();
+  if (Data.isEmpty()) return;
+  FDataHandle = LockFolder(Data, FHeldElsewhere);
   if (FHeldElsewhere && FHandle >= 0) {
     ::close(FHandle);
     FHandle = -1;

@@ -1,6 +1,5 @@
 #include "platform/report/RvProject.h"
 #include "platform/db/DB.h"
-#include "platform/print/PrintDialogs.h"
 #include "platform/report/RaveRender.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Dialogs.h"

@@ -399,8 +399,7 @@ class TCustomComboBox : public TWinControl {
 public:
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
-  // The items; items on demand are filled in first.
-  TStrings* Items() const;
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value);
   Integer ItemIndex() const { return FItemIndex; }
   // Also sets the text to the item's (empty for -1).

@@ -374,8 +374,6 @@ void TCustomComboBox::WidgetTextEdited(const String& Value) {
   SendCommandNotification(this, CBN_EDITCHANGE);
 }
 
-TStrings* TCustomComboBox::Items() const { return FItems.get(); }
-
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 void TCustomComboBox::SetItemIndex(Integer Value) {
