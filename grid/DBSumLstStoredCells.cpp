@@ -10,6 +10,7 @@
 // walk in record order, which gives the total or raises exactly as it always did.
 #include "grid/DBSumLst.h"
 #include "grid/DBSumLstFixed.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -233,7 +234,7 @@ bool TDBSumListProducer::TotalStoredCells(const std::vector<TField*>& Fields) {
       AddSlice(Store, View.Rows.subspan(Begin, End - Begin), Groups, Totals[Index]);
     };
     std::vector<std::future<void>> Workers;
-    for (size_t I = 1; I < Slices; ++I) Workers.push_back(std::async(std::launch::async | std::launch::deferred, slice, I));
+    for (size_t I = 1; I < Slices; ++I) Workers.push_back(StartOrDefer([&slice, I] { slice(I); }));
     slice(0);
     for (std::future<void>& Worker : Workers) Worker.get();
   }
