@@ -393,15 +393,9 @@ void SyncTree(const String& Folder) {
   QStringList Entries;
   while (It.hasNext()) Entries << It.next();
   Entries << Folder;
-  for (const String& Entry : Entries) {
-    int Handle;
-    do Handle = ::open(QFile::encodeName(Entry).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    while (Handle < 0 && errno == EINTR);
-    const bool Synced = Handle >= 0 && FileOperations().Fsync(Handle) == 0;
-    const String Reason = Synced ? String() : SystemReason();
-    if (Handle >= 0) ::close(Handle);
-    if (!Synced) throw EDataBackupError(QStringLiteral("无法将“%1”写入磁盘：%2").arg(Entry, Reason));
-  }
+  for (const String& Entry : Entries)
+    if (!SyncPathToDisk(Entry, false))
+      throw EDataBackupError(QStringLiteral("无法将“%1”写入磁盘：%2").arg(Entry, SystemReason()));
 }
 
 void SyncFolderOrRaise(const String& Folder) {

@@ -3,6 +3,7 @@
 #include "app/uDM.h"
 #include "app/uPub.h"
 #include "platform/rtl/FileOperations.h"
+#include "platform/rtl/Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,25 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 String SystemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Flushes the file or folder Path to disk; false with errno set when it cannot.
-bool SyncToDisk(const String& Path, int Flags) {
-  int Handle;
-  do Handle = ::open(QFile::encodeName(Path).constData(), Flags | O_CLOEXEC);
-  while (Handle < 0 && errno == EINTR);
-  if (Handle < 0) return false;
-  const bool Synced = FileOperations().Fsync(Handle) == 0;
-  const int Error = errno;
-  ::close(Handle);
-  errno = Error;
-  return Synced;
-}
 
 // A work file is named ".tmp", six letters or digits made unique on the spot, and the
 // extension of its kind.
@@ -48,16 +34,8 @@ bool IsWorkName(QStringView Name) {
 }  // namespace
 
 bool IsExportWorkFile(const String& FileName) {
-  if (IsWorkName(FileName)) return true;
-  // The grid's workbook is written whole through a temporary of its own beside the work
-  // file: "." + the work file's name + "." + a number in base 36 + ".tmp".
-  const QLatin1String TempSuffix(".tmp");
-  if (!FileName.startsWith(u'.') || !FileName.endsWith(TempSuffix)) return false;
-  const QStringView Inner = QStringView(FileName).mid(1, FileName.size() - 1 - TempSuffix.size());
-  const qsizetype Dot = Inner.lastIndexOf(u'.');
-  const QStringView Number = Inner.mid(Dot + 1);
-  return Dot > 0 && !Number.isEmpty() && Number.size() <= 7 && std::all_of(Number.begin(), Number.end(), IsDigitOrLower) &&
-         IsWorkName(Inner.left(Dot));
+  // The grid writes its workbook whole through a temporary of its own beside the work file.
+  return IsWorkName(FileName) || IsWorkName(AtomicWriteTargetOf(FileName));
 }
 
 String ExportFolder() {
@@ -92,7 +70,7 @@ String TExportFile::Publish() {
   const auto Fail = [](const String& Target) {
     throw EWriteError(QStringLiteral("不能保存导出文件“%1”：%2").arg(QDir::toNativeSeparators(Target), SystemErrorText()));
   };
-  if (!SyncToDisk(FWorkName, O_RDONLY)) Fail(FWorkName);
+  if (!SyncPathToDisk(FWorkName)) Fail(FWorkName);
   const String Stem = QDir(FFolder).filePath(QStringLiteral("tmp") + FormatDateTime(QStringLiteral("yymmddhhnnss"), Now()));
   // Exports are made one after another, so a name found free stays free until the rename.
   String Target;
@@ -101,7 +79,7 @@ String TExportFile::Publish() {
   if (FileOperations().Rename(QFile::encodeName(FWorkName).constData(), QFile::encodeName(Target).constData()) != 0)
     Fail(Target);
   FPublished = true;
-  if (!SyncToDisk(FFolder, O_RDONLY | O_DIRECTORY)) {
+  if (!SyncPathToDisk(FFolder)) {
     const int Error = errno;
     QFile::remove(Target);
     errno = Error;

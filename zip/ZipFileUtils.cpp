@@ -1,5 +1,6 @@
 #include "zip/ZipFileUtils.h"
 #include "platform/rtl/FileOperations.h"
+#include "platform/rtl/Files.h"
 #include "zip/ZipErrors.h"
 #include <QDateTime>
 #include <QFile>
@@ -179,13 +180,8 @@ void TPendingFile::Sync() {
 }
 
 void SyncFolder(const String& Folder) {
-  int handle;
-  do handle = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (handle < 0 && errno == EINTR);
-  const bool synced = handle >= 0 && FileOperations().Fsync(handle) == 0;
-  const String reason = synced ? String() : SystemErrorText();
-  if (handle >= 0) ::close(handle);
-  if (!synced) throw EWriteError(QStringLiteral("Cannot write the folder \"%1\" to disk: %2").arg(Folder, reason));
+  if (!SyncPathToDisk(Folder))
+    throw EWriteError(QStringLiteral("Cannot write the folder \"%1\" to disk: %2").arg(Folder, SystemErrorText()));
 }
 
 Integer Percent64(Int64 Total, Int64 Done) {

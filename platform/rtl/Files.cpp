@@ -1,8 +1,10 @@
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FileOperations.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +21,14 @@ String& ProgramFolderOverride() {
 String WithTrailingSlash(const String& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
 String LastError() { return String::fromLocal8Bit(std::strerror(errno)); }
+
+// A temporary of AtomicWriteFile is "." + the target's name + "." + a 32-bit number in base 36 + ".tmp".
+const auto TemporarySuffix = QLatin1String(".tmp");
+constexpr qsizetype MaxUniqueDigits = 7;
+
+String TemporaryNameOf(const String& FileName) {
+  return u'.' + FileName + u'.' + String::number(QRandomGenerator::global()->generate(), 36) + TemporarySuffix;
+}
 
 // The entry of Folder named Name, ignoring case; an exact match wins, then the first in name order.
 String MatchEntry(const String& Folder, const String& Name) {
@@ -72,8 +82,7 @@ void AtomicWriteFile(const String& Path, const QByteArray& Bytes, TFilePrivacy P
   QByteArray tempName;
   int handle = -1;
   for (int attempt = 0; handle < 0 && attempt < 100; ++attempt) {
-    tempName = QFile::encodeName(folder + u'.' + target.fileName() + u'.' +
-                                 String::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+    tempName = QFile::encodeName(folder + TemporaryNameOf(target.fileName()));
     handle = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     Privacy == fpOwnerOnly ? 0600 : 0666);
     if (handle < 0 && errno != EEXIST) break;
@@ -92,10 +101,31 @@ void AtomicWriteFile(const String& Path, const QByteArray& Bytes, TFilePrivacy P
     ::unlink(tempName.constData());
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(Path, why));
   }
-  // Make the rename itself durable.
-  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // The rename is durable only once the folder is on disk; until then a power cut may bring
+  // the old file back, so success is not said before.
+  if (!SyncPathToDisk(folder)) throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(Path, LastError()));
+}
+
+String AtomicWriteTargetOf(const String& FileName) {
+  if (!FileName.startsWith(u'.') || !FileName.endsWith(TemporarySuffix)) return String();
+  const QStringView inner = QStringView(FileName).mid(1, FileName.size() - 1 - TemporarySuffix.size());
+  const qsizetype dot = inner.lastIndexOf(u'.');
+  const QStringView unique = inner.mid(dot + 1);
+  const bool numbered = !unique.isEmpty() && unique.size() <= MaxUniqueDigits &&
+                        std::all_of(unique.begin(), unique.end(), [](QChar c) {
+                          return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+                        });
+  return dot > 0 && numbered ? inner.left(dot).toString() : String();
+}
+
+bool SyncPathToDisk(const String& Path, bool FollowLink) {
+  int handle;
+  do handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
+  while (handle < 0 && errno == EINTR);
+  if (handle < 0) return false;
+  const bool synced = FileOperations().Fsync(handle) == 0;
+  const int error = errno;
+  ::close(handle);
+  errno = error;
+  return synced;
 }

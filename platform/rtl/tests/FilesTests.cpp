@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -79,6 +80,33 @@ TEST(FileHelpers, FailedAtomicWriteLeavesTheOldFile) {
   EXPECT_THROW(AtomicWriteFile(dir.File("target"), "x"), EWriteError);
   EXPECT_TRUE(QFileInfo(dir.File("target/inside")).isDir());
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(FileHelpers, AnAtomicWritesTemporaryNamesTheFileItWasWriting) {
+  const struct {
+    const char* Name;
+    const char* Target;
+  } cases[] = {
+      {".pay.xls.1z141z3.tmp", "pay.xls"},      // the largest 32-bit number in base 36
+      {"..tmpAb12Cd.xls.0.tmp", ".tmpAb12Cd.xls"},
+      {".pay.xls.12345678.tmp", ""},            // more digits than a 32-bit number has
+      {".pay.xls.1Z.tmp", ""},                  // upper case is not base 36 as written
+      {".pay.xls..tmp", ""},
+      {".pay.tmp", ""},
+      {"pay.xls.1z.tmp", ""},
+      {".pay.xls.1z.tm", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AtomicWriteTargetOf(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Target)) << c.Name;
+}
+
+TEST(FileHelpers, SyncingAPathThatIsGoneSaysWhy) {
+  moli::testing::ScratchDir dir;
+  Touch(dir.File("kept"));
+  EXPECT_TRUE(SyncPathToDisk(dir.File("kept")));
+  EXPECT_TRUE(SyncPathToDisk(dir.Path()));
+  errno = 0;
+  EXPECT_FALSE(SyncPathToDisk(dir.File("gone")));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace
