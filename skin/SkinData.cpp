@@ -40,8 +40,9 @@ void TSkinData::Build() {
     FReApplyPending = true;
     // The forms' caption buttons stood for elements of the model just replaced.
     if (TSkinManage* manager = TSkinManage::Instance()) manager->MakeCaptionButtons(this);
-  } catch (const ESkinError& E) {
-    // A package this program cannot read leaves the current skin; the user hears why.
+  } catch (const ESkinVersionError& E) {
+    // A package of another version leaves the current skin; the user hears why. Any other
+    // failure goes to whoever gave the package, which decides what the user is told.
     const String title = Application ? Application->Title() : String();
     TDialogs::MessageBox(E.Message(), title, MB_OK | MB_ICONWARNING);
   }

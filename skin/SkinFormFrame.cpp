@@ -2,6 +2,7 @@
 // the skin's border images, the window region cut where the borders are magenta, the frame's
 // hit tests and clicks, and the window commands the buttons stand for.
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinButtons.h"
@@ -60,7 +61,12 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // The form makes its bar again: from the tidied menu, and skinned once made.
       FMenuBarPainter.reset();
       if (FFrameSkinned) TidyMenu();
-      FSavedWindowProc(Message);
+      {
+        bool& painting = FSkinData->Model().NCPaintEnabled;
+        const bool wasPainting = std::exchange(painting, false);
+        TScopeGuard restore([&] { painting = wasPainting; });
+        FSavedWindowProc(Message);
+      }
       if (FFrameSkinned && FAttachFinished) StyleMenuBar(true);
       return;
     case WM_NCPAINT:
@@ -109,7 +115,8 @@ bool TSkinForm::FrameMessage(TMessage& Message) {
       return true;
     }
     case WM_NCPAINT:
-      if (FBorderKind != bkNoCaption) PaintFrame(reinterpret_cast<TCanvas*>(Message.WParam));
+      if (FBorderKind != bkNoCaption && FSkinData->Model().NCPaintEnabled)
+        PaintFrame(reinterpret_cast<TCanvas*>(Message.WParam));
       Message.Result = 0;
       return true;
     case WM_NCMOUSEMOVE:
@@ -182,10 +189,14 @@ void TSkinForm::LayoutCaptionButtons(Integer W) {
       case 8: at = {FCaptionTextRect.Left - bw - b.Xcoord, b.Ycoord}; break;
       case 3:
       case 9: at = {FCaptionTextRect.Right + b.Xcoord, b.Ycoord}; break;
-      case 100:
-        at = {W - b.Xcoord - FRightBorder - (m.MenuBar ? m.MenuBar->LeftWidth : 0),
-              FTopBorder + (MenuBarHeight() - bh) / 2};
+      case 100: {
+        const Integer menuBarLeft = m.MenuBar ? m.MenuBar->LeftWidth : 0;
+        // Menu-bar buttons keep to the end where the menu bar's items do not start.
+        const Integer x = FControl->UseRightToLeftScrollBar() ? b.Xcoord + menuBarLeft + FLeftBorder
+                                                              : W - b.Xcoord - FRightBorder - menuBarLeft;
+        at = {x, FTopBorder + (MenuBarHeight() - bh) / 2};
         break;
+      }
       default: break;
     }
     button.Rect = Bounds(at.X, at.Y, bw, bh);

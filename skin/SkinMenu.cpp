@@ -105,7 +105,7 @@ void DrawMenuItemContent(TCanvas* Canvas, const QAction* Action, const TRect& R,
   const QIcon icon = Action->icon();
   const Integer glyph = GlyphSize;
   const Integer squareLeft = RightToLeft ? R.Right - 1 - leftWidth - glyph : R.Left + 1 + leftWidth;
-  const TRect square(squareLeft, R.Top + (R.Height() - glyph) / 2, squareLeft + glyph, R.Top + (R.Height() - glyph) / 2 + glyph);
+  const TRect square(squareLeft, R.Top + 1, squareLeft + glyph, R.Top + 1 + glyph);
   const TColor colour = MenuTextColour(Action, Selected, Skin);
   if (!icon.isNull()) {
     if (Action->isChecked()) DrawCheckedSquare(Canvas, square);

@@ -111,6 +111,10 @@ public:
   TColor TopBorderColour() const;
 
   bool SkinNotBuilt = true;
+  // Off while a form hands a menu change to its window, whose own frame painting would
+  // otherwise be overdrawn half-way; forms skinned with this model paint their frame only
+  // while it is on.
+  bool NCPaintEnabled = true;
   String SkinName;
 
   TColor WindowText = clWindowText;

@@ -54,7 +54,7 @@ void TSkinReader::ReadPackage(const QByteArray& packed) {
   QByteArray header = unpacked.left(HeaderSize);
   const qsizetype headerRead = header.size();
   header.append(HeaderSize - headerRead, '\0');
-  if (Int32At(header, 0) != ContainerVersion) throw ESkinError(QString::fromLatin1(SOlderSkinFile));
+  if (Int32At(header, 0) != ContainerVersion) throw ESkinVersionError(QString::fromLatin1(SOlderSkinFile));
   if (headerRead < HeaderSize) Refuse("its header is cut short");
 
   const quint32 listLength = qFromLittleEndian<quint32>(header.constData() + 4);

@@ -6,6 +6,8 @@
 #include <vector>
 
 MOLI_DECLARE_EXCEPTION(ESkinError, Exception)
+// A package of another container version: the one refusal the user is told about on the spot.
+MOLI_DECLARE_EXCEPTION(ESkinVersionError, ESkinError)
 
 // Shown when a package's container has another version than the one this program reads.
 extern const char* const SOlderSkinFile;
@@ -15,8 +17,9 @@ public:
   static constexpr int MaxMembers = 1001;
   static constexpr int32_t ContainerVersion = 20000;
 
-  // Unpacks the package and takes its members. Raises ESkinError (or ElzhException) when the
-  // package is refused; the reader then keeps what it held before.
+  // Unpacks the package and takes its members. Raises ESkinVersionError for another container
+  // version, ESkinError (or ElzhException) when the package is damaged; the reader then keeps
+  // what it held before.
   void ReadPackage(const QByteArray& packed);
 
   // The member of that name (compared after lower-casing A to Z); the first of equal names

@@ -6,6 +6,7 @@
 #include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
 #include "skin/SkinPacker.h"
+#include <algorithm>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -225,6 +226,47 @@ TEST(SkinnedForm, MissingImagesAndZeroFrameSizesDrawNothingAndBreakNothing) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+TEST(SkinnedForm, AMenuBarButtonKeepsToTheEndWhereTheMenuBarDoesNotStart) {
+  TSkinSession session(1);
+  // A skin may put a button that is always shown in the menu bar.
+  TDataSkinSysButton& b = *session.Data->Model().CaptionButtons.front();
+  b.Align = 100;
+  b.Visibility = 0;
+  b.Visibility1 = 0;
+  b.Action = 5;
+  b.Xcoord = 30;
+  const Integer menuBarLeft = session.Data->Model().MenuBar ? session.Data->Model().MenuBar->LeftWidth : 0;
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign}) {
+    SCOPED_TRACE(int(mode));
+    TTestForm form(nullptr);
+    form.SetBiDiMode(mode);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ProcessEventsUntil([&] { return skinned->AttachFinished(); });
+    Grab(form.Handle());
+    const auto& buttons = skinned->CaptionButtons();
+    const auto inBar = std::find_if(buttons.begin(), buttons.end(), [](const auto& c) { return c->SkinButton->Align == 100; });
+    ASSERT_NE(inBar, buttons.end());
+    ASSERT_TRUE((*inBar)->Visible);
+    EXPECT_EQ((*inBar)->Rect.Left, mode == bdLeftToRight ? form.Width() - 30 - skinned->RightBorder() - menuBarLeft
+                                                         : 30 + menuBarLeft + skinned->LeftBorder());
+  }
+}
+
+TEST(SkinnedForm, TheFrameIsPaintedOnlyWhileTheModelAllowsIt) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  ProcessEventsUntil([&] { return skinned->AttachFinished(); });
+  const auto captionBand = [&] { return Grab(form.Handle()).copy(0, 0, form.Width(), skinned->TopBorder()); };
+  const QImage painted = captionBand();
+  session.Data->Model().NCPaintEnabled = false;
+  EXPECT_NE(captionBand(), painted);
+  session.Data->Model().NCPaintEnabled = true;
+  EXPECT_EQ(captionBand(), painted);
+}
+
 TEST(SkinManager, CommandsRunFromTheTimerAndOnlyTheLastPostedRuns) {
   TSkinSession session(2);
   int changes = 0;
@@ -319,7 +361,7 @@ TEST(SkinManager, RefusesTag99AndPreviewWindowsAndKeepsAModalBoxThroughASkinSwit
   EXPECT_TRUE(reskinned);
 }
 
-TEST(SkinData, AFileThisProgramCannotReadIsReportedAndTheSkinStays) {
+TEST(SkinData, AFileOfAnotherVersionIsReportedADamagedOneRaisedAndTheSkinStaysEitherWay) {
   TSkinSession session(1);
   TScriptedDialogs dialogs;
   dialogs.AnswerMessageBox(IDOK);
@@ -341,6 +383,16 @@ TEST(SkinData, AFileThisProgramCannotReadIsReportedAndTheSkinStays) {
   EXPECT_EQ(session.Manager()->PendingCommand(), TSkinManage::cmUnskinAll);
   session.Data->SetSkinFile(dir.filePath("missing.skn"));
   EXPECT_EQ(dialogs.Log().size(), 1u);
+  // A damaged file is the caller's to report: it is raised, no box is shown, the skin stays.
+  const QString damaged = dir.filePath("damaged.skn");
+  QFile cut(damaged);
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(ShippedSkin(2).left(ShippedSkin(2).size() / 2));
+  cut.close();
+  EXPECT_THROW(session.Data->SetSkinFile(damaged), Exception);
+  EXPECT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_EQ(session.Data->Model().SkinName, before);
+  EXPECT_TRUE(session.Data->SkinNotBuilt());
 }
 
 TEST(SkinnedForm, ADialogFramesCaptionRunsUpToItsRightmostButtonInEverySkin) {
