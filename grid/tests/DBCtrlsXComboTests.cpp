@@ -121,6 +121,43 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   EXPECT_EQ(combo->Value().AsString(), "M") << "Escape keeps the value";
 }
 
+TEST(DBComboBoxX, AnOpenListTakesMovesWithAltUnlessTheyPressAButtonAndTypedCharactersStayText) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"(a)", "b", "c", "d", "e"});
+  auto* extra = static_cast<TEditButtonX*>(combo->EditButtons()->Add());
+  extra->SetShortCut(ShortCut(VK_NEXT, TShiftState{ssAlt}));
+  Integer extraClicks = 0;
+  extra->OnClick = [&](TObject*, bool& Handled) {
+    ++extraClicks;
+    Handled = true;
+  };
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(combo->ListVisible());
+  dbedits::PressKey(combo, Qt::Key_Down);
+  dbedits::PressKey(combo, Qt::Key_Down);
+  ASSERT_EQ(combo->DropDownList()->ItemIndex(), 1);
+  struct Case { int key; Qt::KeyboardModifiers modifiers; Integer index; Integer clicks; };
+  for (const Case& c : {Case{Qt::Key_Up, Qt::AltModifier, 0, 0},
+                        Case{Qt::Key_End, Qt::AltModifier | Qt::ControlModifier, 4, 0},
+                        Case{Qt::Key_PageUp, Qt::AltModifier, 0, 0},
+                        Case{Qt::Key_PageDown, Qt::AltModifier, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+    dbedits::PressKey(combo, c.key, QString(), c.modifiers);
+    EXPECT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->DropDownList()->ItemIndex(), c.index);
+    EXPECT_EQ(extraClicks, c.clicks) << "a button's shortcut presses the button, not the list";
+  }
+  // '(' and '&' carry the codes of Down and Up, yet they are typed, not moves in the list.
+  dbedits::Type(combo, "(");
+  EXPECT_EQ(combo->EditText(), "(a)");
+  EXPECT_EQ(combo->DropDownList()->ItemIndex(), 0);
+  combo->SelectAll();
+  dbedits::Type(combo, "&");
+  EXPECT_EQ(combo->EditText(), "&");
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  EXPECT_FALSE(combo->ListVisible()) << "the main button's Alt+Down closes the list";
+}
+
 TEST(DBComboBoxX, AClickOnAKeyModeTextOpensTheListAndTheNextClickClosesIt) {
   TPayTableForm f;
   TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, {"Y", "N"});
