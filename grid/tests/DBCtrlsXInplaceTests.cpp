@@ -1,5 +1,6 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
+#include "grid/MRUListX.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace {
@@ -123,4 +124,36 @@ TEST(DBEditXInplace, TheHolderMayForbidEditingAndAHolderWithoutTheInterfaceIsRef
   EXPECT_FALSE(x.Edit->InplaceMode());
   x.Edit->PlaceInRect(TRect(1, 2, 51, 23));
   EXPECT_EQ(x.Edit->BoundsRect(), TRect(1, 2, 51, 23));
+}
+
+TEST(DBEditXInplace, ShowingInAnotherRectangleClosesWhatTheEditHasOpen) {
+  for (const bool combo : {true, false}) {
+    SCOPED_TRACE(combo ? "combo list" : "recent values");
+    dbedits::TPayTableForm f;
+    auto* holder = new TRecordingHolder(f.Form);
+    holder->SetBounds(0, 30, 300, 100);
+    holder->SetParent(f.Form);
+    TCustomDBEditX* edit = nullptr;
+    if (combo) {
+      auto* box = new TDBComboBoxX(f.Form);
+      for (const char* item : {"abc", "Abd"}) box->Items()->Add(item);
+      edit = box;
+    } else {
+      auto* plain = new TDBEditX(f.Form);
+      plain->MRUList()->SetActive(true);
+      for (const char* value : {"abc", "Abd"}) plain->MRUList()->Items()->Add(value);
+      edit = plain;
+    }
+    edit->SetParent(holder);
+    edit->AttachToHolder(holder);
+    holder->SetFocus();
+    edit->ShowInRect(TRect(10, 10, 110, 31), false);
+    if (combo) dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+    else dbedits::Type(edit, "ab");
+    const auto isOpen = [&] { return combo ? static_cast<TDBComboBoxX*>(edit)->ListVisible() : edit->RecentListOpen(); };
+    ASSERT_TRUE(isOpen());
+    edit->ShowInRect(TRect(10, 40, 110, 61), false);
+    EXPECT_FALSE(isOpen()) << "the holder moving its editor cancels what it had open";
+    EXPECT_EQ(edit->BoundsRect(), TRect(10, 40, 110, 61));
+  }
 }
