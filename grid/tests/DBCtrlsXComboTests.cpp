@@ -285,6 +285,40 @@ TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToT
   EXPECT_EQ(combo->EditText(), typed);
 }
 
+TEST(DBComboBoxX, TheRequiredMarkRunsUnderTheTextAreaOnlyWrappedOrNot) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  images.SetSize(16, 16);
+  TDBComboBoxX* combo = UnboundCombo(f, {});
+  combo->SetImages(&images);
+  combo->SetAutoSize(false);
+  combo->SetHeight(60);
+  combo->SetHighlightRequired(true);
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "one line");
+    combo->SetWordWrap(wrap);
+    ASSERT_EQ(qobject_cast<QPlainTextEdit*>(combo->Handle()) != nullptr, wrap);
+    const TRect area = combo->TextAreaRect();
+    ASSERT_GT(area.Left, 0) << "the image is beside the text";
+    ASSERT_LT(area.Right, combo->ClientWidth()) << "and the button";
+    QApplication::processEvents();
+    // The red dots are the mark's: nothing else in the box is red.
+    const QImage img = combo->Handle()->grab().toImage();
+    int first = img.width(), last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixelColor(x, y) == QColor(Qt::red)) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    const Integer inWindow = combo->ClientRectInWindow().Left;
+    ASSERT_GE(last, 0) << "the mark shows";
+    EXPECT_GE(first, inWindow + area.Left) << "not under the image";
+    EXPECT_LT(last, inWindow + area.Right) << "nor under the button";
+    EXPECT_GE(last - first, area.Width() - 8) << "along the text area";
+  }
+}
+
 TEST(DBComboBoxX, AWrappedTextGetsItsTooltipOnlyWhenItsLinesOverflowTheTextArea) {
   TPayTableForm f;
   TDBComboBoxX* combo = UnboundCombo(f, {});
