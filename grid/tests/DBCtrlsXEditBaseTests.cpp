@@ -296,3 +296,27 @@ TEST(DBEditX, AValueWithALineBreakGetsItsTooltipInAOneLineEdit) {
   EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&info)), 0) << "the second line does not show";
   EXPECT_EQ(info.HintStr, edit->Text());
 }
+
+TEST(DBEditX, TypedTabsAndLineFeedsNeverReachTheValueWrappedOrNot) {
+  TPayTableForm f;
+  struct Typed { const char* name; int key; Qt::KeyboardModifiers modifiers; QString text; };
+  // Ctrl+Return types the line feed.
+  const Typed typed[] = {{"tab", 0, Qt::NoModifier, QStringLiteral("\t")},
+                         {"line feed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\n")}};
+  for (const bool wrap : {false, true})
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(testing::Message() << t.name << (wrap ? " wrapped" : " on one line"));
+      auto* edit = new TDBEditX(f.Form);
+      edit->SetParent(f.Form);
+      edit->SetAutoSize(false);
+      edit->SetHeight(60);
+      edit->SetWordWrap(wrap);
+      edit->SetFocus();
+      dbedits::Type(edit, "a");
+      dbedits::PressKey(edit, t.key, t.text, t.modifiers);
+      dbedits::Type(edit, "b");
+      EXPECT_EQ(edit->Text(), "ab");
+      EXPECT_EQ(edit->Perform(EM_GETLINECOUNT), 1);
+      delete edit;
+    }
+}
