@@ -21,6 +21,16 @@ TDBComboBoxX* UnboundCombo(TPayTableForm& f, const QStringList& Items, const QSt
   return combo;
 }
 
+// An unbound box 60 pixels high with room for 16 x 16 Images beside its text.
+TDBComboBoxX* TallComboWithImage(TPayTableForm& f, TImageList& Images) {
+  Images.SetSize(16, 16);
+  TDBComboBoxX* combo = UnboundCombo(f, {});
+  combo->SetImages(&Images);
+  combo->SetAutoSize(false);
+  combo->SetHeight(60);
+  return combo;
+}
+
 }  // namespace
 
 TEST(DBComboBoxX, TypingCompletesToTheFirstMatchingItem) {
@@ -234,11 +244,7 @@ TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToT
   ok->SetDefault(true);
   ok->OnClick = [&](TObject*) { defaultClicked = true; };
   TImageList images(f.Form);
-  images.SetSize(16, 16);
-  TDBComboBoxX* combo = UnboundCombo(f, {});
-  combo->SetImages(&images);
-  combo->SetAutoSize(false);
-  combo->SetHeight(60);
+  TDBComboBoxX* combo = TallComboWithImage(f, images);
   combo->SetWordWrap(true);
   combo->SetFocus();
   const QString typed = QStringLiteral("基本工资 岗位津贴 绩效奖金");
@@ -288,11 +294,7 @@ TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToT
 TEST(DBComboBoxX, TheRequiredMarkRunsUnderTheTextAreaOnlyWrappedOrNot) {
   TPayTableForm f;
   TImageList images(f.Form);
-  images.SetSize(16, 16);
-  TDBComboBoxX* combo = UnboundCombo(f, {});
-  combo->SetImages(&images);
-  combo->SetAutoSize(false);
-  combo->SetHeight(60);
+  TDBComboBoxX* combo = TallComboWithImage(f, images);
   combo->SetHighlightRequired(true);
   for (const bool wrap : {false, true}) {
     SCOPED_TRACE(wrap ? "wrapped" : "one line");
