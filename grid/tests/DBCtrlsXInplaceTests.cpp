@@ -93,6 +93,10 @@ TEST(DBEditXInplace, AClickSoonAfterTheHoldersMouseDownIsADoubleClick) {
     doubles.push_back(Shift.Contains(ssDouble));
   };
   const TPoint click(5, 5);
+  // The presses below are sent straight to the edit and leave the time of the last input
+  // event as it is: an event gives them one, whatever ran before this test.
+  dbedits::MouseEvent(x.Edit, QEvent::MouseMove, click, Qt::NoButton, Qt::NoButton);
+  ASSERT_NE(GetMessageTime(), 0u);
   x.Holder->MouseDownPos = x.Edit->ClientToScreen(click);
   x.Holder->MouseDownTime = std::max<Cardinal>(GetMessageTime(), 1);
   x.Edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(click));
