@@ -1,6 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/MRUListX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace {
@@ -93,10 +94,14 @@ TEST(DBEditXInplace, AClickSoonAfterTheHoldersMouseDownIsADoubleClick) {
     doubles.push_back(Shift.Contains(ssDouble));
   };
   const TPoint click(5, 5);
-  // The presses below are sent straight to the edit and leave the time of the last input
-  // event as it is: an event gives them one, whatever ran before this test.
-  dbedits::MouseEvent(x.Edit, QEvent::MouseMove, click, Qt::NoButton, Qt::NoButton);
-  ASSERT_NE(GetMessageTime(), 0u);
+  // The presses below are sent straight to the edit and keep the time of the last input
+  // event: a key gives them one from a clock that has run a while, whatever ran before.
+  TManualClock clock;
+  clock.Advance(1000);
+  TClock::SetCurrent(&clock);
+  const TScopeGuard systemClock([] { TClock::SetCurrent(nullptr); });
+  dbedits::PressKey(x.Edit, Qt::Key_Shift);
+  ASSERT_EQ(GetMessageTime(), 1000u);
   x.Holder->MouseDownPos = x.Edit->ClientToScreen(click);
   x.Holder->MouseDownTime = std::max<Cardinal>(GetMessageTime(), 1);
   x.Edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(click));
