@@ -191,6 +191,8 @@ public:
   void SetOnExit(const TNotifyEvent& Value) override { OnExit = Value; }
 
 protected:
+  // The entry of the button whose ShortCut Key with Shift is (0 the main button), -1 for none.
+  Integer ButtonIndexOfShortCut(Word Key, TShiftState Shift) const;
   // Message handlers, one per message the edit treats (see Dispatch).
   virtual void CMEnter(TMessage& Message);
   virtual void CMExit(TMessage& Message);

@@ -344,14 +344,16 @@ void TCustomDBComboBoxX::Dispatch(TMessage& Message) {
   }
   if (FListVisible) {
     if (Message.Msg == WM_KILLFOCUS || Message.Msg == CM_EXIT) FinishDropDown(false);
+    // Typed characters stay text even where their codes equal those of the keys below
+    // ('!', '"', '&', '('): only key presses move in the list.
     const bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;
     const Word code = Word(Message.WParam);
-    const bool ctrl = ReadKeyboardShiftState().Contains(ssCtrl);
-    const bool alt = ReadKeyboardShiftState().Contains(ssAlt);
-    if (key && !alt &&
+    const TShiftState shift = ReadKeyboardShiftState();
+    const bool ctrl = shift.Contains(ssCtrl);
+    if (key && ButtonIndexOfShortCut(code, shift) < 0 &&
         (code == VK_PRIOR || code == VK_NEXT || code == VK_UP || code == VK_DOWN ||
          (ctrl && (code == VK_HOME || code == VK_END)))) {
-      // The open list takes the keys that move in it.
+      // The open list takes the keys that move in it, with Alt too, unless they press a button.
       const Integer page = std::max<Integer>(1, FDropDownBox->Rows - 1);
       FList->SetItemIndex(ListIndexAfterKey(code, FList->ItemIndex(), FList->Count(), page));
       return;

@@ -340,8 +340,9 @@ bool TCustomDBEditX::TextOverflows() {
   scratch.SetSize(1, 1);
   scratch.Canvas()->Font()->Assign(Font());
   Cardinal flags = DT_CALCRECT | DT_NOPREFIX;
+  // Without wrapping, a line break in a value set from code still starts a line that the
+  // one-line window cannot show.
   if (FWordWrap) flags |= DT_WORDBREAK;
-  else flags |= DT_SINGLELINE;
   if (UseRightToLeftReading()) flags |= DT_RTLREADING;
   DrawText(scratch.Canvas(), Text(), measured, flags);
   return area.Width() - 2 < measured.Width() || area.Height() < measured.Height();

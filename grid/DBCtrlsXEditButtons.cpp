@@ -153,17 +153,22 @@ void TCustomDBEditX::SyncButtonControls() {
   }
 }
 
-bool TCustomDBEditX::PressButtonByShortCut(Word Key, TShiftState Shift) {
+Integer TCustomDBEditX::ButtonIndexOfShortCut(Word Key, TShiftState Shift) const {
   const TShortCut pressed = ShortCut(Key, Shift);
   for (size_t i = 0; i < FButtonControls.size(); ++i) {
     const TEditButtonX* button = i == 0 ? FEditButton.get() : FEditButtons->GetButton(Integer(i) - 1);
-    if (button->ShortCut() == 0 || button->ShortCut() != pressed) continue;
-    bool autoRepeat = false;
-    FButtonControls[i].Control->DoButtonDown(false, autoRepeat);
-    ButtonClicked(FButtonControls[i].Control);
-    return true;
+    if (button->ShortCut() != 0 && button->ShortCut() == pressed) return Integer(i);
   }
-  return false;
+  return -1;
+}
+
+bool TCustomDBEditX::PressButtonByShortCut(Word Key, TShiftState Shift) {
+  const Integer index = ButtonIndexOfShortCut(Key, Shift);
+  if (index < 0) return false;
+  bool autoRepeat = false;
+  FButtonControls[size_t(index)].Control->DoButtonDown(false, autoRepeat);
+  ButtonClicked(FButtonControls[size_t(index)].Control);
+  return true;
 }
 
 void TCustomDBEditX::ButtonPressed(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {

@@ -1288,3 +1288,34 @@ TEST(DBGridXPaint, PaintingCoversTheWholeWindowWithoutAnErase) {
   EXPECT_EQ(f.Grid->Perform(WM_ERASEBKGND, WPARAM(canvasImage.Canvas())), 1);
   EXPECT_EQ(canvasImage.Canvas()->Pixel(3, 3), clRed) << "nothing erased";
 }
+
+TEST(DBGridXPaint, ACutSingleLineKeepsAllButTwoCharactersAtMostBeforeTheDots) {
+  // Cut by the text engine, the name would keep one character more: the cell's room lies in
+  // the band of widths where the two rules part.
+  const QString text = QStringLiteral("基本工资"), shortened = text.left(text.size() - 2) + QStringLiteral("...");
+  TGridForm f;
+  f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET name='%1' WHERE id=2").arg(text));
+  f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET name='%1' WHERE id=3").arg(shortened));
+  f.Query.Close();
+  f.Query.Open();
+  f.Bind();
+  f.Grid->Font()->SetSize(20);
+  f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+  TColumnX* name = f.AddColumn("name", 100);
+  name->SetEndEllipsis(true);
+  TBitmap scratch(1, 1);
+  scratch.Canvas()->Font()->Assign(name->Font());
+  // The text is written 2 pixels in from either side of the cell: the engine's rule would
+  // keep all but the last character in the room left, the grid's room (the cell less the
+  // left inset) still cannot hold the whole name.
+  const Integer dx = 2;
+  const Integer width = scratch.Canvas()->TextWidth(text.left(text.size() - 1) + QStringLiteral("...")) + 2 * dx;
+  ASSERT_LT(width - dx, scratch.Canvas()->TextWidth(text)) << "the last character is wider than the dots and more";
+  const Integer cutRow = f.Grid->HeaderRowCount() + 1;
+  name->SetWidth(name->Width() + width - f.Grid->CellRect(0, cutRow).Width());
+  ASSERT_EQ(f.Grid->CellRect(0, cutRow).Width(), width);
+  const QImage img = f.Grab();
+  const TRect cut = f.Grid->CellRect(0, cutRow), fits = f.Grid->CellRect(0, cutRow + 1);
+  EXPECT_EQ(img.copy(cut.Left, cut.Top, cut.Width(), cut.Height()), img.copy(fits.Left, fits.Top, fits.Width(), fits.Height()))
+      << "the cut name shows as " << shortened.toStdString();
+}

@@ -87,3 +87,17 @@ TEST(DBEditCancelMode, APressOnALabelAPanelOrTheFormClosesWhatTheEditHasOpen) {
       EXPECT_EQ(f.Exceptions, QStringList());
     }
 }
+
+TEST(DBEditCancelMode, APressOnTheEditsOwnTextClosesOnlyTheCalculator) {
+  for (const TOpenCase& c : OpenCases()) {
+    SCOPED_TRACE(c.name);
+    dbedits::TPayTableForm f;
+    TCustomDBEditX* edit = c.open(f);
+    ASSERT_TRUE(c.isOpen(edit));
+    const TPoint inText(edit->TextAreaRect().Left + 4, edit->ClientHeight() / 2);
+    dbedits::MouseEvent(edit, QEvent::MouseButtonPress, inText);
+    EXPECT_EQ(c.isOpen(edit), std::string(c.name) != "calculator");
+    dbedits::MouseEvent(edit, QEvent::MouseButtonRelease, inText, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f.Exceptions, QStringList());
+  }
+}

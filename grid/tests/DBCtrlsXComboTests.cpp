@@ -21,6 +21,16 @@ TDBComboBoxX* UnboundCombo(TPayTableForm& f, const QStringList& Items, const QSt
   return combo;
 }
 
+// An unbound box 60 pixels high with room for 16 x 16 Images beside its text.
+TDBComboBoxX* TallComboWithImage(TPayTableForm& f, TImageList& Images) {
+  Images.SetSize(16, 16);
+  TDBComboBoxX* combo = UnboundCombo(f, {});
+  combo->SetImages(&Images);
+  combo->SetAutoSize(false);
+  combo->SetHeight(60);
+  return combo;
+}
+
 }  // namespace
 
 TEST(DBComboBoxX, TypingCompletesToTheFirstMatchingItem) {
@@ -121,6 +131,43 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   EXPECT_EQ(combo->Value().AsString(), "M") << "Escape keeps the value";
 }
 
+TEST(DBComboBoxX, AnOpenListTakesMovesWithAltUnlessTheyPressAButtonAndTypedCharactersStayText) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"(a)", "b", "c", "d", "e"});
+  auto* extra = static_cast<TEditButtonX*>(combo->EditButtons()->Add());
+  extra->SetShortCut(ShortCut(VK_NEXT, TShiftState{ssAlt}));
+  Integer extraClicks = 0;
+  extra->OnClick = [&](TObject*, bool& Handled) {
+    ++extraClicks;
+    Handled = true;
+  };
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(combo->ListVisible());
+  dbedits::PressKey(combo, Qt::Key_Down);
+  dbedits::PressKey(combo, Qt::Key_Down);
+  ASSERT_EQ(combo->DropDownList()->ItemIndex(), 1);
+  struct Case { int key; Qt::KeyboardModifiers modifiers; Integer index; Integer clicks; };
+  for (const Case& c : {Case{Qt::Key_Up, Qt::AltModifier, 0, 0},
+                        Case{Qt::Key_End, Qt::AltModifier | Qt::ControlModifier, 4, 0},
+                        Case{Qt::Key_PageUp, Qt::AltModifier, 0, 0},
+                        Case{Qt::Key_PageDown, Qt::AltModifier, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+    dbedits::PressKey(combo, c.key, QString(), c.modifiers);
+    EXPECT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->DropDownList()->ItemIndex(), c.index);
+    EXPECT_EQ(extraClicks, c.clicks) << "a button's shortcut presses the button, not the list";
+  }
+  // '(' and '&' carry the codes of Down and Up, yet they are typed, not moves in the list.
+  dbedits::Type(combo, "(");
+  EXPECT_EQ(combo->EditText(), "(a)");
+  EXPECT_EQ(combo->DropDownList()->ItemIndex(), 0);
+  combo->SelectAll();
+  dbedits::Type(combo, "&");
+  EXPECT_EQ(combo->EditText(), "&");
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  EXPECT_FALSE(combo->ListVisible()) << "the main button's Alt+Down closes the list";
+}
+
 TEST(DBComboBoxX, AClickOnAKeyModeTextOpensTheListAndTheNextClickClosesIt) {
   TPayTableForm f;
   TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, {"Y", "N"});
@@ -197,11 +244,7 @@ TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToT
   ok->SetDefault(true);
   ok->OnClick = [&](TObject*) { defaultClicked = true; };
   TImageList images(f.Form);
-  images.SetSize(16, 16);
-  TDBComboBoxX* combo = UnboundCombo(f, {});
-  combo->SetImages(&images);
-  combo->SetAutoSize(false);
-  combo->SetHeight(60);
+  TDBComboBoxX* combo = TallComboWithImage(f, images);
   combo->SetWordWrap(true);
   combo->SetFocus();
   const QString typed = QStringLiteral("基本工资 岗位津贴 绩效奖金");
@@ -246,6 +289,36 @@ TEST(DBComboBoxX, AWrappingBoxWrapsTypedWordsInsideItsTextAreaAndLeavesReturnToT
   combo->SetWordWrap(false);
   EXPECT_FALSE(qobject_cast<QPlainTextEdit*>(combo->Handle())) << "back to a single-line window";
   EXPECT_EQ(combo->EditText(), typed);
+}
+
+TEST(DBComboBoxX, TheRequiredMarkRunsUnderTheTextAreaOnlyWrappedOrNot) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  TDBComboBoxX* combo = TallComboWithImage(f, images);
+  combo->SetHighlightRequired(true);
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "one line");
+    combo->SetWordWrap(wrap);
+    ASSERT_EQ(qobject_cast<QPlainTextEdit*>(combo->Handle()) != nullptr, wrap);
+    const TRect area = combo->TextAreaRect();
+    ASSERT_GT(area.Left, 0) << "the image is beside the text";
+    ASSERT_LT(area.Right, combo->ClientWidth()) << "and the button";
+    QApplication::processEvents();
+    // The red dots are the mark's: nothing else in the box is red.
+    const QImage img = combo->Handle()->grab().toImage();
+    int first = img.width(), last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixelColor(x, y) == QColor(Qt::red)) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    const Integer inWindow = combo->ClientRectInWindow().Left;
+    ASSERT_GE(last, 0) << "the mark shows";
+    EXPECT_GE(first, inWindow + area.Left) << "not under the image";
+    EXPECT_LT(last, inWindow + area.Right) << "nor under the button";
+    EXPECT_GE(last - first, area.Width() - 8) << "along the text area";
+  }
 }
 
 TEST(DBComboBoxX, AWrappedTextGetsItsTooltipOnlyWhenItsLinesOverflowTheTextArea) {

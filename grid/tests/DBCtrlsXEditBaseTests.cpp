@@ -254,20 +254,23 @@ TEST(DBEditX, ARecentValuesListTheUserResizedKeepsItsSizeAndTakesCtrlHomeAndEnd)
   EXPECT_EQ(list->Rows(), rows) << "and so does the next opening";
 }
 
-TEST(DBEditX, ATextHiddenUnderTheButtonsOrTheImageGetsItsTooltip) {
+TEST(DBEditX, ATextHiddenUnderTheButtonsOrTheImageGetsItsTooltipWrappedOrNot) {
   TPayTableForm f;
   TImageList images(f.Form);
   images.SetSize(16, 16);
-  struct Case { const char* name; bool image; };
-  for (const Case& c : {Case{"buttons", false}, Case{"image", true}}) {
+  struct Case { const char* name; bool image; bool wrap; };
+  for (const Case& c : {Case{"buttons", false, false}, Case{"image", true, false}, Case{"wrapped, buttons", false, true},
+                        Case{"wrapped, image", true, true}}) {
     SCOPED_TRACE(c.name);
     auto* edit = new TDBEditX(f.Form);
     edit->SetParent(f.Form);
     edit->SetTooltips(true);
+    edit->SetWordWrap(c.wrap);
     edit->SetText(QStringLiteral("二〇二六年三月工资"));
     TBitmap scratch(1, 1);
     scratch.Canvas()->Font()->Assign(edit->Font());
-    // The whole client is wide enough for the text; the text area less its buttons or image is not.
+    // The whole client is wide enough for the text; the text area less its buttons or image
+    // is not, and a wrapped text then takes a second line the one-line height hides.
     edit->SetWidth(edit->Width() - edit->ClientWidth() + scratch.Canvas()->TextWidth(edit->Text()) + 8);
     THintInfo fits;
     EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&fits)), 1);
@@ -279,4 +282,41 @@ TEST(DBEditX, ATextHiddenUnderTheButtonsOrTheImageGetsItsTooltip) {
     EXPECT_EQ(hidden.HintStr, edit->Text());
     delete edit;
   }
+}
+
+TEST(DBEditX, AValueWithALineBreakGetsItsTooltipInAOneLineEdit) {
+  TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->SetWidth(300);
+  edit->SetTooltips(true);
+  edit->SetText(QStringLiteral("工资\n奖金"));
+  ASSERT_EQ(edit->Text(), QStringLiteral("工资\n奖金"));
+  THintInfo info;
+  EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&info)), 0) << "the second line does not show";
+  EXPECT_EQ(info.HintStr, edit->Text());
+}
+
+TEST(DBEditX, TypedTabsAndLineFeedsNeverReachTheValueWrappedOrNot) {
+  TPayTableForm f;
+  struct Typed { const char* name; int key; Qt::KeyboardModifiers modifiers; QString text; };
+  // Ctrl+Return types the line feed.
+  const Typed typed[] = {{"tab", 0, Qt::NoModifier, QStringLiteral("\t")},
+                         {"line feed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\n")}};
+  for (const bool wrap : {false, true})
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(testing::Message() << t.name << (wrap ? " wrapped" : " on one line"));
+      auto* edit = new TDBEditX(f.Form);
+      edit->SetParent(f.Form);
+      edit->SetAutoSize(false);
+      edit->SetHeight(60);
+      edit->SetWordWrap(wrap);
+      edit->SetFocus();
+      dbedits::Type(edit, "a");
+      dbedits::PressKey(edit, t.key, t.text, t.modifiers);
+      dbedits::Type(edit, "b");
+      EXPECT_EQ(edit->Text(), "ab");
+      EXPECT_EQ(edit->Perform(EM_GETLINECOUNT), 1);
+      delete edit;
+    }
 }

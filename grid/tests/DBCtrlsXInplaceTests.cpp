@@ -1,5 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
+#include "grid/MRUListX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace {
@@ -92,6 +94,14 @@ TEST(DBEditXInplace, AClickSoonAfterTheHoldersMouseDownIsADoubleClick) {
     doubles.push_back(Shift.Contains(ssDouble));
   };
   const TPoint click(5, 5);
+  // The presses below are sent straight to the edit and keep the time of the last input
+  // event: a key gives them one from a clock that has run a while, whatever ran before.
+  TManualClock clock;
+  clock.Advance(1000);
+  TClock::SetCurrent(&clock);
+  const TScopeGuard systemClock([] { TClock::SetCurrent(nullptr); });
+  dbedits::PressKey(x.Edit, Qt::Key_Shift);
+  ASSERT_EQ(GetMessageTime(), 1000u);
   x.Holder->MouseDownPos = x.Edit->ClientToScreen(click);
   x.Holder->MouseDownTime = std::max<Cardinal>(GetMessageTime(), 1);
   x.Edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(click));
@@ -123,4 +133,36 @@ TEST(DBEditXInplace, TheHolderMayForbidEditingAndAHolderWithoutTheInterfaceIsRef
   EXPECT_FALSE(x.Edit->InplaceMode());
   x.Edit->PlaceInRect(TRect(1, 2, 51, 23));
   EXPECT_EQ(x.Edit->BoundsRect(), TRect(1, 2, 51, 23));
+}
+
+TEST(DBEditXInplace, ShowingInAnotherRectangleClosesWhatTheEditHasOpen) {
+  for (const bool combo : {true, false}) {
+    SCOPED_TRACE(combo ? "combo list" : "recent values");
+    dbedits::TPayTableForm f;
+    auto* holder = new TRecordingHolder(f.Form);
+    holder->SetBounds(0, 30, 300, 100);
+    holder->SetParent(f.Form);
+    TCustomDBEditX* edit = nullptr;
+    if (combo) {
+      auto* box = new TDBComboBoxX(f.Form);
+      for (const char* item : {"abc", "Abd"}) box->Items()->Add(item);
+      edit = box;
+    } else {
+      auto* plain = new TDBEditX(f.Form);
+      plain->MRUList()->SetActive(true);
+      for (const char* value : {"abc", "Abd"}) plain->MRUList()->Items()->Add(value);
+      edit = plain;
+    }
+    edit->SetParent(holder);
+    edit->AttachToHolder(holder);
+    holder->SetFocus();
+    edit->ShowInRect(TRect(10, 10, 110, 31), false);
+    if (combo) dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+    else dbedits::Type(edit, "ab");
+    const auto isOpen = [&] { return combo ? static_cast<TDBComboBoxX*>(edit)->ListVisible() : edit->RecentListOpen(); };
+    ASSERT_TRUE(isOpen());
+    edit->ShowInRect(TRect(10, 40, 110, 61), false);
+    EXPECT_FALSE(isOpen()) << "the holder moving its editor cancels what it had open";
+    EXPECT_EQ(edit->BoundsRect(), TRect(10, 40, 110, 61));
+  }
 }
