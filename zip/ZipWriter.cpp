@@ -27,8 +27,8 @@ constexpr Int64 kMaxSize = 0xFFFFFFFF;
 constexpr Integer kMaxEntries = 0xFFFF;
 
 // Entries are made on a Unix host: the high word of the external attributes
-// carries the file's type and mode, which peers on this platform expect (and
-// without which they decode names as an MS-DOS code page).
+// carries the file's type and mode, which peers on this platform expect. An entry
+// whose name is written in the OEM code page says MS-DOS instead (its record sees to it).
 constexpr uint16_t kMadeByUnix = (3 << 8) | 20;
 
 uint32_t UnixAttributes(const QFileInfo& Info, bool Folder) {
