@@ -156,7 +156,7 @@ Integer TZipWriter::Write() {
   if (!split && !rebuilding) StartDeflateAhead(run.Lines);
   if (rebuilding) ProcessExistingEntries(run);
   for (const String& line : QStringList(run.Lines)) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     if (!AddFile(run, line, *entry)) continue;
     Append(run, std::move(entry));
     ++run.Added;
@@ -298,7 +298,7 @@ void TZipWriter::ExpandMask(String Mask, QStringList& Lines) {
 
 void TZipWriter::ProcessExistingEntries(TWriteRun& Run) {
   for (Integer i = 0; i < FDirectory->Count(); ++i) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     entry->Assign(FDirectory->Entry(i));
     LoadEntryComment(*entry);
     qsizetype match = -1;
@@ -321,7 +321,7 @@ void TZipWriter::ProcessExistingEntries(TWriteRun& Run) {
       continue;
     }
     if (OnUpdate) OnUpdate(this, uaReplacing, i);
-    auto fresh = std::make_unique<TZipHeaderInfo>();
+    auto fresh = NewEntry();
     if (AddFile(Run, line, *fresh)) {
       Append(Run, std::move(fresh));
       ++Run.Added;
