@@ -190,9 +190,10 @@ TEST(ZipWriting, NamesEntriesRelativeToTheRootAndSkipsWhatItShould) {
 }
 
 // The writer's OEMConvert and OEMCodePage decide how it writes names, also of the entries
-// it keeps in an update; a reader set alike reads them back, and Info-ZIP tests the archive.
+// it keeps in an update; a name no code page holds keeps every character. A reader set alike
+// reads them back, and Info-ZIP tests the archive.
 TEST(ZipWriting, TheWritersCodePageSettingsDecideHowItWritesNames) {
-  const QString chinese = QString::fromUtf8("工资.txt"), latin = QString::fromUtf8("æ.txt");
+  const QString chinese = QString::fromUtf8("工资.txt"), latin = QString::fromUtf8("æ.txt"), emoji = QString::fromUtf8("工资😀.txt");
   struct Case { bool convert; int codePage; QByteArray chineseBytes; QByteArray latinBytes; };
   for (const Case& c : std::initializer_list<Case>{{true, 936, "\xB9\xA4\xD7\xCA.txt", latin.toUtf8()},
                                                    {true, 437, chinese.toUtf8(), "\x91.txt"},
@@ -201,6 +202,7 @@ TEST(ZipWriting, TheWritersCodePageSettingsDecideHowItWritesNames) {
     TFixture f;
     WriteFile(f.Src + "/" + chinese, TextBytes(500, 4));
     WriteFile(f.Src + "/" + latin, TextBytes(500, 5));
+    WriteFile(f.Src + "/" + emoji, TextBytes(500, 6));
     const auto settings = [&](TZipReader& Component) {
       Component.SetOEMConvert(c.convert);
       Component.SetOEMCodePage(c.codePage);
@@ -210,12 +212,14 @@ TEST(ZipWriting, TheWritersCodePageSettingsDecideHowItWritesNames) {
       const QByteArray bytes = ReadFile(f.Archive);
       EXPECT_EQ(bytes.count(c.chineseBytes), 2);
       EXPECT_EQ(bytes.count(c.latinBytes), 2);
+      EXPECT_EQ(bytes.count(emoji.toUtf8()), 2);
       EXPECT_EQ(RunTool("unzip", {"-tq", f.Archive}, f.Scratch.Path()).ExitCode, 0);
       TZipReader reader;
       settings(reader);
       reader.SetZipName(f.Archive);
       EXPECT_TRUE(reader.EntryPaths().contains(chinese));
       EXPECT_TRUE(reader.EntryPaths().contains(latin));
+      EXPECT_TRUE(reader.EntryPaths().contains(emoji));
     }
   }
 }
