@@ -211,7 +211,8 @@ TZipHeaderInfo::TWrittenName TZipHeaderInfo::WrittenName() const {
 }
 
 uint16_t TZipHeaderInfo::WrittenFlags(const TWrittenName& Name) const {
-  return Name.Form == wnUtf8 ? uint16_t(Flags | kFlagUtf8Name) : Flags;
+  // A record read from a flagged name may now be written in another form: the flag follows the bytes.
+  return Name.Form == wnUtf8 ? uint16_t(Flags | kFlagUtf8Name) : uint16_t(Flags & ~kFlagUtf8Name);
 }
 
 void TZipHeaderInfo::UpdateNameLength() {

@@ -138,9 +138,10 @@ TEST(ZipRecords, ReadAndWriteHeadersWithPathsAndNames) {
   EXPECT_EQ(central.FileName(), QString::fromUtf8("a工资"));
 }
 
-// With OEMConvert a name goes out in the OEM code page, its central header saying MS-DOS
-// host, and comes back through the local header's and the central header's OEM rule; a name
-// the code page lacks, and every name without OEMConvert, goes out as UTF-8 with the flag.
+// With OEMConvert a name goes out in the OEM code page, without the UTF-8 flag even where the
+// record had it, its central header saying MS-DOS host, and comes back through the local
+// header's and the central header's OEM rule; a name the code page lacks, and every name
+// without OEMConvert, goes out as UTF-8 with the flag.
 TEST(ZipRecords, NamesAreWrittenInTheOemCodePageWhereItHoldsThem) {
   const QString chinese = QString::fromUtf8("工资\\表.txt"), emoji = QString::fromUtf8("工资😀.txt"), latin = QString::fromUtf8("æoå.txt");
   struct Case { QString name; bool convert; int codePage; QByteArray bytes; bool utf8; };
@@ -156,6 +157,7 @@ TEST(ZipRecords, NamesAreWrittenInTheOemCodePageWhereItHoldsThem) {
     info.OEMConvert = c.convert;
     info.OEMCodePage = uint16_t(c.codePage);
     info.VersionMadeBy = 3 << 8 | 20;
+    info.Flags = kFlagUtf8Name;  // as read from a flagged name: the written form decides
     const qsizetype slash = c.name.lastIndexOf('\\');
     info.SetDirectory(c.name.left(slash + 1));
     info.SetFileName(c.name.mid(slash + 1));
