@@ -487,7 +487,9 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   } else if (dynamic_cast<TProgressBar*>(Control)) {
     if (types.Contains(xcProgress) && FSkinData->Model().Progress) Attach(std::make_unique<TSkinProgress>(), Control, false);
   } else if (dynamic_cast<TToolBar*>(Control)) {
-    if (types.Contains(xcToolbar)) Attach(std::make_unique<TSkinToolBar>(), Control, false);
+    // Recoloured to the skin's face, as panels are: a skin that keeps tool bars' own
+    // backgrounds shows them in that colour, and unskinning gives the bar its colour back.
+    if (types.Contains(xcToolbar)) Attach(std::make_unique<TSkinToolBar>(), Control, true);
   } else if (dynamic_cast<TScrollBar*>(Control)) {
     if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinScControl>(), Control, false);
   } else if (dynamic_cast<TCustomComboBox*>(Control)) {

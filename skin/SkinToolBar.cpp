@@ -63,10 +63,11 @@ void TSkinToolBar::DrawButton(TCanvas* Canvas, TToolButton* Button) const {
     textTop = r.Top + 3 + images->Height();
   }
   if (Button->Caption().isEmpty()) return;
+  // A button without a face keeps its own font colour: the skin's normal text colour belongs
+  // to the normal face, which tool buttons never show.
   Canvas->Font()->Assign(Button->Font());
   if (frame == 2 && element.HasPressedColour2) Canvas->Font()->SetColor(element.PressedColour2);
   else if (frame == 4 && element.HasMouseOverColour2) Canvas->Font()->SetColor(element.MouseOverColour2);
-  else if (frame == 0 && element.HasNormalColour2) Canvas->Font()->SetColor(element.NormalColour2);
   DrawCentredText(Canvas, TRect(r.Left + shift, textTop + shift, r.Right + shift, r.Bottom + shift), Button->Caption(), Button->Enabled(),
                   DT_CENTER);
 }

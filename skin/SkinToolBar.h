@@ -1,7 +1,7 @@
 #pragma once
 // Tool bars: the bar's background stretched from the skin's Toolbar gradient (unless the skin
-// keeps tool bars' own backgrounds), and each button over it: a face from the Buttons element
-// where it is pressed or hot, then its image and caption.
+// keeps tool bars' own backgrounds, which skinning turns to the face colour), and each button
+// over it: a face from the Buttons element where it is pressed or hot, then its image and caption.
 #include "skin/SkinControl.h"
 
 class TToolButton;

@@ -72,7 +72,8 @@ public:
   // Names without the UTF-8 flag from an MS-DOS host are read in the OEM code page
   // OEMCodePage (936, GBK, the code page of this program's users; 437 for archives from
   // other Windows systems); without OEMConvert they are read as names from other hosts
-  // (UTF-8 when valid, else code page 936). Applies to archives read after it is set.
+  // (UTF-8 when valid, else code page 936). Applies to archives read after it is set, and
+  // to the names a writer writes after it is set (see TZipHeaderInfo::OEMConvert).
   bool OEMConvert() const { return FOEMConvert; }
   void SetOEMConvert(bool Value) { FOEMConvert = Value; }
   Integer OEMCodePage() const { return FOEMCodePage; }
@@ -160,7 +161,7 @@ protected:
   void OpenArchive();
   // Closes the archive stream unless KeepZipOpen (or Force).
   void CloseArchive(bool Force = false);
-  // A record that reads names as the component says.
+  // A record that reads and writes names as the component says.
   std::unique_ptr<TZipHeaderInfo> NewEntry() const;
   TSortedZip* Presented() const { return FSorted ? FSorted.get() : FDirectory.get(); }
   void PumpMessages() const;

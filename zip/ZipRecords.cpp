@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <type_traits>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -67,6 +68,16 @@ bool IsAscii(const String& S) {
   return std::all_of(S.begin(), S.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// Name in the code page CodePage, when the code page holds it and gives it back unchanged.
+std::optional<QByteArray> OemBytes(const String& Name, uint16_t CodePage) {
+  try {
+    QByteArray bytes = StringToCodePage(Name, CodePage);
+    if (CodePageToString(bytes, CodePage) == Name) return bytes;
+  } catch (const EEncodingError&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ---- TZipHeaderInfo ----
@@ -97,12 +108,16 @@ void TZipHeaderInfo::SetDefaults() {
   FCommentLoaded = false;
 }
 
+// The copy's name may be written in another code page than the original's: its length
+// follows its own.
 void TZipHeaderInfo::Assign(TPersistent* Source) {
-  if (!CopyRecord<TZipHeaderInfo>(Source, this)) TPersistent::Assign(Source);
+  if (!CopyRecord<TZipHeaderInfo>(Source, this)) return TPersistent::Assign(Source);
+  UpdateNameLength();
 }
 
 void TZipHeaderInfo::AssignTo(TPersistent* Dest) {
-  if (!CopyRecord<TZipHeaderInfo>(this, Dest)) TPersistent::AssignTo(Dest);
+  if (!CopyRecord<TZipHeaderInfo>(this, Dest)) return TPersistent::AssignTo(Dest);
+  static_cast<TZipHeaderInfo*>(Dest)->UpdateNameLength();
 }
 
 void TZipHeaderInfo::SetName(const QByteArray& Raw, bool Utf8, bool FromOem) {
@@ -186,28 +201,35 @@ bool TZipHeaderInfo::ReadLocal(TStream* Stream) {
   return true;
 }
 
-QByteArray TZipHeaderInfo::EncodedName() const {
+TZipHeaderInfo::TWrittenName TZipHeaderInfo::WrittenName() const {
   String name = StoredName();
   name.replace(u'\\', u'/');
-  return IsAscii(name) ? name.toLatin1() : name.toUtf8();
+  if (IsAscii(name)) return {name.toLatin1(), wnAscii};
+  if (OEMConvert)
+    if (std::optional<QByteArray> oem = OemBytes(name, OEMCodePage)) return {*oem, wnOem};
+  return {name.toUtf8(), wnUtf8};
 }
 
-uint16_t TZipHeaderInfo::WrittenFlags() const {
-  return IsAscii(StoredName()) ? Flags : uint16_t(Flags | kFlagUtf8Name);
+uint16_t TZipHeaderInfo::WrittenFlags(const TWrittenName& Name) const {
+  // A record read from a flagged name may now be written in another form: the flag follows the bytes.
+  return Name.Form == wnUtf8 ? uint16_t(Flags | kFlagUtf8Name) : uint16_t(Flags & ~kFlagUtf8Name);
 }
 
 void TZipHeaderInfo::UpdateNameLength() {
-  FileNameLength = uint16_t(std::min<qsizetype>(EncodedName().size(), 0xFFFF));
+  FileNameLength = uint16_t(std::min<qsizetype>(WrittenName().Bytes.size(), 0xFFFF));
 }
 
 void TZipHeaderInfo::WriteCentral(TStream* Stream) const {
-  const QByteArray name = EncodedName();
+  const TWrittenName written = WrittenName();
+  const QByteArray& name = written.Bytes;
   if (name.size() > 0xFFFF) throw EZipTooLarge(QStringLiteral("Entry name too long: %1").arg(StoredName()));
   THeaderBytes b;
   b.U32(kCentralHeaderSignature);
-  b.U16(VersionMadeBy);
+  // Readers take a name without the UTF-8 flag from the OEM code page only when it comes
+  // from an MS-DOS host.
+  b.U16(written.Form == wnOem ? uint16_t(VersionMadeBy & 0xFF) : VersionMadeBy);
   b.U16(VersionNeeded);
-  b.U16(WrittenFlags());
+  b.U16(WrittenFlags(written));
   b.U16(CompressionMethod);
   b.U32(FileDateTime);
   b.U32(Crc32);
@@ -230,12 +252,13 @@ void TZipHeaderInfo::WriteLocal(TStream* Stream) {
   const Int64 offset = Stream->Position();
   if (offset > Int64(0xFFFFFFFF)) throw EZipTooLarge(QStringLiteral("The archive would pass 4 GiB"));
   LocalHeaderOffset = uint32_t(offset);
-  const QByteArray name = EncodedName();
+  const TWrittenName written = WrittenName();
+  const QByteArray& name = written.Bytes;
   if (name.size() > 0xFFFF) throw EZipTooLarge(QStringLiteral("Entry name too long: %1").arg(StoredName()));
   THeaderBytes b;
   b.U32(kLocalHeaderSignature);
   b.U16(VersionNeeded);
-  b.U16(WrittenFlags());
+  b.U16(WrittenFlags(written));
   b.U16(CompressionMethod);
   b.U32(FileDateTime);
   b.U32(Crc32);

@@ -89,7 +89,9 @@ public:
   // Set by the component that makes the record, and kept by Assign: whether a name
   // without the UTF-8 flag is read in the OEM code page OEMCodePage (in a central header
   // only when it comes from an MS-DOS host); otherwise such a name is UTF-8 when it is
-  // valid UTF-8, else code page 936.
+  // valid UTF-8, else code page 936. With it a name is also written in that code page
+  // (its central header then says MS-DOS host), unless the code page lacks one of its
+  // characters: such a name, and every name without it, is written as UTF-8 with the flag.
   uint8_t OEMConvert = 1;
   uint16_t OEMCodePage = 936;
 
@@ -97,9 +99,15 @@ protected:
   void AssignTo(TPersistent* Dest) override;
 
 private:
-  // ASCII names are written as they are, others as UTF-8 with flag bit 11.
-  QByteArray EncodedName() const;
-  uint16_t WrittenFlags() const;
+  // The name as the headers hold it, with '/' between folders: ASCII as it is, else in the
+  // OEM code page or as UTF-8 with flag bit 11 (see OEMConvert).
+  enum TWrittenForm { wnAscii, wnOem, wnUtf8 };
+  struct TWrittenName {
+    QByteArray Bytes;
+    TWrittenForm Form;
+  };
+  TWrittenName WrittenName() const;
+  uint16_t WrittenFlags(const TWrittenName& Name) const;
   void UpdateNameLength();
   void SetName(const QByteArray& Raw, bool Utf8, bool FromOem);
 

@@ -27,8 +27,8 @@ constexpr Int64 kMaxSize = 0xFFFFFFFF;
 constexpr Integer kMaxEntries = 0xFFFF;
 
 // Entries are made on a Unix host: the high word of the external attributes
-// carries the file's type and mode, which peers on this platform expect (and
-// without which they decode names as an MS-DOS code page).
+// carries the file's type and mode, which peers on this platform expect. An entry
+// whose name is written in the OEM code page says MS-DOS instead (its record sees to it).
 constexpr uint16_t kMadeByUnix = (3 << 8) | 20;
 
 uint32_t UnixAttributes(const QFileInfo& Info, bool Folder) {
@@ -156,7 +156,7 @@ Integer TZipWriter::Write() {
   if (!split && !rebuilding) StartDeflateAhead(run.Lines);
   if (rebuilding) ProcessExistingEntries(run);
   for (const String& line : QStringList(run.Lines)) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     if (!AddFile(run, line, *entry)) continue;
     Append(run, std::move(entry));
     ++run.Added;
@@ -298,7 +298,7 @@ void TZipWriter::ExpandMask(String Mask, QStringList& Lines) {
 
 void TZipWriter::ProcessExistingEntries(TWriteRun& Run) {
   for (Integer i = 0; i < FDirectory->Count(); ++i) {
-    auto entry = std::make_unique<TZipHeaderInfo>();
+    auto entry = NewEntry();
     entry->Assign(FDirectory->Entry(i));
     LoadEntryComment(*entry);
     qsizetype match = -1;
@@ -321,7 +321,7 @@ void TZipWriter::ProcessExistingEntries(TWriteRun& Run) {
       continue;
     }
     if (OnUpdate) OnUpdate(this, uaReplacing, i);
-    auto fresh = std::make_unique<TZipHeaderInfo>();
+    auto fresh = NewEntry();
     if (AddFile(Run, line, *fresh)) {
       Append(Run, std::move(fresh));
       ++Run.Added;

@@ -42,15 +42,23 @@ QByteArray ReadFile(const String& Path) {
   return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// The entry names as Info-ZIP lists them, after its own test of the archive passed.
+// The entry names, after Info-ZIP's own test of the archive passed.
 QStringList EntryNames(const String& Archive) {
   QProcess Test;
   Test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), Archive});
   Test.waitForFinished();
   EXPECT_EQ(Test.exitCode(), 0) << Test.readAllStandardOutput().toStdString();
+  // Listed by a peer told the code page the names are written in (936); Info-ZIP here cannot be told it.
   QProcess List;
-  List.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive});
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+  List.setProcessEnvironment(Environment);
+  List.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1], metadata_encoding='cp936').namelist()))"),
+              Archive});
   List.waitForFinished();
+  EXPECT_EQ(List.exitCode(), 0) << List.readAllStandardError().toStdString();
   QStringList Names = QString::fromUtf8(List.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   Names.sort();
   return Names;

@@ -182,6 +182,17 @@ String GbkToStringLenient(const QByteArray& Bytes) {
 
 QByteArray StringToGbk(const String& S) { return EncodeGbk(S, true); }
 
+QByteArray StringToCodePage(const String& S, uint16_t CodePage) {
+  if (CodePage == 936) return StringToGbk(S);
+  TIconv conv(QByteArrayLiteral("CP").append(QByteArray::number(CodePage)).constData(), "UTF-16LE");
+  const QByteArray input = StringToUtf16LE(S);
+  QByteArray output;
+  qsizetype offset = 0;
+  if (!conv.Convert(input, output, offset))
+    throw EEncodingError(QStringLiteral("The character at position %1 has no code in code page %2").arg(offset / 2 + 1).arg(CodePage));
+  return output;
+}
+
 TGbkCode GbkCodeOf(char16_t Char) {
   const uint32_t code = GbkCodes().CodeOf(Char);
   if (code == TGbkCodes::NoCode) return {0, {0, 0}};

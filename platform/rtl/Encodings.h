@@ -17,6 +17,9 @@ String CodePageToString(const QByteArray& Bytes, uint16_t CodePage);
 // becomes U+FFFD and decoding goes on with the next byte, so the text around it survives.
 String GbkToStringLenient(const QByteArray& Bytes);
 QByteArray StringToGbk(const String& S);
+// The same for the Windows code page CodePage; raises EEncodingError for a character the
+// code page lacks, or when the system has no converter for it.
+QByteArray StringToCodePage(const String& S, uint16_t CodePage);
 String Utf16LEToString(const QByteArray& Bytes);
 
 // The code page 936 form of one basic-plane character other than a surrogate: its byte

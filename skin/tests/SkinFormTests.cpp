@@ -588,8 +588,15 @@ TEST(SkinData, ANewModelGivesTheFormsSkinnedWithItCaptionButtonsOfItsOwn) {
     for (size_t i = 0; i < m.CaptionButtons.size(); ++i)
       EXPECT_EQ(skinned->CaptionButtons()[i]->SkinButton, m.CaptionButtons[i].get()) << i;
 
-    // The frame paints and its buttons answer the mouse with the new model's elements.
-    Grab(form.Handle());
+    // The frame paints and its buttons answer the mouse with the new model's elements; the
+    // new model's window-icon button, which has no picture of its own, shows the program's icon.
+    const QImage frame = Grab(form.Handle());
+    const TWinSysButton* icon = ButtonOfAction(skinned, 3);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->SkinButton->Image.Image(), data->AppIcon().Image());
+    EXPECT_EQ(icon->SkinButton->FrameCount, 1);
+    const QRgb programIcon = data->AppIcon().Image().pixel(data->AppIcon().Width() / 2, data->AppIcon().Height() / 2) | 0xFF000000u;
+    EXPECT_EQ(frame.pixel(Centre(icon->Rect).X, Centre(icon->Rect).Y) | 0xFF000000u, programIcon);
     const TWinSysButton* close = ButtonOfAction(skinned, 0);
     ASSERT_NE(close, nullptr);
     FrameMouse(&form, WM_NCMOUSEMOVE, Centre(close->Rect));

@@ -1,15 +1,29 @@
-// Tool bars in each shipped skin: the bar's gradient, and button faces only where a button is
-// pressed or hot.
+// Tool bars in each shipped skin: the bar's gradient, or the skin's face colour where the skin
+// keeps the bar's own background; button faces only where a button is pressed or hot, and the
+// skin's caption colours only on those faces.
 #include "platform/ui/ToolBar.h"
 #include "skin/SkinToolBar.h"
 #include "skin/tests/SkinTestSupport.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace skintest;
 
 namespace {
 
 constexpr QRgb Magenta = 0xFFFF00FF;
+
+// Whether some pixel of Picture inside Area is nearer to Colour than to the other two
+// primaries and stands out from grey: caption text drawn in it, even antialiased.
+bool HasPixelLeaningTo(const QImage& Picture, const QRect& Area, int Channel) {
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) {
+      const QRgb p = Picture.pixel(x, y);
+      const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+      if (c[Channel] - std::max(c[(Channel + 1) % 3], c[(Channel + 2) % 3]) > 90) return true;
+    }
+  return false;
+}
 
 QImage Part(const QImage& Form, TControl* Control) {
   const TPoint screen = Control->Parent()->ClientToScreen({Control->Left(), Control->Top()});
@@ -26,10 +40,16 @@ TEST(SkinToolBars, GradientAndFacesOfPressedAndHotButtonsInEverySkin) {
       SCOPED_TRACE(ownBackground);
       TSkinSession session(k);
       if (ownBackground) session.Data->SetOptions(session.Data->Options() + TSkinOptions{xoToolbarBK});
+      // Caption colours the shipped skins do not use, so that the text shows which one it got.
+      TDataSkinButton& element = *session.Data->Model().Buttons;
+      element.HasNormalColour2 = element.HasMouseOverColour2 = true;
+      element.NormalColour2 = RGB(0, 255, 0);
+      element.MouseOverColour2 = RGB(0, 0, 255);
       TForm form(nullptr);
       form.SetBounds(20, 20, 460, 200);
       auto* bar = new TToolBar(&form);
       bar->SetParent(&form);
+      const TColor ownColour = bar->Color();
       bar->SetShowCaptions(true);
       bar->SetButtonHeight(28);
       std::vector<TToolButton*> buttons;
@@ -51,11 +71,12 @@ TEST(SkinToolBars, GradientAndFacesOfPressedAndHotButtonsInEverySkin) {
       const QImage picture = Part(Grab(form.Handle()), bar);
       const TSkinModel& m = session.Data->Model();
 
-      // The bar's free end: the gradient stretched over the bar, or the bar's own colour.
+      // The bar's free end: the gradient stretched over the bar, or the bar's own background
+      // in the skin's face colour.
       TBitmap gradient(bar->Width(), bar->Height());
       DrawSkinFrame(gradient.Canvas(), TRect(0, 0, bar->Width(), bar->Height()), m.Toolbar->Image, 1, 1, false);
       const QPoint end(bar->Width() - 3, bar->Height() / 2);
-      const QRgb background = ownBackground ? ColorToQColor(bar->Color()).rgb() : gradient.Image().pixel(end) | 0xFF000000;
+      const QRgb background = ownBackground ? ColorToQColor(ColorToRGB(m.ButtonFace)).rgb() : gradient.Image().pixel(end) | 0xFF000000;
       EXPECT_EQ(picture.pixel(end), background);
       // Faces: the down button in frame 2, the hot one in frame 4, none on the others.
       for (const auto& [button, frame] : {std::pair{buttons[1], 2}, {buttons[2], 4}, {buttons[0], 0}, {buttons[3], 0}}) {
@@ -74,6 +95,15 @@ TEST(SkinToolBars, GradientAndFacesOfPressedAndHotButtonsInEverySkin) {
           EXPECT_EQ(picture.pixel(at), expected) << button->Left();
         }
       }
+      // The hot caption takes the skin's colour; the normal one keeps the button's own.
+      const auto area = [](TControl* Button) { return QRect(Button->Left() + 2, Button->Top() + 2, Button->Width() - 4, Button->Height() - 4); };
+      EXPECT_TRUE(HasPixelLeaningTo(picture, area(buttons[2]), 2));
+      EXPECT_FALSE(HasPixelLeaningTo(picture, area(buttons[0]), 1));
+
+      // Unskinned, the bar has its own colour back.
+      session.Data->SetActive(false);
+      session.Manager()->TimerTick();
+      EXPECT_EQ(bar->Color(), ownColour);
       EXPECT_EQ(session.Exceptions, QStringList());
     }
   }

@@ -189,6 +189,41 @@ TEST(ZipWriting, NamesEntriesRelativeToTheRootAndSkipsWhatItShould) {
   EXPECT_FALSE(inside.Listing().contains("self.zip"));
 }
 
+// The writer's OEMConvert and OEMCodePage decide how it writes names, also of the entries
+// it keeps in an update; a name no code page holds keeps every character. A reader set alike
+// reads them back, and Info-ZIP tests the archive.
+TEST(ZipWriting, TheWritersCodePageSettingsDecideHowItWritesNames) {
+  const QString chinese = QString::fromUtf8("工资.txt"), latin = QString::fromUtf8("æ.txt"), emoji = QString::fromUtf8("工资😀.txt");
+  struct Case { bool convert; int codePage; QByteArray chineseBytes; QByteArray latinBytes; };
+  for (const Case& c : std::initializer_list<Case>{{true, 936, "\xB9\xA4\xD7\xCA.txt", latin.toUtf8()},
+                                                   {true, 437, chinese.toUtf8(), "\x91.txt"},
+                                                   {false, 936, chinese.toUtf8(), latin.toUtf8()}}) {
+    SCOPED_TRACE(testing::Message() << c.convert << " " << c.codePage);
+    TFixture f;
+    WriteFile(f.Src + "/" + chinese, TextBytes(500, 4));
+    WriteFile(f.Src + "/" + latin, TextBytes(500, 5));
+    WriteFile(f.Src + "/" + emoji, TextBytes(500, 6));
+    const auto settings = [&](TZipReader& Component) {
+      Component.SetOEMConvert(c.convert);
+      Component.SetOEMCodePage(c.codePage);
+    };
+    for (const QStringList& lines : {QStringList{"*.*"}, QStringList{"a.txt"}}) {
+      f.Zip(lines, [&](TZipWriter& W) { settings(W); });
+      const QByteArray bytes = ReadFile(f.Archive);
+      EXPECT_EQ(bytes.count(c.chineseBytes), 2);
+      EXPECT_EQ(bytes.count(c.latinBytes), 2);
+      EXPECT_EQ(bytes.count(emoji.toUtf8()), 2);
+      EXPECT_EQ(RunTool("unzip", {"-tq", f.Archive}, f.Scratch.Path()).ExitCode, 0);
+      TZipReader reader;
+      settings(reader);
+      reader.SetZipName(f.Archive);
+      EXPECT_TRUE(reader.EntryPaths().contains(chinese));
+      EXPECT_TRUE(reader.EntryPaths().contains(latin));
+      EXPECT_TRUE(reader.EntryPaths().contains(emoji));
+    }
+  }
+}
+
 TEST(ZipWriting, FreshenOnlyRefreshesWhatTheArchiveHolds) {
   TFixture f;
   ASSERT_EQ(f.Zip({"a.txt"}), 1);

@@ -102,7 +102,7 @@ TEST(ZipRecords, ReadAndWriteHeadersWithPathsAndNames) {
   info.SetDirectory("dir\\sub");
   info.SetFileName(QString::fromUtf8("工资.txt"));
   EXPECT_EQ(info.Directory(), "dir\\sub\\");
-  EXPECT_EQ(info.FileNameLength, QByteArray("dir/sub/").size() + QString::fromUtf8("工资.txt").toUtf8().size());
+  EXPECT_EQ(info.FileNameLength, QByteArray("dir/sub/").size() + QByteArray("\xB9\xA4\xD7\xCA.txt").size());
   info.Crc32 = 0x12345678;
   TMemoryStream stream;
   info.WriteLocal(&stream);
@@ -115,9 +115,8 @@ TEST(ZipRecords, ReadAndWriteHeadersWithPathsAndNames) {
     EXPECT_EQ(read->Directory(), "dir\\sub\\");
     EXPECT_EQ(read->FileName(), QString::fromUtf8("工资.txt"));
     EXPECT_EQ(read->Crc32, 0x12345678u);
-    EXPECT_TRUE(read->Flags & kFlagUtf8Name);
   }
-  EXPECT_TRUE(stream.Bytes().contains("dir/sub/"));
+  EXPECT_TRUE(stream.Bytes().contains("dir/sub/\xB9\xA4\xD7\xCA.txt"));
   TZipHeaderInfo wrong;
   stream.SetPosition(1);
   EXPECT_FALSE(wrong.ReadCentral(&stream));
@@ -137,6 +136,52 @@ TEST(ZipRecords, ReadAndWriteHeadersWithPathsAndNames) {
   patched.SetPosition(0);
   ASSERT_TRUE(central.ReadCentral(&patched));
   EXPECT_EQ(central.FileName(), QString::fromUtf8("a工资"));
+}
+
+// With OEMConvert a name goes out in the OEM code page, without the UTF-8 flag even where the
+// record had it, its central header saying MS-DOS host, and comes back through the local
+// header's and the central header's OEM rule; a name the code page lacks, and every name
+// without OEMConvert, goes out as UTF-8 with the flag.
+TEST(ZipRecords, NamesAreWrittenInTheOemCodePageWhereItHoldsThem) {
+  const QString chinese = QString::fromUtf8("工资\\表.txt"), emoji = QString::fromUtf8("工资😀.txt"), latin = QString::fromUtf8("æoå.txt");
+  struct Case { QString name; bool convert; int codePage; QByteArray bytes; bool utf8; };
+  for (const Case& c : std::initializer_list<Case>{
+           {chinese, true, 936, "\xB9\xA4\xD7\xCA/\xB1\xED.txt", false},
+           {latin, true, 437, "\x91o\x86.txt", false},
+           {chinese, true, 437, chinese.toUtf8().replace('\\', '/'), true},
+           {emoji, true, 936, emoji.toUtf8(), true},
+           {chinese, false, 936, chinese.toUtf8().replace('\\', '/'), true},
+           {"plain.txt", true, 936, "plain.txt", false}}) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString());
+    TZipHeaderInfo info;
+    info.OEMConvert = c.convert;
+    info.OEMCodePage = uint16_t(c.codePage);
+    info.VersionMadeBy = 3 << 8 | 20;
+    info.Flags = kFlagUtf8Name;  // as read from a flagged name: the written form decides
+    const qsizetype slash = c.name.lastIndexOf('\\');
+    info.SetDirectory(c.name.left(slash + 1));
+    info.SetFileName(c.name.mid(slash + 1));
+    EXPECT_EQ(info.FileNameLength, c.bytes.size());
+    TMemoryStream stream;
+    info.WriteLocal(&stream);
+    const qsizetype central = stream.Bytes().size();
+    info.WriteCentral(&stream);
+    const QByteArray bytes = stream.Bytes();
+    EXPECT_EQ(bytes.mid(kLocalHeaderSize, c.bytes.size()), c.bytes);
+    EXPECT_EQ(bytes.mid(central + kCentralHeaderSize, c.bytes.size()), c.bytes);
+    for (const qsizetype flags : {qsizetype(6), central + 8})
+      EXPECT_EQ(bool(qFromLittleEndian<uint16_t>(bytes.constData() + flags) & kFlagUtf8Name), c.utf8);
+    const bool oem = !c.utf8 && c.bytes != c.name.toLatin1();
+    EXPECT_EQ(uint8_t(bytes[central + 5]), oem ? 0 : 3) << "host";
+
+    stream.SetPosition(0);
+    TZipHeaderInfo local, read;
+    local.OEMCodePage = read.OEMCodePage = uint16_t(c.codePage);
+    ASSERT_TRUE(local.ReadLocal(&stream));
+    ASSERT_TRUE(read.ReadCentral(&stream));
+    EXPECT_EQ(local.StoredName(), c.name);
+    EXPECT_EQ(read.StoredName(), c.name);
+  }
 }
 
 // An archive of one empty stored entry named by the bytes Name, written by Host with Flags.

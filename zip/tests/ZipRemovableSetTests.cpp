@@ -170,7 +170,7 @@ TEST_F(ZipRemovableSets, ASetWrittenOverSeveralDisksIsReadBackAskingForEachDisk)
     }
     const TProcessResult tested = RunTool("7zz", {"x", "-bd", "-oout", "set.zip"}, peer);
     ASSERT_EQ(tested.ExitCode, 0) << tested.Output.toStdString();
-    EXPECT_EQ(TreeDiff(Tree(peer + "/out"), Tree(Src)), "");
+    EXPECT_EQ(TreeDiff(TreeByAsciiNames(peer + "/out"), ByAsciiNames(Tree(Src))), "");
     // Info-ZIP joins the parts into one archive and tests every entry of it.
     const TProcessResult joined = RunTool("zip", {"-q", "-s", "0", "set.zip", "--out", "joined.zip"}, peer);
     ASSERT_EQ(joined.ExitCode, 0) << joined.Output.toStdString();

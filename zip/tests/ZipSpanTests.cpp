@@ -221,7 +221,7 @@ TEST_F(ZipSpanSets, BlockSetsTravelToThePeerAndBack) {
   }
   const ziptest::TProcessResult tested = ziptest::RunTool("7zz", {"x", "-bd", "-oout", "set.zip"}, peer);
   ASSERT_EQ(tested.ExitCode, 0) << tested.Output.toStdString();
-  EXPECT_EQ(ziptest::TreeDiff(ziptest::Tree(peer + "/out"), ziptest::Tree(Src)), "");
+  EXPECT_EQ(ziptest::TreeDiff(ziptest::TreeByAsciiNames(peer + "/out"), ziptest::ByAsciiNames(ziptest::Tree(Src))), "");
   const ziptest::TProcessResult joined = ziptest::RunTool("zip", {"-q", "-s", "0", "set.zip", "--out", "joined.zip"}, peer);
   ASSERT_EQ(joined.ExitCode, 0) << joined.Output.toStdString();
   EXPECT_EQ(ziptest::RunTool("unzip", {"-tq", "joined.zip"}, peer).ExitCode, 0);

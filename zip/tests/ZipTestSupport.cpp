@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace ziptest {
@@ -69,6 +72,39 @@ QMap<QString, QByteArray> Tree(const QString& Folder) {
     tree.insert(QDir(Folder).relativeFilePath(path), ReadFile(path));
   }
   return tree;
+}
+
+namespace {
+
+QString AsciiKey(const QString& Folder, const QByteArray& Name) {
+  const bool ascii = std::all_of(Name.begin(), Name.end(), [](char c) { return uchar(c) < 0x80; });
+  return (Folder.isEmpty() ? QString() : Folder + "/") + (ascii ? QString::fromLatin1(Name) : QString("<non-ASCII>"));
+}
+
+}  // namespace
+
+QMap<QString, QByteArray> TreeByAsciiNames(const QString& Folder) {
+  namespace fs = std::filesystem;
+  const fs::path root(Folder.toStdString());
+  QMap<QString, QByteArray> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = entry.path().lexically_relative(root);
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const QString folder = QString::fromStdString(relative.parent_path().string());
+    tree.insert(AsciiKey(folder, QByteArray::fromStdString(relative.filename().string())), QByteArray::fromStdString(bytes));
+  }
+  return tree;
+}
+
+QMap<QString, QByteArray> ByAsciiNames(const QMap<QString, QByteArray>& Tree) {
+  QMap<QString, QByteArray> keyed;
+  for (auto it = Tree.begin(); it != Tree.end(); ++it) {
+    const qsizetype slash = it.key().lastIndexOf('/');
+    keyed.insert(AsciiKey(it.key().left(std::max<qsizetype>(slash, 0)), it.key().mid(slash + 1).toUtf8()), it.value());
+  }
+  return keyed;
 }
 
 std::string TreeDiff(const QMap<QString, QByteArray>& Actual, const QMap<QString, QByteArray>& Expected) {

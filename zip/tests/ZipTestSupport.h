@@ -35,4 +35,12 @@ QMap<QString, QByteArray> Tree(const QString& Folder);
 // Empty when both trees hold the same files with the same bytes, else the differing names.
 std::string TreeDiff(const QMap<QString, QByteArray>& Actual, const QMap<QString, QByteArray>& Expected);
 
+// Our archives write non-ASCII names in the OEM code page (936), which the peers on this
+// system cannot be told (unzip, 7zz): each spells such a name its own way. These two key a
+// file whose name is not plain ASCII as "<folder>/<non-ASCII>", so that such a peer's tree
+// is compared by its ASCII names and by every file's bytes. The first reads the folder by
+// its raw name bytes.
+QMap<QString, QByteArray> TreeByAsciiNames(const QString& Folder);
+QMap<QString, QByteArray> ByAsciiNames(const QMap<QString, QByteArray>& Tree);
+
 }  // namespace ziptest

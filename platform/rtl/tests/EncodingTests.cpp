@@ -16,6 +16,8 @@ TEST(Encoding, RoundTripsThroughEveryEncoding) {
   EXPECT_EQ(StringToGbk(U("工资A")), QByteArray("\xB9\xA4\xD7\xCA" "A"));
   EXPECT_EQ(CodePageToString("\x91o\x86", 437), U("æoå"));
   EXPECT_EQ(CodePageToString("\xB9\xA4", 936), U("工"));
+  EXPECT_EQ(StringToCodePage(U("æoå"), 437), QByteArray("\x91o\x86"));
+  EXPECT_EQ(StringToCodePage(U("工资A"), 936), QByteArray("\xB9\xA4\xD7\xCA" "A"));
   EXPECT_EQ(StringToUtf16LE(U("A工")), QByteArray("A\0\xE5\x5D", 4));
   const QString emoji = U("😀");
   EXPECT_EQ(Utf8ToString(StringToUtf8(emoji)), emoji);
@@ -55,6 +57,7 @@ TEST(Encoding, InvalidInputRaisesAClearError) {
          {"gbk char", [] { StringToGbk(U("ab😀")); }, "The character \"😀\" at position 3 has no GBK code"},
          {"code page cut", [] { CodePageToString("a\x81", 949); }, "The text is not valid in code page 949 (byte 2)"},
          {"code page unknown", [] { CodePageToString("a", 9999); }, "The conversion from CP9999 to UTF-16LE is not available"},
+         {"code page char", [] { StringToCodePage(U("a工"), 437); }, "The character at position 2 has no code in code page 437"},
          {"utf16", [] { Utf16LEToString(QByteArray("abc")); }, "UTF-16 text has an odd number of bytes"}}) {
     try {
       c.convert();
