@@ -120,7 +120,7 @@ bool TCustomDBGridX::CurrentRowIsFirstRecordRow() {
     case grmMemTableRowsX: return FMemTable->CurrentRecordIndex() <= 0;
     case grmBufferX: break;
   }
-  // A data set that counts no record numbers says so only once a move ran into its start.
+  // Record number 1; a data set that counts no record numbers tells only by Bof.
   return DataSet()->Bof() || DataSet()->RecNo() == 1;
 }
 
