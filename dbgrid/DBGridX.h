@@ -408,8 +408,12 @@ public:
   virtual void UpdateGroupPanel();
   virtual Integer GroupRowHeight(TGroupDataTreeNodeX* Node);
   virtual Integer CalcRecordHeight();
-  // Measures again the data row at that position of the group tree's flat list.
-  virtual void SetDataRowHeight(Integer FlatIndex);
+  // Measures data row DataRow again: its node's or record's height where every record is a
+  // row, the standard height in the data link's buffer; an open detail panel's height added
+  // on the current row.
+  virtual void SetDataRowHeight(Integer DataRow);
+  // The detail panel's height when it stands open under grid row ARow, else 0.
+  Integer DetailPanelHeightAt(Integer ARow) const;
   Integer GroupPanelHeight() const;
   // The boxes of the active grouping levels in the group panel, a staircase from the left.
   std::vector<TRect> LayoutGroupPanelBoxes() const;
@@ -662,6 +666,7 @@ public:
   virtual void UpdateColumnWidths();
   virtual void UpdateRowCount();
   virtual void UpdateVertScrollBar();
+  void UpdateVertScrollBarRefitting();
   virtual void UpdateExtHorzScrollBar();
   virtual void FollowActiveRecord();
   virtual void HandleLinkActiveChange(bool Active);
@@ -901,6 +906,10 @@ public:
   // group row, not past the records).
   bool SetActiveRow(Integer Row);
   void RestoreActiveRow();
+  // The same for the memory table's record RecordIndex, whichever row shows it.
+  void SetActiveRecordIndex(Integer RecordIndex);
+  // The current row shows the first record row: no record row lies above it.
+  bool CurrentRowIsFirstRecordRow();
   // Data rows: the group tree's rows, the memory table's records, or the data link's
   // buffered records.
   Integer RecordRowCount() const;

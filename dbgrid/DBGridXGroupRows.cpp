@@ -39,7 +39,7 @@ void TCustomDBGridX::MemTableRecordChanged(Integer RecordIndex, TMemTableChangeK
       // Rows are the table's records: a changed record is measured again, any other notice
       // counts and measures the rows anew.
       const Integer row = GridRowOfDataRow(RecordIndex);
-      if (Kind == mtcRecordChangedX && RecordIndex >= 0 && row < RowCount()) SetRowHeights(row, DataRowHeight(RecordIndex));
+      if (Kind == mtcRecordChangedX && RecordIndex >= 0 && row < RowCount()) SetDataRowHeight(RecordIndex);
       else UpdateMemTableRowCount();
     }
     if (Kind == mtcDataResetX) RebuildGroupTree();
@@ -73,7 +73,8 @@ void TCustomDBGridX::UpdateGroupRowCount() {
   const Integer header = HeaderRowCount();
   const Integer empty = FMemTable->MemRecordCount() == 0 ? 1 : 0;
   SetRowCount(header + std::max<Integer>(tree->FlatCount() + empty, 1));
-  for (Integer i = 0; i < tree->FlatCount(); ++i) SetRowHeights(header + i, tree->NodeHeight(tree->FlatNode(i)));
+  for (Integer i = 0; i < tree->FlatCount(); ++i)
+    SetRowHeights(header + i, tree->NodeHeight(tree->FlatNode(i)) + DetailPanelHeightAt(header + i));
   for (Integer i = 0; i < FooterRowCount(); ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   Invalidate();
 }
@@ -99,11 +100,22 @@ Integer TCustomDBGridX::CalcRecordHeight() {
   return height;
 }
 
-void TCustomDBGridX::SetDataRowHeight(Integer FlatIndex) {
-  TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(FlatIndex);
-  if (!node) return;
-  node->HeightDirty = true;
-  SetRowHeights(GridRowOfDataRow(FlatIndex), FDataGrouping->Tree()->NodeHeight(node));
+void TCustomDBGridX::SetDataRowHeight(Integer DataRow) {
+  const Integer row = GridRowOfDataRow(DataRow);
+  if (DataRow < 0 || row >= RowCount()) return;
+  Integer height = FStdRowHeight;
+  switch (RowMode()) {
+    case grmGroupTreeX: {
+      TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(DataRow);
+      if (!node) return;
+      node->HeightDirty = true;
+      height = FDataGrouping->Tree()->NodeHeight(node);
+      break;
+    }
+    case grmMemTableRowsX: height = DataRowHeight(DataRow); break;
+    case grmBufferX: break;
+  }
+  SetRowHeights(row, height + DetailPanelHeightAt(row));
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
@@ -212,8 +224,9 @@ Integer TCustomDBGridX::MoveGroupCursor(Integer Delta) {
 
 bool TCustomDBGridX::GroupRowKeyDown(Word Key, TShiftState Shift) {
   if (Shift.Contains(ssShift) || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl)) return false;
+  // A record row takes the keys every record row takes.
   TGroupDataTreeNodeX* node = GroupNodeAtRow(Row());
-  if (!node) return false;
+  if (!node || !node->IsGroupNode) return false;
   auto moveBy = [&](Integer Delta) { MoveGroupCursor(Delta); };
   const Integer page = std::max<Integer>(1, VisibleDataRowCount());
   switch (Key) {
@@ -223,7 +236,6 @@ bool TCustomDBGridX::GroupRowKeyDown(Word Key, TShiftState Shift) {
     case VK_NEXT: moveBy(page); return true;
     default: break;
   }
-  if (!node->IsGroupNode) return false;
   switch (Key) {
     case VK_LEFT:
       if (node->Expanded()) node->SetExpanded(false);

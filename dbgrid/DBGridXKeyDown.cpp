@@ -32,11 +32,11 @@ bool TCustomDBGridX::RouteKeyToFilterList(Word& Key, TShiftState Shift) {
   return Key == 0;
 }
 
-// Up from the first record, or Ctrl+Up from anywhere, climbs into the filter row.
+// Up from the first record row, or Ctrl+Up from anywhere, climbs into the filter row.
 void TCustomDBGridX::EnterFilterRowByUpKey(Word& Key, TShiftState Shift) {
   if (Key != VK_UP || !FDataLink->Active() || !FSTFilter->Visible() ||
       FSTFilter->Location() != stflUnderTitleFilterX || UnderTitleRowCount() == 0 ||
-      !(DataSet()->Bof() || Shift.Contains(ssCtrl)))
+      !(Shift.Contains(ssCtrl) || CurrentRowIsFirstRecordRow()))
     return;
   Integer filterCol = SelectedIndex();
   if (FOptions.Contains(dgRowSelect)) {

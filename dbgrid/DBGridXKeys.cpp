@@ -239,7 +239,7 @@ void TCustomDBGridX::PanelVerticalMove(bool Down) {
   MoveCol(landing->Index(), 0, false);
 }
 
-// Deleting records changes data, so it needs an editing grid as well as the rights.
+// Deleting records needs the rights and a data set that can change, not an editing grid.
 void TCustomDBGridX::DeleteRecordsAsked() {
   TDataSet* dataSet = DataSet();
   if (FReadOnly || dataSet->IsEmpty() || !dataSet->CanModify() ||
@@ -255,19 +255,21 @@ void TCustomDBGridX::DeleteRecordsAsked() {
   }
 }
 
-// The current column's value of the record above (a lookup's key), when the grid may edit
-// that cell; the first buffered row has none.
+// The current column's value of the record before (a lookup's key), when the grid may edit
+// that cell: a memory table's record index before, else the buffered row above, which the
+// first buffered row has not.
 void TCustomDBGridX::CopyValueFromPreviousRecord() {
   TColumnX* column = SelectedColumn();
   if (!FDataLink->Active() || !column || !column->Field()) return;
-  const Integer active = FDataLink->ActiveRecord();
-  if (active <= 0 || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
+  const Integer current = FMemTable ? FMemTable->CurrentRecordIndex() : FDataLink->ActiveRecord();
+  if (current <= 0 || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
   TField* field = column->Field();
   Variant value;
   String text;
   {
-    FDataLink->SetActiveRecord(active - 1);
-    TScopeGuard restore([&] { FDataLink->SetActiveRecord(active); });
+    if (FMemTable) SetActiveRecordIndex(current - 1);
+    else SetActiveRow(current - 1);
+    TScopeGuard restore([&] { RestoreActiveRow(); });
     value = field->Lookup() ? field->DataSet()->FieldValues(field->KeyFields()) : field->Value();
     text = field->Text();
   }

@@ -599,6 +599,8 @@ void TCustomDBGridX::FollowActiveRecord() {
     MoveToCell(std::max(Col(), FixedCols()), row, false, false, false);
     ReloadEditor();
   }
+  // The buffer may have scrolled under a row that stayed current: its editor shows another record.
+  if (EditorVisible()) ReloadEditorAfterChange(nullptr);
 }
 
 // ---- reactions
@@ -792,19 +794,23 @@ void TCustomDBGridX::HandleDataSetChange() {
     FIndicatorWidth = width;
     RequestLayout();
   }
-  // Fitted widths depend on the room the vertical bar leaves; they are rebuilt once the
-  // change is over.
+  UpdateVertScrollBarRefitting();
+  FollowActiveRecord();
+  ReloadEditorAfterChange(nullptr);
+  if (FFilterEditMode) UpdateFilterEditor(false);
+  if (FRowDetailPanel->Active()) PlaceDetailPanel();
+  Invalidate();
+}
+
+// Fitted widths depend on the room the vertical bar leaves; they are rebuilt once the change
+// that showed or hid the bar is over.
+void TCustomDBGridX::UpdateVertScrollBarRefitting() {
   const bool barShown = FVertScrollBar->IsBarShown();
   UpdateVertScrollBar();
   if (barShown != FVertScrollBar->IsBarShown() && FAutoFitColWidths && !Designing()) {
     BeginLayout();
     RequestDeferredLayout();
   }
-  FollowActiveRecord();
-  ReloadEditorAfterChange(nullptr);
-  if (FFilterEditMode) UpdateFilterEditor(false);
-  if (FRowDetailPanel->Active()) PlaceDetailPanel();
-  Invalidate();
 }
 
 void TCustomDBGridX::HandleRecordChange(TField* Field) {

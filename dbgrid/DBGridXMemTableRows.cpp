@@ -198,5 +198,6 @@ void TCustomDBGridX::UpdateDataRowHeights() {
   LockUpdate();
   TScopeGuard unlock([this] { UnlockUpdate(); });
   const Integer records = FMemTable->MemRecordCount();
-  for (Integer i = 0; i < records && header + i < RowCount(); ++i) SetRowHeights(header + i, DataRowHeight(i));
+  for (Integer i = 0; i < records && header + i < RowCount(); ++i)
+    SetRowHeights(header + i, DataRowHeight(i) + DetailPanelHeightAt(header + i));
 }

@@ -271,7 +271,9 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
     const bool extendRows = shift && multiSelect && (rowSelect || inIndicator);
     const bool detailPress =
         !inIndicator && FRowDetailPanel->Active() && DetailButtonAtPoint(FMouseDownPoint.X, FMouseDownPoint.Y);
-    if (!extendRows) {
+    // A press on the current row moves nothing: its open detail panel stays for the button
+    // to close.
+    if (!extendRows && distance != 0) {
       FInMouseMove = true;
       TScopeGuard moved([this] { FInMouseMove = false; });
       FDataLink->MoveBy(distance);

@@ -98,11 +98,11 @@ void TRowDetailPanelX::SetActiveControl(TWinControl* Value) {
 Integer TGridDataLinkX::MoveBy(Integer Distance) { return FGrid->MoveRecordsBy(Distance); }
 
 Integer TCustomDBGridX::MoveRecordsBy(Integer Distance) {
-  if (Distance == 0) return 0;
   if (FRowDetailPanel->Shown() && FDataLink->Active()) {
     FRowDetailPanel->SetShown(false);
     if (FRowDetailPanel->Shown()) return 0;
   }
+  if (Distance == 0) return 0;
   if (FDataGrouping->IsGroupingWorking()) return MoveGroupCursor(Distance);
   return FDataLink->LinkMoveBy(Distance);
 }
@@ -162,19 +162,26 @@ void TCustomDBGridX::WMSize(TMessage& Message) {
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
 }
 
+Integer TCustomDBGridX::DetailPanelHeightAt(Integer ARow) const {
+  const bool open = FRowDetailPanel->Active() && FRowDetailPanel->Shown() && FRowDetailPanelControl &&
+                    FRowDetailPanelControl->Visible();
+  return open && ARow == Row() ? FRowDetailPanelControl->Height() : 0;
+}
+
+// Rows the panel leaves are measured again: group rows and records keep their own heights.
 void TCustomDBGridX::PlaceDetailPanel() {
-  if (!FRowDetailPanelControl || FDestroying) return;
+  if (!FRowDetailPanelControl || FDestroying || !HandleAllocated()) return;
   TRowDetailPanelControlX* panel = FRowDetailPanelControl;
   const bool designing = ComponentState().Contains(csDesigning);
   const Integer row = Row();
-  const Integer dataHeight = CalcRecordHeight();
   const bool wanted = FRowDetailPanel->Active() && (FRowDetailPanel->Shown() || designing);
   const bool inView = row >= TopRow() && row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) &&
                       row >= HeaderRowCount() && row < RowCount();
   if (FDetailPanelRow >= 0 && FDetailPanelRow < RowCount() && FDetailPanelRow != row)
-    SetRowHeights(FDetailPanelRow, FStdRowHeight);
+    SetDataRowHeight(DataRowOfGridRow(FDetailPanelRow));
   FDetailPanelRow = -1;
-  if (wanted && inView && HandleAllocated()) {
+  if (wanted && inView) {
+    const Integer dataHeight = DataRowHeight(DataRowOfGridRow(row));
     const Integer column = FrozenCols() > 0 ? ColumnToGridCol(0) : LeftCol();
     const TRect cell = CellRect(column, row);
     const Integer top = cell.Top + dataHeight;
@@ -211,7 +218,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
   } else {
     panel->SetVisible(false);
     if (designing && !FRowDetailPanel->Active()) panel->SetBounds(0, 0, 0, 0);
-    if (row >= HeaderRowCount() && row < RowCount() && RowHeights(row) != FStdRowHeight) SetRowHeights(row, FStdRowHeight);
+    if (row >= HeaderRowCount()) SetDataRowHeight(DataRowOfGridRow(row));
   }
 }
 

@@ -27,7 +27,8 @@ Integer TColumnX::NeededRowHeight() const {
   }
   Integer room = TextRoom;
   if (AlwaysShowEditButton()) room += grid->EditButtonWidth();
-  if (grid->FVisibleColumns.Count() > 0 && grid->FVisibleColumns[0] == this) room += grid->GroupIndentWidth();
+  // The group indent lies outside the column's width, the tree indent inside.
+  if (grid->FVisibleColumns.Count() > 0 && grid->FVisibleColumns[0] == this) room += grid->TreeNodeIndent();
   if (ShowImageAndText() && ImageList()) room += ImageList()->Width() + TextRoom;
   TCanvas measure;
   measure.SetFont(Font());

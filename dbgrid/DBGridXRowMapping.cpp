@@ -59,9 +59,10 @@ bool TCustomDBGridX::SetActiveRow(Integer Row) {
       break;
     }
     case grmMemTableRowsX:
-      save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
-      save.Entered = Row != save.SavedActiveRecord && Row >= 0 && Row < FMemTable->MemRecordCount();
-      if (save.Entered) FMemTable->EnterRecord(Row);
+      if (Row >= 0 && Row < FMemTable->MemRecordCount()) {
+        SetActiveRecordIndex(Row);
+        return DataRowShowsRecord(Row);
+      }
       break;
     case grmBufferX:
       save.SavedActiveRecord = FDataLink->ActiveRecord();
@@ -71,6 +72,14 @@ bool TCustomDBGridX::SetActiveRow(Integer Row) {
   }
   FActiveRowSaves.push_back(save);
   return DataRowShowsRecord(Row);
+}
+
+void TCustomDBGridX::SetActiveRecordIndex(Integer RecordIndex) {
+  TActiveRowSaveX save;
+  save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
+  save.Entered = RecordIndex != save.SavedActiveRecord;
+  if (save.Entered) FMemTable->EnterRecord(RecordIndex);
+  FActiveRowSaves.push_back(save);
 }
 
 void TCustomDBGridX::RestoreActiveRow() {
@@ -100,6 +109,19 @@ Integer TCustomDBGridX::DataRowOfCurrentRecord() {
     case grmBufferX: break;
   }
   return FDataLink->ActiveRecord();
+}
+
+bool TCustomDBGridX::CurrentRowIsFirstRecordRow() {
+  switch (RowMode()) {
+    case grmGroupTreeX:
+      for (Integer dataRow = DataRowOfGridRow(Row()) - 1; dataRow >= 0; --dataRow)
+        if (DataRowShowsRecord(dataRow)) return false;
+      return true;
+    case grmMemTableRowsX: return FMemTable->CurrentRecordIndex() <= 0;
+    case grmBufferX: break;
+  }
+  // Record number 1; a data set that counts no record numbers tells only by Bof.
+  return DataSet()->Bof() || DataSet()->RecNo() == 1;
 }
 
 Integer TCustomDBGridX::RecordDistanceToDataRow(Integer DataRow) const {

@@ -27,24 +27,26 @@ void TCustomDBGridX::InvalidateCurrentRow() {
 }
 
 void TCustomDBGridX::ScrollByRecords(Integer Distance) {
-  if (Distance != 0 && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
+  // The panel belongs to the record it opened under, whether the buffer scrolled or not.
+  if (FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   // Grouped rows are no record buffer: the grid moves to the record's row in the group tree.
   if (RowsPastBuffer()) return FollowMemTableRecord(Distance);
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated()) return;
   const Integer oldRow = Row();
   if (FDataLink->ActiveRecord() >= RowCount() - HeaderRowCount()) UpdateRowCount();
-  UpdateVertScrollBar();
+  UpdateVertScrollBarRefitting();
   FollowActiveRecord();
   InvalidateRowArea(oldRow);
   InvalidateRowArea(Row());
   if (Distance != 0) {
-    // A filter cell being edited keeps its editor: the record scroll neither ends the filter
-    // editing nor brings the data editor back beside it.
+    // The editor shows the new record, an always shown one included. A filter cell being
+    // edited keeps its editor: the record scroll neither ends the filter editing nor brings
+    // the data editor back beside it.
     TScopeGuard reopen([this] {
       if (EditorAlwaysShown() && !EditorMode()) SetEditorMode(true);
     });
-    if (!EditorAlwaysShown()) HideInplaceEditor();
+    LeaveEditorMode();
     const Integer dataRows = RowCount() - HeaderRowCount();
     if (std::abs(Distance) >= dataRows) {
       Invalidate();

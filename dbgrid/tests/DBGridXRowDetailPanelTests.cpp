@@ -251,6 +251,16 @@ TEST(RowDetailPanel, APressOnARowsButtonMovesThereAndOpensOrClosesThePanel) {
   EXPECT_FALSE(panel->Shown()) << "a refused show leaves it closed";
 }
 
+TEST(RowDetailPanel, WithoutAWindowTheGridsRowsStayAsTheyAre) {
+  TGridForm f(400, 200, false);
+  f.Bind();
+  ASSERT_FALSE(f.Grid->HandleAllocated());
+  f.Grid->RowDetailPanel()->SetActive(true);
+  f.Grid->SetRowHeights(f.Grid->FixedRows(), 40);
+  f.Grid->RowDetailPanel()->SetHeight(60);
+  EXPECT_EQ(f.Grid->RowHeights(f.Grid->FixedRows()), 40);
+}
+
 TEST(RowDetailPanel, TheGridStreamsOnlyItsPanelControl) {
   TGridForm f;
   auto* extra = new TWinControl(f.Grid);

@@ -537,6 +537,184 @@ TEST(RowModes, TheFilterColumnBecomesTheCurrentColumn) {
   }
 }
 
+TEST(RowModes, UpOnTheFirstRecordRowClimbsIntoTheFilterRow) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->STFilter()->SetVisible(true);
+    g.Grid->SetSelectedIndex(1);
+    g.Data->First();
+    ScrollRowsToTop(g);
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GE(rows.size(), 2u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    // From the second record row up to the first, whose record need not be the data set's first.
+    g.GoTo(IdOfName(painted.at(rows[1]).Name));
+    Word key = VK_UP;
+    g.Grid->KeyDown(key, TShiftState());
+    ASSERT_FALSE(g.Grid->FilterEditMode()) << RowModeName(mode) << ": the second row moves up a row";
+    EXPECT_EQ(g.CurrentId(), IdOfName(painted.at(rows[0]).Name)) << RowModeName(mode);
+    key = VK_UP;
+    g.Grid->KeyDown(key, TShiftState());
+    EXPECT_TRUE(g.Grid->FilterEditMode()) << RowModeName(mode) << ": the first record row climbs in";
+  }
+}
+
+TEST(RowModes, VerticalKeysOnARecordRowCloseTheDetailPanelAndClearTheSelectionFirst) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghClearSelection});
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    g.GoTo(30);
+    const auto press = [&](Word Key) { g.Grid->KeyDown(Key, TShiftState()); };
+    panel->SetShown(true);
+    ASSERT_TRUE(panel->Shown()) << RowModeName(mode);
+    press(VK_DOWN);
+    EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode) << ": Down goes into the open panel";
+    EXPECT_TRUE(panel->Shown()) << RowModeName(mode);
+    g.Grid->OnRowDetailPanelHide = [](TObject*, bool& CanHide) { CanHide = false; };
+    press(VK_UP);
+    EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode) << ": a refused hide keeps the record";
+    EXPECT_TRUE(panel->Shown()) << RowModeName(mode);
+    g.Grid->OnRowDetailPanelHide = nullptr;
+    press(VK_UP);
+    EXPECT_FALSE(panel->Shown()) << RowModeName(mode);
+    EXPECT_NE(g.CurrentId(), 30) << RowModeName(mode);
+
+    g.Grid->RecordBookmarks()->MarkCurrentRow(true);
+    press(VK_DOWN);
+    EXPECT_EQ(g.Grid->RecordBookmarks()->GetCount(), 0) << RowModeName(mode) << ": the move clears the selection";
+  }
+}
+
+TEST(RowModes, AnAlwaysShownEditorShowsTheRecordOfItsRowWhereverTheRowsScroll) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing, dgAlwaysShowEditor});
+    g.Grid->SetSelectedIndex(1);
+    g.Grid->SetFocus();
+    g.GoTo(1);
+    g.Grid->SetEditorMode(true);
+    Integer checked = 0;
+    const auto expectEditorOnRecord = [&](const std::string& What) {
+      QApplication::processEvents();
+      TInplaceEdit* editor = g.Grid->InplaceEditor();
+      if (!editor || !editor->Visible()) return;
+      ++checked;
+      EXPECT_EQ(editor->Text().toStdString(), g.Data->FieldByName(QStringLiteral("name"))->AsString().toStdString())
+          << RowModeName(mode) << ", " << What;
+    };
+    // Past the bottom row and back past the top row, then with the wheel.
+    for (const Word key : {VK_DOWN, VK_UP})
+      for (Integer i = 0; i < 15; ++i) {
+        Word pressed = key;
+        g.Grid->KeyDown(pressed, TShiftState());
+        expectEditorOnRecord((key == VK_DOWN ? "Down " : "Up ") + std::to_string(i));
+      }
+    const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+    for (Integer i = 0; i < 3; ++i) {
+      g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(SmallInt(-120))), PointToLParam(over));
+      expectEditorOnRecord("wheel " + std::to_string(i));
+    }
+    EXPECT_GT(checked, 20) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+    g.Grid->SetSelectedIndex(2);
+    TField* dept = g.Data->FieldByName(QStringLiteral("dept"));
+    const auto copyFromBefore = [&] {
+      Word key = VK_OEM_7;
+      g.Grid->KeyDown(key, TShiftState{ssCtrl});
+      const std::string copied = dept->AsString().toStdString();
+      if (g.Data->State() != dsBrowse) g.Data->Cancel();
+      return copied;
+    };
+    // Record 25 comes into the data link's buffer from below: it stands on the buffer's first row.
+    g.GoTo(40);
+    g.Data->MoveBy(-15);
+    ASSERT_EQ(g.CurrentId(), 25) << RowModeName(mode);
+    ASSERT_EQ(g.Grid->GridDataLink()->ActiveRecord(), 0) << RowModeName(mode);
+    // A memory table has the record before at hand; a plain buffer has nothing above its first row.
+    const bool memTable = mode != TRowModeCase::Plain && mode != TRowModeCase::RowPanel;
+    EXPECT_EQ(copyFromBefore(), memTable ? "D0" : "D1") << RowModeName(mode);
+    g.GoTo(26);
+    EXPECT_EQ(copyFromBefore(), "D1") << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, AnyRecordMoveClosesTheDetailPanel) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    g.GoTo(30);
+    panel->SetShown(true);
+    ASSERT_TRUE(panel->Shown()) << RowModeName(mode);
+    g.Data->MoveBy(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->Shown()) << RowModeName(mode) << ": a move within the buffer";
+    EXPECT_FALSE(g.Grid->RowDetailPanelControl()->Visible()) << RowModeName(mode);
+    panel->SetShown(true);
+    g.Grid->GridDataLink()->MoveBy(0);
+    EXPECT_FALSE(panel->Shown()) << RowModeName(mode) << ": a move by no record";
+  }
+}
+
+TEST(RowModes, TheDetailPanelLeavesEveryRowItsMeasuredHeight) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    // Records are taller than the standard row where every record is a row; group rows taller still.
+    g.Grid->OnGetRowHeight = [](TObject*, Integer& Height) { Height = 30; };
+    if (mode == TRowModeCase::Grouped) g.Grid->DataGrouping()->GroupLevels()->Items(0)->SetRowHeight(40);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghAutoFitRowHeight});
+    g.GoTo(30);
+    QApplication::processEvents();
+    const auto heights = [&] {
+      std::vector<Integer> all;
+      for (Integer row = g.Grid->FixedRows(); row < g.Grid->RowCount(); ++row) all.push_back(g.Grid->RowHeights(row));
+      return all;
+    };
+    const std::vector<Integer> before = heights();
+    if (RowsScrollPastTheBuffer(mode)) {
+      ASSERT_EQ(before[size_t(g.RowShowing(30) - g.Grid->FixedRows())], 30) << RowModeName(mode);
+    }
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    panel->SetShown(true);
+    ASSERT_TRUE(panel->Shown()) << RowModeName(mode);
+    // The panel's row scrolled out of view and back.
+    if (RowsScrollPastTheBuffer(mode)) {
+      const Integer top = g.Grid->TopRow();
+      g.Grid->SetTopRow(g.Grid->FixedRows());
+      g.Grid->SetTopRow(top);
+    }
+    panel->SetShown(false);
+    QApplication::processEvents();
+    EXPECT_EQ(heights(), before) << RowModeName(mode);
+  }
+}
+
+TEST(RowModes, TheFirstColumnsTextRoomLeavesTheGroupIndentToTheGrid) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(0);
+    name->SetWordWrap(true);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghAutoFitRowHeight});
+    g.GoTo(30);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    // The text just fits the column's width: it needs no second line.
+    name->SetWidth(measure.TextWidth(TRowModeGrid::NameOf(30)) + 6);
+    EXPECT_EQ(name->NeededRowHeight(), g.Grid->StdRowHeight()) << RowModeName(mode);
+  }
+}
+
 TEST(RowModes, ExtendingACellRectangleRepaintsEveryRowOfItsRecords) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
