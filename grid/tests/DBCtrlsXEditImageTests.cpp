@@ -19,6 +19,16 @@ void FillImages(TImageList& Images) {
   }
 }
 
+// An unbound edit on the form showing Images at its left.
+template <class Edit>
+Edit* PlaceWithImages(TPayTableForm& F, TImageList* Images) {
+  auto* edit = new Edit(F.Form);
+  edit->SetParent(F.Form);
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetImages(Images);
+  return edit;
+}
+
 QColor PixelAt(TWinControl* Control, TPoint P) {
   const TRect c = Control->ClientRectInWindow();
   return Control->Handle()->grab().toImage().pixelColor(P.X + c.Left, P.Y + c.Top);
@@ -39,10 +49,7 @@ TEST(DBEditX, TheImageAtTheLeftShowsTheValuesIndexOrTheHandlersChoice) {
   TPayTableForm f;
   TImageList images(f.Form);
   FillImages(images);
-  auto* edit = new TDBNumberEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->SetBounds(0, 30, 150, 21);
-  edit->SetImages(&images);
+  auto* edit = PlaceWithImages<TDBNumberEditX>(f, &images);
   edit->SetFocus();
   EXPECT_EQ(edit->EditImage()->ImageIndex(), -1);
   EXPECT_GE(edit->TextAreaRect().Left, images.Width() + 4) << "the text starts right of the image";
@@ -146,10 +153,7 @@ TEST(DBEditX, TheImageTheMarkAndTheSeparatorLineStandInsideTheBorder) {
   TPayTableForm f;
   TImageList images(f.Form);
   FillImages(images);
-  auto* edit = new TDBEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->SetBounds(0, 30, 150, 21);
-  edit->SetImages(&images);
+  auto* edit = PlaceWithImages<TDBEditX>(f, &images);
   edit->EditImage()->SetImageIndex(2);
   edit->SetHighlightRequired(true);
   edit->SetFlat(true);

@@ -113,17 +113,6 @@ protected:
   }
 };
 
-// A window-less control that paints itself in one colour.
-class TSwatch : public TGraphicControl {
-public:
-  using TGraphicControl::TGraphicControl;
-protected:
-  void Paint() override {
-    Canvas()->Brush()->SetColor(clLime);
-    Canvas()->FillRect(ClientRect());
-  }
-};
-
 }  // namespace
 
 // The window procedure draws the whole window, frame included; the control's own painting
