@@ -874,8 +874,10 @@ public:
   bool CanHotTrackCell(Integer ACol, Integer ARow) override;
   // The pointer is over the bands of a multi-level title rather than over its leaf caption.
   bool HotTitleBand() const { return FHotTitleBand; }
-  // With dghAutoSortMarking: OnSortMarkingChanged, or the centre's sorting.
+  // With dghAutoSortMarking: OnSortMarkingChanged, or DefaultApplySorting.
   virtual void FireSortMarkingChanged();
+  // The sort markers applied to the data set by the grid's centre.
+  virtual void DefaultApplySorting();
   TDBGridXFillSTFilterListValuesEvent OnFillSTFilterListValues;
 
   // IInplaceEditHolderX: the grid holds the filter editor.
@@ -1049,7 +1051,7 @@ public:
   // ---- hints and tool-tips
   TDBGridXHintShowPauseEvent OnHintShowPause;
   TDBGridXDataHintShowEvent OnDataHintShow;
-  // Whether Text needs more room than Rect less Margin on each side.
+  // Whether Text is wider than Rect less Margin less 2, or taller than Rect less Margin plus 1.
   bool CellTextDoesNotFit(TFont* AFont, const TRect& Rect, const String& Text, bool WordWrap, Integer Margin,
                           Integer& TextWidth, Integer& TextHeight);
   // The font the grid's tool-tips are drawn in.
@@ -1185,14 +1187,12 @@ protected:
   virtual void FireGetFooterParams(Integer DataCol, Integer Row, TColumnX* Column, TFont* AFont, TColor& Background,
                                    TAlignment& Alignment, TGridDrawState State, String& Text);
   virtual void FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State);
-  // Fills R and writes Text in it inside the margins DX and DY, moved right by Shift. A
+  // Writes Text into R inside the margins DX and DY and the text margins, filling R first
+  // with FillRect; read right to left by Column's BiDiMode (the grid's without a column). A
   // number too wide shows as "###"; the digits of a TextField (a bank card) are cut as text.
-  void WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                     TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift = 0, bool TextField = false);
-  // The same on a canvas in plain mapping: what WriteCellText runs once a right-to-left
-  // grid's cell is placed unmirrored.
-  void WriteCellTextRaw(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                        TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift, bool TextField);
+  void WriteCellText(TColumnX* Column, const TRect& R, bool FillRect, Integer DX, Integer DY, String Text,
+                     TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
+                     Integer LeftMargin = 0, Integer RightMargin = 0, bool TextField = false);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
   void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,

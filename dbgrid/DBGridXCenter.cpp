@@ -1,5 +1,6 @@
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXRegisteredGrids.h"
 
 TDBGridXCenter::~TDBGridXCenter() {
@@ -86,8 +87,8 @@ TSTAssumedOperatorX TDBGridXCenter::ValueKindFlag(TCustomDBGridX*, TColumnX*,
 }
 
 TDBGridXCenter& DBGridXCenter() {
-  static TDBGridXCenter center;
-  return center;
+  InitializeGridUnit();
+  return *DBGridXGlobals().Center;
 }
 
 void TDBGridXCenter::CellMouseClick(TCustomDBGridX* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,

@@ -110,5 +110,6 @@ using TGridFindHookX = std::function<void(TCustomDBGridX* Grid, const String& Te
                                           TColumnsXList* Columns, bool Modal)>;
 TGridFindHookX& GridFindHook();
 
-// The centre every grid uses.
+// The centre every grid takes when it is made: made by InitializeGridUnit (called here when
+// it has not run yet) and freed by FinalizeGridUnit.
 TDBGridXCenter& DBGridXCenter();

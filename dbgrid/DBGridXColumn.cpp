@@ -46,12 +46,12 @@ void TColumnTitleX::Assign(TPersistent* Source) {
   if (source->Assigned(cvTitleFont)) SetFont(source->Font());
   FHint = source->FHint;
   FImageIndex = source->FImageIndex;
-  if (source->Assigned(cvTitleOrientation)) SetOrientation(source->Orientation());
+  SetOrientation(source->Orientation());
   FSortIndex = source->FSortIndex;
   FSortMarker = source->FSortMarker;
-  if (source->Assigned(cvTitleButton)) SetTitleButton(source->TitleButton());
-  if (source->Assigned(cvTitleEndEllipsis)) SetEndEllipsis(source->EndEllipsis());
-  if (source->Assigned(cvTitleToolTips)) SetToolTips(source->ToolTips());
+  SetTitleButton(source->TitleButton());
+  SetEndEllipsis(source->EndEllipsis());
+  SetToolTips(source->ToolTips());
 }
 
 TAlignment TColumnTitleX::DefaultAlignment() const {
@@ -272,6 +272,7 @@ TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(st
   FAutoFitShare = Width();
   FEditButtons = MakeEditButtons();
   FDropDownSpecRow = std::make_unique<TSpecRowX>(this);
+  FDropDownSpecRow->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };
   FDropDownBox = std::make_unique<TColumnDropDownBoxX>(this);
   FMRUList = std::make_unique<TMRUListX>(this);
   FSTFilter = MakeSTFilter();
@@ -557,7 +558,8 @@ void TColumnX::SetWidth(Integer Value) {
   TCustomDBGridX* grid = Grid();
   bool store = true;
   if (FollowsField() && grid) {
-    if (TField* field = Field()) {
+    // Without a window the measure would not be the one the grid shows.
+    if (TField* field = grid->HandleAllocated() ? Field() : nullptr) {
       const QFontMetrics metrics(Font()->ToQFont());
       const Integer digit = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
       field->SetDisplayWidth((Value + metrics.averageCharWidth() / 2 - 3) / digit);
@@ -750,11 +752,11 @@ void TColumnX::Assign(TPersistent* Source) {
   SetPopupMenu(source->FPopupMenu);
   FAutoFitShare = source->FAutoFitShare;
   FAutoFitColWidth = source->FAutoFitColWidth;
-  if (source->IsAssigned(cvEndEllipsis)) SetEndEllipsis(source->EndEllipsis());
+  SetEndEllipsis(source->EndEllipsis());
   FDropDownWidth = source->FDropDownWidth;
   if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
-  if (source->IsAssigned(cvAutoDropDown)) SetAutoDropDown(source->AutoDropDown());
-  if (source->IsAssigned(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(source->AlwaysShowEditButton());
+  SetAutoDropDown(source->AutoDropDown());
+  SetAlwaysShowEditButton(source->AlwaysShowEditButton());
   // Only an assigned word wrap is copied: a column taken from a layout read without a
   // grid would otherwise lose the wrap its field gives it.
   if (source->IsAssigned(cvWordWrap)) SetWordWrap(source->WordWrap());
@@ -764,7 +766,7 @@ void TColumnX::Assign(TPersistent* Source) {
   SetKeyList(source->KeyList());
   if (source->IsAssigned(cvCheckboxes)) SetCheckboxes(source->Checkboxes());
   FIncrement = source->FIncrement;
-  if (source->IsAssigned(cvToolTips)) SetToolTips(source->ToolTips());
+  SetToolTips(source->ToolTips());
   FFooters->Assign(source->Footers());
   FTag = source->FTag;
   SetVisible(source->FVisible);
@@ -772,9 +774,9 @@ void TColumnX::Assign(TPersistent* Source) {
   SetNotInKeyListIndex(source->FNotInKeyListIndex);
   FMinWidth = source->FMinWidth;
   FMaxWidth = source->FMaxWidth;
-  if (source->IsAssigned(cvDblClickNextVal)) SetDblClickNextVal(source->DblClickNextVal());
-  if (source->IsAssigned(cvDropDownSizing)) SetDropDownSizing(source->DropDownSizing());
-  if (source->IsAssigned(cvDropDownShowTitles)) SetDropDownShowTitles(source->DropDownShowTitles());
+  SetDblClickNextVal(source->DblClickNextVal());
+  SetDropDownSizing(source->DropDownSizing());
+  SetDropDownShowTitles(source->DropDownShowTitles());
   if (source->IsAssigned(cvHighlightRequired)) SetHighlightRequired(source->HighlightRequired());
   if (source->IsAssigned(cvTextEditing)) SetTextEditing(source->TextEditing());
   if (source->IsAssigned(cvBiDiMode)) SetBiDiMode(source->BiDiMode());
@@ -793,7 +795,7 @@ void TColumnX::Assign(TPersistent* Source) {
   FEditMask = source->FEditMask;
   SetShowImageAndText(source->FShowImageAndText);
   SetHideDuplicates(source->FHideDuplicates);
-  if (source->IsAssigned(cvLayout)) SetLayout(source->Layout());
+  SetLayout(source->Layout());
   FInRowLinePos = source->FInRowLinePos;
   FInRowLineHeight = source->FInRowLineHeight;
 }

@@ -485,6 +485,8 @@ public:
   Cardinal AssignedMask() const { return FAssignedMask; }
   bool IsAssigned(TColumnAssignedValueX Bit) const { return (FAssignedMask >> Bit) & 1u; }
   void MarkAssigned(TColumnAssignedValueX Bit) { FAssignedMask |= 1u << Bit; }
+  // Clears the assigned bits that Mask does not hold: those settings follow their fallbacks again.
+  void KeepAssigned(Cardinal Mask) { FAssignedMask &= Mask; }
   void ResetAssignedValues();
 
   // ---- binding
@@ -727,6 +729,8 @@ public:
   // The column's drop-down data grid, made on first use and kept until the column goes.
   TPopupDataGridX* LookupGrid() const override;
   bool HasLookupGrid() const override { return FLookupGrid != nullptr; }
+  // A change of DropDownSpecRow: the column changed, and its drop-down grid shows the new row.
+  virtual void SpecRowChanged();
   void ListSourceChanged(TComponent* Component) override;
   TDBLookupGridXOptions GetLookupOptions() const override;
   void SetLookupOptions(TDBLookupGridXOptions Value) override;

@@ -125,6 +125,7 @@ void InitializeGridUnit() {
   RegisterGridInterceptors();
   TDBGridXGlobals& g = DBGridXGlobals();
   g.Style = std::make_unique<TDBGridXStyle>();
+  g.Center = std::make_unique<TDBGridXCenter>();
   g.SortNumberFont = std::make_unique<TFont>();
   g.SortNumberFont->SetName(QStringLiteral("Arial"));
   g.SortNumberFont->SetHeight(1 - Integer(SortDownRows.size()));
@@ -161,7 +162,8 @@ void InitializeGridUnit() {
 void FinalizeGridUnit() {
   if (!GInitialized) return;
   GInitialized = false;
-  // The style goes first: its grids fall back to their own colour rules.
+  // The style goes first: its grids fall back to their own colour rules; then the centre.
   GGlobals->Style.reset();
+  GGlobals->Center.reset();
   GGlobals.reset();
 }

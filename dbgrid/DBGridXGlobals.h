@@ -2,6 +2,7 @@
 // What all data-aware grids share, made once at program start: the indicator and title-sign
 // images, the cursors over titles and the indicator, the small font of sort numbers, the
 // keyboard shortcuts and incremental-search settings, and the scratch cell parameters.
+#include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXStyle.h"
 #include "dbgrid/DBGridXTypes.h"
 #include "platform/ui/ImgList.h"
@@ -34,6 +35,7 @@ public:
 
 struct TDBGridXGlobals {
   std::unique_ptr<TDBGridXStyle> Style;
+  std::unique_ptr<TDBGridXCenter> Center;
   std::unique_ptr<TImageList> IndicatorImages;  // 6 x 11: arrow, edit, insert, dot, arrow+dot, light arrow, search arrow
   std::unique_ptr<TImageList> SignImages;       // 10 x 9: sort down, sort up, drop-down, light sort down and up
   std::unique_ptr<TFont> SortNumberFont;

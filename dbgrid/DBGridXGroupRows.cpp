@@ -377,7 +377,7 @@ void TCustomDBGridX::PaintGroupRow(Integer DataCol, const TRect& R, TGridDrawSta
   String text;
   if (level) level->GroupRowText(Node, text);
   const TRect textRect(box.Right, row.Top, row.Right, row.Bottom - 1);
-  WriteCellText(textRect, 2, 2, text, taLeftJustify, tlTop, false, false);
+  WriteCellText(nullptr, textRect, true, 2, 2, text, taLeftJustify, tlTop, false, false);
   canvas->Pen()->SetColor(LineColors()->BrightLineColor());
   canvas->MoveTo(box.Right, row.Bottom - 1);
   canvas->LineTo(row.Right, row.Bottom - 1);

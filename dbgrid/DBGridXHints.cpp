@@ -24,17 +24,12 @@ bool TCustomDBGridX::CellTextDoesNotFit(TFont* AFont, const TRect& Rect, const S
                                         Integer Margin, Integer& TextWidth, Integer& TextHeight) {
   TCanvas measure;
   measure.SetFont(AFont);
-  const Integer room = Rect.Width() - 2 * Margin;
-  if (!WordWrap) {
-    TextWidth = measure.TextWidth(Text);
-    TextHeight = measure.TextHeight(Text);
-    return TextWidth > room;
-  }
+  const Integer room = Rect.Width() - 2 - Margin;
   TRect calc(0, 0, std::max(room, 1), 0);
-  DrawText(&measure, Text, calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawText(&measure, Text, calc, DT_CALCRECT | DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : DT_SINGLELINE));
   TextWidth = calc.Width();
   TextHeight = calc.Height();
-  return TextWidth > room || TextHeight > Rect.Height();
+  return TextWidth > room || TextHeight > Rect.Height() - Margin + 1;
 }
 
 Integer TCustomDBGridX::TitleReservedWidth(TColumnX* Column) const {

@@ -127,6 +127,7 @@ void TDBGridXCenter::DefaultBuildIndicatorMenu(TCustomDBGridX* Grid, TPopupMenu*
     copy->SetShortCut(source->ShortCut());
     copy->SetVisible(source->Visible());
     copy->OnClick = source->OnClick;
+    copy->OnMeasureItem = source->OnMeasureItem;
     menu->Items()->Add(copy);
   }
 }

@@ -7,6 +7,7 @@
 // refused instead of half applied.
 #include "dbgrid/DBGridX.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -217,6 +218,78 @@ const TPropertyTable<TColumnTitleX>& TitleProperties() {
   return table;
 }
 
+const TPropertyTable<TColumnDropDownBoxX>& DropDownBoxProperties() {
+  using B = TColumnDropDownBoxX;
+  static const TPropertyTable<B> table{
+      {"AutoFitColWidths", [](B* b) { return !b->AutoFitColWidths(); }, [](B* b) { return QVariant(b->AutoFitColWidths()); },
+       [](B* b, const QVariant& v) { b->SetAutoFitColWidths(v.toBool()); }},
+      {"UseMultiTitle", [](B* b) { return b->UseMultiTitle(); }, [](B* b) { return QVariant(b->UseMultiTitle()); },
+       [](B* b, const QVariant& v) { b->SetUseMultiTitle(v.toBool()); }},
+  };
+  return table;
+}
+
+const TPropertyTable<TSpecRowX>& SpecRowProperties() {
+  using S = TSpecRowX;
+  static const TPropertyTable<S> table{
+      {"CellsText", [](S* r) { return !r->CellsText().isEmpty(); }, [](S* r) { return QVariant(r->CellsText()); },
+       [](S* r, const QVariant& v) { r->SetCellsText(v.toString()); }},
+      {"Color", [](S* r) { return r->ColorAssigned(); }, [](S* r) { return QVariant(qint64(r->Color())); },
+       [](S* r, const QVariant& v) { r->SetColor(TColor(v.toLongLong())); }},
+      {"Font", [](S* r) { return r->FontAssigned(); }, [](S* r) { return FontToVariant(r->Font()); },
+       [](S* r, const QVariant& v) { VariantToFont(v, r->Font()); }},
+      {"ShortCut",
+       [](S* r) {
+         static const TShortCut standard = TSpecRowX(nullptr).ShortCut();
+         return r->ShortCut() != standard;
+       },
+       [](S* r) { return QVariant(int(r->ShortCut())); },
+       [](S* r, const QVariant& v) { r->SetShortCut(TShortCut(v.toUInt())); }},
+      {"ShowIfNotInKeyList", [](S* r) { return !r->ShowIfNotInKeyList(); },
+       [](S* r) { return QVariant(r->ShowIfNotInKeyList()); },
+       [](S* r, const QVariant& v) { r->SetShowIfNotInKeyList(v.toBool()); }},
+      {"Visible", [](S* r) { return r->Visible(); }, [](S* r) { return QVariant(r->Visible()); },
+       [](S* r, const QVariant& v) { r->SetVisible(v.toBool()); }},
+  };
+  return table;
+}
+
+const TPropertyTable<TMRUListX>& MRUListProperties() {
+  using M = TMRUListX;
+  static const TPropertyTable<M> table{
+      {"Active", [](M* m) { return m->Active(); }, [](M* m) { return QVariant(m->Active()); },
+       [](M* m, const QVariant& v) { m->SetActive(v.toBool()); }},
+      {"AutoAdd", [](M* m) { return !m->AutoAdd(); }, [](M* m) { return QVariant(m->AutoAdd()); },
+       [](M* m, const QVariant& v) { m->SetAutoAdd(v.toBool()); }},
+      {"CaseSensitive", [](M* m) { return m->CaseSensitive(); }, [](M* m) { return QVariant(m->CaseSensitive()); },
+       [](M* m, const QVariant& v) { m->SetCaseSensitive(v.toBool()); }},
+      {"Items", [](M* m) { return m->Items()->Count() > 0; }, [](M* m) { return StringsToVariant(m->Items()); },
+       [](M* m, const QVariant& v) { VariantToStrings(v, m->Items()); }},
+      {"Limit", [](M* m) { return m->Limit() != 100; }, [](M* m) { return QVariant(m->Limit()); },
+       [](M* m, const QVariant& v) { m->SetLimit(LineCountOf(v, "Limit")); }},
+      {"Rows", [](M* m) { return m->Rows() != 7; }, [](M* m) { return QVariant(m->Rows()); },
+       [](M* m, const QVariant& v) { m->SetRows(LineCountOf(v, "Rows")); }},
+      {"Width", [](M* m) { return m->Width() != 0; }, [](M* m) { return QVariant(m->Width()); },
+       [](M* m, const QVariant& v) { m->SetWidth(WidthOf(v)); }},
+  };
+  return table;
+}
+
+const TPropertyTable<TSTColumnFilterX>& STFilterProperties() {
+  using F = TSTColumnFilterX;
+  static const TPropertyTable<F> table{
+      {"DataField", [](F* f) { return !f->DataField().isEmpty(); }, [](F* f) { return QVariant(f->DataField()); },
+       [](F* f, const QVariant& v) { f->SetDataField(v.toString()); }},
+      {"KeyField", [](F* f) { return !f->KeyField().isEmpty(); }, [](F* f) { return QVariant(f->KeyField()); },
+       [](F* f, const QVariant& v) { f->SetKeyField(v.toString()); }},
+      {"ListField", [](F* f) { return !f->ListField().isEmpty(); }, [](F* f) { return QVariant(f->ListField()); },
+       [](F* f, const QVariant& v) { f->SetListField(v.toString()); }},
+      {"Visible", [](F* f) { return !f->Visible(); }, [](F* f) { return QVariant(f->Visible()); },
+       [](F* f, const QVariant& v) { f->SetVisible(v.toBool()); }},
+  };
+  return table;
+}
+
 #define MOLI_ASSIGNED_BOOL(Name, Bit)                                                                  \
   {#Name, [](C* c) { return c->IsAssigned(Bit) && c->Name() != c->Default##Name(); },                 \
    [](C* c) { return QVariant(c->Name()); }, [](C* c, const QVariant& v) { c->Set##Name(v.toBool()); }}
@@ -257,6 +330,13 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"HideDuplicates", [](C* c) { return c->HideDuplicates(); }, [](C* c) { return QVariant(c->HideDuplicates()); },
        [](C* c, const QVariant& v) { c->SetHideDuplicates(v.toBool()); }},
       MOLI_ASSIGNED_BOOL(HighlightRequired, cvHighlightRequired),
+      {"ImeMode",
+       [](C* c) { return c->IsAssigned(cvImeMode) && (!c->Grid() || c->ImeMode() != c->Grid()->ImeMode()); },
+       [](C* c) { return QVariant(int(c->ImeMode())); },
+       [](C* c, const QVariant& v) { c->SetImeMode(EnumOf(v, imHanguel)); }},
+      {"ImeName",
+       [](C* c) { return c->IsAssigned(cvImeName) && (!c->Grid() || c->ImeName() != c->Grid()->ImeName()); },
+       [](C* c) { return QVariant(c->ImeName()); }, [](C* c, const QVariant& v) { c->SetImeName(v.toString()); }},
       {"Increment", [](C* c) { return c->Increment() != 1; }, [](C* c) { return QVariant(double(c->Increment())); },
        [](C* c, const QVariant& v) { c->SetIncrement(v.toDouble()); }},
       {"KeyList", [](C* c) { return c->KeyList()->Count() > 0; }, [](C* c) { return StringsToVariant(c->KeyList()); },
@@ -322,17 +402,28 @@ void WriteColumnFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& 
 }
 
 void WriteColumn(QDataStream& Out, TColumnX* Column) {
-  const TPropertyTable<TColumnX>& columnTable = ColumnProperties();
-  // Declaration order: the owned parts sit among the column's own properties by name.
-  for (const TLayoutProperty<TColumnX>& property : columnTable) {
-    const QString name = QString::fromLatin1(property.Name);
-    if (name == QLatin1String("Font")) {
+  // Declaration order: each owned part is written where it is declared, just before the
+  // column's own property named with it.
+  const auto parts = [&](const QString& Next) {
+    if (Next == QLatin1String("DropDownRows"))
+      WriteProperties(Out, Column->DropDownBox(), DropDownBoxProperties(), QStringLiteral("DropDownBox."));
+    else if (Next == QLatin1String("DropDownWidth"))
+      WriteProperties(Out, Column->DropDownSpecRow(), SpecRowProperties(), QStringLiteral("DropDownSpecRow."));
+    else if (Next == QLatin1String("HideDuplicates")) {
       WriteFooter(Out, Column->Footer(), QStringLiteral("Footer."));
       Out << QStringLiteral("Footers") << QVariant(Column->Footers()->Count());
       for (Integer i = 0; i < Column->Footers()->Count(); ++i)
         WriteColumnFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
-    }
-    if (name == QLatin1String("ToolTips")) WriteProperties(Out, Column->Title(), TitleProperties(), QStringLiteral("Title."));
+    } else if (Next == QLatin1String("NotInKeyListIndex"))
+      WriteProperties(Out, Column->MRUList(), MRUListProperties(), QStringLiteral("MRUList."));
+    else if (Next == QLatin1String("Tag"))
+      WriteProperties(Out, Column->STFilter(), STFilterProperties(), QStringLiteral("STFilter."));
+    else if (Next == QLatin1String("ToolTips"))
+      WriteProperties(Out, Column->Title(), TitleProperties(), QStringLiteral("Title."));
+  };
+  for (const TLayoutProperty<TColumnX>& property : ColumnProperties()) {
+    const QString name = QString::fromLatin1(property.Name);
+    parts(name);
     if (property.Stored(Column)) Out << name << property.Get(Column);
   }
   Out << QString();
@@ -353,6 +444,14 @@ void ApplyColumnProperty(TColumnX* Column, const QString& Name, const QVariant& 
     if (ApplyProperty(Column->Title(), TitleProperties(), Name.mid(6), Value)) return;
   } else if (Name.startsWith(QLatin1String("Footer."))) {
     if (ApplyProperty(Column->Footer(), FooterProperties(), Name.mid(7), Value)) return;
+  } else if (Name.startsWith(QLatin1String("DropDownBox."))) {
+    if (ApplyProperty(Column->DropDownBox(), DropDownBoxProperties(), Name.mid(12), Value)) return;
+  } else if (Name.startsWith(QLatin1String("DropDownSpecRow."))) {
+    if (ApplyProperty(Column->DropDownSpecRow(), SpecRowProperties(), Name.mid(16), Value)) return;
+  } else if (Name.startsWith(QLatin1String("MRUList."))) {
+    if (ApplyProperty(Column->MRUList(), MRUListProperties(), Name.mid(8), Value)) return;
+  } else if (Name.startsWith(QLatin1String("STFilter."))) {
+    if (ApplyProperty(Column->STFilter(), STFilterProperties(), Name.mid(9), Value)) return;
   } else if (Name == QLatin1String("Footers")) {
     const int count = Value.toInt();
     if (count < 0 || count > 10000 || count > FooterBudget) LayoutError(Name);
@@ -424,8 +523,17 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   CheckRead(in);
   if (!propertiesEnd.isEmpty() || !childrenEnd.isEmpty()) LayoutError(QStringLiteral("no end of the layout"));
   if (!in.atEnd()) LayoutError(QStringLiteral("trailing data"));
+  BeginUpdate();
+  TScopeGuard endUpdate([this] { EndUpdate(); });
   Assign(&loaded);
-  for (Integer i = 0; i < Count(); ++i) Items(i)->SetStored(true);
+  // The scratch columns have no grid, so copying them would fix the grid-less fallbacks as
+  // their own values; what the layout does not set follows the grid.
+  for (Integer i = 0; i < Count(); ++i) {
+    Items(i)->KeepAssigned(loaded.Items(i)->AssignedMask());
+    // A column's copy leaves its special row out; a layout carries it.
+    Items(i)->DropDownSpecRow()->Assign(loaded.Items(i)->DropDownSpecRow());
+    Items(i)->SetStored(true);
+  }
 }
 
 void TDBGridColumnsX::SaveToFile(const String& FileName) const {

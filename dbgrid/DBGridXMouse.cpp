@@ -597,7 +597,11 @@ void TCustomDBGridX::QueryCheckButton(Integer ACol, bool& Enabled) {
 void TCustomDBGridX::FireSortMarkingChanged() {
   if (!FOptionsX.Contains(dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
-  else if (FCenter) FCenter->ApplySorting(this);
+  else DefaultApplySorting();
+}
+
+void TCustomDBGridX::DefaultApplySorting() {
+  if (FCenter) FCenter->ApplySorting(this);
 }
 
 // Releasing Ctrl after Ctrl+clicks on titles applies the sorting once.

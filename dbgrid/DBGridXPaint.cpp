@@ -1,6 +1,7 @@
 // Cell painting: each cell the base grid paints is classified and handed to the painter of
 // its area (indicator, title with its multi-level bands, data, footer).
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXCellText.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXUnmirrored.h"
@@ -113,58 +114,30 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
   }
 }
 
-void TCustomDBGridX::WriteCellText(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                                   TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift, bool TextField) {
+void TCustomDBGridX::WriteCellText(TColumnX* Column, const TRect& R, bool FillRect, Integer DX, Integer DY,
+                                   String Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                                   bool EndEllipsis, Integer LeftMargin, Integer RightMargin, bool TextField) {
   TCanvas* canvas = Canvas();
-  // A right-to-left grid paints on a mirrored canvas; its texts are written unmirrored into
-  // the cell's place on the screen, and right-to-left reading swaps the two alignments.
+  const TBiDiMode mode = Column ? Column->BiDiMode() : BiDiMode();
+  // A cut end of a number would show another number; it shows as a mark instead.
+  if (!WordWrap && !EndEllipsis && !TextField)
+    Text = FittedNumberText(canvas, Text,
+                            R.Width() - DX - (Alignment == taRightJustify ? 3 : DX) - LeftMargin - RightMargin);
   if (!canvas->Mirrored()) {
-    WriteCellTextRaw(R, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, Shift, TextField);
+    WriteCellTextRaw(canvas, R, FillRect, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, LeftMargin,
+                     RightMargin, mode != bdLeftToRight);
     return;
   }
-  if (UseRightToLeftAlignment()) {
+  // A right-to-left grid paints on a mirrored canvas; its texts are written unmirrored into
+  // the cell's place on the screen, with the margins swapped, and a right-to-left aligned
+  // column swaps the two alignments.
+  if (mode == bdRightToLeft) {
     if (Alignment == taLeftJustify) Alignment = taRightJustify;
     else if (Alignment == taRightJustify) Alignment = taLeftJustify;
   }
   const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-  WriteCellTextRaw(unmirrored.Place(R), DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, -Shift, TextField);
-}
-
-void TCustomDBGridX::WriteCellTextRaw(const TRect& R, Integer DX, Integer DY, String Text, TAlignment Alignment,
-                                      TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer Shift,
-                                      bool TextField) {
-  TCanvas* canvas = Canvas();
-  canvas->FillRect(R);
-  if (Text.isEmpty()) return;
-  Cardinal format = DT_NOPREFIX | DT_EXPANDTABS;
-  if (Alignment == taRightJustify) format |= DT_RIGHT;
-  else if (Alignment == taCenter) format |= DT_CENTER;
-  if (WordWrap) format |= DT_WORDBREAK;
-  else format |= DT_SINGLELINE;
-  // A single line is cut by the grid's own rule; wrapped lines by the text engine's.
-  if (EndEllipsis && WordWrap) format |= DT_END_ELLIPSIS;
-  else if (EndEllipsis) Text = ShortenWithEllipsis(Text, canvas, R.Width() - DX);
-  if (!WordWrap && Layout == tlCenter) format |= DT_VCENTER;
-  else if (!WordWrap && Layout == tlBottom) format |= DT_BOTTOM;
-  TRect textRect(R.Left + DX + Shift, R.Top + DY, R.Right - (Alignment == taRightJustify ? 3 : DX) + Shift, R.Bottom);
-  TRect clip = R;
-  // Wrapped lines are placed as a block: measured first, then centred or put at the bottom.
-  // A block taller than the cell starts above it and is cut at the text area instead.
-  if (WordWrap && Layout != tlTop) {
-    TRect measured(textRect.Left, 0, textRect.Right, 0);
-    DrawText(canvas, Text, measured, format | DT_CALCRECT);
-    const Integer top = Layout == tlCenter ? (textRect.Top + textRect.Bottom - measured.Height()) / 2
-                                           : textRect.Bottom - measured.Height();
-    if (top < textRect.Top) IntersectRect(clip, R, textRect);
-    textRect.Top = top;
-  }
-  const TBrushStyle savedStyle = canvas->Brush()->Style();
-  canvas->Brush()->SetStyle(bsClear);
-  const Integer saved = canvas->SaveState();
-  canvas->IntersectClipRect(clip);
-  DrawText(canvas, WordWrap || TextField ? Text : FittedNumberText(canvas, Text, textRect.Width()), textRect, format);
-  canvas->RestoreState(saved);
-  canvas->Brush()->SetStyle(savedStyle);
+  WriteCellTextRaw(canvas, unmirrored.Place(R), FillRect, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis,
+                   RightMargin, LeftMargin, mode != bdLeftToRight);
 }
 
 void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellAreaRowX Kind, TRect R,
@@ -356,8 +329,8 @@ void TCustomDBGridX::PaintTitleCaption(TColumnX* Column, const TRect& Cell, cons
   } else if (Title.MultiLine) {
     WriteTitleCaption(text, Layout.DX, caption, Column->Title()->Alignment(), Column->Title()->EndEllipsis(), press);
   } else {
-    WriteCellText(text, Layout.DX, Layout.DY, caption, Column->Title()->Alignment(), tlTop, false,
-                  Column->Title()->EndEllipsis(), press);
+    WriteCellText(Column, text, true, Layout.DX, Layout.DY, caption, Column->Title()->Alignment(), tlTop, false,
+                  Column->Title()->EndEllipsis(), press, -press);
   }
   if (Layout.ImageIndex != -1)
     PaintTitleImage(TRect(text.Left + press, text.Top, text.Right + press, text.Bottom), Layout.DX,
@@ -495,7 +468,8 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   TRect textPart = R;
   if (button) textPart.Right -= buttonWidth + (Flat() ? 1 : 0);
   const Integer dx = 2, dy = Flat() ? 1 : 2;
-  WriteCellText(textPart, dx, dy, FilterTextOf(DataCol), taLeftJustify, column->Layout(), false, false);
+  WriteCellText(column, textPart, true, dx, dy, FilterTextOf(DataCol), taLeftJustify, column->Layout(), false,
+                false);
   if (!button) return;
   if (Flat()) {
     canvas->MoveTo(textPart.Right, R.Top);
@@ -595,9 +569,9 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
           textLeft = 1;
         }
         TField* field = Column->Field();
-        WriteCellText(textRect, textLeft, dy, FCellParams->Text, TAlignment(FCellParams->Alignment), Column->Layout(),
-                      Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)), Column->EndEllipsis(), 0,
-                      field && !dynamic_cast<TNumericField*>(field));
+        WriteCellText(Column, textRect, true, textLeft, dy, FCellParams->Text, TAlignment(FCellParams->Alignment),
+                      Column->Layout(), Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)),
+                      Column->EndEllipsis(), 0, 0, field && !dynamic_cast<TNumericField*>(field));
       }
     }
     if (buttons) {
@@ -724,7 +698,8 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
   const Integer dx = raised ? 1 : 2;
   const Integer dy = Flat() ? dx - 1 : dx;
   if (FDefaultDrawing)
-    WriteCellText(R, dx, dy, text, alignment, column->Layout(), footer->WordWrap() && FTallRows, footer->EndEllipsis());
+    WriteCellText(column, R, true, dx, dy, text, alignment, column->Layout(), footer->WordWrap() && FTallRows,
+                  footer->EndEllipsis());
   if (raised) {
     TRect frame = R;
     DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);

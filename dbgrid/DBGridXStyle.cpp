@@ -59,7 +59,7 @@ bool TDBGridXStyle::DataCellColors(TCustomDBGridX* Grid, Integer ACol, Integer A
   bool selected = Grid->PaintedCellSelected(ACol, ARow, DataCol);
   bool highlight = false;
   if (!selected) {
-    highlight = Grid->IsFocusOwner() && optionsX.Contains(dghHighlightFocus);
+    highlight = Grid->GridOrEditorFocused() && optionsX.Contains(dghHighlightFocus);
     // Row highlighting shows the rest of the current row as a selection.
     if (optionsX.Contains(dghRowHighlight) && currentRow && !currentColumn &&
         Grid->Selection()->SelectionKind() == gstNon && (alwaysShow || highlight)) {

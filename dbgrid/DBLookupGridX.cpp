@@ -53,6 +53,11 @@ TPopupDataGridX* TColumnX::LookupGrid() const {
   return FLookupGrid.get();
 }
 
+void TColumnX::SpecRowChanged() {
+  Changed(false);
+  if (FLookupGrid) FLookupGrid->SetSpecRow(FDropDownSpecRow.get());
+}
+
 void TColumnX::ListSourceChanged(TComponent* Component) {
   if (Component && Grid()) Component->FreeNotification(Grid());
 }
@@ -957,7 +962,7 @@ void TDBLookupGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   const String text = column ? column->SpecCell()->Text() : FSpecRow->ReadCellText(DataCol);
   TAlignment alignment = Columns()->Items(DataCol)->Alignment();
   if (RightToLeft()) alignment = alignment == taLeftJustify ? taRightJustify : alignment == taRightJustify ? taLeftJustify : alignment;
-  WriteCellText(R, 2, 2, text, alignment, tlTop, false, false);
+  WriteCellText(Columns()->Items(DataCol), R, true, 2, 2, text, alignment, tlTop, false, false);
   if (FSpecRow->Selected) {
     canvas->Font()->SetColor(clWindowText);
     canvas->Brush()->SetColor(clWindow);

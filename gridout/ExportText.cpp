@@ -42,7 +42,10 @@ void TDBGridXExportAsTextBase::PutDataRow(TColumnsXList* Columns) {
   TDBGridXExport::PutDataRow(Columns);
 }
 
-bool TDBGridXExportAsTextBase::WritesNumericEditText() const { return DBGridXCenter().ExportNumbersAsEditText; }
+bool TDBGridXExportAsTextBase::WritesNumericEditText() const {
+  const TDBGridXCenter* center = Grid() ? Grid()->Center() : nullptr;
+  return center && center->ExportNumbersAsEditText;
+}
 
 void TDBGridXExportAsTextBase::PutDataCell(TColumnX* Column, TColCellParamsX* Params) {
   StartCell();

@@ -14,9 +14,8 @@ constexpr unsigned kMinMatch = 3;
 constexpr unsigned kMaxMatch = 258;
 constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;
 constexpr unsigned kMaxDist = kWSize - kMinLookahead;
-constexpr unsigned kHashSize = 32768;
-constexpr unsigned kHashMask = kHashSize - 1;
-constexpr unsigned kHashShift = 5;
+constexpr unsigned kHashBits = 15;
+constexpr unsigned kHashSize = 1u << kHashBits;
 constexpr unsigned kTooFar = 4096;
 constexpr unsigned kLitBufSize = 32768;
 constexpr size_t kOutBuffer = 1024;
@@ -41,7 +40,7 @@ struct TLevel {
 };
 constexpr TLevel kLevels[10] = {{0, 0, 0, 0, false},     {4, 4, 8, 4, false},      {4, 5, 16, 8, false},
                                 {4, 6, 32, 32, false},   {4, 4, 16, 16, true},     {8, 16, 32, 32, true},
-                                {8, 16, 128, 128, true}, {8, 32, 128, 256, true},  {32, 128, 258, 1024, true},
+                                {4, 16, 128, 128, true}, {8, 32, 128, 256, true},  {32, 128, 258, 1024, true},
                                 {32, 258, 258, 4096, true}};
 
 uint16_t ReversedCode(unsigned Code, int Length) { return uint16_t(ReverseBits(Code, unsigned(Length))); }
@@ -110,7 +109,7 @@ struct TDeflater::TState {
   std::vector<uint16_t> Head = std::vector<uint16_t>(kHashSize, 0);
   TLevel Level{};
   int LevelNumber = 6;
-  unsigned InsH = 0, StrStart = 0, Lookahead = 0, MatchStart = 0, PrevLength = 0;
+  unsigned StrStart = 0, Lookahead = 0, MatchStart = 0, PrevLength = 0;
   long BlockStart = 0;
   bool Eof = false;
   TByteSource* Input = nullptr;
@@ -187,14 +186,15 @@ struct TDeflater::TState {
   }
 
   // ---- window and matching ----
-  void InsertString(unsigned Pos, unsigned& MatchHead) {
-    InsH = ((InsH << kHashShift) ^ Window[Pos + kMinMatch - 1]) & kHashMask;
-    MatchHead = Prev[Pos & kWMask] = Head[InsH];
-    Head[InsH] = uint16_t(Pos);
+  // Chains link positions whose next four bytes hash alike: three-byte
+  // matches are rarely worth their codes, and chains of them are long.
+  unsigned HashAt(unsigned Pos) const {
+    return (Load32(Window.data() + Pos) * 2654435761u) >> (32 - kHashBits);
   }
-  void SeedHash() {
-    InsH = Window[StrStart];
-    InsH = ((InsH << kHashShift) ^ Window[StrStart + 1]) & kHashMask;
+  void InsertString(unsigned Pos, unsigned& MatchHead) {
+    const unsigned hash = HashAt(Pos);
+    MatchHead = Prev[Pos & kWMask] = Head[hash];
+    Head[hash] = uint16_t(Pos);
   }
   void FillWindow() {
     do {
@@ -212,8 +212,13 @@ struct TDeflater::TState {
       const size_t n = Input->Read(Window.data() + StrStart + Lookahead, more);
       if (n == 0) Eof = true;
       Lookahead += unsigned(n);
-      if (Lookahead >= kMinMatch) SeedHash();
     } while (Lookahead < kMinLookahead && !Eof);
+  }
+
+  static uint32_t Load32(const uint8_t* At) {
+    uint32_t value;
+    std::memcpy(&value, At, sizeof value);
+    return value;
   }
 
   static unsigned CommonLength(const uint8_t* a, const uint8_t* b) {
@@ -573,7 +578,6 @@ struct TDeflater::TState {
         } else {
           StrStart += matchLength;
           matchLength = 0;
-          SeedHash();
         }
       } else {
         flush = Tally(0, Window[StrStart]);
@@ -665,10 +669,7 @@ struct TDeflater::TState {
     FillWindow();
     const unsigned end = StrStart + Lookahead;
     unsigned ignored = 0;
-    InsH = Window[0];
-    InsH = ((InsH << kHashShift) ^ Window[1]) & kHashMask;
     for (unsigned pos = 0; pos < n && pos + kMinMatch <= end; ++pos) InsertString(pos, ignored);
-    if (Lookahead >= kMinMatch) SeedHash();
   }
 
   TDeflateResult Run() {

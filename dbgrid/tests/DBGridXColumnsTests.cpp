@@ -2,6 +2,7 @@
 // the layout stream and the interceptors.
 #include "DBGridXPaintTestSupport.h"
 #include "dbgrid/DBGridXInterceptors.h"
+#include "dbgrid/DBLookupGridX.h"
 #include "platform/rtl/Files.h"
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -184,6 +185,66 @@ TEST(DBGridXColumns, DefaultColumnsWriteThroughToTheirFields) {
   EXPECT_EQ(f.Grid->Columns()->Items(0)->Field(), f.Field("flag"));
 }
 
+TEST(DBGridXColumns, AnAssignedColumnTakesTheSourcesLookAlsoWhereTheSourceFollowsItsGrid) {
+  // The source sets none of these itself: it reads them from its grid's column defaults.
+  // The copy keeps them as its own, whatever its own grid's defaults say.
+  TGridForm from, into;
+  TColumnDefValuesX* defaults = from.Grid->ColumnDefValues();
+  defaults->SetEndEllipsis(true);
+  defaults->SetAutoDropDown(true);
+  defaults->SetAlwaysShowEditButton(true);
+  defaults->SetToolTips(true);
+  defaults->SetDblClickNextVal(true);
+  defaults->SetDropDownSizing(true);
+  defaults->SetDropDownShowTitles(true);
+  defaults->SetLayout(tlBottom);
+  defaults->Title()->SetOrientation(tohVertical);
+  defaults->Title()->SetTitleButton(true);
+  defaults->Title()->SetEndEllipsis(true);
+  defaults->Title()->SetToolTips(true);
+  TColumnX* source = from.AddColumn("name", 80);
+  TColumnX* copy = into.AddColumn("base", 60);
+  copy->Assign(source);
+  struct Case { const char* what; bool taken; TColumnAssignedValueX bit; };
+  for (const Case& c : std::initializer_list<Case>{
+         {"EndEllipsis", copy->EndEllipsis(), cvEndEllipsis},
+         {"AutoDropDown", copy->AutoDropDown(), cvAutoDropDown},
+         {"AlwaysShowEditButton", copy->AlwaysShowEditButton(), cvAlwaysShowEditButton},
+         {"ToolTips", copy->ToolTips(), cvToolTips},
+         {"DblClickNextVal", copy->DblClickNextVal(), cvDblClickNextVal},
+         {"DropDownSizing", copy->DropDownSizing(), cvDropDownSizing},
+         {"DropDownShowTitles", copy->DropDownShowTitles(), cvDropDownShowTitles},
+         {"Layout", copy->Layout() == tlBottom, cvLayout},
+         {"Title.Orientation", copy->Title()->Orientation() == tohVertical, cvTitleOrientation},
+         {"Title.TitleButton", copy->Title()->TitleButton(), cvTitleButton},
+         {"Title.EndEllipsis", copy->Title()->EndEllipsis(), cvTitleEndEllipsis},
+         {"Title.ToolTips", copy->Title()->ToolTips(), cvTitleToolTips}}) {
+    EXPECT_TRUE(c.taken) << c.what;
+    EXPECT_TRUE(copy->IsAssigned(c.bit)) << c.what;
+  }
+  EXPECT_FALSE(copy->IsAssigned(cvWordWrap)) << "a word wrap the source does not set stays its field's";
+}
+
+TEST(DBGridXColumns, AChangedSpecialRowReachesTheColumnsDropDownGrid) {
+  TGridForm f;
+  TColumnX* column = f.AddColumn("name", 80);
+  TPopupDataGridX* list = column->LookupGrid();
+  column->DropDownSpecRow()->SetCellsText(QStringLiteral("(无)"));
+  column->DropDownSpecRow()->SetVisible(true);
+  EXPECT_EQ(list->SpecRow()->CellsText(), QStringLiteral("(无)"));
+  EXPECT_TRUE(list->SpecRow()->Visible());
+}
+
+TEST(DBGridXColumns, ADefaultColumnSetsItsFieldsDisplayWidthOnlyWhenTheGridHasAWindow) {
+  TGridForm f(400, 200, false);
+  f.Bind();
+  ASSERT_FALSE(f.Grid->HandleAllocated());
+  TColumnX* name = f.Grid->Columns()->Items(1);
+  const Integer before = f.Field("name")->DisplayWidth();
+  name->SetWidth(name->Width() * 2);
+  EXPECT_EQ(f.Field("name")->DisplayWidth(), before);
+}
+
 TEST(DBGridXColumns, DefaultColumnIndexNeverUsesAnUnmappedEntry) {
   // A stored layout whose second entry names no field maps it to -1; a default column moved
   // there must not move its field to index -1.
@@ -271,6 +332,16 @@ void Customise(TColumnX* c) {
   second->SetValueType(fvtStaticText);
   second->SetValue("合计");
   second->SetWordWrap(true);
+  c->SetImeMode(imChinese);
+  c->SetImeName(QStringLiteral("拼音"));
+  c->MRUList()->SetActive(true);
+  c->MRUList()->Items()->Add(QStringLiteral("甲"));
+  c->MRUList()->SetLimit(5);
+  c->DropDownSpecRow()->SetCellsText(QStringLiteral("(无)"));
+  c->DropDownSpecRow()->SetVisible(true);
+  c->STFilter()->SetDataField(QStringLiteral("bonus"));
+  c->STFilter()->SetListField(QStringLiteral("name"));
+  c->DropDownBox()->SetUseMultiTitle(true);
 }
 
 std::vector<QString> Describe(TColumnX* c) {
@@ -290,8 +361,20 @@ std::vector<QString> Describe(TColumnX* c) {
           QString::number(c->Footer()->Alignment()), QString::number(c->Footer()->Color()),
           QString::number(c->Footers()->Count()),
           c->Footers()->Count() > 0 ? c->Footers()->Items(0)->Value() : QString(),
-          c->Footers()->Count() > 0 ? QString::number(c->Footers()->Items(0)->WordWrap()) : QString()};
+          c->Footers()->Count() > 0 ? QString::number(c->Footers()->Items(0)->WordWrap()) : QString(),
+          QString::number(c->ImeMode()), c->ImeName(), QString::number(c->MRUList()->Active()),
+          c->MRUList()->Items()->CommaText(), QString::number(c->MRUList()->Limit()), c->DropDownSpecRow()->CellsText(),
+          QString::number(c->DropDownSpecRow()->Visible()), c->STFilter()->DataField(), c->STFilter()->ListField(),
+          QString::number(c->DropDownBox()->UseMultiTitle())};
 }
+// The columns of From as a layout stream.
+QByteArray SavedLayout(TGridForm& From) {
+  TMemoryStream saved;
+  From.Grid->Columns()->SaveToStream(&saved);
+  saved.SetPosition(0);
+  return saved.ReadRest();
+}
+
 // Saves the columns of From and loads them into Into, bound to its data first.
 void LoadSavedColumns(TGridForm& From, TGridForm& Into) {
   TMemoryStream stream;
@@ -320,6 +403,42 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+TEST(DBGridXLayoutStream, WhatALayoutLeavesUnsetFollowsTheGridItIsLoadedInto) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->Columns()->Add()->SetFieldName("name");
+  TGridForm g;
+  g.Grid->ColumnDefValues()->SetEndEllipsis(true);
+  g.Grid->ColumnDefValues()->SetLayout(tlCenter);
+  g.Grid->ColumnDefValues()->Title()->SetTitleButton(true);
+  LoadSavedColumns(f, g);
+  TColumnX* loaded = g.Grid->Columns()->Items(0);
+  EXPECT_TRUE(loaded->EndEllipsis());
+  EXPECT_EQ(loaded->Layout(), tlCenter);
+  EXPECT_TRUE(loaded->Title()->TitleButton());
+  g.Grid->ColumnDefValues()->Title()->SetTitleButton(false);
+  EXPECT_FALSE(loaded->Title()->TitleButton()) << "still following";
+}
+
+TEST(DBGridXLayoutStream, TheColumnsPropertiesFollowTheirDeclarationOrder) {
+  TGridForm f;
+  f.Bind();
+  Customise(f.Grid->Columns()->Add());
+  const QByteArray all = SavedLayout(f);
+  const auto at = [&](const char* Name) {
+    QByteArray encoded;
+    QDataStream out(&encoded, QIODevice::WriteOnly);
+    out << QString::fromLatin1(Name);
+    return all.indexOf(encoded);
+  };
+  const char* order[] = {"DropDownBox.UseMultiTitle", "DropDownRows", "DropDownSpecRow.CellsText", "DropDownWidth",
+                         "Font", "Footer.ValueType", "Footers", "HideDuplicates", "ImeMode", "ImeName", "Increment",
+                         "MRUList.Active", "NotInKeyListIndex", "STFilter.DataField", "Tag", "Title.Caption",
+                         "ToolTips"};
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(at(order[i]), 0) << order[i];
+  for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
+}
+
 // The reader allows footers only in proportion to the stream's size; footers left as they
 // were made must still take enough of it for the saved layout to load again.
 TEST(DBGridXLayoutStream, ColumnsWithManyPlainFootersLoadAgain) {
@@ -342,10 +461,7 @@ TEST(DBGridXLayoutStream, DamagedStreamsRaiseAndLeaveTheColumns) {
   TGridForm f;
   f.Bind();
   Customise(f.Grid->Columns()->Add());
-  TMemoryStream saved;
-  f.Grid->Columns()->SaveToStream(&saved);
-  saved.SetPosition(0);
-  const QByteArray good = saved.ReadRest();
+  const QByteArray good = SavedLayout(f);
 
   TGridForm g;
   g.Bind();

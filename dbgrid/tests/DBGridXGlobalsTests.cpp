@@ -32,6 +32,20 @@ TEST(DBGridXGlobals, SharedImagesShortcutsAndSearchArrow) {
   RebuildSearchIndicatorImage();
 }
 
+TEST(DBGridXGlobals, TheUnitsEndFreesTheStyleAndTheCentreAndTheirGridsLetGoOfThem) {
+  InitializeGridUnit();
+  dbgridtest::TGridForm f;
+  ASSERT_NE(DBGridXGlobals().Center, nullptr);
+  EXPECT_EQ(f.Grid->Center(), DBGridXGlobals().Center.get());
+  EXPECT_EQ(f.Grid->Style(), DBGridXGlobals().Style.get());
+  FinalizeGridUnit();
+  EXPECT_EQ(f.Grid->Center(), nullptr);
+  EXPECT_EQ(f.Grid->Style(), nullptr);
+  InitializeGridUnit();
+  dbgridtest::TGridForm g;
+  EXPECT_EQ(g.Grid->Center(), &DBGridXCenter()) << "a new start makes a new centre";
+}
+
 TEST(DBGridXOutputHooks, UnsetHooksDoNothing) {
   for (TGridOutputActionX action : {goaCopyX, goaCutX, goaPasteX, goaDeleteSelectionX}) {
     EXPECT_FALSE(GridOutputHookSet(action));

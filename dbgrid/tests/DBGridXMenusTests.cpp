@@ -82,6 +82,8 @@ TEST(DBGridXMenus, TheMenuEventAddsEntriesAndTheGridsOwnMenuFollowsASeparator) {
   TPopupMenu own(f.Form);
   auto* print = new TMenuItem(&own);
   print->SetCaption(QStringLiteral("打印"));
+  Integer measured = 0;
+  print->OnMeasureItem = [&measured](TObject*, TCanvas*, Integer&, Integer& Height) { measured = Height = 40; };
   own.Items()->Add(print);
   f.Grid->IndicatorTitle()->SetDropdownMenu(&own);
   TPopupMenu* shown = nullptr;
@@ -97,6 +99,10 @@ TEST(DBGridXMenus, TheMenuEventAddsEntriesAndTheGridsOwnMenuFollowsASeparator) {
   PressIndicatorTitle(f.Grid);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(Captions(shown->Items()), (std::vector<String>{"拷贝", "-", "打印", "导出"}));
+  ASSERT_TRUE(shown->Items()->Items(2)->OnMeasureItem) << "the copy measures as its original";
+  Integer width = 10, height = 10;
+  shown->Items()->Items(2)->OnMeasureItem(shown->Items()->Items(2), nullptr, width, height);
+  EXPECT_EQ(measured, 40);
   shown->Items()->Items(3)->Click();
   EXPECT_TRUE(exported);
 

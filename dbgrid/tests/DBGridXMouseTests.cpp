@@ -3,6 +3,7 @@
 #include "dbgrid/tests/DBGridXTestSupport.h"
 #include "grid/ToolTipsWindow.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Panels.h"
 #include <QKeyEvent>
@@ -184,6 +185,37 @@ TEST(DBGridXMouse, TitleClicksCycleSortMarkersAndCtrlSortsOnceAtRelease) {
   EXPECT_EQ(sortings, 1);
 }
 
+namespace {
+// Sorts by counting: the grid's default sorting, replaced.
+class TCountingSortGrid : public TDBGridX {
+public:
+  using TDBGridX::TDBGridX;
+  void DefaultApplySorting() override { ++Sortings; }
+  Integer Sortings = 0;
+};
+}  // namespace
+
+TEST(DBGridXMouse, ATitleClickSortsThroughTheGridsDefaultSortingWithoutAnEvent) {
+  TGridForm f;
+  delete f.Grid;
+  auto* grid = new TCountingSortGrid(f.Form);
+  f.Grid = grid;
+  grid->SetBounds(10, 10, 400, 200);
+  grid->SetParent(f.Form);
+  grid->SetOptionsX(grid->OptionsX() + TDBGridXOptions{dghAutoSortMarking});
+  f.Bind();
+  grid->Columns()->Items(1)->Title()->SetTitleButton(true);
+  TMouse m{grid};
+  m.Click(m.Title(1));
+  ASSERT_EQ(grid->Columns()->Items(1)->Title()->SortMarker(), smDownX);
+  EXPECT_EQ(grid->Sortings, 1);
+  Integer events = 0;
+  grid->OnSortMarkingChanged = [&](TObject*) { ++events; };
+  m.Click(m.Title(1));
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(grid->Sortings, 1) << "an assigned event takes the sorting over";
+}
+
 TEST(DBGridXMouse, TitleButtonReleasedElsewhereDoesNothing) {
   TGridForm f;
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghAutoSortMarking} - TDBGridXOptions{dghColumnMove});
@@ -356,6 +388,32 @@ TEST(DBGridXMouse, ToolTipsShowCutTextsAndTitleHintsAndStayAwayUnderCtrl) {
   const auto [ctrlPause, ctrl] = hintAt(m.Middle(f.Grid->IndicatorColCount() + 1, 1));
   SendCtrl(f.Grid, false);
   EXPECT_EQ(ctrl.HintStr, String()) << "Ctrl suppresses tool-tips";
+}
+
+TEST(DBGridXMouse, ATextShowsItsToolTipOnlyWhenWiderThanTheCellLessTheMarginLessTwo) {
+  struct Case { bool flat; Integer spare; bool shown; };
+  for (const Case& c : std::initializer_list<Case>{{false, 0, false}, {false, -1, true}, {true, 0, false}, {true, -1, true}}) {
+    TGridForm f;
+    f.Bind();
+    SendCtrl(f.Grid, false);  // a key test before may have left Ctrl down
+    f.Grid->SetFlat(c.flat);
+    TColumnX* name = f.Grid->Columns()->Items(1);
+    name->SetToolTips(true);
+    TBitmap probe(1, 1);
+    probe.Canvas()->Font()->Assign(name->Font());
+    TRect measured(0, 0, 1, 0);
+    DrawText(probe.Canvas(), QStringLiteral("Zhang"), measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const Integer margin = c.flat ? 2 : 4;
+    name->SetWidth(measured.Width() + margin + 2 + c.spare);
+    TMouse m{f.Grid};
+    const TPoint over = m.Middle(f.Grid->IndicatorColCount() + 1, f.Grid->HeaderRowCount());
+    m.Send(WM_MOUSEMOVE, over);
+    THintInfo info;
+    info.HintControl = f.Grid;
+    info.CursorPos = over;
+    f.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, c.shown ? QStringLiteral("Zhang") : String()) << c.flat << " " << c.spare;
+  }
 }
 
 TEST(DBGridXMouse, DoubleClickOnATitleEdgeFitsTheSelectedColumnsWithIt) {

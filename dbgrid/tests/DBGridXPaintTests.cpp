@@ -1,8 +1,10 @@
 // Painted pixels (sampled away from text), the record window and the footers.
 #include "DBGridXPaintTestSupport.h"
+#include "dbgrid/DBGridXCellText.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXTitleCaption.h"
 #include "grid/ButtonFacesX.h"
+#include "platform/ui/DrawingRoutines.h"
 #include "grid/FittedNumberX.h"
 #include <QFontMetrics>
 
@@ -1262,6 +1264,99 @@ TEST(DBGridXPaint, WrappedTextStandsAsABlockInTheMiddleOrAtTheBottomOfATallCell)
   EXPECT_GT(centerFirst, cell.Top + third);
   EXPECT_LT(centerLast, cell.Bottom - third);
   EXPECT_EQ(centerLast - centerFirst, topLast - topFirst);
+}
+
+TEST(DBGridXCellText, ASingleLineStandsByTheGridsRuleAndIsCutOnlyAtTheCellsEdges) {
+  // The cell fills its whole image, so the image's edges are the cell's: each case is painted
+  // by the writer and compared with the expected text alone, written at its expected place.
+  const String text = QStringLiteral("Wage slips of December");
+  const Integer DX = 2, DY = 2;
+  struct Case { const char* what; TAlignment alignment; TTextLayout layout; Integer width, height; bool ellipsis; };
+  for (const Case& c : std::initializer_list<Case>{{"left, cut at the right edge", taLeftJustify, tlTop, 60, 24, false},
+                                                   {"centred, cut at both edges", taCenter, tlTop, 60, 24, false},
+                                                   {"right, 3 pixels in", taRightJustify, tlTop, 200, 24, false},
+                                                   {"centred vertically", taLeftJustify, tlCenter, 200, 31, false},
+                                                   {"at the bottom", taLeftJustify, tlBottom, 200, 31, false},
+                                                   {"taller than the cell", taLeftJustify, tlCenter, 200, 12, false},
+                                                   {"ellipsis to the width less DX", taLeftJustify, tlTop, 70, 24, true},
+                                                   {"ellipsis, right", taRightJustify, tlTop, 70, 24, true}}) {
+    TBitmap cell(c.width, c.height), expected(c.width, c.height);
+    for (TBitmap* b : {&cell, &expected}) {
+      b->Canvas()->Brush()->SetColor(clWhite);
+      b->Canvas()->FillRect(TRect(0, 0, c.width, c.height));
+      b->Canvas()->Font()->SetColor(clBlack);
+    }
+    cell.Canvas()->Brush()->SetColor(clYellow);
+    WriteCellTextRaw(cell.Canvas(), TRect(0, 0, c.width, c.height), true, DX, DY, text, c.alignment, c.layout, false,
+                     c.ellipsis, 0, 0, false);
+    TCanvas* canvas = expected.Canvas();
+    canvas->Brush()->SetColor(clYellow);
+    canvas->FillRect(TRect(0, 0, c.width, c.height));
+    const String shown = c.ellipsis ? ShortenWithEllipsis(text, canvas, c.width - DX) : text;
+    const Integer w = canvas->TextWidth(shown), h = canvas->TextHeight(shown);
+    Integer x = DX;
+    if (c.alignment == taRightJustify) x = c.width - w - 3;
+    else if (c.alignment == taCenter) x = c.width / 2 - w / 2;
+    Integer y = DY;
+    if (c.layout == tlCenter && h < c.height - DY) y = (c.height - h) / 2;
+    else if (c.layout == tlBottom) y = c.height - h;
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextOut(x, y, shown);
+    EXPECT_EQ(cell.Image(), expected.Image()) << c.what;
+  }
+}
+
+TEST(DBGridXCellText, AWrappedRightAlignedTextEndsDXFromTheRightEdge) {
+  // One word fits one line both ways: the wrapped route places it DX from the right edge, the
+  // single line 3 pixels from it.
+  for (const Integer DX : {0, 1, 2}) {
+    const auto written = [&](bool WordWrap) {
+      TBitmap cell(120, 40);
+      cell.Canvas()->Brush()->SetColor(clWhite);
+      cell.Canvas()->Font()->SetColor(clBlack);
+      WriteCellTextRaw(cell.Canvas(), TRect(0, 0, 120, 40), true, DX, 2, QStringLiteral("Pay"), taRightJustify, tlTop,
+                       WordWrap, false, 0, 0, false);
+      return cell.Image();
+    };
+    const TRect wrapped = BoundsOfInk(written(true), TRect(0, 0, 120, 40), Rgb(clWhite));
+    const TRect single = BoundsOfInk(written(false), TRect(0, 0, 120, 40), Rgb(clWhite));
+    ASSERT_FALSE(single.IsEmpty());
+    EXPECT_EQ(wrapped.Right - single.Right, 3 - DX) << DX;
+    EXPECT_EQ(wrapped.Width(), single.Width()) << DX;
+  }
+}
+
+TEST(DBGridXCellText, TheGridsEndEllipsisKeepsTwoCharactersFewerThanTheTextEnginesWhereTheyDiffer) {
+  // The second record shows a long name cut with "..." by the grid's rule; the third record
+  // holds that cut text itself: both cells must look the same. The column width is one where
+  // the text engine's own ellipsis would keep more of the name: its last character is wider
+  // than the dots, so all but that character fit before them.
+  TGridForm f;
+  const String name = QStringLiteral("张三丰王伟伟");
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(f.Grid->Font());
+  Integer width = 0;
+  String cut;
+  for (Integer w = 20; w < 160 && width == 0; ++w) {
+    cut = ShortenWithEllipsis(name, probe.Canvas(), w - 2);
+    if (cut != EllipsizeText(probe.Canvas(), name, w - 4) && cut != EllipsizeText(probe.Canvas(), name, w - 2))
+      width = w;
+  }
+  ASSERT_GT(width, 0) << "a width where the two rules differ";
+  f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET name = '%1' WHERE id = 2").arg(name));
+  f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET name = '%1' WHERE id = 3").arg(cut));
+  f.Query.Close();
+  f.Query.Open();
+  TColumnX* column = f.AddColumn("name", width);
+  column->SetEndEllipsis(true);
+  f.Bind();
+  const QImage img = f.Grab();
+  const TRect second = f.Grid->CellRect(1, f.Grid->HeaderRowCount() + 1);
+  const TRect third = f.Grid->CellRect(1, f.Grid->HeaderRowCount() + 2);
+  ASSERT_EQ(second.Width(), width);
+  EXPECT_EQ(img.copy(second.Left, second.Top, second.Width(), second.Height()),
+            img.copy(third.Left, third.Top, third.Width(), third.Height()))
+      << cut.toStdString();
 }
 
 // An erase is answered without erasing, since the grid's painting covers its whole window:

@@ -19,6 +19,16 @@ void FillImages(TImageList& Images) {
   }
 }
 
+// An unbound edit on the form showing Images at its left.
+template <class Edit>
+Edit* PlaceWithImages(TPayTableForm& F, TImageList* Images) {
+  auto* edit = new Edit(F.Form);
+  edit->SetParent(F.Form);
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetImages(Images);
+  return edit;
+}
+
 QColor PixelAt(TWinControl* Control, TPoint P) {
   const TRect c = Control->ClientRectInWindow();
   return Control->Handle()->grab().toImage().pixelColor(P.X + c.Left, P.Y + c.Top);
@@ -39,10 +49,7 @@ TEST(DBEditX, TheImageAtTheLeftShowsTheValuesIndexOrTheHandlersChoice) {
   TPayTableForm f;
   TImageList images(f.Form);
   FillImages(images);
-  auto* edit = new TDBNumberEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->SetBounds(0, 30, 150, 21);
-  edit->SetImages(&images);
+  auto* edit = PlaceWithImages<TDBNumberEditX>(f, &images);
   edit->SetFocus();
   EXPECT_EQ(edit->EditImage()->ImageIndex(), -1);
   EXPECT_GE(edit->TextAreaRect().Left, images.Width() + 4) << "the text starts right of the image";
@@ -138,4 +145,54 @@ TEST(DBEditX, PressesOverTheImageOrADisabledButtonLeaveTheCaretWhereItIsAndTheAr
   dbedits::MouseEvent(edit, QEvent::MouseMove, inText, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(CursorShape(), crDefault);
   EXPECT_EQ(f.Exceptions, QStringList());
+}
+
+// The edit's own drawing is in client coordinates; its window has a sunken border, so the
+// image, the mark and the flat look's separator line must stand inside that border.
+TEST(DBEditX, TheImageTheMarkAndTheSeparatorLineStandInsideTheBorder) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  FillImages(images);
+  auto* edit = PlaceWithImages<TDBEditX>(f, &images);
+  edit->EditImage()->SetImageIndex(2);
+  edit->SetHighlightRequired(true);
+  edit->SetFlat(true);
+  edit->SetAlwaysShowBorder(true);
+  edit->EditButton()->SetVisible(true);
+  const TRect client = edit->ClientRectInWindow();
+  ASSERT_GT(client.Left, 0) << "the window has a border";
+  const QImage window = edit->Handle()->grab().toImage();
+  // Bounds, in client coordinates, of the window's pixels of one colour.
+  auto boundsOf = [&](const QColor& Color) {
+    TRect found(window.width(), window.height(), -1, -1);
+    for (int y = 0; y < window.height(); ++y)
+      for (int x = 0; x < window.width(); ++x)
+        if (window.pixelColor(x, y) == Color)
+          found = TRect(std::min(found.Left, x - client.Left), std::min(found.Top, y - client.Top),
+                        std::max(found.Right, x - client.Left + 1), std::max(found.Bottom, y - client.Top + 1));
+    return found;
+  };
+
+  TRect imageRoom = edit->ImageArea();
+  InflateRect(imageRoom, -2, -1);
+  const TRect image = Bounds(imageRoom.Left + (imageRoom.Width() - 8) / 2, imageRoom.Top + (imageRoom.Height() - 8) / 2, 8, 8);
+  EXPECT_EQ(boundsOf(QColor(Qt::blue)), image);
+
+  // The dotted mark lies on the client's last row, from 2 pixels into the text area to 3
+  // before its end (the dots may leave the last pixel or two out).
+  const TRect text = edit->TextAreaRect();
+  const TRect mark = boundsOf(QColor(Qt::red));
+  EXPECT_EQ(mark.Top, edit->ClientHeight() - 1);
+  EXPECT_EQ(mark.Bottom, edit->ClientHeight());
+  EXPECT_EQ(mark.Left, text.Left + 2);
+  EXPECT_LE(mark.Right, text.Right - 3);
+  EXPECT_GE(mark.Right, text.Right - 5);
+
+  // The separator line stands right at the button's left.
+  const TShape* line = edit->ButtonLine(0);
+  ASSERT_TRUE(line->Visible());
+  ASSERT_EQ(line->Left() + 1, edit->ButtonControl(0)->Left());
+  const int middle = client.Top + line->Top() + line->Height() / 2;
+  EXPECT_EQ(QColorToColor(window.pixelColor(client.Left + line->Left(), middle)), ColorToRGB(clBtnFace));
+  EXPECT_EQ(QColorToColor(window.pixelColor(client.Left + line->Left() - 2, middle)), ColorToRGB(edit->Color()));
 }

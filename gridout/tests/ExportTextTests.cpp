@@ -129,4 +129,11 @@ TEST(ExportAsText, TheCentresSwitchWritesNumericColumnsAsTheirEditText) {
     EXPECT_EQ(f.Export<TDBGridXExportAsUnicodeText>(), StringToUtf16LE(text)) << editText;
     EXPECT_EQ(f.Export<TDBGridXExportAsCSV>(), StringToGbk(csv)) << "CSV writes what the grid shows";
   }
+  // A grid with a centre of its own follows that centre's switch, not the global one's.
+  DBGridXCenter().ExportNumbersAsEditText = false;
+  TDBGridXCenter own;
+  own.ExportNumbersAsEditText = true;
+  f.Grid->SetCenter(&own);
+  TScopeGuard globalAgain([&] { f.Grid->SetCenter(&DBGridXCenter()); });
+  EXPECT_EQ(f.Export<TDBGridXExportAsText>(), StringToGbk(edited)) << "the grid's own centre";
 }

@@ -33,6 +33,7 @@ class TWidgetPaintCanvas : public TCanvas {
 public:
   TWidgetPaintCanvas(QWidget* Widget, TPoint Origin, const QRegion& Clip);
   void Release() { ReleasePainter(); }
+  QWidget* Widget() const { return FWidget; }
   TSize DeviceSize() const override;
 protected:
   bool CreateHandle() override;

@@ -1,3 +1,4 @@
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Forms.h"
@@ -43,10 +44,34 @@ void TWinControl::Dispatch(TMessage& Message) {
   }
 }
 
-// WParam carries the canvas to paint on.
+namespace {
+
+// A wrapped widget has no frame paint of its own, so it lends its paint canvas at the
+// window's corner: a replaced window procedure draws the whole window there, frame
+// included. Whether Canvas is such a canvas of Window.
+bool LentAtWindowCorner(TCanvas* Canvas, QWidget* Window) {
+  auto* lent = dynamic_cast<TWidgetPaintCanvas*>(Canvas);
+  return Window && lent && lent->Widget() == Window && !dynamic_cast<THostWidget*>(Window);
+}
+
+}  // namespace
+
+// WParam carries the canvas to paint on. The control's own painting and its window-less
+// children work in client coordinates, as on a host widget: a canvas lent at the window's
+// corner is moved to the client area and clipped to it while they draw.
 void TWinControl::WMPaint(TMessage& Message) {
   auto* canvas = reinterpret_cast<TCanvas*>(Message.WParam);
   if (!canvas) return;
+  const Integer saved = LentAtWindowCorner(canvas, FHandle) ? canvas->SaveState() : 0;
+  TScopeGuard restore([canvas, saved] {
+    if (saved) canvas->RestoreState(saved);
+  });
+  if (saved) {
+    const TRect client = ClientRectInWindow();
+    const TPoint origin = canvas->ViewportOrg();
+    canvas->SetViewportOrg({origin.X + client.Left, origin.Y + client.Top});
+    canvas->IntersectClipRect(ClientRect());
+  }
   PaintWindow(canvas);
   PaintControls(canvas);
 }
@@ -184,7 +209,7 @@ void TWinControl::PaintControls(TCanvas* Canvas) {
     TRect overlap;
     if (!IntersectRect(overlap, graphic->BoundsRect(), clip)) continue;
     auto* own = static_cast<TControlCanvas*>(graphic->Canvas());
-    const TPoint origin = Canvas->DeviceOrigin();
+    const TPoint origin = Canvas->LogicalToDevice({0, 0});
     own->BeginPaintOn(Canvas, {origin.X + graphic->Left(), origin.Y + graphic->Top()},
                       Bounds(overlap.Left - graphic->Left(), overlap.Top - graphic->Top(), overlap.Width(), overlap.Height()));
     graphic->Perform(WM_PAINT, WPARAM(static_cast<TCanvas*>(own)));

@@ -26,6 +26,18 @@ private:
   QString FName;
 };
 
+// A window-less control that paints itself in one colour.
+class TSwatch : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+  TColor Fill = clLime;
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Fill);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
 // A shown form of 300 x 200 on the offscreen platform, active, with the layer's
 // exceptions collected instead of shown.
 class TShownForm {

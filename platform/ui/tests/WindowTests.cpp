@@ -11,18 +11,6 @@ namespace {
 
 TColor PixelAt(const QImage& Image, TPoint P) { return QColorToColor(Image.pixelColor(P.X, P.Y)); }
 
-// A window-less control that paints itself in one colour.
-class TSwatch : public TGraphicControl {
-public:
-  using TGraphicControl::TGraphicControl;
-  TColor Fill = clLime;
-protected:
-  void Paint() override {
-    Canvas()->Brush()->SetColor(Fill);
-    Canvas()->FillRect(ClientRect());
-  }
-};
-
 }  // namespace
 
 TEST(Painting, BackgroundPaintWindowlessChildrenAndFrameLandWhereExpected) {

@@ -99,6 +99,55 @@ TEST_F(TWrappedFixture, PaintingFromTheWindowProcReplacesTheWidgetsOwnPainting) 
   EXPECT_EQ(QColorToColor(plain.pixelColor(1, 1)), clBlue);
 }
 
+namespace {
+
+// A bordered wrapped edit that marks its client corner from its own painting.
+class TMarkingEdit : public TWrappedEdit {
+public:
+  using TWrappedEdit::TWrappedEdit;
+protected:
+  void PaintWindow(TCanvas* Canvas) override {
+    TWrappedEdit::PaintWindow(Canvas);
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->FillRect(Rect(-2, -2, 4, 4));  // reaches past the client area, which clips it
+  }
+};
+
+}  // namespace
+
+// The window procedure draws the whole window, frame included; the control's own painting
+// and its window-less children draw in client coordinates inside the frame.
+TEST_F(TWrappedFixture, OwnPaintingAndWindowlessChildrenLandInsideTheBorder) {
+  auto* edit = new TMarkingEdit(Shown.Form);
+  edit->SetParent(Shown.Form);
+  edit->SetBorderStyle(bsSingle);
+  edit->SetBounds(10, 50, 120, 24);
+  auto* swatch = new TSwatch(Shown.Form);
+  swatch->SetParent(edit);
+  swatch->SetBounds(20, 5, 6, 6);
+  const TRect client = edit->ClientRectInWindow();
+  ASSERT_EQ(client.TopLeft(), TPoint(2, 2));
+  edit->WindowProc = [edit](TMessage& M) {
+    edit->WndProc(M);
+    if (M.Msg == WM_PAINT) {
+      auto* canvas = reinterpret_cast<TCanvas*>(M.WParam);
+      canvas->Brush()->SetColor(clBlue);
+      canvas->FillRect(Rect(0, 0, 1, 1));
+    }
+  };
+  const QImage image = Grab(edit->Handle());
+  auto colorAt = [&](int X, int Y) { return QColorToColor(image.pixelColor(X, Y)); };
+  EXPECT_EQ(colorAt(0, 0), clBlue) << "the window procedure's canvas starts at the window's corner";
+  EXPECT_NE(colorAt(1, 1), clRed) << "the client area clips the control's own painting";
+  EXPECT_EQ(colorAt(2, 2), clRed);
+  EXPECT_EQ(colorAt(5, 5), clRed);
+  EXPECT_NE(colorAt(6, 6), clRed);
+  EXPECT_NE(colorAt(21, 6), clLime);
+  EXPECT_EQ(colorAt(22, 7), clLime);
+  EXPECT_EQ(colorAt(27, 12), clLime);
+  EXPECT_NE(colorAt(28, 13), clLime);
+}
+
 TEST_F(TWrappedFixture, MouseAndFocusGoThroughTheMessages) {
   auto* other = new TWrappedEdit(Shown.Form);
   other->SetParent(Shown.Form);
