@@ -887,8 +887,8 @@ public:
   void RestorePosition();
 
   // ---- the one mapping between data rows (grid rows less the header rows) and records
-  // The data link's buffer window (plain rows, tree view, row panel), the group tree's rows,
-  // or every record of a memory table as a row.
+  // The data link's buffer window (plain rows, row panel), the group tree's rows, or every
+  // record of a memory table as a row (a tree of records included).
   enum TGridRowModeX { grmBufferX, grmGroupTreeX, grmMemTableRowsX };
   TGridRowModeX RowMode() const;
   // The rows are no buffer window (group rows, or every record a row): the vertical bar, the
@@ -948,11 +948,13 @@ public:
   // The data set offers the memory-table interface and the centre lets the grid use it.
   bool MemTablePixelScroll() const;
   // Every record of the memory table is a grid row and the vertical bar scrolls by rows
-  // (with a smoothly scrolling vertical bar, without grouping and tree view).
+  // (without grouping; with a tree of records, or else with a smoothly scrolling vertical bar).
   bool ScrollsByMemTableRows() const;
   // Grouping shows group and record rows of the memory table's group tree.
   bool GroupRowsShown() const;
   void MemTableRowsWheel(Integer Direction, TShiftState Shift);
+  // The current record becomes the one of the next row shown in Direction that holds one.
+  void MoveToNextRecordRow(Integer Direction);
   // Row can become the top row, clamped to the data rows and the last page; unless OnlyCompute
   // the grid scrolls there. Answers the row.
   Integer ScrollToRow(Integer Row, bool OnlyCompute);

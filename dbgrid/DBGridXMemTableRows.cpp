@@ -1,7 +1,8 @@
 // A memory table shown row by row: every record of the table is a grid row, the current row
 // is the table's current record, and the vertical bar scrolls by rows instead of moving the
-// record. Used while the table offers its record positions and the vertical bar scrolls
-// smoothly, without grouping or a tree view (those have rows of their own).
+// record. Used while the table offers its record positions, without grouping (its rows are
+// the group tree's), for a tree of records always and otherwise while the vertical bar
+// scrolls smoothly.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -14,8 +15,8 @@ bool TCustomDBGridX::MemTablePixelScroll() const {
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
 
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
-  return MemTablePixelScroll() && FVertScrollBar->SmoothStep() && FDataLink->Active() &&
-         !FDataGrouping->IsGroupingWorking() && !FMemTable->TreeViewActive();
+  return MemTablePixelScroll() && FDataLink->Active() && !FDataGrouping->IsGroupingWorking() &&
+         (FVertScrollBar->SmoothStep() || FMemTable->TreeViewActive());
 }
 
 void TCustomDBGridX::UpdateMemTableRowCount() {

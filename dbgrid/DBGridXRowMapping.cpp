@@ -1,7 +1,7 @@
 // Which record a data row shows, and which data row shows a record. The grid shows its
-// records in one of three ways: the data link's buffer window (plain rows, the tree view and
-// the row panel), the group tree's rows (grouping over a memory table, group rows included),
-// or every record of a memory table as a row of its own (rows scrolled past the buffer).
+// records in one of three ways: the data link's buffer window (plain rows and the row panel),
+// the group tree's rows (grouping over a memory table, group rows included), or every record
+// of a memory table as a row of its own (its tree too; rows scrolled past the buffer).
 // Painting, hints, the mouse, record drags, the search and the scroll bar ask here, so each
 // of them answers alike in every mode.
 #include "dbgrid/DBGridX.h"

@@ -21,7 +21,7 @@ using dbgridtest::TRowModeCase;
 using dbgridtest::TRowModeGrid;
 
 bool RowsScrollPastTheBuffer(TRowModeCase Mode) {
-  return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows;
+  return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows || Mode == TRowModeCase::TreeView;
 }
 
 void ReleaseCtrl(TCustomDBGridX* Grid) {
@@ -224,25 +224,42 @@ TEST(RowModes, SelectedRecordsOnScreenGiveTheRowsThatShowThem) {
 TEST(RowModes, ASelectedRectangleLiesOnTheRowsOfItsRecordsGroupRowsLeftOut) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    g.GoTo(30);
-    ScrollRowsToTop(g);
-    const std::vector<Integer> rows = RecordRowsInView(g);
-    ASSERT_GE(rows.size(), 2u) << RowModeName(mode);
-    const auto painted = g.Painted();
-    const auto bookmarkOfRow = [&](Integer Row) {
-      g.Data->SetRecNo(IdOfName(painted.at(Row).Name));
+    const auto bookmarkOf = [&](Integer Id) {
+      g.Data->SetRecNo(Id);
       return g.Data->Bookmark();
     };
-    const TBookmarkStr from = bookmarkOfRow(rows[0]), to = bookmarkOfRow(rows[1]);
+    // The rows in view whose records lie in the range of ids, top down.
+    const auto rowsOfIds = [&](Integer FromId, Integer ToId) {
+      std::vector<Integer> rows;
+      const auto painted = g.Painted();
+      for (Integer row : RecordRowsInView(g))
+        if (const Integer id = IdOfName(painted.at(row).Name); id >= FromId && id <= ToId) rows.push_back(row);
+      return rows;
+    };
+    // The records of the first two rows in view; then records 36 to 39 with the rows after
+    // them in view: with group rows, 36 and 39 end their group and other groups follow,
+    // whose records lie between them in the data set.
     g.GoTo(30);
     ScrollRowsToTop(g);
-    ASSERT_EQ(RecordRowsInView(g), rows) << RowModeName(mode);
-    TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
-    rect->SelectCell(0, from, false);
-    rect->SelectCell(1, to, true);
-    const TGridRectX r = g.Grid->Selection()->SelectionGridRect();
-    EXPECT_EQ(r.Top, rows[0]) << RowModeName(mode);
-    EXPECT_EQ(r.Bottom, rows[1]) << RowModeName(mode);
+    const std::vector<Integer> top = RecordRowsInView(g);
+    ASSERT_GE(top.size(), 2u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const Integer firstId = IdOfName(painted.at(top[0]).Name), secondId = IdOfName(painted.at(top[1]).Name);
+    struct Range { Integer fromId, toId, topId; };
+    for (const Range& range : {Range{std::min(firstId, secondId), std::max(firstId, secondId), 30}, Range{36, 39, 36}}) {
+      const TBookmarkStr from = bookmarkOf(range.fromId), to = bookmarkOf(range.toId);
+      g.GoTo(range.topId);
+      if (range.topId == 30) ScrollRowsToTop(g);
+      else if (RowsScrollPastTheBuffer(mode)) g.Grid->ScrollToRow(g.RowShowing(range.topId), false);
+      const std::vector<Integer> rows = rowsOfIds(range.fromId, range.toId);
+      ASSERT_GE(rows.size(), 2u) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+      TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
+      rect->SelectCell(0, from, false);
+      rect->SelectCell(1, to, true);
+      const TGridRectX r = g.Grid->Selection()->SelectionGridRect();
+      EXPECT_EQ(r.Top, rows.front()) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+      EXPECT_EQ(r.Bottom, rows.back()) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+    }
   }
 }
 
@@ -360,12 +377,17 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
     const auto wheelDown = [&](Word Keys) {
       g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(Keys, Word(SmallInt(-120))), PointToLParam(over));
     };
+    const Integer top = g.Grid->TopRow();
     wheelDown(0);
     if (!RowsScrollPastTheBuffer(mode)) {
       EXPECT_EQ(g.CurrentId(), 21) << RowModeName(mode) << ": over a buffer the wheel moves the record";
       continue;
     }
     EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode) << ": the plain wheel leaves the record";
+    // Without smooth scrolling (group rows, the tree) it scrolls one row.
+    if (!g.Grid->VertScrollBar()->SmoothStep()) {
+      EXPECT_EQ(g.Grid->TopRow(), top + 1) << RowModeName(mode);
+    }
     g.Grid->SetTopRow(g.Grid->FixedRows());
     wheelDown(MK_CONTROL);
     EXPECT_EQ(g.Grid->TopRow(), g.Grid->FixedRows() + g.Grid->VisibleDataRowCount()) << RowModeName(mode);
@@ -376,6 +398,26 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
     const Integer nextShown = mode == TRowModeCase::Grouped ? 23 : 21;
     EXPECT_EQ(g.CurrentId(), nextShown) << RowModeName(mode) << ": Shift moves the record";
   }
+}
+
+TEST(RowModes, ShiftWithTheWheelGoesToTheNextRecordPastTheGroupRowsBetween) {
+  // Records 36 and 39 end the first department's group, 1 and 4 begin the next one's; the
+  // group row of that department stands between 39 and 1.
+  struct Turn { const char* name; SmallInt delta; Integer fromId, fromIdGrouped, toId, toIdGrouped; };
+  const std::vector<Turn> turns{{"down", -120, 39, 39, 40, 1}, {"up", 120, 40, 1, 39, 39}};
+  for (TRowModeCase mode : AllRowModes())
+    for (const Turn& turn : turns) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + turn.name;
+      const bool grouped = mode == TRowModeCase::Grouped;
+      TRowModeGrid g(mode);
+      g.GoTo(grouped ? turn.fromIdGrouped : turn.fromId);
+      const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+      g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(MK_SHIFT, Word(turn.delta)), PointToLParam(over));
+      QApplication::processEvents();
+      const Integer expected = grouped ? turn.toIdGrouped : turn.toId;
+      EXPECT_EQ(g.CurrentId(), expected) << what;
+      EXPECT_EQ(g.RowShowing(expected), g.Grid->Row()) << what << ": the current row is the record's, no group row";
+    }
 }
 
 TEST(RowModes, TheRowSelectCursorStaysAwayWhereARecordDragWouldStart) {
@@ -448,10 +490,7 @@ TEST(RowModes, WalksOverTheDataSetLeaveTheCurrentRecordOnItsRow) {
       QApplication::processEvents();
       EXPECT_EQ(g.CurrentId(), 32) << RowModeName(mode) << ", " << walk.name;
       EXPECT_EQ(g.RowShowing(32), g.Grid->Row()) << RowModeName(mode) << ", " << walk.name;
-      // A memory table keeps its current record alone: its tree's window is laid anew around it.
-      if (mode != TRowModeCase::TreeView) {
-        EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", " << walk.name;
-      }
+      EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", " << walk.name;
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One grid over 40 records in each of the ways it can show rows: plain buffer rows, group
 // rows over a memory table, every record of a memory table a row (scrolled past the data
-// link's buffer), a memory table's tree, and the row panel. Tests run each behaviour over
+// link's buffer), a memory table's tree (its records rows too), and the row panel. Tests run each behaviour over
 // all of them and read what a row shows from what was painted there.
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
