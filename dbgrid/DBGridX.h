@@ -588,6 +588,9 @@ public:
   // 18 pixels per node level of the record (of the current record for TreeNodeIndent).
   Integer TreeNodeIndentOf(Integer RecordIndex) const;
   Integer TreeNodeIndent() const;
+  // How far right of its cell the first visible column's content starts in data row DataRow:
+  // past the group indent, the record's tree indent and the detail button.
+  Integer FirstColumnIndent(Integer DataRow) const;
   virtual void PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State);
   // Whether (X, Y) lies in the tree indent of a record; unless CheckOnly a click on its button
   // expands or collapses the record's node.
@@ -900,6 +903,8 @@ public:
   // cursor; always in pairs, and pairs nest. Answers whether the row shows a record (not a
   // group row, not past the records).
   bool SetActiveRow(Integer Row);
+  // SetActiveRow without asking whether the row shows a record (a painter that knows).
+  void EnterRowRecord(Integer Row);
   void RestoreActiveRow();
   // Data rows: the group tree's rows, the memory table's records, or the data link's
   // buffered records.
@@ -1407,8 +1412,11 @@ private:
   // one more when the last row is the last one visible.
   void FillMemTableView();
   bool FFillingMemTableView = false;
-  // The current row follows the memory table's current record (Distance: records scrolled).
-  void FollowMemTableRecord(Integer Distance);
+  // The current row follows the memory table's current record.
+  void FollowMemTableRecord();
+  // The current cell moves to row ARow of the rows past the buffer: the editor hides unless
+  // always shown and reloads, the old and new rows repaint.
+  void MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert);
   Integer LastTopRow();
   Integer LastFullyVisibleRow();
   void WriteVertBarInfo(TScrollInfo& Info);

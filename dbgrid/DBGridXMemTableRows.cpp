@@ -37,7 +37,7 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   UpdateDataRowHeights();
   ClampTopRow();
-  FollowMemTableRecord(0);
+  FollowMemTableRecord();
   FillMemTableView();
   Invalidate();
 }
@@ -59,7 +59,7 @@ void TCustomDBGridX::FillMemTableView() {
   if (lastVisible >= RowCount() - 1) FMemTable->FetchRecords(1);
 }
 
-void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
+void TCustomDBGridX::FollowMemTableRecord() {
   if (!FKeepSearch) StopIncSearch();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   InvalidateCurrentRow();
@@ -68,21 +68,26 @@ void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
   const Integer dataRow = DataRowOfCurrentRecord();
   Integer target = GridRowOfDataRow(dataRow);
   if (dataRow < 0 || target >= RowCount()) target = GridRowOfDataRow(0);
-  const Integer oldTop = TopRow();
-  if (target != Row() && (dataRow >= 0 || !GroupRowsShown())) {
-    if (!EditorAlwaysShown()) HideInplaceEditor();
-    const bool showHorz = !FInMouseMove && !FRowPanel->Active();
-    MoveToCell(std::max(Col(), FixedCols()), target, true, showHorz, true);
-    ReloadEditor();
-    InvalidateCurrentRow();
-  }
+  if (dataRow >= 0 || !GroupRowsShown()) MoveCurrentRowTo(target, !FInMouseMove && !FRowPanel->Active(), true);
   if (EditorVisible()) ReloadEditorAfterChange(nullptr);
-  if (Distance != 0 && TopRow() != oldTop && AnyColumnHidesDuplicates()) {
+  InvalidateFooter();
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridX::MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert) {
+  if (ARow == Row()) return;
+  const Integer oldTop = TopRow();
+  InvalidateCurrentRow();
+  if (!EditorAlwaysShown()) HideInplaceEditor();
+  MoveToCell(std::max(Col(), FixedCols()), ARow, true, ShowHorz, ShowVert);
+  ReloadEditor();
+  InvalidateCurrentRow();
+  // The top row shows the values that lower rows hide as duplicates, and a highlighted row
+  // paints its top edge from the row above: both top rows repaint.
+  if (TopRow() != oldTop && (AnyColumnHidesDuplicates() || FOptionsX.Contains(dghRowHighlight))) {
     InvalidateRowArea(oldTop);
     InvalidateRowArea(TopRow());
   }
-  InvalidateFooter();
-  UpdateVertScrollBar();
 }
 
 Integer TCustomDBGridX::LastTopRow() {

@@ -45,6 +45,11 @@ bool TCustomDBGridX::DataRowShowsRecord(Integer DataRow) const {
 }
 
 bool TCustomDBGridX::SetActiveRow(Integer Row) {
+  EnterRowRecord(Row);
+  return DataRowShowsRecord(Row);
+}
+
+void TCustomDBGridX::EnterRowRecord(Integer Row) {
   TActiveRowSaveX save;
   switch (RowMode()) {
     case grmGroupTreeX: {
@@ -70,7 +75,6 @@ bool TCustomDBGridX::SetActiveRow(Integer Row) {
       break;
   }
   FActiveRowSaves.push_back(save);
-  return DataRowShowsRecord(Row);
 }
 
 void TCustomDBGridX::RestoreActiveRow() {
@@ -125,9 +129,9 @@ Integer TCustomDBGridX::RecNoOfActiveRow(Integer Row) {
   switch (RowMode()) {
     case grmGroupTreeX: {
       // Records dropped on a group row land before the group's first record.
-      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
-      while (node && node->IsGroupNode && node->Count() > 0) node = static_cast<const TGroupDataTreeNodeX*>(node->GetItem(0));
-      return node && !node->IsGroupNode ? node->RecordIndex + 1 : -1;
+      TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+      const TGroupDataTreeNodeX* first = node ? node->FirstRecordNode() : nullptr;
+      return first ? first->RecordIndex + 1 : -1;
     }
     case grmMemTableRowsX: return Row >= 0 && Row < RecordRowCount() ? Row + 1 : -1;
     case grmBufferX: break;

@@ -29,7 +29,7 @@ void TCustomDBGridX::InvalidateCurrentRow() {
 void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   if (Distance != 0 && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   // Grouped rows are no record buffer: the grid moves to the record's row in the group tree.
-  if (RowsPastBuffer()) return FollowMemTableRecord(Distance);
+  if (RowsPastBuffer()) return FollowMemTableRecord();
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated()) return;
   const Integer oldRow = Row();

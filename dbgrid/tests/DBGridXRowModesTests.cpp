@@ -16,17 +16,14 @@
 namespace {
 
 using dbgridtest::AllRowModes;
+using dbgridtest::GrabClient;
 using dbgridtest::RowModeName;
+using dbgridtest::SendCtrl;
 using dbgridtest::TRowModeCase;
 using dbgridtest::TRowModeGrid;
 
 bool RowsScrollPastTheBuffer(TRowModeCase Mode) {
   return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows || Mode == TRowModeCase::TreeView;
-}
-
-void ReleaseCtrl(TCustomDBGridX* Grid) {
-  QKeyEvent event(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  QApplication::sendEvent(Grid->Handle(), &event);
 }
 
 // The grid rows in view that show a record, top down.
@@ -73,7 +70,7 @@ TEST(RowModes, DataSetChangesKeepTheCurrentRowOnItsRecordAndInView) {
 TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    ReleaseCtrl(g.Grid);
+    SendCtrl(g.Grid, false);
     g.GoTo(30);
     const auto painted = g.Painted();
     const auto hintAt = [&](TPoint P) {
@@ -112,7 +109,7 @@ TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
 TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    ReleaseCtrl(g.Grid);
+    SendCtrl(g.Grid, false);
     // The first column shows the name; its text fits the whole cell but not what is left of it
     // after the indents and the detail button.
     TColumnX* name = g.NameColumn();
@@ -141,6 +138,37 @@ TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
     g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
     EXPECT_LE(info.CursorRect.Bottom - info.CursorRect.Top, g.Grid->StdRowHeight() + 1)
         << RowModeName(mode) << ": the hint area ends where the detail panel starts";
+  }
+}
+
+TEST(RowModes, InTheRowPanelOfAGroupedGridTheToolTipTakesTheGroupIndentOnce) {
+  TRowModeGrid g(TRowModeCase::Grouped);
+  SendCtrl(g.Grid, false);
+  TColumnX* name = g.NameColumn();
+  name->SetIndex(0);
+  g.Grid->RowDetailPanel()->SetActive(true);
+  g.Grid->RowPanel()->SetActive(true);
+  g.GoTo(30);
+  TCanvas measure;
+  measure.SetFont(name->Font());
+  const Integer textWidth = measure.TextWidth(TRowModeGrid::NameOf(30));
+  // The panel places the column past the group indent: only the detail button narrows it.
+  struct Fit { Integer width; bool tip; };
+  for (const Fit& fit : {Fit{textWidth + TCustomDBGridX::DetailButtonWidth + 12, false},
+                         Fit{textWidth + 12, true}}) {
+    name->SetWidth(fit.width);
+    QApplication::processEvents();
+    const auto painted = g.Painted();
+    const Integer row = g.RowShowing(30);
+    ASSERT_GE(row, 0) << fit.width;
+    const TRect cell = painted.at(row).Cell;
+    const TPoint p{cell.Right - 3, (cell.Top + cell.Bottom) / 2};
+    g.Send(WM_MOUSEMOVE, p);
+    THintInfo info;
+    info.HintControl = g.Grid;
+    info.CursorPos = p;
+    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, fit.tip ? TRowModeGrid::NameOf(30) : String()) << "width " << fit.width;
   }
 }
 
@@ -190,7 +218,7 @@ TEST(RowModes, DigitsOfATextFieldTooWideForTheirCellAreCutAsTextNeverShownAsAMar
     }
     g.GoTo(30);
     const auto painted = g.Painted();
-    const QImage img = g.Grab();
+    const QImage img = GrabClient(g.Grid);
     const auto cellOf = [&](const String& Text) {
       for (const auto& [row, shown] : painted)
         if (shown.Name == Text) return img.copy(shown.Cell.Left, shown.Cell.Top, shown.Cell.Width(), shown.Cell.Height());

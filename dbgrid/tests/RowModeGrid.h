@@ -116,14 +116,9 @@ public:
         if (Grid->CellRect(0, row).Top == Rect.Top) rows[row] = {Column->Field()->AsString(), Rect};
     };
     Grid->Invalidate();
-    (void)Grab();
+    (void)GrabClient(Grid);
     Grid->OnDrawColumnCell = nullptr;
     return rows;
-  }
-  // The grid's client area as painted now.
-  QImage Grab() {
-    const TRect inWindow = Grid->ClientRectInWindow();
-    return Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
   }
   // The grid row painted with record Id, -1 when none is.
   Integer RowShowing(Integer Id) {
