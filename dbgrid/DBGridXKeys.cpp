@@ -255,19 +255,19 @@ void TCustomDBGridX::DeleteRecordsAsked() {
   }
 }
 
-// The current column's value of the record above (a lookup's key), when the grid may edit
-// that cell; the first buffered row has none.
+// The current column's value of the record in the row above (a lookup's key), when the grid
+// may edit that cell; the first row and a group row above have none.
 void TCustomDBGridX::CopyValueFromPreviousRecord() {
   TColumnX* column = SelectedColumn();
   if (!FDataLink->Active() || !column || !column->Field()) return;
-  const Integer active = FDataLink->ActiveRecord();
-  if (active <= 0 || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
+  const Integer above = DataRowOfGridRow(Row()) - 1;
+  if (!DataRowShowsRecord(above) || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
   TField* field = column->Field();
   Variant value;
   String text;
   {
-    FDataLink->SetActiveRecord(active - 1);
-    TScopeGuard restore([&] { FDataLink->SetActiveRecord(active); });
+    SetActiveRow(above);
+    TScopeGuard restore([this] { RestoreActiveRow(); });
     value = field->Lookup() ? field->DataSet()->FieldValues(field->KeyFields()) : field->Value();
     text = field->Text();
   }

@@ -523,6 +523,22 @@ TEST(RowModes, WalksOverTheDataSetLeaveTheCurrentRecordOnItsRow) {
   }
 }
 
+TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordInTheRowAbove) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetSelectedIndex(1);
+    g.GoTo(30);
+    const auto painted = g.Painted();
+    const Integer row = g.RowShowing(30);
+    ASSERT_TRUE(painted.count(row - 1)) << RowModeName(mode) << ": a record shows in the row above";
+    Word key = VK_OEM_7;
+    g.Grid->KeyDown(key, TShiftState{ssCtrl});
+    EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode);
+    EXPECT_EQ(g.Data->FieldByName(QStringLiteral("name"))->AsString(), painted.at(row - 1).Name) << RowModeName(mode);
+    g.Data->Cancel();
+  }
+}
+
 TEST(RowModes, TheFilterEditorAndTheTitleFilterListOpenOverTheColumnsOwnCell) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
