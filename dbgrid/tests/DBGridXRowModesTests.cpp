@@ -106,6 +106,26 @@ TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
   }
 }
 
+// A point just inside the right edge of the name cell painted with record Id; X -1 when no
+// row shows it.
+TPoint NearTheRightEdgeOfTheNameOf(TRowModeGrid& G, Integer Id) {
+  const auto painted = G.Painted();
+  const Integer row = G.RowShowing(Id);
+  if (row < 0) return {-1, -1};
+  const TRect cell = painted.at(row).Cell;
+  return {cell.Right - 3, (cell.Top + cell.Bottom) / 2};
+}
+
+// The tool-tip the grid gives with the mouse at P.
+THintInfo ToolTipAt(TRowModeGrid& G, TPoint P) {
+  G.Send(WM_MOUSEMOVE, P);
+  THintInfo info;
+  info.HintControl = G.Grid;
+  info.CursorPos = P;
+  G.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+  return info;
+}
+
 TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
@@ -120,16 +140,9 @@ TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
     measure.SetFont(name->Font());
     name->SetWidth(measure.TextWidth(TRowModeGrid::NameOf(30)) + 12);
     QApplication::processEvents();
-    const auto painted = g.Painted();
-    const Integer row = g.RowShowing(30);
-    ASSERT_GE(row, 0) << RowModeName(mode);
-    const TRect cell = painted.at(row).Cell;
-    const TPoint p{cell.Right - 3, (cell.Top + cell.Bottom) / 2};
-    g.Send(WM_MOUSEMOVE, p);
-    THintInfo info;
-    info.HintControl = g.Grid;
-    info.CursorPos = p;
-    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    const TPoint p = NearTheRightEdgeOfTheNameOf(g, 30);
+    ASSERT_GE(p.X, 0) << RowModeName(mode);
+    THintInfo info = ToolTipAt(g, p);
     EXPECT_EQ(info.HintStr, TRowModeGrid::NameOf(30)) << RowModeName(mode) << ": the text starts after the detail button";
 
     g.Grid->RowDetailPanel()->SetShown(true);
@@ -158,17 +171,9 @@ TEST(RowModes, InTheRowPanelOfAGroupedGridTheToolTipTakesTheGroupIndentOnce) {
                          Fit{textWidth + 12, true}}) {
     name->SetWidth(fit.width);
     QApplication::processEvents();
-    const auto painted = g.Painted();
-    const Integer row = g.RowShowing(30);
-    ASSERT_GE(row, 0) << fit.width;
-    const TRect cell = painted.at(row).Cell;
-    const TPoint p{cell.Right - 3, (cell.Top + cell.Bottom) / 2};
-    g.Send(WM_MOUSEMOVE, p);
-    THintInfo info;
-    info.HintControl = g.Grid;
-    info.CursorPos = p;
-    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
-    EXPECT_EQ(info.HintStr, fit.tip ? TRowModeGrid::NameOf(30) : String()) << "width " << fit.width;
+    const TPoint p = NearTheRightEdgeOfTheNameOf(g, 30);
+    ASSERT_GE(p.X, 0) << fit.width;
+    EXPECT_EQ(ToolTipAt(g, p).HintStr, fit.tip ? TRowModeGrid::NameOf(30) : String()) << "width " << fit.width;
   }
 }
 
