@@ -592,6 +592,9 @@ public:
   // 18 pixels per node level of the record (of the current record for TreeNodeIndent).
   Integer TreeNodeIndentOf(Integer RecordIndex) const;
   Integer TreeNodeIndent() const;
+  // How far right of its cell the first visible column's content starts in data row DataRow:
+  // past the group indent, the record's tree indent and the detail button.
+  Integer FirstColumnIndent(Integer DataRow) const;
   virtual void PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State);
   // Whether (X, Y) lies in the tree indent of a record; unless CheckOnly a click on its button
   // expands or collapses the record's node.
@@ -894,8 +897,8 @@ public:
   void RestorePosition();
 
   // ---- the one mapping between data rows (grid rows less the header rows) and records
-  // The data link's buffer window (plain rows, tree view, row panel), the group tree's rows,
-  // or every record of a memory table as a row.
+  // The data link's buffer window (plain rows, row panel), the group tree's rows, or every
+  // record of a memory table as a row (a tree of records included).
   enum TGridRowModeX { grmBufferX, grmGroupTreeX, grmMemTableRowsX };
   TGridRowModeX RowMode() const;
   // The rows are no buffer window (group rows, or every record a row): the vertical bar, the
@@ -907,6 +910,8 @@ public:
   // cursor; always in pairs, and pairs nest. Answers whether the row shows a record (not a
   // group row, not past the records).
   bool SetActiveRow(Integer Row);
+  // SetActiveRow without asking whether the row shows a record (a painter that knows).
+  void EnterRowRecord(Integer Row);
   void RestoreActiveRow();
   // The same for the memory table's record RecordIndex, whichever row shows it.
   void SetActiveRecordIndex(Integer RecordIndex);
@@ -959,11 +964,13 @@ public:
   // The data set offers the memory-table interface and the centre lets the grid use it.
   bool MemTablePixelScroll() const;
   // Every record of the memory table is a grid row and the vertical bar scrolls by rows
-  // (with a smoothly scrolling vertical bar, without grouping and tree view).
+  // (without grouping; with a tree of records, or else with a smoothly scrolling vertical bar).
   bool ScrollsByMemTableRows() const;
   // Grouping shows group and record rows of the memory table's group tree.
   bool GroupRowsShown() const;
   void MemTableRowsWheel(Integer Direction, TShiftState Shift);
+  // The current record becomes the one of the next row shown in Direction that holds one.
+  void MoveToNextRecordRow(Integer Direction);
   // Row can become the top row, clamped to the data rows and the last page; unless OnlyCompute
   // the grid scrolls there. Answers the row.
   Integer ScrollToRow(Integer Row, bool OnlyCompute);
@@ -1414,8 +1421,11 @@ private:
   // one more when the last row is the last one visible.
   void FillMemTableView();
   bool FFillingMemTableView = false;
-  // The current row follows the memory table's current record (Distance: records scrolled).
-  void FollowMemTableRecord(Integer Distance);
+  // The current row follows the memory table's current record.
+  void FollowMemTableRecord();
+  // The current cell moves to row ARow of the rows past the buffer: the editor hides unless
+  // always shown and reloads, the old and new rows repaint.
+  void MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert);
   Integer LastTopRow();
   Integer LastFullyVisibleRow();
   void WriteVertBarInfo(TScrollInfo& Info);

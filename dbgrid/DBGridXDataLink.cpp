@@ -155,16 +155,10 @@ void TBookmarkListX::ClearBookmarks() {
 void TBookmarkListX::SelectionToGridRect(TGridRectX& Rect) {
   Rect = {-1, -1, -1, -1};
   if (!FGrid->GridDataLink()->Active() || GetCount() == 0) return;
-  Integer first = -1, last = -1, shownFirst = 0, shownLast = -1;
-  FGrid->ShownDataRows(shownFirst, shownLast);
-  for (Integer row = shownFirst; row <= shownLast; ++row) {
-    const bool hasRecord = FGrid->SetActiveRow(row);
-    TScopeGuard restore([this] { FGrid->RestoreActiveRow(); });
-    if (hasRecord && IndexOfBookmark(CurrentBookmark()) >= 0) {
-      if (first < 0) first = row;
-      last = row;
-    }
+  const TShownRecords shown = ShownRecordsOf(FGrid);
+  for (size_t i = 0; i < shown.Bookmarks.size(); ++i) {
+    if (IndexOfBookmark(shown.Bookmarks[i]) < 0) continue;
+    if (Rect.Top < 0) Rect = {0, shown.Rows[i], FGrid->ColCount() - 1, shown.Rows[i]};
+    Rect.Bottom = shown.Rows[i];
   }
-  if (first < 0) return;
-  Rect = {0, FGrid->GridRowOfDataRow(first), FGrid->ColCount() - 1, FGrid->GridRowOfDataRow(last)};
 }

@@ -132,29 +132,16 @@ void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
   if (flatIndex < 0) return;
   Integer row = GridRowOfDataRow(flatIndex);
   if (row >= RowCount()) row = GridRowOfDataRow(0);
-  const Integer oldTop = TopRow();
-  if (row != Row()) {
-    InvalidateRowArea(Row());
-    if (!FOptions.Contains(dgAlwaysShowEditor)) HideInplaceEditor();
-    MoveToCell(std::max(Col(), FixedCols()), row, true, false, Scroll);
-    ReloadEditor();
-    InvalidateRowArea(row);
-  }
+  MoveCurrentRowTo(row, false, Scroll);
   SyncDataSetToGroupNode();
   if (EditorVisible()) ReloadEditorAfterChange(nullptr);
-  // A highlighted row paints its top edge from the row above: both top rows repaint.
-  if (FOptionsX.Contains(dghRowHighlight) && TopRow() != oldTop) {
-    InvalidateRowArea(oldTop);
-    InvalidateRowArea(TopRow());
-  }
 }
 
 void TCustomDBGridX::SyncDataSetToGroupNode() {
   if (FSyncingGroupNode || !FDataLink->Active() || !FDataGrouping->IsGroupingWorking() || !FCurrentGroupNode) return;
   FSyncingGroupNode = true;
   TScopeGuard done([this] { FSyncingGroupNode = false; });
-  TGroupDataTreeNodeX* recordNode = FCurrentGroupNode;
-  while (recordNode && recordNode->IsGroupNode) recordNode = static_cast<TGroupDataTreeNodeX*>(recordNode->GetItem(0));
+  const TGroupDataTreeNodeX* recordNode = FCurrentGroupNode->FirstRecordNode();
   if (recordNode && FMemTable->CurrentRecordIndex() != recordNode->RecordIndex)
     FMemTable->SetCurrentRecordIndex(recordNode->RecordIndex);
 }
@@ -192,8 +179,7 @@ Integer TCustomDBGridX::GroupFlatIndexOfCurrentRecord() {
   const Integer current = FMemTable ? FMemTable->CurrentRecordIndex() : -1;
   const Integer shown = FCurrentGroupNode ? tree->FlatIndexOf(FCurrentGroupNode) : -1;
   if (shown >= 0) {
-    TGroupDataTreeNodeX* first = FCurrentGroupNode;
-    while (first && first->IsGroupNode) first = static_cast<TGroupDataTreeNodeX*>(first->GetItem(0));
+    const TGroupDataTreeNodeX* first = FCurrentGroupNode->FirstRecordNode();
     if (first && first->RecordIndex == current) return shown;
   }
   FCurrentGroupNode = nullptr;

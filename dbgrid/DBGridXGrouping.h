@@ -24,6 +24,8 @@ public:
   Variant KeyValue;                            // a group's key value; a record node's record index
   Integer RowHeight = 0;
   bool HeightDirty = true;
+  // A record node itself, a group node its group's first record node; none in an empty group.
+  TGroupDataTreeNodeX* FirstRecordNode();
 };
 
 class TGridGroupDataTreeX : public TTreeListX {

@@ -69,6 +69,12 @@ private:
 
 }  // namespace
 
+TGroupDataTreeNodeX* TGroupDataTreeNodeX::FirstRecordNode() {
+  TGroupDataTreeNodeX* node = this;
+  while (node && node->IsGroupNode) node = GroupNode(node->GetItem(0));
+  return node;
+}
+
 TGridGroupDataTreeX::TGridGroupDataTreeX(TGridDataGroupsX* Groups)
     : TTreeListX(NodeClassOf<TGroupDataTreeNodeX>()), FGroups(Groups) {}
 

@@ -193,10 +193,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
         textRect.Right -= FEditButtonWidth;
         overButton = Info.CursorPos.X >= textRect.Right;
       }
-      if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) {
-        textRect.Left += FGroupIndentWidth + TreeNodeIndentOf(RecordIndexOfDataRow(dataRow));
-        if (FRowDetailPanel->Active()) textRect.Left += DetailButtonWidth;
-      }
+      if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);
       if (column->ImageList() && column->ShowImageAndText() && !listCell)
         textRect.Left += column->ImageList()->Width() + 5;
       const TAlignment alignment = listCell ? taLeftJustify : TAlignment(cellParams.Alignment);

@@ -255,21 +255,19 @@ void TCustomDBGridX::DeleteRecordsAsked() {
   }
 }
 
-// The current column's value of the record before (a lookup's key), when the grid may edit
-// that cell: a memory table's record index before, else the buffered row above, which the
-// first buffered row has not.
+// The current column's value of the record in the row above (a lookup's key), when the grid
+// may edit that cell; the first row and a group row above have none.
 void TCustomDBGridX::CopyValueFromPreviousRecord() {
   TColumnX* column = SelectedColumn();
   if (!FDataLink->Active() || !column || !column->Field()) return;
-  const Integer current = FMemTable ? FMemTable->CurrentRecordIndex() : FDataLink->ActiveRecord();
-  if (current <= 0 || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
+  const Integer above = DataRowOfGridRow(Row()) - 1;
+  if (!DataRowShowsRecord(above) || !CanEditColumn(SelectedIndex()) || !column->CanEditValue(true)) return;
   TField* field = column->Field();
   Variant value;
   String text;
   {
-    if (FMemTable) SetActiveRecordIndex(current - 1);
-    else SetActiveRow(current - 1);
-    TScopeGuard restore([&] { RestoreActiveRow(); });
+    SetActiveRow(above);
+    TScopeGuard restore([this] { RestoreActiveRow(); });
     value = field->Lookup() ? field->DataSet()->FieldValues(field->KeyFields()) : field->Value();
     text = field->Text();
   }

@@ -589,7 +589,7 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::FollowActiveRecord() {
-  if (RowsPastBuffer()) return FollowMemTableRecord(0);
+  if (RowsPastBuffer()) return FollowMemTableRecord();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   const Integer dataRow = DataRowOfCurrentRecord();
   if (dataRow < 0) return;

@@ -1,7 +1,8 @@
 // A memory table shown row by row: every record of the table is a grid row, the current row
 // is the table's current record, and the vertical bar scrolls by rows instead of moving the
-// record. Used while the table offers its record positions and the vertical bar scrolls
-// smoothly, without grouping or a tree view (those have rows of their own).
+// record. Used while the table offers its record positions, without grouping (its rows are
+// the group tree's), for a tree of records always and otherwise while the vertical bar
+// scrolls smoothly.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -14,8 +15,8 @@ bool TCustomDBGridX::MemTablePixelScroll() const {
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
 
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
-  return MemTablePixelScroll() && FVertScrollBar->SmoothStep() && FDataLink->Active() &&
-         !FDataGrouping->IsGroupingWorking() && !FMemTable->TreeViewActive();
+  return MemTablePixelScroll() && FDataLink->Active() && !FDataGrouping->IsGroupingWorking() &&
+         (FVertScrollBar->SmoothStep() || FMemTable->TreeViewActive());
 }
 
 void TCustomDBGridX::UpdateMemTableRowCount() {
@@ -36,7 +37,7 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   UpdateDataRowHeights();
   ClampTopRow();
-  FollowMemTableRecord(0);
+  FollowMemTableRecord();
   FillMemTableView();
   Invalidate();
 }
@@ -58,7 +59,7 @@ void TCustomDBGridX::FillMemTableView() {
   if (lastVisible >= RowCount() - 1) FMemTable->FetchRecords(1);
 }
 
-void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
+void TCustomDBGridX::FollowMemTableRecord() {
   if (!FKeepSearch) StopIncSearch();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   InvalidateCurrentRow();
@@ -67,21 +68,26 @@ void TCustomDBGridX::FollowMemTableRecord(Integer Distance) {
   const Integer dataRow = DataRowOfCurrentRecord();
   Integer target = GridRowOfDataRow(dataRow);
   if (dataRow < 0 || target >= RowCount()) target = GridRowOfDataRow(0);
-  const Integer oldTop = TopRow();
-  if (target != Row() && (dataRow >= 0 || !GroupRowsShown())) {
-    if (!EditorAlwaysShown()) HideInplaceEditor();
-    const bool showHorz = !FInMouseMove && !FRowPanel->Active();
-    MoveToCell(std::max(Col(), FixedCols()), target, true, showHorz, true);
-    ReloadEditor();
-    InvalidateCurrentRow();
-  }
+  if (dataRow >= 0 || !GroupRowsShown()) MoveCurrentRowTo(target, !FInMouseMove && !FRowPanel->Active(), true);
   if (EditorVisible()) ReloadEditorAfterChange(nullptr);
-  if (Distance != 0 && TopRow() != oldTop && AnyColumnHidesDuplicates()) {
+  InvalidateFooter();
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridX::MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert) {
+  if (ARow == Row()) return;
+  const Integer oldTop = TopRow();
+  InvalidateCurrentRow();
+  if (!EditorAlwaysShown()) HideInplaceEditor();
+  MoveToCell(std::max(Col(), FixedCols()), ARow, true, ShowHorz, ShowVert);
+  ReloadEditor();
+  InvalidateCurrentRow();
+  // The top row shows the values that lower rows hide as duplicates, and a highlighted row
+  // paints its top edge from the row above: both top rows repaint.
+  if (TopRow() != oldTop && (AnyColumnHidesDuplicates() || FOptionsX.Contains(dghRowHighlight))) {
     InvalidateRowArea(oldTop);
     InvalidateRowArea(TopRow());
   }
-  InvalidateFooter();
-  UpdateVertScrollBar();
 }
 
 Integer TCustomDBGridX::LastTopRow() {

@@ -87,15 +87,23 @@ bool TCustomDBGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   return true;
 }
 
-// Rows of a memory table: Shift moves the record by rows shown, as the keys do (Ctrl as well:
-// a page of them), Ctrl alone scrolls a page of rows, the plain wheel scrolls the rows by
-// pixels; the record stays.
+// Rows of a memory table: Shift moves to the next (or prior) record, Shift with Ctrl moves
+// the record by a page of rows shown, as the keys do; Ctrl alone scrolls a page of rows, the
+// plain wheel scrolls the rows by pixels; the record stays.
 void TCustomDBGridX::MemTableRowsWheel(Integer Direction, TShiftState Shift) {
   const Integer page = std::max<Integer>(VisibleDataRowCount(), 1);
-  if (Shift.Contains(ssShift)) FDataLink->MoveBy(Shift.Contains(ssCtrl) ? Direction * page : Direction);
+  if (Shift.Contains(ssShift) && Shift.Contains(ssCtrl)) FDataLink->MoveBy(Direction * page);
+  else if (Shift.Contains(ssShift)) MoveToNextRecordRow(Direction);
   else if (Shift.Contains(ssCtrl)) ScrollToRow(TopRow() + Direction * page, false);
   else if (IsSmoothVertScroll()) ScrollByPixels(0, Direction * GetVertScrollStep());
   else ScrollToRow(TopRow() + Direction, false);
+}
+
+// A group row holds no record: the move goes past it to the next row shown that holds one.
+void TCustomDBGridX::MoveToNextRecordRow(Integer Direction) {
+  Integer row = DataRowOfGridRow(Row()) + Direction;
+  while (row >= 0 && row < RecordRowCount() && !DataRowShowsRecord(row)) row += Direction;
+  if (DataRowShowsRecord(row)) FDataLink->MoveBy(RecordDistanceToDataRow(row));
 }
 
 // Escape cancels an edit in the grid before a dialog's Cancel button can take it.

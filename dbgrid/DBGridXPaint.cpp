@@ -90,7 +90,7 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
   if (!DataRowShowsRecord(DataRow)) return false;
   Record.Current = IsActiveRow(DataRow);
-  SetActiveRow(DataRow);
+  EnterRowRecord(DataRow);
   Record.RecNo = RecNoOfActiveRow(DataRow);
   // The row's record stays active for the painter, which leaves it with LeavePaintedRecord.
   return true;

@@ -14,9 +14,11 @@ void TCustomDBGridX::SavePosition() {
     FSavedPositionBookmark = dataSet->Bookmark();
     return;
   }
+  // An open detail panel that may not close keeps the record where it is: the offset is the
+  // distance actually moved.
   const Integer count = std::max<Integer>(FDataLink->RecordCount(), 1);
-  FSavedPositionOffset = FDataLink->ActiveRecord() - (count - 1) / 2;
-  MoveRecordsBy(-FSavedPositionOffset);
+  const Integer moved = MoveRecordsBy((count - 1) / 2 - FDataLink->ActiveRecord());
+  FSavedPositionOffset = -moved;
   FSavedPositionBookmark = dataSet->Bookmark();
   MoveRecordsBy(FSavedPositionOffset);
 }

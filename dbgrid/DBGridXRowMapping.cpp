@@ -1,7 +1,7 @@
 // Which record a data row shows, and which data row shows a record. The grid shows its
-// records in one of three ways: the data link's buffer window (plain rows, the tree view and
-// the row panel), the group tree's rows (grouping over a memory table, group rows included),
-// or every record of a memory table as a row of its own (rows scrolled past the buffer).
+// records in one of three ways: the data link's buffer window (plain rows and the row panel),
+// the group tree's rows (grouping over a memory table, group rows included), or every record
+// of a memory table as a row of its own (its tree too; rows scrolled past the buffer).
 // Painting, hints, the mouse, record drags, the search and the scroll bar ask here, so each
 // of them answers alike in every mode.
 #include "dbgrid/DBGridX.h"
@@ -45,6 +45,11 @@ bool TCustomDBGridX::DataRowShowsRecord(Integer DataRow) const {
 }
 
 bool TCustomDBGridX::SetActiveRow(Integer Row) {
+  EnterRowRecord(Row);
+  return DataRowShowsRecord(Row);
+}
+
+void TCustomDBGridX::EnterRowRecord(Integer Row) {
   TActiveRowSaveX save;
   switch (RowMode()) {
     case grmGroupTreeX: {
@@ -71,7 +76,6 @@ bool TCustomDBGridX::SetActiveRow(Integer Row) {
       break;
   }
   FActiveRowSaves.push_back(save);
-  return DataRowShowsRecord(Row);
 }
 
 void TCustomDBGridX::SetActiveRecordIndex(Integer RecordIndex) {
@@ -147,9 +151,9 @@ Integer TCustomDBGridX::RecNoOfActiveRow(Integer Row) {
   switch (RowMode()) {
     case grmGroupTreeX: {
       // Records dropped on a group row land before the group's first record.
-      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
-      while (node && node->IsGroupNode && node->Count() > 0) node = static_cast<const TGroupDataTreeNodeX*>(node->GetItem(0));
-      return node && !node->IsGroupNode ? node->RecordIndex + 1 : -1;
+      TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+      const TGroupDataTreeNodeX* first = node ? node->FirstRecordNode() : nullptr;
+      return first ? first->RecordIndex + 1 : -1;
     }
     case grmMemTableRowsX: return Row >= 0 && Row < RecordRowCount() ? Row + 1 : -1;
     case grmBufferX: break;

@@ -30,7 +30,7 @@ void TCustomDBGridX::ScrollByRecords(Integer Distance) {
   // The panel belongs to the record it opened under, whether the buffer scrolled or not.
   if (FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   // Grouped rows are no record buffer: the grid moves to the record's row in the group tree.
-  if (RowsPastBuffer()) return FollowMemTableRecord(Distance);
+  if (RowsPastBuffer()) return FollowMemTableRecord();
   if (!FKeepSearch) StopIncSearch();
   if (!HandleAllocated()) return;
   const Integer oldRow = Row();

@@ -4,19 +4,7 @@
 #include "grid/LibraryRoutinesX.h"
 #include "platform/rtl/ScopeGuards.h"
 
-namespace {
-// The records on screen, as the grid's row mapping gives them: their bookmarks and the grid
-// rows showing them (group rows hold no record and are left out). The record current before
-// is current again afterwards.
-struct TShownRecords {
-  Integer FirstRow = 0;
-  std::vector<TBookmarkStr> Bookmarks;
-  std::vector<Integer> Rows;
-  // The last grid row the shown records may fill: a record below them paints down to it.
-  Integer LastRow = -1;
-};
-
-TShownRecords ShownRecords(TCustomDBGridX* Grid) {
+TShownRecords ShownRecordsOf(TCustomDBGridX* Grid) {
   TShownRecords shown;
   shown.FirstRow = Grid->GridRowOfDataRow(0);
   if (!Grid->GridDataLink()->Active()) return shown;
@@ -34,6 +22,7 @@ TShownRecords ShownRecords(TCustomDBGridX* Grid) {
   return shown;
 }
 
+namespace {
 void InvalidateColumn(TCustomDBGridX* Grid, const TColumnX* Column) {
   Grid->InvalidateColumnArea(Grid->ColumnToGridCol(Column->Index()));
 }
@@ -277,7 +266,7 @@ TRect TDBGridXSelectionRect::RangePixelRect(Integer Col1, const TBookmarkStr& Bo
   // Group rows gather a group's records, so the rows showing the range need not follow the
   // data set's order: the area spans from the highest of them to the lowest, and on to the
   // view's edge where the range runs on past the first or last record shown.
-  const TShownRecords shown = ShownRecords(FGrid);
+  const TShownRecords shown = ShownRecordsOf(FGrid);
   const size_t count = shown.Bookmarks.size();
   Integer top = shown.LastRow + 1;
   Integer bottom = -1;
@@ -298,16 +287,13 @@ TGridRectX TDBGridXSelectionRect::SelectionGridRect() const {
   const TBookmarkStr first = FirstRowBookmark(), last = GetBottomRow();
   r.Left = FGrid->ColumnToGridCol(FirstColumn());
   r.Right = FGrid->ColumnToGridCol(LastColumn());
-  const TShownRecords shown = ShownRecords(FGrid);
-  const std::vector<TBookmarkStr>& buffered = shown.Bookmarks;
-  Integer top = -1, bottom = -1;
-  for (Integer i = 0; i < Integer(buffered.size()); ++i) {
-    if (top < 0 && CompareRows(buffered[size_t(i)], first) >= 0) top = shown.Rows[size_t(i)];
-    if (CompareRows(buffered[size_t(i)], last) <= 0) bottom = shown.Rows[size_t(i)];
-  }
-  if (top >= 0 && bottom >= 0) {
-    r.Top = top;
-    r.Bottom = bottom;
+  // The rows of the range's records on screen, highest to lowest: with group rows they need
+  // not follow the data set's order.
+  const TShownRecords shown = ShownRecordsOf(FGrid);
+  for (size_t i = 0; i < shown.Bookmarks.size(); ++i) {
+    if (CompareRows(shown.Bookmarks[i], first) < 0 || CompareRows(shown.Bookmarks[i], last) > 0) continue;
+    r.Top = r.Top < 0 ? shown.Rows[i] : std::min(r.Top, shown.Rows[i]);
+    r.Bottom = std::max(r.Bottom, shown.Rows[i]);
   }
   return r;
 }

@@ -16,6 +16,18 @@ struct TDBCell {
   friend bool operator==(const TDBCell&, const TDBCell&) = default;
 };
 
+// The records on screen, as the grid's row mapping gives them: their bookmarks and the grid
+// rows showing them, top down (group rows hold no record and are left out). The record
+// current before is current again afterwards.
+struct TShownRecords {
+  Integer FirstRow = 0;
+  std::vector<TBookmarkStr> Bookmarks;
+  std::vector<Integer> Rows;
+  // The last grid row the shown records may fill: a record below them paints down to it.
+  Integer LastRow = -1;
+};
+TShownRecords ShownRecordsOf(TCustomDBGridX* Grid);
+
 // The selected columns, kept in ascending column Index; the list does not own them.
 class TDBGridXSelectionCols : public TColumnsXList {
 public:

@@ -1,6 +1,7 @@
 // Records of a memory table shown as a tree: the first visible column is indented by the
 // record's node level and carries the tree lines and an expand button.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXGrouping.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/PaintHelpersX.h"
 
@@ -17,6 +18,14 @@ Integer TCustomDBGridX::TreeNodeIndentOf(Integer RecordIndex) const {
 
 Integer TCustomDBGridX::TreeNodeIndent() const {
   return TreeViewShown() ? TreeNodeIndentOf(FMemTable->CurrentRecordIndex()) : 0;
+}
+
+Integer TCustomDBGridX::FirstColumnIndent(Integer DataRow) const {
+  const Integer button = FRowDetailPanel->Active() ? DetailButtonWidth : 0;
+  // The row panel lays its first column out past the group indent and draws no tree.
+  if (FRowPanel->Active()) return button;
+  const Integer group = FDataGrouping->IsGroupingWorking() ? FGroupIndentWidth : 0;
+  return group + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
 }
 
 void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State) {

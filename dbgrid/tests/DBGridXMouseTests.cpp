@@ -64,11 +64,6 @@ void RowSelectGrid(TGridForm& F) {
 
 Integer SelectedRows(TGridForm& F) { return F.Grid->RecordBookmarks()->GetCount(); }
 
-void SendCtrl(TCustomDBGridX* Grid, bool Down) {
-  QKeyEvent event(Down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control,
-                  Down ? Qt::ControlModifier : Qt::NoModifier);
-  QApplication::sendEvent(Grid->Handle(), &event);
-}
 }  // namespace
 
 TEST(DBGridXMouse, ClickShiftClickAndCtrlClickSelectRows) {

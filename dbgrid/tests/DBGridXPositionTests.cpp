@@ -54,6 +54,33 @@ TEST(DBGridXPosition, AWalkReturnsToTheSameRecordInTheSameRow) {
   }
 }
 
+TEST(DBGridXPosition, ADetailPanelThatMayNotCloseWhenThePositionIsSavedKeepsTheCurrentRecord) {
+  TGridForm f;
+  f.AddRows(40);
+  f.Bind();
+  ShowRows(f, 11);
+  TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+  panel->SetActive(true);
+  // Off the window's middle, so that keeping the window asks to move the record.
+  f.Query.First();
+  f.Query.MoveBy(7);
+  panel->SetShown(true);
+  ASSERT_TRUE(panel->Shown());
+  bool mayClose = false;
+  f.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) { CanHide = mayClose; };
+  const Integer recNo = f.Query.RecNo();
+  {
+    TDisableControlsLock lock(&f.Query);
+    f.Grid->SavePosition();
+    for (f.Query.First(); !f.Query.Eof(); f.Query.Next()) {
+    }
+    // By the end of the walk the panel may close.
+    mayClose = true;
+    f.Grid->RestorePosition();
+  }
+  EXPECT_EQ(f.Query.RecNo(), recNo);
+}
+
 TEST(DBGridXPosition, ARecordDeletedDuringTheWalkLeavesTheDataSetWhereItIs) {
   TGridForm f;
   f.AddRows(10);

@@ -16,17 +16,14 @@
 namespace {
 
 using dbgridtest::AllRowModes;
+using dbgridtest::GrabClient;
 using dbgridtest::RowModeName;
+using dbgridtest::SendCtrl;
 using dbgridtest::TRowModeCase;
 using dbgridtest::TRowModeGrid;
 
 bool RowsScrollPastTheBuffer(TRowModeCase Mode) {
-  return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows;
-}
-
-void ReleaseCtrl(TCustomDBGridX* Grid) {
-  QKeyEvent event(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  QApplication::sendEvent(Grid->Handle(), &event);
+  return Mode == TRowModeCase::Grouped || Mode == TRowModeCase::MemTableRows || Mode == TRowModeCase::TreeView;
 }
 
 // The grid rows in view that show a record, top down.
@@ -73,7 +70,7 @@ TEST(RowModes, DataSetChangesKeepTheCurrentRowOnItsRecordAndInView) {
 TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    ReleaseCtrl(g.Grid);
+    SendCtrl(g.Grid, false);
     g.GoTo(30);
     const auto painted = g.Painted();
     const auto hintAt = [&](TPoint P) {
@@ -109,10 +106,30 @@ TEST(RowModes, ToolTipsShowTheRecordOfTheRowAndCellUnderTheMouse) {
   }
 }
 
+// A point just inside the right edge of the name cell painted with record Id; X -1 when no
+// row shows it.
+TPoint NearTheRightEdgeOfTheNameOf(TRowModeGrid& G, Integer Id) {
+  const auto painted = G.Painted();
+  const Integer row = G.RowShowing(Id);
+  if (row < 0) return {-1, -1};
+  const TRect cell = painted.at(row).Cell;
+  return {cell.Right - 3, (cell.Top + cell.Bottom) / 2};
+}
+
+// The tool-tip the grid gives with the mouse at P.
+THintInfo ToolTipAt(TRowModeGrid& G, TPoint P) {
+  G.Send(WM_MOUSEMOVE, P);
+  THintInfo info;
+  info.HintControl = G.Grid;
+  info.CursorPos = P;
+  G.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+  return info;
+}
+
 TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    ReleaseCtrl(g.Grid);
+    SendCtrl(g.Grid, false);
     // The first column shows the name; its text fits the whole cell but not what is left of it
     // after the indents and the detail button.
     TColumnX* name = g.NameColumn();
@@ -123,16 +140,9 @@ TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
     measure.SetFont(name->Font());
     name->SetWidth(measure.TextWidth(TRowModeGrid::NameOf(30)) + 12);
     QApplication::processEvents();
-    const auto painted = g.Painted();
-    const Integer row = g.RowShowing(30);
-    ASSERT_GE(row, 0) << RowModeName(mode);
-    const TRect cell = painted.at(row).Cell;
-    const TPoint p{cell.Right - 3, (cell.Top + cell.Bottom) / 2};
-    g.Send(WM_MOUSEMOVE, p);
-    THintInfo info;
-    info.HintControl = g.Grid;
-    info.CursorPos = p;
-    g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    const TPoint p = NearTheRightEdgeOfTheNameOf(g, 30);
+    ASSERT_GE(p.X, 0) << RowModeName(mode);
+    THintInfo info = ToolTipAt(g, p);
     EXPECT_EQ(info.HintStr, TRowModeGrid::NameOf(30)) << RowModeName(mode) << ": the text starts after the detail button";
 
     g.Grid->RowDetailPanel()->SetShown(true);
@@ -141,6 +151,29 @@ TEST(RowModes, AnOpenDetailPanelAndTheIndentsNarrowTheToolTipArea) {
     g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
     EXPECT_LE(info.CursorRect.Bottom - info.CursorRect.Top, g.Grid->StdRowHeight() + 1)
         << RowModeName(mode) << ": the hint area ends where the detail panel starts";
+  }
+}
+
+TEST(RowModes, InTheRowPanelOfAGroupedGridTheToolTipTakesTheGroupIndentOnce) {
+  TRowModeGrid g(TRowModeCase::Grouped);
+  SendCtrl(g.Grid, false);
+  TColumnX* name = g.NameColumn();
+  name->SetIndex(0);
+  g.Grid->RowDetailPanel()->SetActive(true);
+  g.Grid->RowPanel()->SetActive(true);
+  g.GoTo(30);
+  TCanvas measure;
+  measure.SetFont(name->Font());
+  const Integer textWidth = measure.TextWidth(TRowModeGrid::NameOf(30));
+  // The panel places the column past the group indent: only the detail button narrows it.
+  struct Fit { Integer width; bool tip; };
+  for (const Fit& fit : {Fit{textWidth + TCustomDBGridX::DetailButtonWidth + 12, false},
+                         Fit{textWidth + 12, true}}) {
+    name->SetWidth(fit.width);
+    QApplication::processEvents();
+    const TPoint p = NearTheRightEdgeOfTheNameOf(g, 30);
+    ASSERT_GE(p.X, 0) << fit.width;
+    EXPECT_EQ(ToolTipAt(g, p).HintStr, fit.tip ? TRowModeGrid::NameOf(30) : String()) << "width " << fit.width;
   }
 }
 
@@ -190,7 +223,7 @@ TEST(RowModes, DigitsOfATextFieldTooWideForTheirCellAreCutAsTextNeverShownAsAMar
     }
     g.GoTo(30);
     const auto painted = g.Painted();
-    const QImage img = g.Grab();
+    const QImage img = GrabClient(g.Grid);
     const auto cellOf = [&](const String& Text) {
       for (const auto& [row, shown] : painted)
         if (shown.Name == Text) return img.copy(shown.Cell.Left, shown.Cell.Top, shown.Cell.Width(), shown.Cell.Height());
@@ -224,25 +257,42 @@ TEST(RowModes, SelectedRecordsOnScreenGiveTheRowsThatShowThem) {
 TEST(RowModes, ASelectedRectangleLiesOnTheRowsOfItsRecordsGroupRowsLeftOut) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    g.GoTo(30);
-    ScrollRowsToTop(g);
-    const std::vector<Integer> rows = RecordRowsInView(g);
-    ASSERT_GE(rows.size(), 2u) << RowModeName(mode);
-    const auto painted = g.Painted();
-    const auto bookmarkOfRow = [&](Integer Row) {
-      g.Data->SetRecNo(IdOfName(painted.at(Row).Name));
+    const auto bookmarkOf = [&](Integer Id) {
+      g.Data->SetRecNo(Id);
       return g.Data->Bookmark();
     };
-    const TBookmarkStr from = bookmarkOfRow(rows[0]), to = bookmarkOfRow(rows[1]);
+    // The rows in view whose records lie in the range of ids, top down.
+    const auto rowsOfIds = [&](Integer FromId, Integer ToId) {
+      std::vector<Integer> rows;
+      const auto painted = g.Painted();
+      for (Integer row : RecordRowsInView(g))
+        if (const Integer id = IdOfName(painted.at(row).Name); id >= FromId && id <= ToId) rows.push_back(row);
+      return rows;
+    };
+    // The records of the first two rows in view; then records 36 to 39 with the rows after
+    // them in view: with group rows, 36 and 39 end their group and other groups follow,
+    // whose records lie between them in the data set.
     g.GoTo(30);
     ScrollRowsToTop(g);
-    ASSERT_EQ(RecordRowsInView(g), rows) << RowModeName(mode);
-    TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
-    rect->SelectCell(0, from, false);
-    rect->SelectCell(1, to, true);
-    const TGridRectX r = g.Grid->Selection()->SelectionGridRect();
-    EXPECT_EQ(r.Top, rows[0]) << RowModeName(mode);
-    EXPECT_EQ(r.Bottom, rows[1]) << RowModeName(mode);
+    const std::vector<Integer> top = RecordRowsInView(g);
+    ASSERT_GE(top.size(), 2u) << RowModeName(mode);
+    const auto painted = g.Painted();
+    const Integer firstId = IdOfName(painted.at(top[0]).Name), secondId = IdOfName(painted.at(top[1]).Name);
+    struct Range { Integer fromId, toId, topId; };
+    for (const Range& range : {Range{std::min(firstId, secondId), std::max(firstId, secondId), 30}, Range{36, 39, 36}}) {
+      const TBookmarkStr from = bookmarkOf(range.fromId), to = bookmarkOf(range.toId);
+      g.GoTo(range.topId);
+      if (range.topId == 30) ScrollRowsToTop(g);
+      else if (RowsScrollPastTheBuffer(mode)) g.Grid->ScrollToRow(g.RowShowing(range.topId), false);
+      const std::vector<Integer> rows = rowsOfIds(range.fromId, range.toId);
+      ASSERT_GE(rows.size(), 2u) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+      TDBGridXSelectionRect* rect = g.Grid->Selection()->Rect();
+      rect->SelectCell(0, from, false);
+      rect->SelectCell(1, to, true);
+      const TGridRectX r = g.Grid->Selection()->SelectionGridRect();
+      EXPECT_EQ(r.Top, rows.front()) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+      EXPECT_EQ(r.Bottom, rows.back()) << RowModeName(mode) << ", records " << range.fromId << " to " << range.toId;
+    }
   }
 }
 
@@ -360,12 +410,17 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
     const auto wheelDown = [&](Word Keys) {
       g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(Keys, Word(SmallInt(-120))), PointToLParam(over));
     };
+    const Integer top = g.Grid->TopRow();
     wheelDown(0);
     if (!RowsScrollPastTheBuffer(mode)) {
       EXPECT_EQ(g.CurrentId(), 21) << RowModeName(mode) << ": over a buffer the wheel moves the record";
       continue;
     }
     EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode) << ": the plain wheel leaves the record";
+    // Without smooth scrolling (group rows, the tree) it scrolls one row.
+    if (!g.Grid->VertScrollBar()->SmoothStep()) {
+      EXPECT_EQ(g.Grid->TopRow(), top + 1) << RowModeName(mode);
+    }
     g.Grid->SetTopRow(g.Grid->FixedRows());
     wheelDown(MK_CONTROL);
     EXPECT_EQ(g.Grid->TopRow(), g.Grid->FixedRows() + g.Grid->VisibleDataRowCount()) << RowModeName(mode);
@@ -376,6 +431,26 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
     const Integer nextShown = mode == TRowModeCase::Grouped ? 23 : 21;
     EXPECT_EQ(g.CurrentId(), nextShown) << RowModeName(mode) << ": Shift moves the record";
   }
+}
+
+TEST(RowModes, ShiftWithTheWheelGoesToTheNextRecordPastTheGroupRowsBetween) {
+  // Records 36 and 39 end the first department's group, 1 and 4 begin the next one's; the
+  // group row of that department stands between 39 and 1.
+  struct Turn { const char* name; SmallInt delta; Integer fromId, fromIdGrouped, toId, toIdGrouped; };
+  const std::vector<Turn> turns{{"down", -120, 39, 39, 40, 1}, {"up", 120, 40, 1, 39, 39}};
+  for (TRowModeCase mode : AllRowModes())
+    for (const Turn& turn : turns) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + turn.name;
+      const bool grouped = mode == TRowModeCase::Grouped;
+      TRowModeGrid g(mode);
+      g.GoTo(grouped ? turn.fromIdGrouped : turn.fromId);
+      const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+      g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(MK_SHIFT, Word(turn.delta)), PointToLParam(over));
+      QApplication::processEvents();
+      const Integer expected = grouped ? turn.toIdGrouped : turn.toId;
+      EXPECT_EQ(g.CurrentId(), expected) << what;
+      EXPECT_EQ(g.RowShowing(expected), g.Grid->Row()) << what << ": the current row is the record's, no group row";
+    }
 }
 
 TEST(RowModes, TheRowSelectCursorStaysAwayWhereARecordDragWouldStart) {
@@ -448,11 +523,24 @@ TEST(RowModes, WalksOverTheDataSetLeaveTheCurrentRecordOnItsRow) {
       QApplication::processEvents();
       EXPECT_EQ(g.CurrentId(), 32) << RowModeName(mode) << ", " << walk.name;
       EXPECT_EQ(g.RowShowing(32), g.Grid->Row()) << RowModeName(mode) << ", " << walk.name;
-      // A memory table keeps its current record alone: its tree's window is laid anew around it.
-      if (mode != TRowModeCase::TreeView) {
-        EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", " << walk.name;
-      }
+      EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", " << walk.name;
     }
+  }
+}
+
+TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordInTheRowAbove) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetSelectedIndex(1);
+    g.GoTo(30);
+    const auto painted = g.Painted();
+    const Integer row = g.RowShowing(30);
+    ASSERT_TRUE(painted.count(row - 1)) << RowModeName(mode) << ": a record shows in the row above";
+    Word key = VK_OEM_7;
+    g.Grid->KeyDown(key, TShiftState{ssCtrl});
+    EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode);
+    EXPECT_EQ(g.Data->FieldByName(QStringLiteral("name"))->AsString(), painted.at(row - 1).Name) << RowModeName(mode);
+    g.Data->Cancel();
   }
 }
 

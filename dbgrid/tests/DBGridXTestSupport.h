@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,21 @@ inline void OpenNewDatabase(TADOConnection& Connection, moli::testing::ScratchDi
   file.close();
   Connection.SetConnectionString(QStringLiteral("Provider=Any;Data Source=%1").arg(path));
   Connection.Open();
+}
+
+// Grid's client area as painted, in client coordinates.
+inline QImage GrabClient(TCustomDBGridX* Grid) {
+  QApplication::processEvents();
+  const TRect inWindow = Grid->ClientRectInWindow();
+  const QImage all = Grid->Handle()->grab().toImage();
+  return all.copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
+}
+
+// Presses or releases Ctrl over Grid, as the keyboard would.
+inline void SendCtrl(TCustomDBGridX* Grid, bool Down) {
+  QKeyEvent event(Down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control,
+                  Down ? Qt::ControlModifier : Qt::NoModifier);
+  QApplication::sendEvent(Grid->Handle(), &event);
 }
 
 class TGridForm {
@@ -70,12 +86,7 @@ public:
     Query.Open();
   }
   // The client area as painted, in client coordinates.
-  QImage Grab() {
-    QApplication::processEvents();
-    const TRect inWindow = Grid->ClientRectInWindow();
-    const QImage all = Grid->Handle()->grab().toImage();
-    return all.copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
-  }
+  QImage Grab() { return GrabClient(Grid); }
 
   TADOConnection Connection;
   TADOQuery Query;

@@ -1,7 +1,7 @@
 #pragma once
 // One grid over 40 records in each of the ways it can show rows: plain buffer rows, group
 // rows over a memory table, every record of a memory table a row (scrolled past the data
-// link's buffer), a memory table's tree, and the row panel. Tests run each behaviour over
+// link's buffer), a memory table's tree (its records rows too), and the row panel. Tests run each behaviour over
 // all of them and read what a row shows from what was painted there.
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
@@ -116,14 +116,9 @@ public:
         if (Grid->CellRect(0, row).Top == Rect.Top) rows[row] = {Column->Field()->AsString(), Rect};
     };
     Grid->Invalidate();
-    (void)Grab();
+    (void)GrabClient(Grid);
     Grid->OnDrawColumnCell = nullptr;
     return rows;
-  }
-  // The grid's client area as painted now.
-  QImage Grab() {
-    const TRect inWindow = Grid->ClientRectInWindow();
-    return Grid->Handle()->grab().toImage().copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
   }
   // The grid row painted with record Id, -1 when none is.
   Integer RowShowing(Integer Id) {
