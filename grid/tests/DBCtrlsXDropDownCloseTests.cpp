@@ -1,9 +1,11 @@
-// How the calendar, the combo box's list and the calculator close: the click on the main
-// button that closes them is a click of the button, and closing ends what the mouse was doing.
+// How the calendar, the combo box's list, the calculator and the list of recent values close:
+// the click on the main button that closes a drop-down is a click of the button, and closing
+// ends what the mouse was doing.
 #include "DBCtrlsXTestSupport.h"
 #include "grid/CalculatorX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/EditButtonX.h"
+#include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "grid/PopupMonthCalendarX.h"
 #include <functional>
@@ -101,4 +103,22 @@ TEST(DBEditDropDownClose, ClosingWhileTheOpeningPressIsHeldEndsThePressWithoutAC
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(f.Exceptions, QStringList());
   }
+}
+
+TEST(DBEditDropDownClose, TheListOfRecentValuesClosingEndsAPressHeldOnTheEdit) {
+  dbedits::TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->MRUList()->SetActive(true);
+  for (const char* value : {"abc", "Abd"}) edit->MRUList()->Items()->Add(value);
+  edit->SetFocus();
+  dbedits::MouseEvent(edit, QEvent::MouseButtonPress, TPoint(5, 5));
+  ASSERT_EQ(GetCaptureControl(), edit);
+  dbedits::Type(edit, "ab");
+  ASSERT_TRUE(edit->RecentListOpen());
+  dbedits::PressKey(edit, Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(edit->RecentListOpen());
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  dbedits::MouseEvent(edit, QEvent::MouseButtonRelease, TPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(f.Exceptions, QStringList());
 }
