@@ -1,8 +1,10 @@
 #include "platform/db/QueryResult.h"
 #include "platform/db/SqlText.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/WorkerThreads.h"
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <limits>
 #include <map>
@@ -285,10 +287,18 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
     const std::lock_guard<std::mutex> lock(visiting);
     Visit(Block);
   };
+  // Damage a slice's connection meets is Db's too, once every slice has ended.
+  std::atomic<bool> damaged = false;
+  const TScopeGuard noteDamage([&] {
+    if (damaged) Db.NoteDamage();
+  });
   std::vector<std::future<void>> helpers;
   for (Int64 index = 1; index < slices; ++index)
     helpers.push_back(StartOrDefer([&, index] {
       SqliteDatabase reader;
+      const TScopeGuard seen([&] {
+        if (reader.SawDamage()) damaged = true;
+      });
       reader.Open(String::fromUtf8(file), true);
       SqliteStatement stmt(reader, slice(index));
       ReadBlocksApart(stmt, Columns, visitInTurn);

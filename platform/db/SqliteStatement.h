@@ -32,6 +32,8 @@ public:
   // Whether a statement since Open failed because the file is damaged or could not be
   // read: what the connection read may be incomplete.
   bool SawDamage() const { return FSawDamage; }
+  // Damage another connection met in the same file counts as met here too.
+  void NoteDamage() const { FSawDamage = true; }
 private:
   sqlite3* FHandle = nullptr;
   mutable bool FSawDamage = false;
