@@ -197,6 +197,11 @@ protected:
   virtual void CMEnter(TMessage& Message);
   virtual void CMExit(TMessage& Message);
   virtual void WMKillFocus(TMessage& Message);
+  virtual void WMLButtonDown(TMessage& Message);
+  // A button control holding the mouse capture lets go of it, without a click.
+  void CancelButtonCapture();
+  // Hides an open drop-down; a press or drag the mouse was still doing ends without a click.
+  void HideDropDownWindow(TWinControl* DropDown);
   // Another control was pressed (LParam): open lists close, a pressed button lets go.
   virtual void CMCancelMode(TMessage& Message);
   // The drop-down the edit has open (calendar, list, calculator); nullptr when none is.
@@ -392,6 +397,8 @@ protected:
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  // A typed date or time separator selects the next element instead of being typed.
+  void TypeMaskedChar(QChar& Key) override;
   bool CanStepByUser() const override { return IsMasked(); }
   void StepByUser(bool Up) override;
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
@@ -443,6 +450,9 @@ public:
   Integer Width = 0;
 };
 
+// Makes a combo box's drop-down list, owned by the combo box.
+using TPopupListboxClassX = std::function<TPopupListboxX*(TComponent* AOwner)>;
+
 class TCustomDBComboBoxX : public TCustomDBEditX {
 public:
   explicit TCustomDBComboBoxX(TComponent* AOwner);
@@ -479,6 +489,8 @@ public:
   void DefaultHandler(TMessage& Message) override;
 
 protected:
+  // The kind of list DropDownList makes; empty for a plain TPopupListboxX.
+  virtual TPopupListboxClassX DropDownListClass() const { return nullptr; }
   virtual bool LocateText(const String& Text, bool Partial);
   virtual void SearchTyped(const String& Str);
   virtual void EnsureItems();
@@ -592,6 +604,8 @@ protected:
   void KeyPress(QChar& Key) override;
   bool CanStepByUser() const override { return true; }
   void StepByUser(bool Up) override;
+  // The up/down styles step (StepValue asks for editing only when there is a step to take).
+  void EditButtonAction(bool Down) override;
   TWinControl* OpenDropDownWindow() const override;
   // A request from the edit itself closes the calculator; one from its buttons does not.
   bool KeepsDropDownFor(const TControl* Sender) const override { return Sender != this && ContainsControl(Sender); }

@@ -17,7 +17,8 @@ TEditButtonX* TCustomDBComboBoxX::MakeEditButton() { return new TVisibleEditButt
 
 TPopupListboxX* TCustomDBComboBoxX::DropDownList() {
   if (!FList) {
-    FList = new TPopupListboxX(this);
+    const TPopupListboxClassX listClass = DropDownListClass();
+    FList = listClass ? listClass(this) : new TPopupListboxX(this);
     FList->SetVisible(false);
     FList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
       if (Button == mbLeft && FList->CloseFlag()) FinishDropDown(PtInRect(FList->ClientRect(), TPoint(X, Y)));
@@ -70,7 +71,7 @@ void TCustomDBComboBoxX::OpenDropDown() {
 
 void TCustomDBComboBoxX::FinishDropDown(bool Accept) {
   if (!FListVisible) return;
-  FList->SetVisible(false);
+  HideDropDownWindow(FList);
   if (FList->UserSized()) {
     // A size the user gave the list is kept for the next time.
     FDropDownBox->Rows = FList->Rows();

@@ -38,7 +38,7 @@ void TCustomDBDateTimeEditX::OpenDropDown() {
 void TCustomDBDateTimeEditX::FinishDropDown(bool Accept) {
   if (!FCalendarOpen) return;
   FCalendarOpen = false;
-  FCalendar->SetVisible(false);
+  HideDropDownWindow(FCalendar);
   SetDroppedDown(false);
   TCustomDBEditX::FinishDropDown(Accept);
   if (Accept && !ReadOnly() && DataLink()->BeginValueEdit()) {
@@ -213,20 +213,25 @@ void TCustomDBDateTimeEditX::KeyPress(QChar& Key) {
     Key = QChar();
     return;
   }
-  if (IsMasked() && (Key == DateSeparator || Key == TimeSeparator)) {
-    // A typed separator jumps to the next element instead of being typed.
-    const Integer caret = SelStart();
-    const Integer k = Integer(EditText().mid(caret).indexOf(Key)) + 1;
-    const Integer pos = k == 0 ? 1 : caret + k + 2;
-    Integer start = 0, length = 0;
-    if (ElementAt(EditFormatToPattern(DefaultDateEditFormat(FFourDigitYear)), pos, start, length)) {
-      SetSelStart(start);
-      SetSelLength(length);
-    }
-    Key = QChar();
+  TCustomDBEditX::KeyPress(Key);
+}
+
+// OnKeyPress has seen the separator already: it may have dropped or changed it.
+void TCustomDBDateTimeEditX::TypeMaskedChar(QChar& Key) {
+  if (Key != DateSeparator && Key != TimeSeparator) {
+    TCustomDBEditX::TypeMaskedChar(Key);
     return;
   }
-  TCustomDBEditX::KeyPress(Key);
+  // A typed separator jumps to the next element instead of being typed.
+  const Integer caret = SelStart();
+  const Integer k = Integer(EditText().mid(caret).indexOf(Key)) + 1;
+  const Integer pos = k == 0 ? 1 : caret + k + 2;
+  Integer start = 0, length = 0;
+  if (ElementAt(EditFormatToPattern(DefaultDateEditFormat(FFourDigitYear)), pos, start, length)) {
+    SetSelStart(start);
+    SetSelLength(length);
+  }
+  Key = QChar();
 }
 
 

@@ -373,10 +373,14 @@ void TCustomDBEditX::WMSetCursor(TMessage& Message) {
   TCustomMaskEdit::WMSetCursor(Message);
 }
 
-void TCustomDBEditX::CMCancelMode(TMessage& Message) {
-  TCustomMaskEdit::Dispatch(Message);
+void TCustomDBEditX::CancelButtonCapture() {
   for (const TEditButtonControlPairX& pair : FButtonControls)
     if (pair.Control && GetCaptureControl() == pair.Control) pair.Control->Perform(WM_CANCELMODE);
+}
+
+void TCustomDBEditX::CMCancelMode(TMessage& Message) {
+  TCustomMaskEdit::Dispatch(Message);
+  CancelButtonCapture();
   const TControl* sender = CancelModeSender(Message);
   if (RecentListOpen() && !ContainsControl(sender) && !FRecentList->ContainsControl(sender)) FMRUList->FireCloseUp(false);
   TWinControl* dropDown = OpenDropDownWindow();
@@ -393,6 +397,7 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
+    case WM_LBUTTONDOWN: WMLButtonDown(Message); return;
     case CM_CANCELMODE: CMCancelMode(Message); return;
     case EM_UNDO:
     case WM_PASTE:
@@ -464,10 +469,24 @@ void TCustomDBEditX::CMExit(TMessage& Message) {
 }
 
 void TCustomDBEditX::WMKillFocus(TMessage& Message) {
+  // While the edit goes, its lists and buttons may be gone already.
+  if (ComponentState().Contains(csDestroying)) {
+    TCustomMaskEdit::Dispatch(Message);
+    return;
+  }
   FMRUList->FireCloseUp(false);
   TCustomMaskEdit::Dispatch(Message);
   UpdateBorderActive();
   Invalidate();
+  // A button held down (an auto-repeating one keeps stepping) lets go with the focus.
+  CancelButtonCapture();
+}
+
+void TCustomDBEditX::WMLButtonDown(TMessage& Message) {
+  TCustomMaskEdit::Dispatch(Message);
+  // The press gave the focus away (an OnMouseDown moved it): no drag selects in an edit
+  // that no longer takes the keys.
+  if (GetCaptureControl() == this && !Focused()) ReleaseCapture();
 }
 
 // Undo, paste and cut change the value the way typing does: the field goes into editing first.

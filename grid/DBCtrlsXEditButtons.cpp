@@ -180,13 +180,7 @@ void TCustomDBEditX::ButtonPressed(TObject* Sender, bool TopButton, bool& AutoRe
     if (PopupEditButtonMenu(FEditButton.get(), ButtonControl(0))) return;
     // A button bound to an action only carries the action out when clicked.
     if (FEditButton->Action()) return;
-    // A button held down by its open drop-down sends no click: pressing it again closes it.
-    if (FDroppedDown) {
-      FNoClickCloseUp = false;
-      FinishDropDown(false);
-    } else {
-      EditButtonAction(!TopButton);
-    }
+    EditButtonAction(!TopButton);
     return;
   }
   const Integer index = ButtonIndexOf(Sender);
@@ -246,4 +240,11 @@ void TCustomDBEditX::OpenDropDown() {
 
 void TCustomDBEditX::FinishDropDown(bool) {
   if (TEditButtonControlX* control = ButtonControl(0)) control->SetHoldDown(false);
+}
+
+// Drop-downs here never take the keyboard (their windows refuse activation), so the focus
+// is still the edit's when one closes.
+void TCustomDBEditX::HideDropDownWindow(TWinControl* DropDown) {
+  if (TControl* capture = GetCaptureControl()) capture->Perform(WM_CANCELMODE);
+  DropDown->SetVisible(false);
 }

@@ -52,7 +52,7 @@ void TCustomDBNumberEditX::OpenDropDown() {
 void TCustomDBNumberEditX::FinishDropDown(bool Accept) {
   if (!FCalculatorOpen) return;
   FCalculatorOpen = false;
-  FCalculator->SetVisible(false);
+  HideDropDownWindow(FCalculator);
   ShowCaret(this);
   SetDroppedDown(false);
   TCustomDBEditX::FinishDropDown(Accept);
@@ -327,6 +327,15 @@ void TCustomDBNumberEditX::Dispatch(TMessage& Message) {
 }
 
 void TCustomDBNumberEditX::StepByUser(bool Up) { StepValue(Up); }
+
+void TCustomDBNumberEditX::EditButtonAction(bool Down) {
+  const TEditButtonStyleX style = EditButton()->Style();
+  if (style != ebsUpDownX && style != ebsAltUpDownX) {
+    TCustomDBEditX::EditButtonAction(Down);
+    return;
+  }
+  if (!ReadOnly()) StepValue(!Down);
+}
 
 // A press elsewhere, or on the edit's own text, closes the calculator; its buttons and the
 // calculator's own parts do not.

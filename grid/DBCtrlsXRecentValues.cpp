@@ -58,7 +58,7 @@ void TCustomDBEditX::RecentListResized() {
 
 void TCustomDBEditX::RecentListClosed(bool Accept) {
   if (!RecentListOpen()) return;
-  FRecentList->SetVisible(false);
+  HideDropDownWindow(FRecentList);
   FMRUList->SetDroppedDown(false);
   if (!Accept || FReadOnly || !FDataLink->BeginValueEdit()) return;
   const Integer index = FRecentList->ItemIndex();

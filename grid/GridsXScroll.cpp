@@ -327,6 +327,9 @@ void TCustomGridX::RefreshBar(bool Horz) {
 void TCustomGridX::RefreshScrollBars() {
   // Not waiting for the grid to be showing: a grid filled before its form is first shown
   // hears of its size when its window is made, and of nothing later.
+  // The pixels of a lone column mean nothing once the grid scrolls otherwise (smooth
+  // scrolling switched on, more columns): a later return to it starts at its left edge.
+  if (!ScrollsSingleColumn()) FColOffset = 0;
   if (FScrollBars == ssNone || !HandleAllocated() || UpdateLocked() || FRefreshingBars) return;
   // Changing a bar can change the client size and bring a WM_SIZE back here.
   const TGridCoord oldTopLeft = FTopLeft;
@@ -476,6 +479,7 @@ void TCustomGridX::InsertDeleteLines(Integer Index, Integer Count, bool IsRows) 
     Integer tabCount = FColCount, tabCurrent = FCurrent.X;
     ChangeLineCount(tabCount, &FTabStops, 1, tabCurrent, Index, Count);
     distance = ChangeLineCount(FColCount, &FColWidths, FDefaultColWidth, FCurrent.X, Index, Count);
+    FColOffset = 0;
     range.Left = Index;
     if (FTopLeft.X >= Index + std::abs(Count)) range.Right = FTopLeft.X - 1;
   }

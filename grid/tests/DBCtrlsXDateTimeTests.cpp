@@ -223,3 +223,35 @@ TEST(DBDateTimeEditX, DraggingFromTheButtonIntoTheCalendarPicksTheDayWhereTheMou
   EXPECT_FALSE(edit->CalendarOpen());
   EXPECT_EQ(edit->EditText(), "2026-03-20");
 }
+
+TEST(DBDateTimeEditX, OnKeyPressSeesATypedSeparatorBeforeItSelectsTheNextElement) {
+  struct Case {
+    const char* name;
+    QChar replacement;  // what OnKeyPress makes of the separator; the separator itself keeps it
+    const char* text;
+    const char* selected;
+  };
+  const QChar separator = DateSeparator;
+  for (const Case& c : std::initializer_list<Case>{
+         {"kept", separator, "2026-03-14", "03"},
+         {"dropped", QChar(), "2026-03-14", ""},
+         {"changed", QChar(u'7'), "7026-03-14", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    auto* edit = f.Place<TDBDateTimeEditX>("day");
+    edit->SetFocus();
+    edit->SetSelStart(0);
+    edit->SetSelLength(0);
+    QString seen;
+    edit->OnKeyPress = [&](TObject*, QChar& Key) {
+      seen += Key;
+      if (Key == separator) Key = c.replacement;
+    };
+    dbedits::Type(edit, QString(separator));
+    EXPECT_EQ(seen, QString(separator));
+    EXPECT_EQ(edit->EditText(), c.text);
+    EXPECT_EQ(edit->SelText(), c.selected);
+    EXPECT_EQ(f.Exceptions, QStringList());
+  }
+}

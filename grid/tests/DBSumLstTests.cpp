@@ -3,6 +3,7 @@
 #include "platform/testing/TestPaths.h"
 #include <QFile>
 #include "platform/testing/MemoryDataSetX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -494,8 +495,10 @@ TEST(DBSumList, ARecalculationDuringAnEditCountsTheRecordOnce) {
 }
 
 // A data set still reading its rows has every record totalled apart from them, exactly as
-// the cells total once read, so the totals need not wait for the rows. A total out of
-// range, or a result whose columns cannot be read apart, waits for the rows instead.
+// the cells total once read, so the totals need not wait for the rows: many records are
+// read in slices on connections of their own, and writes the data set's connection has
+// not committed yet count too. A total out of range, or a result whose columns cannot be
+// read apart, waits for the rows instead.
 TEST(DBSumList, RecordsStillToBeReadAreTotalledApartAsTheirCellsTotalOnceRead) {
   moli::testing::ScratchDir Dir;
   QFile(Dir.File(QStringLiteral("pay.db"))).open(QIODevice::WriteOnly);
@@ -512,7 +515,7 @@ TEST(DBSumList, RecordsStillToBeReadAreTotalledApartAsTheirCellsTotalOnceRead) {
   const QStringList Notes{"'3.5'", "'n/a'", "NULL", "'-7'"};
   const QStringList Days{"'2026-03-14 08:30:00'", "'not a day'", "NULL", "45000.25"};
   QStringList Rows;
-  for (int I = 0; I < 300; ++I)
+  for (int I = 0; I < 1500; ++I)
     Rows << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
                 .arg(I + 1)
                 .arg(I % 4)
@@ -522,12 +525,21 @@ TEST(DBSumList, RecordsStillToBeReadAreTotalledApartAsTheirCellsTotalOnceRead) {
   Connection.ExecuteSql(QStringLiteral("INSERT INTO pay VALUES ") + Rows.join(u','));
   Connection.ExecuteSql(QStringLiteral("INSERT INTO big SELECT * FROM pay; UPDATE big SET amount = 1e300 WHERE id = 7"));
 
-  struct TCase { const char* Name; const char* Sql; bool Apart; };
-  for (const TCase& Case : {TCase{"every kind of cell", "SELECT * FROM pay ORDER BY dept, id", true},
-                            TCase{"the first records of an order", "SELECT * FROM pay ORDER BY bonus, id LIMIT 150", true},
-                            TCase{"a value out of range", "SELECT * FROM big ORDER BY dept, id", false},
-                            TCase{"two columns of one name", "SELECT amount, * FROM pay", false}}) {
+  struct TCase { const char* Name; const char* Sql; bool Apart; bool Uncommitted; };
+  for (const TCase& Case : {TCase{"every kind of cell", "SELECT * FROM pay ORDER BY dept, id", true, false},
+                            TCase{"writes not yet committed", "SELECT * FROM pay ORDER BY dept, id", true, true},
+                            TCase{"the first records of an order", "SELECT * FROM pay ORDER BY bonus, id LIMIT 150", true,
+                                  false},
+                            TCase{"a value out of range", "SELECT * FROM big ORDER BY dept, id", false, false},
+                            TCase{"two columns of one name", "SELECT amount, * FROM pay", false, false}}) {
     SCOPED_TRACE(Case.Name);
+    if (Case.Uncommitted) {
+      Connection.BeginTrans();
+      Connection.ExecuteSql(QStringLiteral("UPDATE pay SET amount = amount + 1, bonus = 2 WHERE id % 3 = 0"));
+    }
+    TScopeGuard rollBack([&] {
+      if (Case.Uncommitted) Connection.RollbackTrans();
+    });
     TADOQuery Query;
     Query.SetConnection(&Connection);
     Query.SetFirstFetchRows(10);

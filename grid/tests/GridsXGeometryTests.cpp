@@ -2,6 +2,7 @@
 // control size (320 x 120 by default: 64 x 24 cells with one-pixel lines) is the client.
 #include "grid/tests/GridsXTestGrid.h"
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(GridsXGeometry, AxesOfAFreshGrid) {
@@ -233,4 +234,35 @@ TEST(GridsXGeometry, ALoneColumnWiderThanTheClientScrollsSidewaysByPixels) {
   g.SetColCount(2);
   EXPECT_EQ(g.ColOffset(), 0);
   EXPECT_EQ(g.Info().Horz.DataStart, 0);
+}
+
+TEST(GridsXGeometry, ALoneColumnStartsAtItsLeftEdgeAfterTheGridScrolledOtherwise) {
+  struct Case {
+    const char* name;
+    std::function<void(TTestGrid&)> away, back;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"row selection", [](TTestGrid& G) { G.SetGridOptions(G.GridOptions() + TGridOptionsX{goRowSelect}); },
+          [](TTestGrid& G) { G.SetGridOptions(G.GridOptions() - TGridOptionsX{goRowSelect}); }},
+         {"a column inserted beside contra columns", [](TTestGrid& G) { G.SetColCount(2); },
+          [](TTestGrid& G) { G.SetColCount(1); }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TGridOnForm f(300, 200);
+    TTestGrid& g = *f.Grid;
+    g.SetContraColCount(1);
+    g.SetColCount(1);
+    g.SetColWidths(0, 1000);
+    QApplication::processEvents();
+    auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_GT(g.ColOffset(), 0);
+    c.away(g);
+    c.back(g);
+    g.SetColWidths(0, 1000);
+    EXPECT_EQ(g.ColOffset(), 0);
+    EXPECT_EQ(g.GetScrollPos(SB_HORZ), 0);
+    EXPECT_EQ(g.Info().Horz.DataStart, 0);
+  }
 }

@@ -71,7 +71,7 @@ void TADOConnection::FinishDataSetReads() {
 void TADOConnection::BeginTrans() { DatabaseForWriting().Exec("BEGIN"); }
 void TADOConnection::CommitTrans() { DatabaseForWriting().Exec("COMMIT"); }
 void TADOConnection::RollbackTrans() { DatabaseForWriting().Exec("ROLLBACK"); }
-bool TADOConnection::InTransaction() const { return FDb.IsOpen() && sqlite3_get_autocommit(FDb.Handle()) == 0; }
+bool TADOConnection::InTransaction() const { return FDb.InTransaction(); }
 
 Integer TADOConnection::ExecuteSql(const String& Sql) {
   SqliteDatabase& db = DatabaseForWriting();

@@ -1,9 +1,15 @@
 #include "platform/db/QueryResult.h"
 #include "platform/db/SqlText.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <QSet>
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -163,8 +169,14 @@ QByteArray WithoutTrailingOrder(const QByteArray& Sql) {
   return orderAt > 0 && depth == 0 ? Sql.left(orderAt) : Sql;
 }
 
-// Rows a block of a result read apart holds.
-constexpr size_t RowsApartPerBlock = 1024;
+// Rows a block of a result read apart holds: few enough that its cells stay in the
+// cache between their reading and their use, and that its memory is taken from the heap
+// again and again rather than mapped anew for each block.
+constexpr size_t RowsApartPerBlock = 128;
+
+// Records read apart by one connection at least: a connection of its own costs about
+// what reading a hundred records does.
+constexpr Int64 RowsApartPerReader = 500;
 
 }  // namespace
 
@@ -246,27 +258,77 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
   if (names.size() != qsizetype(FNames.size())) return false;
   QByteArrayList read;
   for (const int column : Columns) read << QuoteIdentifier(FNames[size_t(column)]);
-  SqliteStatement stmt(Db, "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" +
-                              WithoutTrailingOrder(FSql) + ")");
+  const QByteArray rows = WithoutTrailingOrder(FSql);
+  const QByteArray sql = "select " + (read.isEmpty() ? QByteArray("1") : read.join(',')) + " from (" + rows + ")";
+  // Many records are read in slices at once, each but the first on a connection of its
+  // own. Another connection sees only what is committed, so while Db has writes of its
+  // own to commit, it reads them all.
+  const QByteArray file = Db.FileName();
+  Int64 records = 0;
+  if (!file.isEmpty() && !Db.InTransaction()) {
+    SqliteStatement count(Db, "select count(*) from (" + rows + ")");
+    records = count.Step() ? count.ColumnInt64(0) : 0;
+  }
+  const Int64 slices = std::clamp<Int64>(records / RowsApartPerReader, 1, std::max(1u, std::thread::hardware_concurrency()));
+  if (slices == 1) {
+    SqliteStatement stmt(Db, sql);
+    ReadBlocksApart(stmt, Columns, Visit);
+    return true;
+  }
+  // The slices follow one another in the result's order, the last to its end; Visit
+  // gets one block at a time.
+  const auto slice = [&](Int64 Index) {
+    const Int64 first = records * Index / slices, next = records * (Index + 1) / slices;
+    return sql + " limit " + QByteArray::number(Index + 1 == slices ? Int64(-1) : next - first) + " offset " +
+           QByteArray::number(first);
+  };
+  std::mutex visiting;
+  const TDataSet::TStoredBlockVisitor visitInTurn = [&](const TStoredView& Block) {
+    const std::lock_guard<std::mutex> lock(visiting);
+    Visit(Block);
+  };
+  // Damage a slice's connection meets is Db's too, once every slice has ended.
+  std::atomic<bool> damaged = false;
+  const TScopeGuard noteDamage([&] {
+    if (damaged) Db.NoteDamage();
+  });
+  std::vector<std::future<void>> helpers;
+  for (Int64 index = 1; index < slices; ++index)
+    helpers.push_back(StartOrDefer([&, index] {
+      SqliteDatabase reader;
+      const TScopeGuard seen([&] {
+        if (reader.SawDamage()) damaged = true;
+      });
+      reader.Open(String::fromUtf8(file), true);
+      SqliteStatement stmt(reader, slice(index));
+      ReadBlocksApart(stmt, Columns, visitInTurn);
+    }));
+  SqliteStatement first(Db, slice(0));
+  ReadBlocksApart(first, Columns, visitInTurn);
+  for (std::future<void>& helper : helpers) helper.get();
+  return true;
+}
+
+void TQueryRest::ReadBlocksApart(SqliteStatement& Stmt, const std::vector<int>& Columns,
+                                 const TDataSet::TStoredBlockVisitor& Visit) const {
   std::vector<TStoreKind> kinds;
   for (const TLoad& load : FLoads) kinds.push_back(load.Kind);
   RecordStore block;
   std::vector<TRowId> rows;
-  for (bool more = stmt.Step(); more;) {
+  for (bool more = Stmt.Step(); more;) {
     block.Reset(kinds);
     block.Reserve(RowsApartPerBlock);
     rows.clear();
-    for (; more && rows.size() < RowsApartPerBlock; more = stmt.Step()) {
+    for (; more && rows.size() < RowsApartPerBlock; more = Stmt.Step()) {
       const TRowId row = block.AddRow();
       for (size_t k = 0; k < Columns.size(); ++k) {
         const TLoad& load = FLoads[size_t(Columns[k])];
-        ReadCell(stmt, int(k), load.Kind, load.Date, block, row, Columns[k]);
+        ReadCell(Stmt, int(k), load.Kind, load.Date, block, row, Columns[k]);
       }
       rows.push_back(row);
     }
     Visit(TStoredView{&block, rows});
   }
-  return true;
 }
 
 TQueryResult ReadQueryResult(const SqliteDatabase& Db, const QByteArray& Sql, bool PlainSelect, TComponent* Reader,

@@ -54,8 +54,10 @@ public:
   void ReadAll(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable);
   // The cells of the fields Columns of every row of the result, read by a statement of
   // their own on Db (the rows still to read stay where they are), as ReadAll would store
-  // them: handed to Visit a block at a time. False when the result's columns cannot be
-  // named apart (two alike); raises as reading the rows does.
+  // them: handed to Visit a block at a time, in no set order, and on other threads too
+  // (one call at a time) where many records are read at once on connections of their
+  // own. False when the result's columns cannot be named apart (two alike); raises as
+  // reading the rows does.
   bool ReadColumnsApart(const SqliteDatabase& Db, const std::vector<int>& Columns,
                         const TDataSet::TStoredBlockVisitor& Visit) const;
 
@@ -68,6 +70,9 @@ private:
     bool Date;
   };
   TQueryRest() = default;
+  // The cells of Columns of Stmt's rows (a column each, in order), a block at a time.
+  void ReadBlocksApart(SqliteStatement& Stmt, const std::vector<int>& Columns,
+                       const TDataSet::TStoredBlockVisitor& Visit) const;
   // Reads rows from the current one on, up to Limit of them; false once none remain.
   bool Read(RecordStore& Rows, std::vector<Int64>& RowIds, std::vector<TUnreadableCell>& Unreadable, size_t Limit);
 

@@ -32,6 +32,11 @@ void SqliteDatabase::Close() {
   }
 }
 
+QByteArray SqliteDatabase::FileName() const {
+  const char* file = FHandle ? sqlite3_db_filename(FHandle, "main") : nullptr;
+  return file ? QByteArray(file) : QByteArray();
+}
+
 void SqliteDatabase::Exec(const QByteArray& Sql) {
   if (!FHandle) throw EDatabaseError(QStringLiteral("Connection is not open"));
   if (sqlite3_exec(FHandle, Sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseLastError(Sql);

@@ -24,10 +24,16 @@ public:
   void Exec(const QByteArray& Sql);
   Int64 LastInsertRowId() const { return sqlite3_last_insert_rowid(FHandle); }
   Integer Changes() const { return sqlite3_changes(FHandle); }
+  // Whether a transaction is open: its writes are not seen by other connections yet.
+  bool InTransaction() const { return FHandle && sqlite3_get_autocommit(FHandle) == 0; }
+  // The file of the main database as SQLite names it; empty for one held in memory.
+  QByteArray FileName() const;
   [[noreturn]] void RaiseLastError(const QByteArray& Context) const;
   // Whether a statement since Open failed because the file is damaged or could not be
   // read: what the connection read may be incomplete.
   bool SawDamage() const { return FSawDamage; }
+  // Damage another connection met in the same file counts as met here too.
+  void NoteDamage() const { FSawDamage = true; }
 private:
   sqlite3* FHandle = nullptr;
   mutable bool FSawDamage = false;

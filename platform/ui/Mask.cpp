@@ -106,12 +106,16 @@ void TCustomMaskEdit::KeyPress(QChar& Key) {
     return;
   }
   if (code != u'\b' && code < 32) return;
+  TypeMaskedChar(Key);
+}
+
+void TCustomMaskEdit::TypeMaskedChar(QChar& Key) {
   if (ReadOnly() || !EditCanModify()) {
     Key = QChar();
     return;
   }
   TMaskEngine::TEditState state = CurrentState();
-  if (code == u'\b') FEngine.DeleteBackward(state);
+  if (Key == u'\b') FEngine.DeleteBackward(state);
   else if (!FEngine.TypeChar(state, Key)) QApplication::beep();
   ApplyState(state);
   Key = QChar();

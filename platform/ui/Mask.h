@@ -40,6 +40,8 @@ protected:
   void CreateHandle() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  // A character that reached a masked window after OnKeyPress: typed into the mask.
+  virtual void TypeMaskedChar(QChar& Key);
   void DoEnter() override;
 
 private:

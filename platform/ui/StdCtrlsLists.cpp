@@ -338,11 +338,17 @@ void TCustomComboBox::Rebuild() {
   const int caret = oldEdit ? oldEdit->cursorPosition() : 0;
   const int selectionStart = oldEdit ? oldEdit->selectionStart() : -1;
   const int selectionLength = oldEdit ? oldEdit->selectionLength() : 0;
-  combo->clear();
-  QStringList texts;
-  texts.reserve(FItems->Count());
-  for (Integer i = 0; i < FItems->Count(); ++i) texts.append(FItems->Strings(i));
-  combo->addItems(texts);
+  // The same items again (the names of one month after another's) leave the box's list
+  // as it is: filling it anew costs about what reading the items did.
+  bool same = combo->count() == FItems->Count();
+  for (Integer i = 0; same && i < FItems->Count(); ++i) same = combo->itemText(i) == FItems->Strings(i);
+  if (!same) {
+    combo->clear();
+    QStringList texts;
+    texts.reserve(FItems->Count());
+    for (Integer i = 0; i < FItems->Count(); ++i) texts.append(FItems->Strings(i));
+    combo->addItems(texts);
+  }
   combo->setMaxVisibleItems(FDropDownCount);
   combo->setCurrentIndex(FItemIndex);
   if (QLineEdit* edit = combo->lineEdit()) {

@@ -440,6 +440,35 @@ TEST(AdoConnection, BadStatementsRaiseAndTransactionsRollBack) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("V"))->AsInteger(), 20);
 }
 
+// Records read apart in slices on connections of their own: a read that fails on damage
+// one of those meets is remembered by the query's connection as if it had met it itself.
+TEST(AdoConnection, DamageMetReadingRecordsApartIsRemembered) {
+  ScratchDatabase Db;
+  Db.Exec(QStringLiteral("CREATE TABLE T (K INTEGER, A TEXT)"));
+  Db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                         "INSERT INTO T SELECT i, hex(randomblob(100)) FROM n"));
+  // Made last, the index stays clear of the damage below: the records are counted whole.
+  Db.Exec(QStringLiteral("CREATE INDEX T_K ON T (K)"));
+  Db.Connection.Close();
+  QFile File(Db.Path());
+  ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+  // The pages of the later records: from a little past the first slice's to the index.
+  const qint64 Pages = File.size() / 4096;
+  File.seek(Pages * 2 / 5 * 4096);
+  File.write(QByteArray(int(Pages / 2) * 4096, '\xA5'));
+  File.close();
+  Db.Connection.Open();
+  TADOQuery Query;
+  Query.SetConnection(&Db.Connection);
+  Query.SetFirstFetchRows(10);
+  Query.SQL()->SetText(QStringLiteral("SELECT K, A FROM T WHERE K > 0"));
+  Query.Open();
+  ASSERT_FALSE(Query.AllRowsFetched());
+  EXPECT_FALSE(Db.Connection.Database().SawDamage());
+  EXPECT_FALSE(Query.ReadColumnsApart({0, 1}, [](const TStoredView&) {}));
+  EXPECT_TRUE(Db.Connection.Database().SawDamage());
+}
+
 TEST(AdoConnection, AStatementFailedByADamagedFileIsRemembered) {
   ScratchDatabase Db;
   Db.Exec(QStringLiteral("CREATE TABLE T (A TEXT)"));

@@ -274,21 +274,40 @@ TEST(ComboBox, SelectingAndTypingRaiseTheirEvents) {
   EXPECT_EQ(widget->lineEdit()->text(), "件");
 }
 
+// The same items filled in again (a list read anew that has not changed) leave the
+// widget's list as it is; any other items replace it.
 TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
   ShownComboBox shown;
   TComboBox* combo = shown.Combo;
   QComboBox* widget = shown.Widget;
   ASSERT_NE(widget, nullptr);
-  QList<int> inserts;
+  QList<int> inserts, removes;
   QObject::connect(widget->model(), &QAbstractItemModel::rowsInserted,
                    [&](const QModelIndex&, int First, int Last) { inserts << Last - First + 1; });
-  {
+  QObject::connect(widget->model(), &QAbstractItemModel::rowsRemoved,
+                   [&](const QModelIndex&, int First, int Last) { removes << Last - First + 1; });
+  const auto Fill = [combo](const QString& Last) {
     const TUpdateLock<TStrings> bulk(combo->Items());
-    for (int i = 0; i < 500; ++i) combo->Items()->Add(QStringLiteral("职员%1").arg(i));
-  }
+    combo->Items()->Clear();
+    for (int i = 0; i < 499; ++i) combo->Items()->Add(QStringLiteral("职员%1").arg(i));
+    combo->Items()->Add(Last);
+  };
+  Fill(QStringLiteral("职员499"));
   EXPECT_EQ(inserts, QList<int>{500});
   ASSERT_EQ(widget->count(), 500);
   EXPECT_EQ(widget->itemText(499), "职员499");
+
+  combo->SetText(QStringLiteral("职员7"));
+  Fill(QStringLiteral("职员499"));
+  EXPECT_EQ(inserts, QList<int>{500});
+  EXPECT_TRUE(removes.isEmpty());
+  EXPECT_EQ(widget->lineEdit()->text(), "职员7");
+
+  Fill(QStringLiteral("新职员"));
+  EXPECT_EQ(removes, QList<int>{500});
+  EXPECT_EQ(inserts, (QList<int>{500, 500}));
+  EXPECT_EQ(widget->itemText(499), "新职员");
+  EXPECT_EQ(widget->lineEdit()->text(), "职员7");
 }
 
 TEST(ScrollBar, UserScrollingArrivesAsOnScrollThenOnChange) {
