@@ -110,7 +110,7 @@ Integer TZipWriter::Write() {
   SetKeepZipOpen(true);
   Sort(ByNone);
   TWriteRun run;
-  FProved.clear();
+  FPieceStarts.clear();
   const TScopeGuard finish([&] {
     if (auto* parts = dynamic_cast<TZipSpanWriteStream*>(run.Output.get())) parts->Discard();
     run.Output.reset();
@@ -480,17 +480,15 @@ bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const Strin
   return true;
 }
 
-std::optional<TProvedEntry> TZipWriter::ProvedEntry(const String& StoredName) const {
-  const auto found = FProved.find(StoredName);
-  if (found == FProved.end()) return std::nullopt;
-  return found->second;
+std::vector<uint64_t> TZipWriter::PieceStarts(const String& StoredName) const {
+  const auto found = FPieceStarts.find(StoredName);
+  return found == FPieceStarts.end() ? std::vector<uint64_t>() : found->second;
 }
 
 TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size,
                                                   TZipHeaderInfo& Entry, bool Store) {
   Source.Seek(0, soBeginning);
   FFileBytesDone = 0;
-  FProved.erase(Entry.StoredName());
   Entry.CompressionMethod = Store ? kMethodStored : kMethodDeflated;
   Entry.Flags &= uint16_t(~(kFlagEncrypted | TDeflater::LevelFlags(FPackLevel)));
   // A file past the format's 4 GiB is refused, whatever its size was when listed.
@@ -509,9 +507,7 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
     if (FDeflateThreads > 1 && uint64_t(Size) >= TParallelDeflater::kPieceSize) {
       if (!FParallelDeflater) FParallelDeflater = std::make_unique<TParallelDeflater>(FDeflateThreads);
       result = FParallelDeflater->Deflate(input, sink, FPackLevel);
-      // What was proved is the deflate data, not the encrypted bytes written.
-      if (result.PiecesProved && !sealed)
-        FProved[Entry.StoredName()] = {result.CompressedSize, result.CompressedCrc, input.Count(), input.Crc()};
+      if (!sealed) FPieceStarts[Entry.StoredName()] = result.PieceStarts;
     } else if (FDeflateAhead) {
       result = DeflateSmallFile(input, sink, Line);
     } else {
