@@ -913,8 +913,6 @@ public:
   // SetActiveRow without asking whether the row shows a record (a painter that knows).
   void EnterRowRecord(Integer Row);
   void RestoreActiveRow();
-  // The same for the memory table's record RecordIndex, whichever row shows it.
-  void SetActiveRecordIndex(Integer RecordIndex);
   // The current row shows the first record row: no record row lies above it.
   bool CurrentRowIsFirstRecordRow();
   // Data rows: the group tree's rows, the memory table's records, or the data link's

@@ -216,6 +216,7 @@ bool TCustomDBGridX::GroupRowKeyDown(Word Key, TShiftState Shift) {
   auto moveBy = [&](Integer Delta) { MoveGroupCursor(Delta); };
   const Integer page = std::max<Integer>(1, VisibleDataRowCount());
   switch (Key) {
+    case VK_ESCAPE: EscapeKey(); return true;
     case VK_UP: moveBy(-1); return true;
     case VK_DOWN: moveBy(1); return true;
     case VK_PRIOR: moveBy(-page); return true;

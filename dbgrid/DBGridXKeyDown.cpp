@@ -60,8 +60,14 @@ void TCustomDBGridX::MirrorHorizontalKeys(Word& Key) {
   else if (Key == VK_RIGHT) Key = VK_LEFT;
 }
 
+// On a group row no record is current to the eye: the group row's own keys act, and no
+// other key may reach a record (a delete or a copy would land on one the clerk cannot see).
 bool TCustomDBGridX::GroupRowTakesKey(Word& Key, TShiftState Shift) {
-  return FDataGrouping->IsGroupingWorking() && GroupRowKeyDown(Key, Shift);
+  if (!FDataGrouping->IsGroupingWorking()) return false;
+  const TGroupDataTreeNodeX* node = GroupNodeAtRow(Row());
+  if (!node || !node->IsGroupNode) return false;
+  GroupRowKeyDown(Key, Shift);
+  return true;
 }
 
 void TCustomDBGridX::SearchAndShortcutKeys(Word& Key, TShiftState Shift) {

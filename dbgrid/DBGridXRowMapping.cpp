@@ -65,8 +65,9 @@ void TCustomDBGridX::EnterRowRecord(Integer Row) {
     }
     case grmMemTableRowsX:
       if (Row >= 0 && Row < FMemTable->MemRecordCount()) {
-        SetActiveRecordIndex(Row);
-        return DataRowShowsRecord(Row);
+        save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
+        save.Entered = Row != save.SavedActiveRecord;
+        if (save.Entered) FMemTable->EnterRecord(Row);
       }
       break;
     case grmBufferX:
@@ -75,14 +76,6 @@ void TCustomDBGridX::EnterRowRecord(Integer Row) {
       FDataLink->SetActiveRecord(Row);
       break;
   }
-  FActiveRowSaves.push_back(save);
-}
-
-void TCustomDBGridX::SetActiveRecordIndex(Integer RecordIndex) {
-  TActiveRowSaveX save;
-  save.SavedActiveRecord = FMemTable->CurrentRecordIndex();
-  save.Entered = RecordIndex != save.SavedActiveRecord;
-  if (save.Entered) FMemTable->EnterRecord(RecordIndex);
   FActiveRowSaves.push_back(save);
 }
 

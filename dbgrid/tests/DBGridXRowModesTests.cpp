@@ -9,6 +9,7 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
 #include <set>
@@ -709,8 +710,11 @@ TEST(RowModes, AnAlwaysShownEditorShowsTheRecordOfItsRowWhereverTheRowsScroll) {
   }
 }
 
+// Grouped, the row above is not the record before: CtrlQuoteCopiesTheValueOfTheRecordInTheRowAbove
+// covers that mode.
 TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
   for (TRowModeCase mode : AllRowModes()) {
+    if (mode == TRowModeCase::Grouped) continue;
     TRowModeGrid g(mode);
     g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
     g.Grid->SetSelectedIndex(2);
@@ -886,6 +890,35 @@ TEST(RowModes, SelectingAGroupNodeHidesTheEditorAndScrollsOnlyWhenAsked) {
   ASSERT_TRUE(g.Grid->EditorMode());
   g.Grid->SelectGroupNode(tree->FlatNode(2));
   EXPECT_FALSE(g.Grid->InplaceEditor() && g.Grid->InplaceEditor()->Visible()) << "the editor hides on another row";
+}
+
+TEST(RowModes, OnAGroupRowOnlyTheGroupRowsKeysAct) {
+  TRowModeGrid g(TRowModeCase::Grouped);
+  g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+  g.Grid->SetSelectedIndex(2);
+  TGridGroupDataTreeX* tree = g.Grid->DataGrouping()->Tree();
+  Integer groupRow = 1;
+  while (groupRow < tree->FlatCount() && !tree->FlatNode(groupRow)->IsGroupNode) ++groupRow;
+  ASSERT_LT(groupRow, tree->FlatCount()) << "a second group's row";
+  g.Grid->SelectGroupNode(tree->FlatNode(groupRow));
+  const Integer current = g.CurrentId();
+  const String dept = g.Data->FieldByName(QStringLiteral("dept"))->AsString();
+  TScriptedDialogs dialogs;
+  dialogs.AnswerMessageBox(mrOk);
+  for (TShiftState shift : {TShiftState{ssCtrl}, TShiftState{ssCtrl, ssShift}}) {
+    for (Word key : {Word(VK_OEM_7), Word(VK_DELETE)}) {
+      Word pressed = key;
+      g.Grid->KeyDown(pressed, shift);
+    }
+  }
+  EXPECT_FALSE(dialogs.ScriptDone()) << "no delete was even asked";
+  EXPECT_EQ(g.Data->State(), dsBrowse) << "no record took a copied value";
+  EXPECT_EQ(g.CurrentId(), current);
+  EXPECT_EQ(g.Data->FieldByName(QStringLiteral("dept"))->AsString(), dept);
+  EXPECT_EQ(g.Grid->DataGrouping()->Tree()->FlatNode(g.Grid->Row() - g.Grid->HeaderRowCount())->IsGroupNode, true);
+  Word escape = VK_ESCAPE;
+  g.Grid->KeyDown(escape, TShiftState{});
+  EXPECT_EQ(g.Data->State(), dsBrowse);
 }
 
 TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
