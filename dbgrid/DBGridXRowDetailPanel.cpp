@@ -245,12 +245,13 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   return DetailButtonWidth;
 }
 
-bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer CellWidth) {
+bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer CellWidth, Integer DataRow) {
   bool hasPanel = FRowDetailPanel->Active();
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, hasPanel);
   if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
   if (UseRightToLeftAlignment()) X = CellWidth - X;
-  const Integer start = TreeNodeIndent() + (FRowPanel->Active() ? 0 : FGroupIndentWidth);
+  // The button stands where the row's own indents end, as it is painted.
+  const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;
   return X >= start && X < start + DetailButtonWidth;
 }
 
@@ -261,7 +262,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count())
     return false;
   const TRect r = CellRect(cell.X, cell.Y);
-  if (!FRowPanel->Active()) return DetailButtonInCell(X - r.Left, FColumns->Items(dataCol), r.Width());
+  if (!FRowPanel->Active()) return DetailButtonInCell(X - r.Left, FColumns->Items(dataCol), r.Width(), dataRow);
   // Inside the panel the button sits in the first visible column's own rectangle; the point is
   // taken in the panel's layout, which a right-to-left grid mirrors.
   TColumnX* column = PanelColumnUnder(cell, X, Y, false);
@@ -271,7 +272,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   if (UseRightToLeftAlignment()) x = FRowPanelWidth - x;
   const Integer width = own.IndentedWidth - (own.IndentedLeft - own.Left);
   x -= own.IndentedLeft;
-  return DetailButtonInCell(UseRightToLeftAlignment() ? width - x : x, column, width);
+  return DetailButtonInCell(UseRightToLeftAlignment() ? width - x : x, column, width, dataRow);
 }
 
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {

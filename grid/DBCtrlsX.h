@@ -602,10 +602,10 @@ protected:
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
-  bool CanStepByUser() const override { return true; }
+  // The buttons and the wheel step only where there is a step to take, so a step of 0
+  // never puts the record into editing.
+  bool CanStepByUser() const override { return FIncrement != 0; }
   void StepByUser(bool Up) override;
-  // The up/down styles step (StepValue asks for editing only when there is a step to take).
-  void EditButtonAction(bool Down) override;
   TWinControl* OpenDropDownWindow() const override;
   // A request from the edit itself closes the calculator; one from its buttons does not.
   bool KeepsDropDownFor(const TControl* Sender) const override { return Sender != this && ContainsControl(Sender); }

@@ -328,15 +328,6 @@ void TCustomDBNumberEditX::Dispatch(TMessage& Message) {
 
 void TCustomDBNumberEditX::StepByUser(bool Up) { StepValue(Up); }
 
-void TCustomDBNumberEditX::EditButtonAction(bool Down) {
-  const TEditButtonStyleX style = EditButton()->Style();
-  if (style != ebsUpDownX && style != ebsAltUpDownX) {
-    TCustomDBEditX::EditButtonAction(Down);
-    return;
-  }
-  if (!ReadOnly()) StepValue(!Down);
-}
-
 // A press elsewhere, or on the edit's own text, closes the calculator; its buttons and the
 // calculator's own parts do not.
 TWinControl* TCustomDBNumberEditX::OpenDropDownWindow() const { return FCalculatorOpen ? FCalculator : nullptr; }

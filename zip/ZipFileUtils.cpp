@@ -168,15 +168,9 @@ void TPendingFile::Commit(const String& Target) {
 }
 
 void TPendingFile::Sync() {
-  int handle = FHandle;
-  if (handle < 0) {
-    do handle = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_CLOEXEC);
-    while (handle < 0 && errno == EINTR);
-  }
-  const bool synced = handle >= 0 && FileOperations().Fsync(handle) == 0;
-  const String reason = synced ? String() : SystemErrorText();
-  if (handle >= 0 && handle != FHandle) ::close(handle);
-  if (!synced) throw EWriteError(QStringLiteral("Cannot write the new file in \"%1\" to disk: %2").arg(FFolder, reason));
+  const bool synced = FHandle >= 0 ? FileOperations().Fsync(FHandle) == 0 : SyncPathToDisk(FPath);
+  if (!synced)
+    throw EWriteError(QStringLiteral("Cannot write the new file in \"%1\" to disk: %2").arg(FFolder, SystemErrorText()));
 }
 
 void SyncFolder(const String& Folder) {

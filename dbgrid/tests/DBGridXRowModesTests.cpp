@@ -921,6 +921,32 @@ TEST(RowModes, OnAGroupRowOnlyTheGroupRowsKeysAct) {
   EXPECT_EQ(g.Data->State(), dsBrowse);
 }
 
+TEST(RowModes, ARowsDetailButtonIsPressedWhereThatRowPaintsIt) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    g.GoTo(1);
+    const Integer currentIndent = g.Grid->FirstColumnIndent(g.Grid->DataRowOfGridRow(g.Grid->Row()));
+    // A record row whose indents differ from the current row's where any do (the tree view's levels).
+    Integer target = -1;
+    for (const auto& [row, painted] : g.Painted()) {
+      if (row == g.Grid->Row()) continue;
+      if (target < 0 || g.Grid->FirstColumnIndent(g.Grid->DataRowOfGridRow(row)) != currentIndent) target = row;
+    }
+    ASSERT_GE(target, 0) << RowModeName(mode);
+    const Integer indent = g.Grid->FirstColumnIndent(g.Grid->DataRowOfGridRow(target));
+    const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), target);
+    const TPoint p(cell.Left + indent - TCustomDBGridX::DetailButtonWidth + 4, cell.Top + 4);
+    if (mode != TRowModeCase::RowPanel) {
+      g.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+      g.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
+      EXPECT_TRUE(panel->Shown()) << RowModeName(mode);
+      EXPECT_EQ(g.Grid->Row(), target) << RowModeName(mode);
+    }
+  }
+}
+
 TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
   for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::RowPanel}) {
     TRowModeGrid g(mode);
