@@ -66,7 +66,7 @@ void TCustomDBGridX::EnterRowRecord(Integer Row) {
     case grmMemTableRowsX:
       if (Row >= 0 && Row < FMemTable->MemRecordCount()) {
         SetActiveRecordIndex(Row);
-        return DataRowShowsRecord(Row);
+        return;
       }
       break;
     case grmBufferX:
