@@ -62,7 +62,7 @@ std::unique_ptr<TSkinControl> ScrollingPainter(TControl* Control) {
 }
 }  // namespace
 
-TSkinForm::TSkinForm() : TComponent(nullptr), FCaptionFont(std::make_unique<TFont>()), FCaptionCache(std::make_unique<TBitmap>()) {}
+TSkinForm::TSkinForm() : TComponent(nullptr), FCaptionFont(std::make_unique<TFont>()) {}
 
 TSkinForm::~TSkinForm() {
   FreeAllPainters();
@@ -162,6 +162,7 @@ void TSkinForm::RebuildFrame() {
 }
 
 void TSkinForm::MakeCaptionButtons() {
+  ForgetFrameImages();
   RefreshCaptionButtons();
   if (!FSkinData || FSkinData->SkinNotBuilt()) return;
   for (const auto& button : FSkinData->Model().CaptionButtons)
@@ -264,6 +265,7 @@ void TSkinForm::ReApply() {
     if (painter->LifeState() != TSkinControl::lsGone) painter->SkinChanged();
   for (const auto& sizer : FSizeBoxes) sizer->SkinChanged();
   FLifeState = lsReApplying;
+  ForgetFrameImages();
   MeasureMenus(true);
   if (FFrameSkinned) {
     StyleMenuBar(true);
@@ -297,7 +299,7 @@ void TSkinForm::Detach() {
       const Integer frameHeight = FControl->Height() - FControl->ClientHeight();
       FControl->SetBounds(FControl->Left(), FControl->Top(), clientWidth + frameWidth, clientHeight + frameHeight);
     }
-    FCaptionCache = std::make_unique<TBitmap>();
+    ForgetFrameImages();
   }
   FControl->Invalidate();
   FControl->RemoveFreeNotification(this);

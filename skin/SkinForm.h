@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -139,7 +140,9 @@ private:
   void FitDialogToCaption(Integer& Width);
   void PaintBorderPart(TCanvas* Canvas, const TDataSkinBorder& Border, const TRect& Target, bool Vertical) const;
   std::unique_ptr<TBitmap> RenderBorderPart(const TDataSkinBorder& Border, TSize Size, bool Vertical) const;
-  void PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart, const TBitmap* RightPart);
+  void PaintCaption(TCanvas* Canvas, Integer W, Integer H);
+  // The frame's images are made again on the next paint (a new skin, new colours, new frame).
+  void ForgetFrameImages();
   void LayoutCaptionButtons(Integer W);
   void PaintCaptionButtons(TCanvas* Canvas);
   void NcMouse(TMessage& Message);
@@ -173,6 +176,24 @@ private:
   TColor FSavedColor = clNone;
   Cardinal FLastSysMenuTick = 0;
   std::unique_ptr<TFont> FCaptionFont;
+  // The frame's images as last painted, kept for the paints that show them unchanged: the
+  // borders while the window's size and activation stay, the caption while its text and
+  // buttons stay too.
+  struct TBorderImagesKey {
+    Integer Width = 0, Height = 0;
+    bool Active = false;
+    bool operator==(const TBorderImagesKey&) const = default;
+  };
+  struct TCaptionImageKey {
+    TBorderImagesKey Borders;
+    bool RightToLeft = false;
+    String Text;
+    std::vector<Integer> ButtonStates;  // 0 for a hidden button
+    bool operator==(const TCaptionImageKey&) const = default;
+  };
+  std::optional<TBorderImagesKey> FBorderImagesKey;
+  std::unique_ptr<TBitmap> FLeftPart, FRightPart, FBottomPart;
+  std::optional<TCaptionImageKey> FCaptionImageKey;
   std::unique_ptr<TBitmap> FCaptionCache;
   std::unique_ptr<TPopupMenu> FSystemMenuPopup;
   std::vector<std::unique_ptr<TWinSysButton>> FCaptionButtons;

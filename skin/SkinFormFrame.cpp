@@ -394,18 +394,34 @@ std::unique_ptr<TBitmap> TSkinForm::RenderBorderPart(const TDataSkinBorder& Bord
   return BuildSkinImage(TRect(0, 0, Size.cx, Size.cy), Border.Image, Border.Margins(), frame, frames, Border.Tile != 1, Vertical);
 }
 
+void TSkinForm::ForgetFrameImages() {
+  FBorderImagesKey.reset();
+  FCaptionImageKey.reset();
+  FLeftPart.reset();
+  FRightPart.reset();
+  FBottomPart.reset();
+  FCaptionCache.reset();
+}
+
 void TSkinForm::PaintFrame(TCanvas* Canvas) {
   if (!Canvas || !FControl || (FLifeState != lsSkinned && FLifeState != lsReApplying) || FBorderKind == bkNoCaption) return;
+  // A paint of the client area alone leaves the frame as it stands.
+  if (Canvas->ClipRect().IsEmpty()) return;
   try {
     const TSkinModel& m = FSkinData->Model();
     const Integer W = FControl->Width(), H = FControl->Height();
-    const auto left = RenderBorderPart(*m.Left, {FLeftBorder, H}, false);
-    const auto right = RenderBorderPart(*m.Right, {FRightBorder, H}, false);
-    const auto bottom = RenderBorderPart(*m.Bottom, {W - FLeftBorder - FRightBorder, FBottomBorder}, true);
-    if (left) Canvas->Draw(0, 0, left.get());
-    if (right) Canvas->Draw(W - FRightBorder, 0, right.get());
-    if (bottom) Canvas->Draw(FLeftBorder, H - FBottomBorder, bottom.get());
-    PaintCaption(Canvas, W, left.get(), right.get());
+    const TBorderImagesKey key{W, H, FActive};
+    if (FBorderImagesKey != key) {
+      FBorderImagesKey.reset();
+      FLeftPart = RenderBorderPart(*m.Left, {FLeftBorder, H}, false);
+      FRightPart = RenderBorderPart(*m.Right, {FRightBorder, H}, false);
+      FBottomPart = RenderBorderPart(*m.Bottom, {W - FLeftBorder - FRightBorder, FBottomBorder}, true);
+      FBorderImagesKey = key;
+    }
+    if (FLeftPart) Canvas->Draw(0, 0, FLeftPart.get());
+    if (FRightPart) Canvas->Draw(W - FRightBorder, 0, FRightPart.get());
+    if (FBottomPart) Canvas->Draw(FLeftBorder, H - FBottomBorder, FBottomPart.get());
+    PaintCaption(Canvas, W, H);
     if (MenuBarHeight() > 0 && !FControl->MenuBarWidget()) {
       Canvas->Brush()->SetStyle(bsSolid);
       Canvas->Brush()->SetColor(m.ButtonFace);
@@ -416,22 +432,32 @@ void TSkinForm::PaintFrame(TCanvas* Canvas) {
   }
 }
 
-void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart, const TBitmap* RightPart) {
+void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, Integer H) {
   if (FTopBorder <= 0 || W <= 0) return;
   const TSkinModel& m = FSkinData->Model();
   const TDataSkinTitle& title = *m.Title;
-  FCaptionCache = std::make_unique<TBitmap>(W, FTopBorder);
-  TCanvas* c = FCaptionCache->Canvas();
-  if (LeftPart) c->Draw(0, 0, const_cast<TBitmap*>(LeftPart));
-  if (RightPart) c->Draw(W - FRightBorder, 0, const_cast<TBitmap*>(RightPart));
-  if (const auto top = RenderBorderPart(*m.Top, {W - FLeftBorder - FRightBorder, FTopBorder}, true))
-    c->Draw(FLeftBorder, 0, top.get());
-
-  const TRect caption(FLeftBorder, 0, W - FRightBorder, FTopBorder);
   // The right-aligned buttons stand where they stand whatever the text: laid out first, they
   // give a popup window's caption its right end.
   LayoutCaptionButtons(W);
   const String text = CaptionPrefix + FControl->Caption() + CaptionSuffix;
+  // A window with its scroll bar on the left (right-to-left reading, aligned or not) has its
+  // caption at the right whatever the skin's alignment.
+  const bool rightToLeft = FControl->UseRightToLeftScrollBar();
+  TCaptionImageKey key{{W, H, FActive}, rightToLeft, text, {}};
+  for (const auto& button : FCaptionButtons) key.ButtonStates.push_back(button->Visible ? button->State : 0);
+  if (FCaptionCache && FCaptionImageKey == key) {
+    Canvas->Draw(0, 0, FCaptionCache.get());
+    return;
+  }
+  FCaptionImageKey.reset();
+  FCaptionCache = std::make_unique<TBitmap>(W, FTopBorder);
+  TCanvas* c = FCaptionCache->Canvas();
+  if (FLeftPart) c->Draw(0, 0, FLeftPart.get());
+  if (FRightPart) c->Draw(W - FRightBorder, 0, FRightPart.get());
+  if (const auto top = RenderBorderPart(*m.Top, {W - FLeftBorder - FRightBorder, FTopBorder}, true))
+    c->Draw(FLeftBorder, 0, top.get());
+
+  const TRect caption(FLeftBorder, 0, W - FRightBorder, FTopBorder);
   c->Font()->Assign(FCaptionFont.get());
   c->Font()->SetColor(FActive ? m.TitleTextActive : m.TitleTextNoActive);
   c->Brush()->SetStyle(bsClear);
@@ -439,9 +465,6 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart
   DrawText(c, text, t, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
   t.Right += title.TXTBackleft + title.TXTBackRight;
   const Integer free = caption.Width() - t.Width();
-  // A window with its scroll bar on the left (right-to-left reading, aligned or not) has its
-  // caption at the right whatever the skin's alignment.
-  const bool rightToLeft = FControl->UseRightToLeftScrollBar();
   Integer dx = 0;
   switch (rightToLeft ? 2 : title.TextAlignment) {
     case 0: dx = title.TextShift(); break;
@@ -466,6 +489,7 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, const TBitmap* LeftPart
 
   LayoutCaptionButtons(W);
   PaintCaptionButtons(c);
+  FCaptionImageKey = key;
   Canvas->Draw(0, 0, FCaptionCache.get());
 }
 

@@ -7,6 +7,7 @@
 #include "skin/tests/SkinTestSupport.h"
 #include "skin/SkinPacker.h"
 #include <algorithm>
+#include <functional>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -265,6 +266,58 @@ TEST(SkinnedForm, TheFrameIsPaintedOnlyWhileTheModelAllowsIt) {
   EXPECT_NE(captionBand(), painted);
   session.Data->Model().NCPaintEnabled = true;
   EXPECT_EQ(captionBand(), painted);
+}
+
+TEST(SkinnedForm, TheFrameShowsEveryChangeAtOnceThoughItsImagesAreKept) {
+  TSkinSession session(3);
+  TTestForm form(nullptr);
+  form.SetCaption(QStringLiteral("工资"));
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  Grab(form.Handle());  // lays the buttons out
+  const TWinSysButton* close = ButtonOfAction(skinned, 0);
+  ASSERT_NE(close, nullptr);
+  const TPoint closeAt = Centre(close->Rect);
+  const TPoint captionAt{form.Width() / 2, skinned->TopBorder() / 2};
+  struct TChange {
+    const char* Name;
+    std::function<void()> Make, Undo;
+  };
+  const TChange changes[] = {
+      {"caption", [&] { form.SetCaption(QStringLiteral("工资明细")); }, [&] { form.SetCaption(QStringLiteral("工资")); }},
+      {"activation", [&] { form.Perform(CM_DEACTIVATE); }, [&] { form.Perform(CM_ACTIVATE); }},
+      {"hot button", [&] { FrameMouse(&form, WM_NCMOUSEMOVE, closeAt); }, [&] { FrameMouse(&form, WM_NCMOUSEMOVE, captionAt); }},
+  };
+  for (const TChange& change : changes) {
+    SCOPED_TRACE(change.Name);
+    const QImage before = Grab(form.Handle());
+    Grab(form.Handle());  // painted twice: the second paint draws the kept images
+    change.Make();
+    EXPECT_NE(Grab(form.Handle()), before);
+    change.Undo();
+    EXPECT_EQ(Grab(form.Handle()), before);
+  }
+
+  // Wider and taller: the top-right corner and the bottom border move with the edges.
+  const QImage small = Grab(form.Handle());
+  const Integer right = skinned->RightBorder(), top = skinned->TopBorder(), bottom = skinned->BottomBorder();
+  form.SetBounds(form.Left(), form.Top(), form.Width() + 40, form.Height() + 30);
+  const QImage large = Grab(form.Handle());
+  ASSERT_EQ(large.width(), small.width() + 40);
+  EXPECT_EQ(large.copy(large.width() - right, 0, right, top), small.copy(small.width() - right, 0, right, top));
+  EXPECT_EQ(large.copy(0, large.height() - bottom, large.width() / 2, bottom),
+            small.copy(0, small.height() - bottom, large.width() / 2, bottom));
+
+  // Another skin: its own borders at once.
+  session.Data->SetSkinFile(QDir(RptFolder()).filePath("Skin5.skn"));
+  session.Data->SetActive(false);
+  session.Data->SetActive(true);
+  session.Manager()->TimerTick();
+  const TSkinModel& m = session.Data->Model();
+  const QImage reskinned = Grab(form.Handle());
+  EXPECT_EQ(reskinned.pixel(1, form.Height() / 2), BorderPixel(*m.Left, 1, 1, m.Left->TopHeight + 1));
+  EXPECT_NE(reskinned.copy(0, 0, reskinned.width(), skinned->TopBorder()), large.copy(0, 0, large.width(), top));
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinManager, CommandsRunFromTheTimerAndOnlyTheLastPostedRuns) {
