@@ -73,17 +73,23 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
 
 bool TCustomDBGridX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelDown(Shift, MousePos);
-  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
-  if (RowsPastBuffer()) MemTableRowsWheel(1, Shift);
-  else FDataLink->MoveBy(1);
+  // Rows scrolled by pixels ask the handler first; over a buffer the wheel moves the record.
+  if (!RowsPastBuffer()) {
+    FDataLink->MoveBy(1);
+    return true;
+  }
+  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) MemTableRowsWheel(1, Shift);
   return true;
 }
 
 bool TCustomDBGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return TCustomGridX::DoMouseWheelUp(Shift, MousePos);
-  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
-  if (RowsPastBuffer()) MemTableRowsWheel(-1, Shift);
-  else FDataLink->MoveBy(-1);
+  // Rows scrolled by pixels ask the handler first; over a buffer the wheel moves the record.
+  if (!RowsPastBuffer()) {
+    FDataLink->MoveBy(-1);
+    return true;
+  }
+  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) MemTableRowsWheel(-1, Shift);
   return true;
 }
 

@@ -947,6 +947,23 @@ TEST(RowModes, ARowsDetailButtonIsPressedWhereThatRowPaintsIt) {
   }
 }
 
+TEST(RowModes, TheWheelHandlerIsAskedFirstOnlyWhereRowsScrollPastTheBuffer) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(5);
+    int asked = 0;
+    g.Grid->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+      ++asked;
+      Handled = true;
+    };
+    const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+    g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(SmallInt(-120))), PointToLParam(over));
+    const bool rows = g.Grid->RowsPastBuffer();
+    EXPECT_EQ(asked, rows ? 1 : 0) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), rows ? 5 : 6) << RowModeName(mode) << ": a handled turn does nothing more";
+  }
+}
+
 TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
   for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::RowPanel}) {
     TRowModeGrid g(mode);
