@@ -571,7 +571,7 @@ bool TCustomDBGridX::EditorMayModify() {
 // The cell's parameters may switch text editing off for one cell; a selection that the
 // editor would hide, and an incremental search, keep the editor away.
 bool TCustomDBGridX::EditorMayShow() {
-  if (FLayoutLock > 0 || !TCustomGridX::EditorMayShow()) return false;
+  if (FLayoutLock > 0 || CurrentRowIsGroupRow() || !TCustomGridX::EditorMayShow()) return false;
   const Integer index = SelectedIndex();
   bool show = index >= 0 && index < FColumns->Count() && FColumns->Items(index)->TextEditingNow();
   if (show && FOptionsX.Contains(dghClearSelection) && FAllowedSelections.Contains(gstRectangle) &&

@@ -419,6 +419,8 @@ public:
   std::vector<TRect> LayoutGroupPanelBoxes() const;
   // The tree node shown in grid row Row, none outside the data rows or without grouping.
   TGroupDataTreeNodeX* GroupNodeAtRow(Integer Row) const;
+  // The current row is a group row: it shows no record, so nothing may edit one from it.
+  bool CurrentRowIsGroupRow() const;
   // The current group node when it is shown and leads to the current record, else the
   // shown node of that record; its position in the flat list (-1 when none is shown).
   Integer GroupFlatIndexOfCurrentRecord();

@@ -63,11 +63,15 @@ void TCustomDBGridX::MirrorHorizontalKeys(Word& Key) {
 // On a group row no record is current to the eye: the group row's own keys act, and no
 // other key may reach a record (a delete or a copy would land on one the clerk cannot see).
 bool TCustomDBGridX::GroupRowTakesKey(Word& Key, TShiftState Shift) {
-  if (!FDataGrouping->IsGroupingWorking()) return false;
-  const TGroupDataTreeNodeX* node = GroupNodeAtRow(Row());
-  if (!node || !node->IsGroupNode) return false;
+  if (!CurrentRowIsGroupRow()) return false;
   GroupRowKeyDown(Key, Shift);
   return true;
+}
+
+bool TCustomDBGridX::CurrentRowIsGroupRow() const {
+  if (!FDataGrouping->IsGroupingWorking()) return false;
+  const TGroupDataTreeNodeX* node = GroupNodeAtRow(Row());
+  return node && node->IsGroupNode;
 }
 
 void TCustomDBGridX::SearchAndShortcutKeys(Word& Key, TShiftState Shift) {

@@ -299,7 +299,7 @@ void TCustomDBGridX::WMChar(TMessage& Message) {
   }
   TColumnX* column = SelectedColumn();
   const bool steppedCell = column && SteppedCell(column);
-  if (key == u' ' && steppedCell && !FOptions.Contains(dgRowSelect)) {
+  if (key == u' ' && steppedCell && !FOptions.Contains(dgRowSelect) && !CurrentRowIsGroupRow()) {
     KeyPress(key);
     if (key == u' ') column->StepValue(FKeyShift.Contains(ssShift) ? -1 : 1);
     return;
@@ -316,6 +316,7 @@ void TCustomDBGridX::WMChar(TMessage& Message) {
     KeyPress(key);
     return;
   }
+  if (CurrentRowIsGroupRow()) return;
   TCustomGridX::WMChar(Message);
 }
 

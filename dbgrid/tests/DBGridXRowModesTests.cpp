@@ -916,6 +916,17 @@ TEST(RowModes, OnAGroupRowOnlyTheGroupRowsKeysAct) {
   EXPECT_EQ(g.CurrentId(), current);
   EXPECT_EQ(g.Data->FieldByName(QStringLiteral("dept"))->AsString(), dept);
   EXPECT_EQ(g.Grid->DataGrouping()->Tree()->FlatNode(g.Grid->Row() - g.Grid->HeaderRowCount())->IsGroupNode, true);
+  // Typing, Space and a double click open no editor over a record the group row hides.
+  for (QChar typed : {QChar(u'x'), QChar(u' ')}) g.Grid->Perform(WM_CHAR, WPARAM(typed.unicode()), 0);
+  const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(2), g.Grid->Row());
+  const TPoint inCell(cell.Left + 20, cell.Top + 4);
+  g.Grid->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, PointToLParam(inCell));
+  g.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(inCell));
+  EXPECT_FALSE(g.Grid->InplaceEditor() && g.Grid->InplaceEditor()->Visible());
+  EXPECT_EQ(g.Data->State(), dsBrowse);
+  EXPECT_EQ(g.Data->FieldByName(QStringLiteral("dept"))->AsString(), dept);
+  // Esc on a group row cancels an edit under way.
+  g.Data->Edit();
   Word escape = VK_ESCAPE;
   g.Grid->KeyDown(escape, TShiftState{});
   EXPECT_EQ(g.Data->State(), dsBrowse);
