@@ -174,6 +174,10 @@ void TCustomDBGridX::PlaceDetailPanel() {
   TRowDetailPanelControlX* panel = FRowDetailPanelControl;
   const bool designing = ComponentState().Contains(csDesigning);
   const Integer row = Row();
+  // Only a row that carried the panel needs measuring again once the panel leaves it; the
+  // panel stays placed on every scroll, and measuring a row reads its record.
+  const Integer placedRow = FDetailPanelRow;
+  const bool wasVisible = panel->Visible();
   const bool wanted = FRowDetailPanel->Active() && (FRowDetailPanel->Shown() || designing);
   const bool inView = row >= TopRow() && row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) &&
                       row >= HeaderRowCount() && row < RowCount();
@@ -218,7 +222,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
   } else {
     panel->SetVisible(false);
     if (designing && !FRowDetailPanel->Active()) panel->SetBounds(0, 0, 0, 0);
-    if (row >= HeaderRowCount()) SetDataRowHeight(DataRowOfGridRow(row));
+    if (row >= HeaderRowCount() && (wasVisible || placedRow == row)) SetDataRowHeight(DataRowOfGridRow(row));
   }
 }
 
