@@ -479,7 +479,6 @@ void TCustomGridX::InsertDeleteLines(Integer Index, Integer Count, bool IsRows) 
     Integer tabCount = FColCount, tabCurrent = FCurrent.X;
     ChangeLineCount(tabCount, &FTabStops, 1, tabCurrent, Index, Count);
     distance = ChangeLineCount(FColCount, &FColWidths, FDefaultColWidth, FCurrent.X, Index, Count);
-    FColOffset = 0;
     range.Left = Index;
     if (FTopLeft.X >= Index + std::abs(Count)) range.Right = FTopLeft.X - 1;
   }
