@@ -221,7 +221,8 @@ void Guarded(TControl* Control, const std::function<void()>& Action) {
 // Local, a point of Widget, in Control's client coordinates. The client area of a wrapped
 // scroll area is its viewport, where its items are laid out, with the margins the area
 // keeps around the viewport (a wrapping edit's room for buttons); a part of a wrapped
-// widget (a calendar's day table) maps into the widget.
+// widget (a calendar's day table) maps into the widget; any other wrapped widget's client
+// area lies inside its border, where its own painting lands too.
 TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   if (dynamic_cast<THostWidget*>(Widget)) {
     const TRect client = Control->ClientRectInWindow();
@@ -231,7 +232,12 @@ TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   auto* area = qobject_cast<QAbstractScrollArea*>(outer);
   QWidget* client = area ? area->viewport() : outer;
   QPoint p = client == Widget ? Local : client->mapFromGlobal(Widget->mapToGlobal(Local));
-  if (area) p += area->viewport()->pos() - area->contentsRect().topLeft();
+  if (area) {
+    p += area->viewport()->pos() - area->contentsRect().topLeft();
+  } else {
+    const TRect inWindow = Control->ClientRectInWindow();
+    p -= QPoint(inWindow.Left, inWindow.Top);
+  }
   return {p.x(), p.y()};
 }
 

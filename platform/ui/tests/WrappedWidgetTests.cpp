@@ -148,6 +148,37 @@ TEST_F(TWrappedFixture, OwnPaintingAndWindowlessChildrenLandInsideTheBorder) {
   EXPECT_NE(colorAt(28, 13), clLime);
 }
 
+// The mouse speaks in the same client coordinates the control paints in: a press where a
+// window-less child is drawn reaches that child, at its own corner.
+TEST_F(TWrappedFixture, APressInsideTheBorderIsInClientCoordinates) {
+  auto* edit = new TMarkingEdit(Shown.Form);
+  edit->SetParent(Shown.Form);
+  edit->SetBorderStyle(bsSingle);
+  edit->SetBounds(10, 50, 120, 24);
+  auto* swatch = new TSwatch(Shown.Form);
+  swatch->SetParent(edit);
+  swatch->SetBounds(20, 5, 6, 6);
+  ASSERT_EQ(edit->ClientRectInWindow().TopLeft(), TPoint(2, 2));
+  TPoint editSaw{-1, -1};
+  edit->WindowProc = [edit, &editSaw](TMessage& M) {
+    if (M.Msg == WM_LBUTTONDOWN) editSaw = TWMMouse{M}.Pos();
+    edit->WndProc(M);
+  };
+  TPoint swatchSaw{-1, -1};
+  swatch->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { swatchSaw = {X, Y}; };
+  QWidget* w = edit->Handle();
+  auto press = [w](QPoint At) {
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(At), w->mapToGlobal(QPointF(At)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(At), w->mapToGlobal(QPointF(At)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+  };
+  press({12, 10});
+  EXPECT_EQ(editSaw, TPoint(10, 8));
+  press({22, 7});
+  EXPECT_EQ(swatchSaw, TPoint(0, 0)) << "the swatch is drawn from window point (22, 7)";
+}
+
 TEST_F(TWrappedFixture, MouseAndFocusGoThroughTheMessages) {
   auto* other = new TWrappedEdit(Shown.Form);
   other->SetParent(Shown.Form);
