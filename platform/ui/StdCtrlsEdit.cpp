@@ -115,13 +115,15 @@ void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length) {
   else edit->setCursorPosition(Start);
 }
 
-// P is a client point; a text editor lays its text out in its viewport.
+// P is a client point; a text editor lays its text out in its viewport, a line edit in its
+// whole window, border included.
 Integer TCustomEdit::CharFromPos(TPoint P) const {
   if (const QPlainTextEdit* text = TextEdit()) {
     const QPoint margin = text->viewport()->pos() - text->contentsRect().topLeft();
     return TextPosition(text->cursorForPosition(QPoint(P.X, P.Y) - margin).position());
   }
-  return LineEdit()->cursorPositionAt(QPoint(P.X, P.Y));
+  const TRect client = ClientRectInWindow();
+  return LineEdit()->cursorPositionAt(QPoint(P.X + client.Left, P.Y + client.Top));
 }
 
 void TCustomEdit::ApplyEditOptions() {

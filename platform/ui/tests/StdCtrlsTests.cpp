@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +112,34 @@ TEST(Edit, SelectionMessagesAndClipboard) {
   TRect r(2, 2, 100, 21);
   edit->Perform(EM_SETRECTNP, 0, LPARAM(&r));
   EXPECT_EQ(LoWord(edit->Perform(EM_GETMARGINS)), 2);
+}
+
+// A press puts the caret where the character under it is; asked with the press's own
+// client point, EM_CHARFROMPOS names that same character, border or no border.
+TEST(Edit, CharFromPosNamesTheCharacterAPressPutsTheCaretAt) {
+  TShownForm f;
+  for (const TBorderStyle border : {bsSingle, bsNone}) {
+    auto* edit = new TEdit(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetBorderStyle(border);
+    edit->SetBounds(10, 10, 160, 24);
+    edit->SetText("payroll slips");
+    TPoint pressedAt{-1, -1};
+    edit->WindowProc = [edit, &pressedAt, old = edit->WindowProc](TMessage& M) {
+      if (M.Msg == WM_LBUTTONDOWN) pressedAt = LParamToPoint(M.LParam);
+      old(M);
+    };
+    QWidget* w = edit->Handle();
+    for (int x = 1; x < 80; ++x) {
+      const QPointF at(x, 12);
+      QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &down);
+      QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &up);
+      ASSERT_EQ(edit->Perform(EM_CHARFROMPOS, 0, PointToLParam(pressedAt)), edit->SelStart()) << "border " << int(border) << ", x " << x;
+    }
+    delete edit;
+  }
 }
 
 TEST(Memo, LinesAreTheTextWithLineBreaks) {
