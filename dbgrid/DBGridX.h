@@ -917,6 +917,9 @@ public:
   void RestoreActiveRow();
   // The current row shows the first record row: no record row lies above it.
   bool CurrentRowIsFirstRecordRow();
+  // The data row of the next row in Direction (1 or -1) from the current one that shows a
+  // record, past group rows; -1 when there is none.
+  Integer NextRecordDataRow(Integer Direction);
   // Data rows: the group tree's rows, the memory table's records, or the data link's
   // buffered records.
   Integer RecordRowCount() const;

@@ -107,9 +107,8 @@ void TCustomDBGridX::MemTableRowsWheel(Integer Direction, TShiftState Shift) {
 
 // A group row holds no record: the move goes past it to the next row shown that holds one.
 void TCustomDBGridX::MoveToNextRecordRow(Integer Direction) {
-  Integer row = DataRowOfGridRow(Row()) + Direction;
-  while (row >= 0 && row < RecordRowCount() && !DataRowShowsRecord(row)) row += Direction;
-  if (DataRowShowsRecord(row)) FDataLink->MoveBy(RecordDistanceToDataRow(row));
+  const Integer row = NextRecordDataRow(Direction);
+  if (row >= 0) FDataLink->MoveBy(RecordDistanceToDataRow(row));
 }
 
 // Escape cancels an edit in the grid before a dialog's Cancel button can take it.

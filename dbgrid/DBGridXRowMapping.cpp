@@ -108,12 +108,15 @@ Integer TCustomDBGridX::DataRowOfCurrentRecord() {
   return FDataLink->ActiveRecord();
 }
 
+Integer TCustomDBGridX::NextRecordDataRow(Integer Direction) {
+  for (Integer dataRow = DataRowOfGridRow(Row()) + Direction; dataRow >= 0 && dataRow < RecordRowCount(); dataRow += Direction)
+    if (DataRowShowsRecord(dataRow)) return dataRow;
+  return -1;
+}
+
 bool TCustomDBGridX::CurrentRowIsFirstRecordRow() {
   switch (RowMode()) {
-    case grmGroupTreeX:
-      for (Integer dataRow = DataRowOfGridRow(Row()) - 1; dataRow >= 0; --dataRow)
-        if (DataRowShowsRecord(dataRow)) return false;
-      return true;
+    case grmGroupTreeX: return NextRecordDataRow(-1) < 0;
     case grmMemTableRowsX: return FMemTable->CurrentRecordIndex() <= 0;
     case grmBufferX: break;
   }
