@@ -66,7 +66,7 @@ void TSkinData::SetSkinFile(const String& Value) {
 void TSkinData::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
-  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || !FLoaded) return;
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
   TSkinManage* manager = TSkinManage::Create();
   switch (FSkinFormtype) {
     case sfOnlyThisForm:
@@ -93,7 +93,6 @@ void TSkinData::SetActive(bool Value) {
 void TSkinData::Loaded() {
   TComponent::Loaded();
   if (ComponentState().Contains(csDesigning)) return;
-  FLoaded = true;
   TSkinManage* manager = TSkinManage::Create();
   manager->RegisterComponent(this);
   if (FSkinFormtype != sfMainform) {

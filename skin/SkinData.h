@@ -33,7 +33,8 @@ public:
   ~TSkinData() override;
   String ClassName() const override { return QStringLiteral("TSkinData"); }
 
-  // Switches skinning on or off through the manager's command timer; nothing when unchanged.
+  // Switches skinning on or off through the manager's command timer, loaded or not; nothing
+  // when unchanged, and only stored while the component is being read.
   bool Active() const { return FActive; }
   void SetActive(bool Value);
   // Loads and builds the skin file when it exists. A file this program cannot read is
@@ -101,7 +102,6 @@ private:
   TSkinFormType FSkinFormtype = sfMainform;
   bool FMenuUpdate = true;
   bool FMenuMerge = false;
-  bool FLoaded = false;
   bool FReApplyPending = false;
   std::unique_ptr<TStringList> FSkin3rd;
   TSkinModel FModel;

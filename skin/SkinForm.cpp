@@ -6,6 +6,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PropertyAccess.h"
+#include "platform/ui/SystemFonts.h"
 #include "platform/ui/Spin.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBar.h"
@@ -62,7 +63,11 @@ std::unique_ptr<TSkinControl> ScrollingPainter(TControl* Control) {
 }
 }  // namespace
 
-TSkinForm::TSkinForm() : TComponent(nullptr), FCaptionFont(std::make_unique<TFont>()) {}
+TSkinForm::TSkinForm() : TComponent(nullptr), FCaptionFont(std::make_unique<TFont>()) {
+  // The system's caption font, its bold thickened from the regular face.
+  SystemCaptionFont(FCaptionFont.get());
+  FCaptionFont->SetThickenedBold(true);
+}
 
 TSkinForm::~TSkinForm() {
   FreeAllPainters();
@@ -123,9 +128,6 @@ void TSkinForm::AttachToForm(TSkinData* Skin, TCustomForm* Form) {
     FIsDialogBox = true;
   }
   ReadWindowState();
-  FCaptionFont->Assign(Form->Font());
-  FCaptionFont->SetStyle({fsBold});
-  FCaptionFont->SetThickenedBold(true);
   FFormClientSize = {Form->ClientWidth(), Form->ClientHeight()};
   FSavedWindowProc = Form->WindowProc;
   Form->WindowProc = [this](TMessage& M) { FormWndProc(M); };
@@ -165,8 +167,12 @@ void TSkinForm::MakeCaptionButtons() {
   ForgetFrameImages();
   RefreshCaptionButtons();
   if (!FSkinData || FSkinData->SkinNotBuilt()) return;
-  for (const auto& button : FSkinData->Model().CaptionButtons)
+  bool windowMenuButton = false;
+  for (const auto& button : FSkinData->Model().CaptionButtons) {
     FCaptionButtons.push_back(std::make_unique<TWinSysButton>(this, button.get()));
+    windowMenuButton = windowMenuButton || button->Action == 3 || button->Action == 11;
+  }
+  if (windowMenuButton) LoadWindowIcon();
 }
 
 void TSkinForm::RefreshCaptionButtons() {
@@ -206,11 +212,16 @@ void TSkinForm::TidyMenu() {
 void TSkinForm::FinishAttach() {
   if (!FControl) return;
   FAttachFinished = true;
+  LoadWindowIcon();
   SkinControls(FControl);
   if (FLifeState == lsAttaching) {
-    // The bar is made again from the tidied menu; it is styled when the form has made it.
-    if (FFrameSkinned && FControl->Menu()) FControl->Perform(CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(FControl->Menu())));
-    else StyleMenuBar(true);
+    // The bar is made again from the tidied menu, then skinned.
+    if (FFrameSkinned && FControl->Menu()) {
+      TidyMenu();
+      TMessage changed{CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(FControl->Menu())), 0};
+      PassMenuChanged(changed);
+    }
+    StyleMenuBar(true);
     if (!FControl->Parent() && FBorderKind != bkNoCaption && FWindowState != wkMinimised) {
       FLifeState = lsResizing;
       ResizeToSkin(false);

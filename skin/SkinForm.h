@@ -5,6 +5,7 @@
 // control painter. It steps in front of the form's messages through its WindowProc.
 #include "platform/ui/Forms.h"
 #include "skin/SkinCaptionButtons.h"
+#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -128,6 +129,8 @@ private:
   // Bare size-grip windows of the form get a size-box painter.
   void DispatchSizeBoxes();
   void StyleMenuBar(bool Skinned);
+  // The form handles a change of its menu (it builds its bar again) with the frame unpainted.
+  void PassMenuChanged(TMessage& Message);
   Integer MenuItemLeftWidth() const;
   // Gives Item the form's measuring when it has none, or takes the form's back.
   void SetMeasuring(TMenuItem* Item, bool On);
@@ -145,6 +148,11 @@ private:
   void ForgetFrameImages();
   void LayoutCaptionButtons(Integer W);
   void PaintCaptionButtons(TCanvas* Canvas);
+  // Reads the window's icon; IconBitmap holds it at the small-icon size on magenta, or the
+  // program's icon when the window has none.
+  void LoadWindowIcon();
+  // The window-menu button shows the window's icon at the small-icon size, else IconBitmap.
+  void PaintWindowIcon(TCanvas* Canvas, const TRect& Button) const;
   void NcMouse(TMessage& Message);
   void Maximise();
   void Minimise();
@@ -176,6 +184,9 @@ private:
   TColor FSavedColor = clNone;
   Cardinal FLastSysMenuTick = 0;
   std::unique_ptr<TFont> FCaptionFont;
+  QIcon FWindowIcon;
+  Integer FSmallIconSize = 0;
+  std::unique_ptr<TBitmap> FIconBitmap;
   // The frame's images as last painted, kept for the paints that show them unchanged: the
   // borders while the window's size and activation stay, the caption while its text and
   // buttons stay too.

@@ -14,6 +14,7 @@
 #include "skin/SkinMenuGlyphs.h"
 #include "skin/SkinMessages.h"
 #include <QApplication>
+#include <QPainter>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -57,18 +58,16 @@ void TSkinForm::FormWndProc(TMessage& Message) {
     case WM_MEASUREITEM:
       if (MeasureItemMessage(Message)) return;
       break;
-    case CM_MENUCHANGED:
-      // The form makes its bar again: from the tidied menu, and skinned once made.
-      FMenuBarPainter.reset();
-      if (FFrameSkinned) TidyMenu();
-      {
-        bool& painting = FSkinData->Model().NCPaintEnabled;
-        const bool wasPainting = std::exchange(painting, false);
-        TScopeGuard restore([&] { painting = wasPainting; });
-        FSavedWindowProc(Message);
-      }
-      if (FFrameSkinned && FAttachFinished) StyleMenuBar(true);
+    case CM_MENUCHANGED: {
+      // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
+      // the component asks for menu updates; otherwise the form's new bar shows as the form
+      // draws it, and the skinned one waits for a change after updates are asked for again.
+      const bool takeMenu = FFrameSkinned && FMenuBarPainter && FSkinData->MenuUpdate();
+      if (takeMenu) TidyMenu();
+      PassMenuChanged(Message);
+      if (takeMenu && FControl->MenuBarWidget()) StyleMenuBar(true);
       return;
+    }
     case WM_NCPAINT:
       if (FLifeState == lsAttaching) {
         Message.Result = 0;
@@ -78,6 +77,13 @@ void TSkinForm::FormWndProc(TMessage& Message) {
     default: break;
   }
   if (!FFrameSkinned || !FrameMessage(Message)) FSavedWindowProc(Message);
+}
+
+void TSkinForm::PassMenuChanged(TMessage& Message) {
+  bool& painting = FSkinData->Model().NCPaintEnabled;
+  const bool wasPainting = std::exchange(painting, false);
+  TScopeGuard restore([&] { painting = wasPainting; });
+  FSavedWindowProc(Message);
 }
 
 bool TSkinForm::FrameMessage(TMessage& Message) {
@@ -209,13 +215,50 @@ void TSkinForm::PaintCaptionButtons(TCanvas* Canvas) {
     const TDataSkinSysButton& b = *button->SkinButton;
     if (!button->Visible || b.Image.Empty() || b.Align == 100) continue;
     if (IconAction(b.Action)) {
-      DrawMaskedBitmap(Canvas, button->Rect, b.Image, Magenta);
+      PaintWindowIcon(Canvas, button->Rect);
       continue;
     }
     Integer frame = FActive || b.FrameCount < 4 ? 1 : 4;
     if (FActive && button->State != TNCObject::stNormal && button->State <= b.FrameCount) frame = button->State;
     DrawSkinFrame(Canvas, button->Rect, b.Image, frame, std::max(b.FrameCount, 1), true);
   }
+}
+
+void TSkinForm::LoadWindowIcon() {
+  FCaptionImageKey.reset();  // the caption shows the icon just read
+  FSmallIconSize = GetSystemMetrics(SM_CXSMICON);
+  FIconBitmap = std::make_unique<TBitmap>(FSmallIconSize, GetSystemMetrics(SM_CYSMICON));
+  TCanvas* c = FIconBitmap->Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(Magenta);
+  c->FillRect(TRect(0, 0, FIconBitmap->Width(), FIconBitmap->Height()));
+  FWindowIcon = FControl && FControl->HandleAllocated() ? FControl->Handle()->windowIcon() : QIcon();
+  if (!FWindowIcon.isNull()) {
+    PaintWindowIcon(c, TRect(0, 0, FIconBitmap->Width(), FIconBitmap->Height()));
+    return;
+  }
+  if (TSkinManage* manager = TSkinManage::Instance())
+    for (const TSkinData* component : manager->Components())
+      if (component->SkinFormtype() == sfMainform && !component->AppIcon().Empty()) {
+        FIconBitmap->SetImage(component->AppIcon().Image());
+        return;
+      }
+}
+
+void TSkinForm::PaintWindowIcon(TCanvas* Canvas, const TRect& Button) const {
+  if (FWindowIcon.isNull()) {
+    if (FIconBitmap) DrawMaskedBitmap(Canvas, Bounds(Button.Left, Button.Top, FIconBitmap->Width(), FIconBitmap->Height()), *FIconBitmap, Magenta);
+    return;
+  }
+  // The icon copied to the small-icon size, drawn over the caption with its own transparency.
+  const Integer size = FSmallIconSize;
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  {
+    QPainter p(&icon);
+    FWindowIcon.paint(&p, QRect(0, 0, size, size));
+  }
+  Canvas->DrawImage(Bounds(Button.Left, Button.Top, size, size), icon, TRect(0, 0, size, size));
 }
 
 TWinSysButton* TSkinForm::ButtonAt(TPoint WindowPoint) const {

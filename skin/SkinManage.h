@@ -53,6 +53,8 @@ public:
   // The component a popup menu takes its look from: the main form's, else the first registered.
   TSkinData* PopupComponent() const;
   bool Registered(const TSkinData* Component) const;
+  // The registered components, first registered first.
+  const std::vector<TSkinData*>& Components() const { return FComponents; }
   bool MaySkin(const String& WindowClass) const;
   // Gives the forms skinned with Component caption buttons of its newly built model.
   void MakeCaptionButtons(const TSkinData* Component);

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemFonts.h"
 #include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
 #include "skin/SkinPacker.h"
@@ -655,6 +656,107 @@ TEST(SkinData, ANewModelGivesTheFormsSkinnedWithItCaptionButtonsOfItsOwn) {
     FrameMouse(&form, WM_NCMOUSEMOVE, Centre(close->Rect));
     EXPECT_EQ(skinned->HotObject(), close);
     Grab(form.Handle());
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinnedForm, TheWindowMenuButtonShowsTheWindowsIconElseTheProgramsInEveryState) {
+  // The skin's own picture for the button gives it its place and size; it shows the window's
+  // icon, or without one the skin component's copy of the program's icon.
+  const QIcon previous = QApplication::windowIcon();
+  TScopeGuard restoreIcon([&] { QApplication::setWindowIcon(previous); });
+  QPixmap green(32, 32);
+  green.fill(QColor(0, 160, 0));
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(qRgb(200, 0, 0));
+  for (const bool windowIcon : {true, false}) {
+    SCOPED_TRACE(windowIcon);
+    QApplication::setWindowIcon(previous);
+    TSkinSession session(1);
+    for (const auto& b : session.Data->Model().CaptionButtons)
+      if (b->Action == 3) {
+        b->Image.SetImage(red);
+        b->FrameCount = 1;
+      }
+    // The window has the program's window icon as it is now; the component made its own copy
+    // when it was loaded.
+    QApplication::setWindowIcon(windowIcon ? QIcon(green) : QIcon());
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    Grab(form.Handle());
+    const TWinSysButton* icon = ButtonOfAction(skinned, 3);
+    ASSERT_NE(icon, nullptr);
+    const TBitmap& program = session.Data->AppIcon();
+    const QRgb expected = windowIcon ? qRgb(0, 160, 0) : program.Image().pixel(program.Width() / 2, program.Height() / 2) | 0xFF000000u;
+    const TPoint c = Centre(icon->Rect);
+    EXPECT_EQ(Grab(form.Handle()).pixel(c.X, c.Y) | 0xFF000000u, expected);
+    FrameMouse(&form, WM_NCMOUSEMOVE, c);
+    ASSERT_EQ(icon->State, TNCObject::stHot);
+    EXPECT_EQ(Grab(form.Handle()).pixel(c.X, c.Y) | 0xFF000000u, expected);
+    FrameMouse(&form, WM_NCLBUTTONDOWN, c);
+    ASSERT_EQ(icon->State, TNCObject::stPressed);
+    EXPECT_EQ(Grab(form.Handle()).pixel(c.X, c.Y) | 0xFF000000u, expected);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinnedForm, TheCaptionIsWrittenInTheSystemsCaptionFontWhateverTheFormsFont) {
+  TSkinSession session(1);
+  TFont captionFont;
+  SystemCaptionFont(&captionFont);
+  captionFont.SetThickenedBold(true);
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(&captionFont);
+  for (const Integer size : {9, 20}) {
+    SCOPED_TRACE(size);
+    TTestForm form(nullptr);
+    form.Font()->SetName(QStringLiteral("DejaVu Sans"));
+    form.Font()->SetSize(size);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    Grab(form.Handle());
+    TRect expected(0, 0, 0, 0);
+    DrawText(measure.Canvas(), QStringLiteral("  ") + form.Caption() + QStringLiteral(" "), expected, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE);
+    EXPECT_EQ(skinned->CaptionTextRect().Height(), expected.Height());
+    EXPECT_EQ(skinned->CaptionTextRect().Width(), expected.Width() + session.Data->Model().Title->TXTBackleft + session.Data->Model().Title->TXTBackRight);
+  }
+}
+
+TEST(SkinData, ActiveSetInCodeReachesTheManagerBeforeLoadedWhileReadItIsOnlyStored) {
+  // Read with its form's description, Active waits for Loaded, whose post only switches skinning
+  // on. Set in code, it starts the manager at once: the post Loaded makes then runs from the
+  // timer and skins the form already shown.
+  for (const bool reading : {true, false}) {
+    SCOPED_TRACE(reading);
+    TSkinSession session(1);
+    session.Data.reset();
+    TSkinManage::Shutdown();
+    TTestForm form(nullptr);
+    form.Show();
+    auto data = std::make_unique<TSkinData>(nullptr);
+    if (reading) data->BeginLoading();
+    data->SetSkinStream(ShippedSkin(1));
+    data->SetActive(true);
+    if (reading) {
+      EXPECT_EQ(TSkinManage::Instance(), nullptr);
+      data->EndLoading();
+    } else {
+      data->Loaded();
+    }
+    TSkinManage* manager = TSkinManage::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->PendingCommand(), TSkinManage::cmSkinForms);
+    EXPECT_EQ(manager->TimerActive(), !reading);
+    if (reading) continue;
+    manager->TimerTick();
+    TSkinForm* skinned = manager->SkinnedFormOf(&form);
+    ASSERT_NE(skinned, nullptr);
+    ProcessEventsUntil([&] { return skinned->AttachFinished(); });
+    Grab(form.Handle());
+    // Shown before it was skinned, the form keeps its frame; its face and controls take the skin.
+    EXPECT_EQ(form.Color(), data->Model().ButtonFace);
+    EXPECT_FALSE(skinned->Painters().empty());
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }

@@ -33,6 +33,15 @@ void Key(QWidget* W, int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifi
   QApplication::processEvents();
 }
 
+// The MenuBar element's active frame over a whole bar.
+QImage BarElement(const TDataSkinObject& E, QSize Size) {
+  TBitmap strip(Size.width(), Size.height());
+  const TRect whole(0, 0, Size.width(), Size.height());
+  if (E.Tile == 1) DrawSkinImage(strip.Canvas(), whole, E.Image, E.Margins(), 1, 2, false, false, true);
+  else DrawSkinStrip(strip.Canvas(), whole, E.Image, E.Margins(), 1, 2, false, true);
+  return strip.Image().convertToFormat(QImage::Format_RGB32);
+}
+
 TMenuItem* Item(TComponent* Owner, const char* Caption, bool Visible = true) {
   auto* item = new TMenuItem(Owner);
   item->SetCaption(QString::fromUtf8(Caption));
@@ -91,11 +100,8 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
 
     // The bar's free end shows the MenuBar element's active frame.
     const QImage plain = GrabRgb(bar);
-    const TDataSkinObject& e = *m.MenuBar;
-    TBitmap strip(bar->width(), bar->height());
-    if (e.Tile == 1) DrawSkinImage(strip.Canvas(), TRect(0, 0, bar->width(), bar->height()), e.Image, e.Margins(), 1, 2, false, false, true);
-    else DrawSkinStrip(strip.Canvas(), TRect(0, 0, bar->width(), bar->height()), e.Image, e.Margins(), 1, 2, false, true);
-    EXPECT_EQ(plain.pixel(bar->width() - 3, bar->height() / 2), strip.Image().pixel(bar->width() - 3, bar->height() / 2) | 0xFF000000);
+    const QImage strip = BarElement(*m.MenuBar, bar->size());
+    EXPECT_EQ(plain.pixel(bar->width() - 3, bar->height() / 2), strip.pixel(bar->width() - 3, bar->height() / 2));
 
     // Over the bar's background a disabled item writes its caption in the system's button
     // shadow, an enabled one in MenuBarText (whose antialiased edges may pass through the
@@ -106,7 +112,7 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
       for (int y = cell.top() + 1; y < cell.bottom(); ++y)
         for (int x = cell.left() + 1; x < cell.right(); ++x) {
           const QRgb p = plain.pixel(x, y);
-          if (p == (strip.Image().pixel(x, y) | 0xFF000000)) continue;
+          if (p == strip.pixel(x, y)) continue;
           shadow |= p == Rgb(clBtnShadow);
           text |= p == Rgb(m.MenuBarText);
         }
@@ -161,6 +167,32 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
     QApplication::processEvents();
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinMenus, TheSkinnedBarTakesAChangedMenuOnlyWhileTheComponentAsksForMenuUpdates) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  const TDataSkinObject& e = *session.Data->Model().MenuBar;
+  // Without updates the form's new bar shows as the form draws it; once they are asked for
+  // again, the next change is taken by the skinned bar.
+  int count = form.MainMenu->Items()->Count();
+  for (const bool update : {true, false, true}) {
+    SCOPED_TRACE(update);
+    session.Data->SetMenuUpdate(update);
+    auto* tools = Item(&form, "工具");
+    for (const char* caption : {"-", "计算器"}) tools->Add(Item(&form, caption));
+    form.MainMenu->Items()->Add(tools);
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions().size(), ++count);
+    QApplication::processEvents();
+    const QPoint freeEnd(bar->width() - 3, bar->height() / 2);
+    EXPECT_EQ(GrabRgb(bar).pixel(freeEnd) == BarElement(e, bar->size()).pixel(freeEnd), update);
+    // Taken, the new drop-down's leading separator is tidied away.
+    EXPECT_EQ(tools->Items(0)->Visible(), !update);
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinMenus, PopupMenusAreSkinnedOnlyWhileTheSkinIsOnAndHasTheElement) {

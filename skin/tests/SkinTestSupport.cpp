@@ -29,9 +29,11 @@ TSkinSession::TSkinSession(const QByteArray& Package) : Data(std::make_unique<TS
     icon.fill(QColor(0xE0, 0x9A, 0x2C));
     QApplication::setWindowIcon(QIcon(icon));
   }
+  // As the main form's description is read: the package, Active, then Loaded.
+  Data->BeginLoading();
   Data->SetSkinStream(Package);
   Data->SetActive(true);
-  Data->Loaded();
+  Data->EndLoading();
 }
 
 TSkinSession::~TSkinSession() {
