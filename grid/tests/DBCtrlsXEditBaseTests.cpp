@@ -7,6 +7,20 @@
 
 using dbedits::TPayTableForm;
 
+namespace {
+
+// An unbound edit offering Values as its recent values, focused.
+TDBEditX* FocusedRecentValuesEdit(TPayTableForm& f, std::initializer_list<const char*> Values) {
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->MRUList()->SetActive(true);
+  for (const char* value : Values) edit->MRUList()->Items()->Add(value);
+  edit->SetFocus();
+  return edit;
+}
+
+}  // namespace
+
 TEST(DBEditX, ShowsDisplayTextAndEditsTheEditTextAndPostsWhenLeft) {
   TPayTableForm f;
   auto* amount = static_cast<TFloatField*>(f.Field("amount"));
@@ -173,11 +187,7 @@ TEST(DBEditX, TooltipShowsAClippedTextInTheEditsFont) {
 
 TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
   TPayTableForm f;
-  auto* edit = new TDBEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->MRUList()->SetActive(true);
-  for (const char* value : {"abc", "Abd", "xyz"}) edit->MRUList()->Items()->Add(value);
-  edit->SetFocus();
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"abc", "Abd", "xyz"});
   dbedits::Type(edit, "ab");
   ASSERT_TRUE(edit->RecentListOpen());
   EXPECT_EQ(edit->RecentList()->Items()->Count(), 2) << "matching ignores case";
@@ -202,11 +212,7 @@ TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
 
 TEST(DBEditX, ARecentValuesListIsNotFilledWhileTheUserTypesAhead) {
   TPayTableForm f;
-  auto* edit = new TDBEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->MRUList()->SetActive(true);
-  for (const char* value : {"ab1", "ab2", "xyz"}) edit->MRUList()->Items()->Add(value);
-  edit->SetFocus();
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"ab1", "ab2", "xyz"});
   dbedits::Type(edit, "a");
   ASSERT_TRUE(edit->RecentListOpen());
 
