@@ -194,8 +194,8 @@ void TCustomDBDateTimeEditX::KeyDown(Word& Key, TShiftState Shift) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     if (Key == 0) return;
     if (DataLink()->BeginValueEdit()) StepElement(Key == VK_UP);
-    Key = 0;
-    return;
+    // The stepped key goes on as any key does: OnKeyDown sees it again and it may be a
+    // button's shortcut.
   }
   if (IsMasked() && plain && (Key == VK_LEFT || Key == VK_RIGHT) && SelLength() > 1) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);

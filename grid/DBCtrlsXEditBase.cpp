@@ -396,6 +396,11 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
+    case WM_CHAR:
+      TCustomMaskEdit::Dispatch(Message);
+      // A character dropped on its way never reaches the text: no change of the user's waits.
+      if (Message.WParam == 0) FUserEditPending = false;
+      return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return;
     case CM_CANCELMODE: CMCancelMode(Message); return;

@@ -276,12 +276,11 @@ void TCustomDBNumberEditX::KeyPress(QChar& Key) {
     Key = QChar();
     return;
   }
-  if (Key == u',' || Key == u'.') Key = DecimalSeparator;
-  if (Key.unicode() >= 32 && !AcceptsChar(Key)) {
-    Key = QChar();
-    return;
-  }
+  // OnKeyPress sees the character as typed; what it leaves is made a decimal separator and
+  // checked against the number the text would become.
   TCustomDBEditX::KeyPress(Key);
+  if (Key == u',' || Key == u'.') Key = DecimalSeparator;
+  if (Key.unicode() >= 32 && !AcceptsChar(Key)) Key = QChar();
 }
 
 

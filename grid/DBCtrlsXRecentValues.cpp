@@ -15,8 +15,11 @@ void TCustomDBEditX::RecentListOpening() {
   // Refilling and sizing are the program's doing, not the user's: the flag that tells a
   // size the user chose survives them.
   const bool userSized = FRecentList->UserSized();
-  FRecentList->Items()->Clear();
-  FMRUList->CollectMatches(FRecentList->Items(), Text());
+  if (!FMRUList->CollectMatches(FRecentList->Items(), Text())) {
+    // The user is typing ahead: the next key refills the list for the text it makes.
+    FMRUList->FireCloseUp(false);
+    return;
+  }
   const Integer matches = FRecentList->Items()->Count();
   if (RecentListOpen() && matches == 0) {
     FMRUList->FireCloseUp(false);

@@ -1,5 +1,6 @@
 #include "grid/MRUListX.h"
 #include "grid/PlatformShimsX.h"
+#include "platform/ui/PendingMessages.h"
 #include "platform/rtl/ScopeGuards.h"
 
 TMRUListX::TMRUListX(TPersistent* AOwner) : FItems(std::make_unique<TStringList>()), FOwner(AOwner) {}
@@ -45,7 +46,7 @@ void TMRUListX::TrimToLimit() {
   while (FItems->Count() > FLimit) FItems->Delete(0);
 }
 
-void TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
+bool TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
   TUpdateLock lock(Target);
   Target->Clear();
   for (Integer I = 0; I < FItems->Count(); ++I) {
@@ -54,7 +55,9 @@ void TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
     bool Accept = FCaseSensitive ? PlatformCompareStr(Head, Text) == 0 : PlatformCompareText(Head, Text) == 0;
     if (OnFilterHook) OnFilterHook(this, Entry, Accept);
     if (Accept) Target->Add(Entry);
+    if (I % 100 == 0 && KeyDownPending()) return false;
   }
+  return true;
 }
 
 void TMRUListX::FireCloseUp(bool Accept) {

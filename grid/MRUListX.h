@@ -33,8 +33,10 @@ public:
   // spelling; a new one is appended and the oldest dropped beyond Limit.
   void AddRecent(const String& Value);
   void TrimToLimit();
-  // Fills Target with the entries that begin with Text (through the filter hook).
-  void CollectMatches(TStrings* Target, const String& Text);
+  // Fills Target with the entries that begin with Text (through the filter hook). Every
+  // 100 entries it looks for a key press waiting to change the text again and then stops,
+  // answering false: the filling would be out of date before it is shown.
+  bool CollectMatches(TStrings* Target, const String& Text);
 
   virtual void FireCloseUp(bool Accept);
   virtual void FireDropDown();

@@ -1,6 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupMonthCalendarX.h"
+#include "platform/ui/Menus.h"
 #include <QCalendarWidget>
 #include <QTableView>
 
@@ -107,6 +108,31 @@ TEST(DBDateTimeEditX, UpAndDownStepTheElementUnderTheCaret) {
   dbedits::PressKey(edit, Qt::Key_Up);
   f.Leave();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", f.Field("day")->AsDateTime()), "2026-04-14");
+}
+
+TEST(DBDateTimeEditX, AStepKeyGoesOnThroughTheEditsKeyHandlingAfterTheStep) {
+  struct Case { int qtKey; Word vk; const char* stepped; };
+  for (const Case& c : std::initializer_list<Case>{{Qt::Key_Up, VK_UP, "2026-04-14"}, {Qt::Key_Down, VK_DOWN, "2026-02-14"}}) {
+    SCOPED_TRACE(c.stepped);
+    TPayTableForm f;
+    auto* edit = f.Place<TDBDateTimeEditX>("day");
+    auto* button = static_cast<TEditButtonX*>(edit->EditButtons()->Add());
+    button->SetShortCut(ShortCut(c.vk, TShiftState{}));
+    QStringList keySeenWith, clickedWith;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == c.vk) keySeenWith << edit->EditText();
+    };
+    button->OnClick = [&](TObject*, bool& Handled) {
+      clickedWith << edit->EditText();
+      Handled = true;
+    };
+    edit->SetFocus();
+    edit->SetSelStart(5);
+    dbedits::PressKey(edit, c.qtKey);
+    EXPECT_EQ(keySeenWith, QStringList({"2026-03-14", c.stepped})) << "OnKeyDown sees the key before the step and after it";
+    EXPECT_EQ(clickedWith, QStringList({c.stepped})) << "the stepped key is still the button's shortcut";
+    EXPECT_EQ(edit->SelText(), QString(c.stepped).mid(5, 2)) << "the stepped element stays selected";
+  }
 }
 
 TEST(DBDateTimeEditX, ATimeOnlyEditOnANullValueStoresTheTypedTimeOnTheBaseDate) {

@@ -3,8 +3,23 @@
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PendingMessages.h"
 
 using dbedits::TPayTableForm;
+
+namespace {
+
+// An unbound edit offering Values as its recent values, focused.
+TDBEditX* FocusedRecentValuesEdit(TPayTableForm& f, std::initializer_list<const char*> Values) {
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->MRUList()->SetActive(true);
+  for (const char* value : Values) edit->MRUList()->Items()->Add(value);
+  edit->SetFocus();
+  return edit;
+}
+
+}  // namespace
 
 TEST(DBEditX, ShowsDisplayTextAndEditsTheEditTextAndPostsWhenLeft) {
   TPayTableForm f;
@@ -172,11 +187,7 @@ TEST(DBEditX, TooltipShowsAClippedTextInTheEditsFont) {
 
 TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
   TPayTableForm f;
-  auto* edit = new TDBEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->MRUList()->SetActive(true);
-  for (const char* value : {"abc", "Abd", "xyz"}) edit->MRUList()->Items()->Add(value);
-  edit->SetFocus();
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"abc", "Abd", "xyz"});
   dbedits::Type(edit, "ab");
   ASSERT_TRUE(edit->RecentListOpen());
   EXPECT_EQ(edit->RecentList()->Items()->Count(), 2) << "matching ignores case";
@@ -197,6 +208,32 @@ TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
   f.Leave();
   EXPECT_EQ(edit->MRUList()->Items()->Strings(edit->MRUList()->Items()->Count() - 1), "x")
       << "a stored value becomes the most recent one";
+}
+
+TEST(DBEditX, ARecentValuesListIsNotFilledWhileTheUserTypesAhead) {
+  TPayTableForm f;
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"ab1", "ab2", "xyz"});
+  dbedits::Type(edit, "a");
+  ASSERT_TRUE(edit->RecentListOpen());
+
+  // A key press posted to the edit waits while the user's next character is handled.
+  PostMessage(edit, WM_KEYDOWN, 'B');
+  dbedits::Type(edit, "b");
+  EXPECT_FALSE(edit->RecentListOpen()) << "a refill that a waiting key interrupts closes the list";
+  QApplication::processEvents();
+  dbedits::Type(edit, "1");
+  ASSERT_TRUE(edit->RecentListOpen());
+  EXPECT_EQ(edit->RecentList()->Items()->CommaText(), "ab1");
+
+  // A key the window system holds keeps a closed list closed.
+  dbedits::PressKey(edit, Qt::Key_Escape, "\x1b");
+  SetWindowSystemKeyProbe([] { return true; });
+  dbedits::Type(edit, "\b");
+  EXPECT_FALSE(edit->RecentListOpen());
+  SetWindowSystemKeyProbe(nullptr);
+  dbedits::Type(edit, "2");
+  ASSERT_TRUE(edit->RecentListOpen());
+  EXPECT_EQ(edit->RecentList()->Items()->CommaText(), "ab2");
 }
 
 TEST(DBEditX, AButtonWithADropDownMenuOpensItUnderTheButtonAndComesBackUp) {

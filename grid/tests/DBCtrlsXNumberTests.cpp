@@ -1,6 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/CalculatorX.h"
+#include "grid/MRUListX.h"
 #include "grid/NumberEditTextX.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Caret.h"
@@ -65,6 +66,51 @@ TEST(DBNumberEditX, TypingRefusesWhatCannotBecomeAnAllowedNumber) {
   EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 100);
   f.Leave();
   EXPECT_EQ(edit->EditText(), "100") << "storing reloads the fitted value";
+}
+
+TEST(DBNumberEditX, OnKeyPressSeesTheCharacterAsTypedBeforeItIsConvertedAndChecked) {
+  struct Case {
+    const char* name;
+    QChar typed;
+    QChar replacement;  // what OnKeyPress makes of the typed character; null keeps it
+    QString text;       // after "1" and the character
+  };
+  const QString decimal = QString("1") + DecimalSeparator;
+  TPayTableForm f;
+  TDBNumberEditX* edit = UnboundNumberEdit(f);
+  for (const Case& c : std::initializer_list<Case>{
+         {"comma", u',', QChar(), decimal},
+         {"full stop", u'.', QChar(), decimal},
+         {"refused", u'x', QChar(), "1"},
+         {"made a digit", u'a', u'5', "15"},
+         {"made a comma", u'a', u',', decimal},
+         {"made a letter", u'5', u'x', "1"},
+       }) {
+    SCOPED_TRACE(c.name);
+    edit->OnKeyPress = nullptr;
+    edit->SelectAll();
+    dbedits::Type(edit, "1");
+    QString seen;
+    edit->OnKeyPress = [&](TObject*, QChar& Key) {
+      seen += Key;
+      if (!c.replacement.isNull()) Key = c.replacement;
+    };
+    dbedits::Type(edit, QString(c.typed));
+    EXPECT_EQ(seen, QString(c.typed));
+    EXPECT_EQ(edit->EditText(), c.text);
+  }
+}
+
+TEST(DBNumberEditX, ACharacterRefusedAfterOnKeyPressLeavesNoEditThatOpensTheRecentList) {
+  TPayTableForm f;
+  TDBNumberEditX* edit = UnboundNumberEdit(f);
+  edit->MRUList()->SetActive(true);
+  edit->MRUList()->Items()->Add("2");
+  dbedits::Type(edit, "1x");
+  ASSERT_FALSE(edit->RecentListOpen());
+  dbedits::PressKey(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->EditText(), "2");
+  EXPECT_FALSE(edit->RecentListOpen()) << "a step is no typing";
 }
 
 TEST(DBNumberEditX, TextThatDoesNotParseMakesTheValueNullWithoutAnError) {

@@ -3,6 +3,7 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PendingMessages.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -154,6 +155,22 @@ TEST(MRUListX, CollectsEntriesBeginningWithTheText) {
   Recent.OnFilterHook = [](TMRUListX*, const String& Entry, bool& Accept) { Accept = Accept && Entry != "张三"; };
   Recent.CollectMatches(&Target, QStringLiteral("张"));
   EXPECT_EQ(Target.CommaText(), QStringLiteral("张四"));
+}
+
+TEST(MRUListX, AKeyWaitingToBeTypedStopsTheFillingAtTheNextHundredthEntry) {
+  TMRUListX Recent(nullptr);
+  Recent.SetLimit(1000);
+  for (int I = 0; I < 250; ++I) Recent.AddRecent(QStringLiteral("v%1").arg(I));
+  TStringList Target;
+  Integer probed = 0;
+  struct Case { Integer keyAfterProbes; bool complete; Integer filled; };
+  for (const Case& c : std::initializer_list<Case>{{-1, true, 250}, {0, false, 1}, {1, false, 101}, {2, false, 201}}) {
+    probed = 0;
+    SetWindowSystemKeyProbe([&] { return probed++ == c.keyAfterProbes; });
+    EXPECT_EQ(Recent.CollectMatches(&Target, QStringLiteral("v")), c.complete) << c.keyAfterProbes;
+    EXPECT_EQ(Target.Count(), c.filled) << c.keyAfterProbes;
+  }
+  SetWindowSystemKeyProbe(nullptr);
 }
 
 TEST(MRUListboxX, ShowsItsScrollBarAndASquareGripWhileItemsOutnumberRows) {

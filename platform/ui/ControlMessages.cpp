@@ -3,6 +3,7 @@
 #include "platform/ui/PendingMessages.h"
 #include <QCoreApplication>
 #include <QTimerEvent>
+#include <set>
 
 namespace {
 
@@ -23,6 +24,22 @@ QPointer<QWidget>& CursorWidget() {
 TControl*& CaptureControl() {
   static TControl* control = nullptr;
   return control;
+}
+
+bool IsKeyDownMessage(Cardinal Msg) { return Msg == WM_KEYDOWN || Msg == WM_SYSKEYDOWN; }
+
+// The targets a key-down message was posted to, so that a look for a waiting key need not
+// visit every control.
+std::set<TMessageTarget*>& KeyDownTargets() {
+  static std::set<TMessageTarget*> targets;
+  return targets;
+}
+
+// Qt gives no public view into the key presses its window system has queued; without a
+// probe only the keys posted as messages are seen.
+TKeyDownProbe& WindowSystemKeyProbe() {
+  static TKeyDownProbe probe;
+  return probe;
 }
 
 const char* const ControlProperty = "moliControl";
@@ -66,7 +83,20 @@ bool TakePendingClickOnControl(TControl* Control) {
   return PeekPendingMessage(Control, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, true);
 }
 
+bool KeyDownPending() {
+  auto& targets = KeyDownTargets();
+  for (auto it = targets.begin(); it != targets.end();) {
+    if ((*it)->HasPending(WM_KEYDOWN) || (*it)->HasPending(WM_SYSKEYDOWN)) return true;
+    it = targets.erase(it);
+  }
+  const TKeyDownProbe& probe = WindowSystemKeyProbe();
+  return probe && probe();
+}
+
+void SetWindowSystemKeyProbe(TKeyDownProbe Probe) { WindowSystemKeyProbe() = std::move(Probe); }
+
 void TMessageTarget::Detach() {
+  KeyDownTargets().erase(this);
   FControl = nullptr;
   FPending.clear();
   deleteLater();
@@ -75,6 +105,7 @@ void TMessageTarget::Detach() {
 void TMessageTarget::Post(const TMessage& Message) {
   const quint64 seq = FNext++;
   FPending.emplace(seq, Message);
+  if (IsKeyDownMessage(Message.Msg)) KeyDownTargets().insert(this);
   QCoreApplication::postEvent(this, new TPostedMessageEvent(seq));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Looking into the queue of messages posted to a control.
 #include "platform/ui/Controls.h"
+#include <functional>
 
 // The first waiting posted message for Control in MsgFirst..MsgLast, taken off the queue
 // with Remove; false when none waits.
@@ -10,3 +11,13 @@ bool PeekPendingMessage(TControl* Control, Cardinal MsgFirst, Cardinal MsgLast, 
 // release queued for it, so that the click that closed a button's drop-down menu does not
 // press the button again; true when one was removed.
 bool TakePendingClickOnControl(TControl* Control);
+
+// Whether a key press waits to be handled: a key-down message posted to any control, or a
+// key the window system holds, as its probe tells.
+bool KeyDownPending();
+
+// Tells whether the window system holds a key press for this thread.
+using TKeyDownProbe = std::function<bool()>;
+// Replaces the window system's probe (tests stand in for a user typing ahead); an empty
+// probe restores the default.
+void SetWindowSystemKeyProbe(TKeyDownProbe Probe);

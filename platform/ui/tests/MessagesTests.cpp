@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/PendingMessages.h"
 #include "platform/rtl/Clock.h"
 #include <gtest/gtest.h>
 
@@ -303,6 +304,33 @@ TEST_F(TMessagesFixture, PostedMessagesArriveAfterTheCurrentHandlerInOrder) {
   QApplication::processEvents();
   EXPECT_TRUE(order.isEmpty());
   EXPECT_TRUE(Log.isEmpty());
+}
+
+TEST_F(TMessagesFixture, AKeyDownWaitsUntilItArrivesIsTakenBackOrItsControlGoes) {
+  EXPECT_FALSE(KeyDownPending());
+  PostMessage(Control, WM_KEYUP, 'A');
+  PostMessage(Control, WM_CHAR, 'a');
+  EXPECT_FALSE(KeyDownPending()) << "only a key press counts";
+  for (Cardinal msg : {Cardinal(WM_KEYDOWN), Cardinal(WM_SYSKEYDOWN)}) {
+    PostMessage(Control, msg, 'A');
+    EXPECT_TRUE(KeyDownPending()) << msg;
+    QApplication::processEvents();
+    EXPECT_FALSE(KeyDownPending()) << msg << " arrived";
+  }
+  PostMessage(Control, WM_KEYDOWN, 'A');
+  KillPendingMessages(Control, WM_KEYDOWN);
+  EXPECT_FALSE(KeyDownPending()) << "taken back";
+  auto* doomed = new TRecordingControl(Shown.Form, &Log, QStringLiteral("C"));
+  PostMessage(doomed, WM_KEYDOWN, 'A');
+  EXPECT_TRUE(KeyDownPending());
+  delete doomed;
+  EXPECT_FALSE(KeyDownPending()) << "its control went";
+
+  // A key the window system holds is asked of its probe.
+  SetWindowSystemKeyProbe([] { return true; });
+  EXPECT_TRUE(KeyDownPending());
+  SetWindowSystemKeyProbe(nullptr);
+  EXPECT_FALSE(KeyDownPending());
 }
 
 TEST_F(TMessagesFixture, ContextMenuWithoutMenuOrHandlerGoesToTheParent) {
