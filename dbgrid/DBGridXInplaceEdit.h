@@ -107,6 +107,8 @@ protected:
   void WidgetTextChanged(const String& Value) override;
 
 private:
+  // CloseMRUList without selecting the editor's text afterwards.
+  void HideMRUBox(bool Accept);
   void LayoutButtons();
   // The editor stands in the first visible column of a grid showing a tree.
   bool InTreeColumn() const;

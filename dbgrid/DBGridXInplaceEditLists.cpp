@@ -409,7 +409,13 @@ void TDBGridInplaceEdit::OpenMRUList() {
   if (!FMRUList) return;
   TMRUListboxX* box = MRUBox();
   box->Items()->Clear();
-  FMRUList->CollectMatches(box->Items(), Text());
+  if (!FMRUList->CollectMatches(box->Items(), Text())) {
+    // The user is typing ahead: the next key refills the list for the text it makes, and the
+    // text stays as typed, unselected, so that key adds to it.
+    FMRUList->FireCloseUp(false);
+    HideMRUBox(false);
+    return;
+  }
   const Integer count = box->Items()->Count();
   const bool dropped = FMRUList->DroppedDown();
   if (dropped && count == 0) {
@@ -442,6 +448,12 @@ void TDBGridInplaceEdit::OpenMRUList() {
 
 void TDBGridInplaceEdit::CloseMRUList(bool Accept) {
   if (!MRUBoxDroppedDown()) return;
+  HideMRUBox(Accept);
+  if (Focused()) SelectAll();
+}
+
+void TDBGridInplaceEdit::HideMRUBox(bool Accept) {
+  if (!MRUBoxDroppedDown()) return;
   if (TControl* capture = GetCaptureControl()) capture->Perform(WM_CANCELMODE);
   if (FMRUBox->UserSized()) MRUSizeChanged();
   FMRUBox->SetVisible(false);
@@ -454,7 +466,6 @@ void TDBGridInplaceEdit::CloseMRUList(bool Accept) {
       grid->SetEditorText(Text());
     }
   }
-  if (Focused()) SelectAll();
 }
 
 void TDBGridInplaceEdit::MRUBoxMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {

@@ -5,6 +5,7 @@
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "grid/PopupMonthCalendarX.h"
+#include "platform/ui/PendingMessages.h"
 #include "platform/ui/StdCtrls.h"
 #include <map>
 
@@ -142,6 +143,25 @@ TEST(DBGridInplaceEditLists, TheRecentValuesOpenOnTypingAndCloseWhenTheTextIsCle
   PressKey(editor, Qt::Key_Delete);
   EXPECT_EQ(editor->Text(), QString());
   EXPECT_FALSE(editor->MRUBoxDroppedDown());
+}
+
+TEST(DBGridInplaceEditLists, TheRecentValuesAreNotFilledWhileTheUserTypesAhead) {
+  TEditGridForm f;
+  TMRUListX* recent = f.Column(TEditGridForm::colName)->MRUList();
+  recent->SetActive(true);
+  recent->Items()->SetText(QStringLiteral("Zhou\nZheng\nSun"));
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  editor->SelectAll();
+  TypeText(editor, QStringLiteral("Z"));
+  ASSERT_TRUE(editor->MRUBoxDroppedDown());
+  SetWindowSystemKeyProbe([] { return true; });
+  TypeText(editor, QStringLiteral("h"));
+  EXPECT_FALSE(editor->MRUBoxDroppedDown()) << "a refill that a waiting key interrupts closes the list";
+  SetWindowSystemKeyProbe(nullptr);
+  TypeText(editor, QStringLiteral("o"));
+  ASSERT_TRUE(editor->MRUBoxDroppedDown());
+  EXPECT_EQ(editor->MRUBox()->Items()->CommaText(), QStringLiteral("Zhou"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Zho")) << "nothing was accepted from the closed list";
 }
 
 TEST(DBGridInplaceEditLists, AReleaseOutsideTheLookupListClosesItWithoutTakingItsRecord) {
