@@ -95,7 +95,7 @@ void TDBGridColumnsX::Update(TCollectionItem* Item) {
   if ((selected >= Count() || (FGrid->VisibleColumns()->Count() > 0 && current && !current->Visible())) &&
       FGrid->VisibleColumns()->Count() > 0)
     FGrid->SetSelectedIndex(FGrid->VisibleColumns()->Items(0)->Index());
-  if (FGrid->LayoutLock() == 0) FGrid->ReloadEditor();
+  if (FGrid->LayoutLock() == 0) FGrid->RefreshEditors();
 }
 
 Integer TColumnsXList::IndexOf(const TColumnX* Column) const {

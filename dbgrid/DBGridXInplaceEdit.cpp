@@ -248,9 +248,15 @@ void TDBGridInplaceEdit::LoadCellContents() {
 }
 
 void TDBGridInplaceEdit::ReloadKeepingList() {
+  KeepingListOpen([this] {
+    LoadCellContents();
+    SelectAll();
+  });
+}
+
+void TDBGridInplaceEdit::KeepingListOpen(const std::function<void()>& Reload) {
   TFlagScopeX keep(FKeepListOpen);
-  LoadCellContents();
-  SelectAll();
+  Reload();
 }
 
 // ---- layout
