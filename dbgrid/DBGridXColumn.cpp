@@ -2,6 +2,7 @@
 // settings that write through to the field while the column follows it.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBLookupGridX.h"
+#include "platform/db/FieldAlignment.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ImgList.h"
 #include <QFontMetrics>
@@ -463,6 +464,12 @@ void TColumnX::SetBiDiMode(TBiDiMode Value) {
   if (!SetAssigned(cvBiDiMode, Value != FBiDiMode)) return;
   FBiDiMode = Value;
   Changed(false);
+}
+
+// Every system this runs on lays out right-to-left text, so only the column and its field decide.
+bool TColumnX::RightToLeftLayout() const {
+  TField* field = Field();
+  return field && BiDiMode() == bdRightToLeft && FieldAlignmentMayMirror(*field);
 }
 
 bool TColumnX::DefaultCheckboxes() const {

@@ -523,6 +523,9 @@ public:
   bool DefaultAutoDropDown() const;
   TBiDiMode BiDiMode() const;
   void SetBiDiMode(TBiDiMode Value);
+  // The editor's buttons, image and tree indent change sides: a right-to-left column whose
+  // field's alignment may be mirrored.
+  virtual bool RightToLeftLayout() const;
   bool Checkboxes() const;
   void SetCheckboxes(bool Value);
   bool DefaultCheckboxes() const;
