@@ -15,7 +15,8 @@ TSqliteCacheSize::TSqliteCacheSize(SqliteDatabase& Db, Int64 KiB)
 }
 
 TSqliteCacheSize::~TSqliteCacheSize() {
-  // Only a closed connection refuses it, and that one has no cache left to size.
+  // A connection closed meanwhile has no cache left to size.
+  if (!FDb.IsOpen()) return;
   const QByteArray Setting = "PRAGMA cache_size=" + FSetting;
   sqlite3_exec(FDb.Handle(), Setting.constData(), nullptr, nullptr, nullptr);
 }
