@@ -376,6 +376,9 @@ void TfrmMainGZT::CreateRecordGrid() {
   // A multi-title grid lays itself out anew for every change of a column: once for all of them.
   DBGridEh2->Columns()->BeginUpdate();
   TScopeGuard OneLayout([this] { DBGridEh2->Columns()->EndUpdate(); });
+  // The default columns the grid shows for the open records go first: held back, the layout
+  // would drop them only at the end, and the record columns are found by their indexes.
+  DBGridEh2->Columns()->Clear();
   CreateRecordColumns();
   DBGridEh2->OnTitleClick = [this](TColumnX* Column) { DBGridEh2TitleClick(Column); };
   DBGridEh2->OnDblClick = [this](TObject* Sender) { Button5Click(Sender); };

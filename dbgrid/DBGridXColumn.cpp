@@ -757,9 +757,9 @@ void TColumnX::Assign(TPersistent* Source) {
   if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
   SetAutoDropDown(source->AutoDropDown());
   SetAlwaysShowEditButton(source->AlwaysShowEditButton());
-  // Only an assigned word wrap is copied: a column taken from a layout read without a
-  // grid would otherwise lose the wrap its field gives it.
-  if (source->IsAssigned(cvWordWrap)) SetWordWrap(source->WordWrap());
+  // The copy shows the wrap the source shows, as its own. A layout's loader clears the bit
+  // again where the layout set no wrap, so its columns still follow their fields.
+  SetWordWrap(source->WordWrap());
   if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
   if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
   FFooter->Assign(source->Footer());

@@ -10,10 +10,6 @@ TPersistent* TDBGridColumnsX::GetOwner() const { return FGrid; }
 TColumnX* TDBGridColumnsX::Add() {
   auto* column = static_cast<TColumnX*>(TCollection::Add());
   column->SetStored(true);
-  // The grid's default columns give way to the first stored one at once, as a layout would
-  // drop them, so that the columns' indexes hold while a batch of changes holds the layout back.
-  if (FGrid && !FGrid->ComponentState().Contains(csLoading) && !FGrid->FDestroying)
-    FGrid->DropDefaultColumnsBeforeStored();
   return column;
 }
 
