@@ -14,12 +14,14 @@
 #include "app/uPassSet.h"
 #include "app/uPub.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/SqliteCacheSize.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Dialogs.h"
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -63,6 +65,18 @@ void AddSortIdxField(TDataSet* DataSet) {
 void OfferRows(TComboBox* Box, const String& Sql) { DM->GetDataBySQLToItems(Sql, Box->Items(), true); }
 
 const char* const AllDepartmentsSql = "Select Distinct DepartName from TGZ order by DepartName";
+
+// The connection's page cache held small while the filter lists are read, where it can be.
+std::optional<TSqliteCacheSize> SmallCacheForLists() {
+  constexpr Int64 ListCacheKiB = 256;
+  try {
+    if (DM->ADOLocal->Connected())
+      return std::optional<TSqliteCacheSize>(std::in_place, DM->ADOLocal->Database(), ListCacheKiB);
+  } catch (const Exception&) {
+    // A file that cannot be read is met, and answered, by the lists' own reads.
+  }
+  return std::nullopt;
+}
 
 String FilterTerm(const char* Column, const String& Text) {
   if (Text.isEmpty()) return String();
@@ -376,6 +390,9 @@ void TfrmMainGZT::CreateRecordGrid() {
   // A multi-title grid lays itself out anew for every change of a column: once for all of them.
   DBGridEh2->Columns()->BeginUpdate();
   TScopeGuard OneLayout([this] { DBGridEh2->Columns()->EndUpdate(); });
+  // The default columns the grid shows for the open records go first: held back, the layout
+  // would drop them only at the end, and the record columns are found by their indexes.
+  DBGridEh2->Columns()->Clear();
   CreateRecordColumns();
   DBGridEh2->OnTitleClick = [this](TColumnX* Column) { DBGridEh2TitleClick(Column); };
   DBGridEh2->OnDblClick = [this](TObject* Sender) { Button5Click(Sender); };
@@ -448,6 +465,10 @@ void TfrmMainGZT::ParaSetClick(TObject*) {
 void TfrmMainGZT::SkinMenuClick(Integer Number) { ChooseSkin(Number, SkinData1); }
 
 void TfrmMainGZT::FillFilterLists() {
+  // Each list reads an index over every month's records once: a small page cache serves
+  // that as well as the connection's own, which would otherwise fill with those pages and
+  // keep them in the program's memory while the window is made.
+  const std::optional<TSqliteCacheSize> Scan = SmallCacheForLists();
   OfferRows(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
   OfferRows(cmbName, QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"));
   cmbDepart->SetText(String());

@@ -661,8 +661,10 @@ public:
   virtual void HandleSizeChange();
   // Row count, scroll bars and the filter editor follow a new client size.
   void FollowClientSize();
-  // The shown editor loads its cell again; an open list stays open.
-  void InvalidateEditor();
+  // Both editors load their cells again: the data editor forgets its cell and is placed and
+  // loaded anew, an open list of it staying open; the filter editor reloads its condition
+  // while the filter row is being edited.
+  void RefreshEditors();
   bool AcquireLayoutLock();
   // Posts one WM_USER+100 and lowers the locks the caller holds without rebuilding.
   void RequestDeferredLayout();

@@ -2,6 +2,7 @@
 // settings that write through to the field while the column follows it.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBLookupGridX.h"
+#include "platform/db/FieldAlignment.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ImgList.h"
 #include <QFontMetrics>
@@ -465,6 +466,12 @@ void TColumnX::SetBiDiMode(TBiDiMode Value) {
   Changed(false);
 }
 
+// Every system this runs on lays out right-to-left text, so only the column and its field decide.
+bool TColumnX::RightToLeftLayout() const {
+  TField* field = Field();
+  return field && BiDiMode() == bdRightToLeft && FieldAlignmentMayMirror(*field);
+}
+
 bool TColumnX::DefaultCheckboxes() const {
   TField* field = Field();
   return field && field->DataType() == ftBoolean;
@@ -757,9 +764,9 @@ void TColumnX::Assign(TPersistent* Source) {
   if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
   SetAutoDropDown(source->AutoDropDown());
   SetAlwaysShowEditButton(source->AlwaysShowEditButton());
-  // Only an assigned word wrap is copied: a column taken from a layout read without a
-  // grid would otherwise lose the wrap its field gives it.
-  if (source->IsAssigned(cvWordWrap)) SetWordWrap(source->WordWrap());
+  // The copy shows the wrap the source shows, as its own. A layout's loader clears the bit
+  // again where the layout set no wrap, so its columns still follow their fields.
+  SetWordWrap(source->WordWrap());
   if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
   if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
   FFooter->Assign(source->Footer());

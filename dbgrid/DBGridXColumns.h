@@ -353,6 +353,8 @@ public:
   void SetSortLocal(bool Value);
   // Whether Columns is written when the column is stored: the user made them.
   bool ColumnsStored() const;
+  // Whether the column's drop-down grid was made; until then its settings are its defaults.
+  bool HasList() const { return FOwner && FOwner->HasLookupGrid(); }
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
   TSpecRowX* SpecRow() const { return FSpecRow.get(); }
@@ -523,6 +525,9 @@ public:
   bool DefaultAutoDropDown() const;
   TBiDiMode BiDiMode() const;
   void SetBiDiMode(TBiDiMode Value);
+  // The editor's buttons, image and tree indent change sides: a right-to-left column whose
+  // field's alignment may be mirrored.
+  virtual bool RightToLeftLayout() const;
   bool Checkboxes() const;
   void SetCheckboxes(bool Value);
   bool DefaultCheckboxes() const;
@@ -865,8 +870,8 @@ public:
   TColumnX* FirstTabColumn() const;
   TColumnX* LastTabColumn() const;
 
-  // The layout of every column in the grid's own versioned format. Loading replaces the
-  // columns only when the whole stream reads; a damaged stream raises and changes nothing.
+  // The layout of every column, components it refers to named. Loading replaces the columns
+  // only when the whole stream reads; a damaged stream raises and changes nothing.
   void SaveToStream(TStream* Stream) const;
   void LoadFromStream(TStream* Stream);
   // Replaces the file atomically: a failed save leaves the old file.

@@ -10,10 +10,6 @@ TPersistent* TDBGridColumnsX::GetOwner() const { return FGrid; }
 TColumnX* TDBGridColumnsX::Add() {
   auto* column = static_cast<TColumnX*>(TCollection::Add());
   column->SetStored(true);
-  // The grid's default columns give way to the first stored one at once, as a layout would
-  // drop them, so that the columns' indexes hold while a batch of changes holds the layout back.
-  if (FGrid && !FGrid->ComponentState().Contains(csLoading) && !FGrid->FDestroying)
-    FGrid->DropDefaultColumnsBeforeStored();
   return column;
 }
 
@@ -95,7 +91,7 @@ void TDBGridColumnsX::Update(TCollectionItem* Item) {
   if ((selected >= Count() || (FGrid->VisibleColumns()->Count() > 0 && current && !current->Visible())) &&
       FGrid->VisibleColumns()->Count() > 0)
     FGrid->SetSelectedIndex(FGrid->VisibleColumns()->Items(0)->Index());
-  if (FGrid->LayoutLock() == 0) FGrid->ReloadEditor();
+  if (FGrid->LayoutLock() == 0) FGrid->RefreshEditors();
 }
 
 Integer TColumnsXList::IndexOf(const TColumnX* Column) const {

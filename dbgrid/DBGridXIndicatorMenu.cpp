@@ -116,17 +116,25 @@ void TDBGridXCenter::DefaultBuildIndicatorMenu(TCustomDBGridX* Grid, TPopupMenu*
     auto* copy = new TMenuItem(menu);
     copy->SetAction(source->Action());
     copy->SetAutoCheck(source->AutoCheck());
+    copy->SetAutoHotkeys(source->AutoHotkeys());
+    copy->SetAutoLineReduction(source->AutoLineReduction());
+    if (source->HasBitmap()) copy->SetBitmap(source->Bitmap());
+    copy->SetBreak(source->Break());
     copy->SetCaption(source->Caption());
     copy->SetChecked(source->Checked());
+    copy->SetSubMenuImages(source->SubMenuImages());
     copy->SetDefault(source->Default());
     copy->SetEnabled(source->Enabled());
     copy->SetGroupIndex(source->GroupIndex());
+    copy->SetHelpContext(source->HelpContext());
     copy->SetHint(source->Hint());
     copy->SetImageIndex(source->ImageIndex());
     copy->SetRadioItem(source->RadioItem());
     copy->SetShortCut(source->ShortCut());
     copy->SetVisible(source->Visible());
     copy->OnClick = source->OnClick;
+    copy->OnDrawItem = source->OnDrawItem;
+    copy->OnAdvancedDrawItem = source->OnAdvancedDrawItem;
     copy->OnMeasureItem = source->OnMeasureItem;
     menu->Items()->Add(copy);
   }

@@ -248,25 +248,36 @@ void TDBGridInplaceEdit::LoadCellContents() {
 }
 
 void TDBGridInplaceEdit::ReloadKeepingList() {
+  KeepingListOpen([this] {
+    LoadCellContents();
+    SelectAll();
+  });
+}
+
+void TDBGridInplaceEdit::KeepingListOpen(const std::function<void()>& Reload) {
   TFlagScopeX keep(FKeepListOpen);
-  LoadCellContents();
-  SelectAll();
+  Reload();
 }
 
 // ---- layout
 
 // The room left for the text: inside the margins, less the buttons on the right, the column
-// image and the tree indent on the left.
+// image and the tree indent on the left; a right-to-left layout takes each from the other side.
 void TDBGridInplaceEdit::TextRect(TRect& Rect) {
   TCustomDBGridX* grid = DBGrid();
   Rect = grid->Flat() ? TRect(2, 1, Width() - 2, Height() - 1) : TRect(2, 2, Width() - 2, Height());
   TCanvas measure;
   measure.SetFont(Font());
   if (Rect.Height() < measure.TextHeight(QStringLiteral("Wg")) && Rect.Bottom < Height()) Rect.Bottom += 1;
-  if (FButtonsWidth > 0) Rect.Right -= FButtonsWidth;
   TColumnX* column = Column();
-  if (column && column->ImageList() && column->ShowImageAndText()) Rect.Left += column->ImageList()->Width() + 5;
-  if (InTreeColumn()) Rect.Left += grid->TreeNodeIndent() + 1;
+  const bool mirrored = column && column->RightToLeftLayout();
+  Integer& buttonsEdge = mirrored ? Rect.Left : Rect.Right;
+  Integer& imageEdge = mirrored ? Rect.Right : Rect.Left;
+  const auto takeFrom = [&Rect](Integer& Edge, Integer Amount) { Edge += &Edge == &Rect.Left ? Amount : -Amount; };
+  if (FButtonsWidth > 0) takeFrom(buttonsEdge, FButtonsWidth);
+  if (column && column->ImageList() && column->ShowImageAndText())
+    takeFrom(imageEdge, column->ImageList()->Width() + 5);
+  if (InTreeColumn()) takeFrom(imageEdge, grid->TreeNodeIndent() + 1);
 }
 
 bool TDBGridInplaceEdit::InTreeColumn() const {
@@ -350,17 +361,21 @@ void TDBGridInplaceEdit::LayoutButtons() {
       ButtonMouseUp(Sender, Button, Shift, X, Y);
     };
   }
-  Integer right = ClientWidth();
+  // From the outer edge inwards, the last pair first, so the default button sits by the text;
+  // a right-to-left layout starts at the left edge.
+  const bool mirrored = column && column->RightToLeftLayout();
+  Integer used = 0;
+  const auto place = [&](TControl* Control, Integer Width) {
+    Control->SetBounds(mirrored ? used : ClientWidth() - used - Width, 0, Width, height);
+    used += Width;
+  };
   for (size_t i = count; i-- > 0;) {
-    TShape* separator = FButtons[i].Separator;
     const Integer separatorWidth = flat && widths[i] > 0 ? 1 : 0;
-    FButtons[i].Button->SetBounds(right - widths[i], 0, widths[i], height);
-    right -= widths[i];
-    separator->SetVisible(separatorWidth > 0);
-    separator->SetBounds(right - separatorWidth, 0, separatorWidth, height);
-    right -= separatorWidth;
+    place(FButtons[i].Button, widths[i]);
+    FButtons[i].Separator->SetVisible(separatorWidth > 0);
+    place(FButtons[i].Separator, separatorWidth);
   }
-  FButtonsWidth = ClientWidth() - right;
+  FButtonsWidth = used;
 }
 
 void TDBGridInplaceEdit::UpdateEditRect() {
@@ -804,8 +819,11 @@ void TDBGridInplaceEdit::PaintImage(TCanvas* Canvas) {
   TColumnX* column = Column();
   if (!Visible() || !column || !column->ImageList() || FImageIndex < 0) return;
   TCustomImageList* images = column->ImageList();
-  TRect r(2, 0, 2 + images->Width(), Height());
-  if (InTreeColumn()) OffsetRect(r, DBGrid()->TreeNodeIndent(), 0);
+  // On the side the text leaves it: the right in a right-to-left layout.
+  const bool mirrored = column->RightToLeftLayout();
+  const Integer left = mirrored ? Width() - 2 - images->Width() : 2;
+  TRect r(left, 0, left + images->Width(), Height());
+  if (InTreeColumn()) OffsetRect(r, mirrored ? -DBGrid()->TreeNodeIndent() : DBGrid()->TreeNodeIndent(), 0);
   Canvas->Brush()->SetColor(Color());
   Canvas->FillRect(r);
   DrawImageCentered(Canvas, r, images, FImageIndex, false);

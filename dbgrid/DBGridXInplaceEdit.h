@@ -51,6 +51,8 @@ public:
   void ResyncEditKey();
   // The grid's record changed under the editor: the cell is loaded again, an open list stays.
   void ReloadKeepingList();
+  // Runs Reload, which hides and loads the editor, without closing an open list.
+  void KeepingListOpen(const std::function<void()>& Reload);
 
   // ---- drop-downs
   TWinControl* ActiveList() const { return FActiveList; }

@@ -770,7 +770,7 @@ void TCustomDBGridX::Resize() {
     RequestLayout();
     if (RowsPastBuffer()) ClampTopRow();
     UpdateVertScrollBar();
-    InvalidateEditor();
+    RefreshEditors();
   } else {
     FollowClientSize();
   }

@@ -6,11 +6,16 @@
 // takes time and memory in proportion to its size, and a layout that does not read whole is
 // refused instead of half applied.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBLookupGridX.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QImageReader>
 #include <QSet>
 
 namespace {
@@ -27,9 +32,31 @@ const QString LayoutProperty = QStringLiteral("Columns");
 constexpr qint64 ColumnEndSize = 4;
 constexpr qint64 MinStringSize = 4;
 constexpr qint64 MinValueSize = 5;
-// Footers cost memory without bytes of their own: a layout makes at most one per this many
-// bytes of its stream.
-constexpr qint64 StreamBytesPerFooter = 4;
+// Footers and edit buttons cost memory without bytes of their own: a layout makes at most
+// one per this many bytes of its stream.
+constexpr qint64 StreamBytesPerItem = 4;
+// Widths of this many columns at their largest still add up within the grid's integers; the
+// columns of the drop-down lists count with the grid's own.
+constexpr qint64 MaxColumns = 10000;
+// No list of a column (footers, edit buttons, a drop-down list's columns) holds more.
+constexpr int MaxListItems = 10000;
+// Glyph pixels a layout may decode per byte of its stream: a compressed glyph of the largest
+// size takes more than a byte per this many of its pixels.
+constexpr qint64 GlyphPixelsPerByte = 256;
+// A button glyph holds up to four images side by side, each of a button's height at most.
+constexpr int MaxGlyphHeight = 64;
+constexpr int MaxGlyphWidth = 4 * MaxGlyphHeight;
+
+// What reading a layout may still spend, and the grid its references are looked up for.
+struct TLayoutReading {
+  qint64 Items = 0;
+  qint64 Columns = 0;
+  qint64 GlyphPixels = 0;
+  const TComponent* Grid = nullptr;
+};
+// The reading under way on this thread: references and glyphs are read deep inside the
+// property tables, which know only the object they set.
+thread_local TLayoutReading* CurrentReading = nullptr;
 
 qint64 BytesLeft(QDataStream& In) { return In.device()->bytesAvailable(); }
 
@@ -68,6 +95,16 @@ QVariant ReadValue(QDataStream& In, bool InList = false) {
     case QMetaType::LongLong: return ReadScalar<qint64>(In);
     case QMetaType::Double: return ReadScalar<double>(In);
     case QMetaType::QString: return ReadScalar<QString>(In);
+    case QMetaType::QByteArray: {
+      quint32 size = 0;
+      In >> size;
+      CheckRead(In);
+      if (size == 0xFFFFFFFF) return QByteArray();
+      if (qint64(size) > BytesLeft(In)) LayoutError(QStringLiteral("bytes"));
+      QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+      if (In.readRawData(bytes.data(), int(size)) != int(size)) LayoutError(QStringLiteral("truncated"));
+      return bytes;
+    }
     case QMetaType::QStringList: {
       QStringList list;
       for (quint32 i = ReadItemCount(In, MinStringSize); i > 0; --i) {
@@ -133,6 +170,71 @@ int LineCountOf(const QVariant& Value, const char* Name) {
   const int lines = Value.toInt();
   if (lines < 0 || lines > maxLines) LayoutError(QStringLiteral("%1 %2").arg(QLatin1String(Name)).arg(lines));
   return lines;
+}
+
+// A reference to another component travels by name: "Owner.Name" where the component's owner
+// (normally its form) has a name, else its own name. A component without a name is not written.
+bool IsReferenceStored(const TComponent* Component) { return Component && !Component->Name().isEmpty(); }
+
+QVariant ReferenceToVariant(const TComponent* Component) {
+  const TComponent* owner = Component->Owner();
+  return owner && !owner->Name().isEmpty() ? owner->Name() + QLatin1Char('.') + Component->Name() : Component->Name();
+}
+
+// The component a layout names, looked up for the grid being loaded: on the grid's owners
+// (its form first), and by "Owner.Name" also on the screen's forms. A name that finds
+// nothing, or nothing of the kind the property holds, leaves the reference empty, as a
+// layout saved next to components that are gone still loads.
+TComponent* FindReferenced(const String& Path) {
+  const qsizetype dot = Path.indexOf(QLatin1Char('.'));
+  const String ownerName = dot < 0 ? String() : Path.left(dot);
+  const String name = dot < 0 ? Path : Path.mid(dot + 1);
+  if (name.isEmpty() || name.contains(QLatin1Char('.'))) return nullptr;
+  const auto inside = [&](const TComponent* Owner) -> TComponent* {
+    if (dot >= 0 && Owner->Name().compare(ownerName, Qt::CaseInsensitive) != 0) return nullptr;
+    return Owner->FindComponent(name);
+  };
+  const TComponent* grid = CurrentReading ? CurrentReading->Grid : nullptr;
+  for (const TComponent* owner = grid ? grid->Owner() : nullptr; owner; owner = owner->Owner())
+    if (TComponent* found = inside(owner)) return found;
+  if (dot >= 0 && Screen)
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (TComponent* found = inside(Screen->Forms(i))) return found;
+  return nullptr;
+}
+
+template <typename T>
+T* Referenced(const QVariant& Value) {
+  return dynamic_cast<T*>(FindReferenced(Value.toString()));
+}
+
+QVariant GlyphToVariant(TBitmap* Glyph) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  Glyph->Image().save(&buffer, "PNG");
+  return bytes;
+}
+
+// A glyph is decoded only after its size is known to fit a button and the layout's share.
+void VariantToGlyph(const QVariant& Value, TEditButtonX* Button) {
+  QByteArray bytes = Value.toByteArray();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "PNG");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > MaxGlyphWidth || size.height() > MaxGlyphHeight)
+    LayoutError(QStringLiteral("glyph of %1 x %2").arg(size.width()).arg(size.height()));
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (CurrentReading) {
+    if (pixels > CurrentReading->GlyphPixels) LayoutError(QStringLiteral("glyph beyond the stream's size"));
+    CurrentReading->GlyphPixels -= pixels;
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) LayoutError(QStringLiteral("glyph"));
+  TBitmap glyph;
+  glyph.SetImage(image);
+  Button->SetGlyph(&glyph);
 }
 
 // One stored property of an object of type T.
@@ -218,13 +320,120 @@ const TPropertyTable<TColumnTitleX>& TitleProperties() {
   return table;
 }
 
+// The settings the box keeps in the column's drop-down list are its defaults while that
+// list was never made; writing them makes no list.
 const TPropertyTable<TColumnDropDownBoxX>& DropDownBoxProperties() {
   using B = TColumnDropDownBoxX;
+  static const TDBLookupGridXOptions standardOptions{dlgColLinesX};
   static const TPropertyTable<B> table{
       {"AutoFitColWidths", [](B* b) { return !b->AutoFitColWidths(); }, [](B* b) { return QVariant(b->AutoFitColWidths()); },
        [](B* b, const QVariant& v) { b->SetAutoFitColWidths(v.toBool()); }},
+      {"ListSource", [](B* b) { return IsReferenceStored(b->ListSource()); },
+       [](B* b) { return ReferenceToVariant(b->ListSource()); },
+       [](B* b, const QVariant& v) { b->SetListSource(Referenced<TDataSource>(v)); }},
+      {"Options", [](B* b) { return b->HasList() && b->Options() != standardOptions; },
+       [](B* b) { return QVariant(SetToBits(b->Options(), 5)); },
+       [](B* b, const QVariant& v) {
+         if (v.toUInt() >= 1u << 5) LayoutError(QStringLiteral("options %1").arg(v.toUInt()));
+         b->SetOptions(BitsToSet<TDBLookupGridXOption>(v.toUInt(), 5));
+       }},
+      {"SortLocal", [](B* b) { return b->HasList() && b->SortLocal(); }, [](B* b) { return QVariant(b->SortLocal()); },
+       [](B* b, const QVariant& v) { b->SetSortLocal(v.toBool()); }},
       {"UseMultiTitle", [](B* b) { return b->UseMultiTitle(); }, [](B* b) { return QVariant(b->UseMultiTitle()); },
        [](B* b, const QVariant& v) { b->SetUseMultiTitle(v.toBool()); }},
+  };
+  return table;
+}
+
+// The defaults of a drop-down list's columns. A title's alignment and colour are written
+// only where they were set apart from what the list would give.
+const TPropertyTable<TColumnDefValuesX>& ColumnDefValuesProperties() {
+  using D = TColumnDefValuesX;
+  static const TPropertyTable<D> table{
+      {"AlwaysShowEditButton", [](D* d) { return d->AlwaysShowEditButton(); },
+       [](D* d) { return QVariant(d->AlwaysShowEditButton()); },
+       [](D* d, const QVariant& v) { d->SetAlwaysShowEditButton(v.toBool()); }},
+      {"AutoDropDown", [](D* d) { return d->AutoDropDown(); }, [](D* d) { return QVariant(d->AutoDropDown()); },
+       [](D* d, const QVariant& v) { d->SetAutoDropDown(v.toBool()); }},
+      {"DblClickNextVal", [](D* d) { return d->DblClickNextVal(); }, [](D* d) { return QVariant(d->DblClickNextVal()); },
+       [](D* d, const QVariant& v) { d->SetDblClickNextVal(v.toBool()); }},
+      {"DropDownShowTitles", [](D* d) { return d->DropDownShowTitles(); },
+       [](D* d) { return QVariant(d->DropDownShowTitles()); },
+       [](D* d, const QVariant& v) { d->SetDropDownShowTitles(v.toBool()); }},
+      {"DropDownSizing", [](D* d) { return d->DropDownSizing(); }, [](D* d) { return QVariant(d->DropDownSizing()); },
+       [](D* d, const QVariant& v) { d->SetDropDownSizing(v.toBool()); }},
+      {"EndEllipsis", [](D* d) { return d->EndEllipsis(); }, [](D* d) { return QVariant(d->EndEllipsis()); },
+       [](D* d, const QVariant& v) { d->SetEndEllipsis(v.toBool()); }},
+      {"Footer.ToolTips", [](D* d) { return d->Footer()->ToolTips(); },
+       [](D* d) { return QVariant(d->Footer()->ToolTips()); },
+       [](D* d, const QVariant& v) { d->Footer()->SetToolTips(v.toBool()); }},
+      {"HighlightRequired", [](D* d) { return d->HighlightRequired(); },
+       [](D* d) { return QVariant(d->HighlightRequired()); },
+       [](D* d, const QVariant& v) { d->SetHighlightRequired(v.toBool()); }},
+      {"Layout", [](D* d) { return d->Layout() != tlTop; }, [](D* d) { return QVariant(int(d->Layout())); },
+       [](D* d, const QVariant& v) { d->SetLayout(EnumOf(v, tlBottom)); }},
+      {"Title.Alignment",
+       [](D* d) {
+         const TAlignment standard = d->Grid() && d->Grid()->UseMultiTitle() ? taCenter : taLeftJustify;
+         return d->Title()->AlignmentAssigned() && d->Title()->Alignment() != standard;
+       },
+       [](D* d) { return QVariant(int(d->Title()->Alignment())); },
+       [](D* d, const QVariant& v) { d->Title()->SetAlignment(EnumOf(v, taCenter)); }},
+      {"Title.Color",
+       [](D* d) {
+         const TColor standard = d->Grid() ? d->Grid()->FixedColor() : clBtnFace;
+         return d->Title()->ColorAssigned() && d->Title()->Color() != standard;
+       },
+       [](D* d) { return QVariant(qint64(d->Title()->Color())); },
+       [](D* d, const QVariant& v) { d->Title()->SetColor(TColor(v.toLongLong())); }},
+      {"Title.EndEllipsis", [](D* d) { return d->Title()->EndEllipsis(); },
+       [](D* d) { return QVariant(d->Title()->EndEllipsis()); },
+       [](D* d, const QVariant& v) { d->Title()->SetEndEllipsis(v.toBool()); }},
+      {"Title.Orientation", [](D* d) { return d->Title()->Orientation() != tohHorizontal; },
+       [](D* d) { return QVariant(int(d->Title()->Orientation())); },
+       [](D* d, const QVariant& v) { d->Title()->SetOrientation(EnumOf(v, tohVertical)); }},
+      {"Title.TitleButton", [](D* d) { return d->Title()->TitleButton(); },
+       [](D* d) { return QVariant(d->Title()->TitleButton()); },
+       [](D* d, const QVariant& v) { d->Title()->SetTitleButton(v.toBool()); }},
+      {"Title.ToolTips", [](D* d) { return d->Title()->ToolTips(); },
+       [](D* d) { return QVariant(d->Title()->ToolTips()); },
+       [](D* d, const QVariant& v) { d->Title()->SetToolTips(v.toBool()); }},
+      {"ToolTips", [](D* d) { return d->ToolTips(); }, [](D* d) { return QVariant(d->ToolTips()); },
+       [](D* d, const QVariant& v) { d->SetToolTips(v.toBool()); }},
+  };
+  return table;
+}
+
+// A column's edit buttons. What the button's action supplies is the action's to say.
+const TPropertyTable<TEditButtonX>& EditButtonProperties() {
+  using E = TEditButtonX;
+  static const TShortCut standardShortCut = TVisibleEditButtonX(static_cast<TCollection*>(nullptr)).ShortCut();
+  static const TPropertyTable<E> table{
+      {"Action", [](E* e) { return IsReferenceStored(e->Action()); }, [](E* e) { return ReferenceToVariant(e->Action()); },
+       [](E* e, const QVariant& v) { e->SetAction(Referenced<TAction>(v)); }},
+      {"DropdownMenu", [](E* e) { return IsReferenceStored(e->DropdownMenu()); },
+       [](E* e) { return ReferenceToVariant(e->DropdownMenu()); },
+       [](E* e, const QVariant& v) { e->SetDropdownMenu(Referenced<TPopupMenu>(v)); }},
+      {"Enabled", [](E* e) { return !e->Enabled() && !(e->Action() && e->Action()->Enabled() == e->Enabled()); },
+       [](E* e) { return QVariant(e->Enabled()); }, [](E* e, const QVariant& v) { e->SetEnabled(v.toBool()); }},
+      {"Glyph", [](E* e) { return !e->Glyph()->Empty(); }, [](E* e) { return GlyphToVariant(e->Glyph()); },
+       [](E* e, const QVariant& v) { VariantToGlyph(v, e); }},
+      {"Hint", [](E* e) { return !e->Hint().isEmpty() && !(e->Action() && e->Action()->Hint() == e->Hint()); },
+       [](E* e) { return QVariant(e->Hint()); }, [](E* e, const QVariant& v) { e->SetHint(v.toString()); }},
+      {"NumGlyphs", [](E* e) { return e->NumGlyphs() != 1; }, [](E* e) { return QVariant(e->NumGlyphs()); },
+       [](E* e, const QVariant& v) { e->SetNumGlyphs(v.toInt()); }},
+      {"ShortCut",
+       [](E* e) {
+         return e->ShortCut() != standardShortCut && !(e->Action() && e->Action()->ShortCut() == e->ShortCut());
+       },
+       [](E* e) { return QVariant(int(e->ShortCut())); },
+       [](E* e, const QVariant& v) { e->SetShortCut(TShortCut(v.toUInt())); }},
+      {"Style", [](E* e) { return e->Style() != ebsDropDownX; }, [](E* e) { return QVariant(int(e->Style())); },
+       [](E* e, const QVariant& v) { e->SetStyle(EnumOf(v, ebsAltUpDownX)); }},
+      {"Visible", [](E* e) { return !e->Visible() && !(e->Action() && e->Action()->Visible() == e->Visible()); },
+       [](E* e) { return QVariant(e->Visible()); }, [](E* e, const QVariant& v) { e->SetVisible(v.toBool()); }},
+      {"Width", [](E* e) { return e->Width() != 0; }, [](E* e) { return QVariant(e->Width()); },
+       [](E* e, const QVariant& v) { e->SetWidth(WidthOf(v)); }},
   };
   return table;
 }
@@ -330,6 +539,9 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"HideDuplicates", [](C* c) { return c->HideDuplicates(); }, [](C* c) { return QVariant(c->HideDuplicates()); },
        [](C* c, const QVariant& v) { c->SetHideDuplicates(v.toBool()); }},
       MOLI_ASSIGNED_BOOL(HighlightRequired, cvHighlightRequired),
+      {"ImageList", [](C* c) { return IsReferenceStored(c->ImageList()); },
+       [](C* c) { return ReferenceToVariant(c->ImageList()); },
+       [](C* c, const QVariant& v) { c->SetImageList(Referenced<TCustomImageList>(v)); }},
       {"ImeMode",
        [](C* c) { return c->IsAssigned(cvImeMode) && (!c->Grid() || c->ImeMode() != c->Grid()->ImeMode()); },
        [](C* c) { return QVariant(int(c->ImeMode())); },
@@ -356,6 +568,9 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
        [](C* c, const QVariant& v) { c->SetNotInKeyListIndex(v.toInt()); }},
       {"PickList", [](C* c) { return c->PickList()->Count() > 0; }, [](C* c) { return StringsToVariant(c->PickList()); },
        [](C* c, const QVariant& v) { VariantToStrings(v, c->PickList()); }},
+      {"PopupMenu", [](C* c) { return IsReferenceStored(c->PopupMenu()); },
+       [](C* c) { return ReferenceToVariant(c->PopupMenu()); },
+       [](C* c, const QVariant& v) { c->SetPopupMenu(Referenced<TPopupMenu>(v)); }},
       {"ReadOnly", [](C* c) { return c->IsReadOnlyStored(); }, [](C* c) { return QVariant(c->ReadOnly()); },
        [](C* c, const QVariant& v) { c->SetReadOnly(v.toBool()); }},
       {"ShowImageAndText", [](C* c) { return c->ShowImageAndText(); }, [](C* c) { return QVariant(c->ShowImageAndText()); },
@@ -401,31 +616,66 @@ void WriteColumnFooter(QDataStream& Out, TColumnFooterX* Footer, const QString& 
   WriteProperties(Out, Footer, FooterProperties(), Prefix, "ValueType");
 }
 
-void WriteColumn(QDataStream& Out, TColumnX* Column) {
+// Edit buttons count against the same share of the stream as footers, so each one stores
+// its style whatever it is.
+void WriteEditButton(QDataStream& Out, TEditButtonX* Button, const QString& Prefix) {
+  WriteProperties(Out, Button, EditButtonProperties(), Prefix, "Style");
+}
+
+void WriteColumnProperties(QDataStream& Out, TColumnX* Column, const QString& Prefix);
+
+// The box in declaration order, its list's column defaults and columns (these only where the
+// user made them) after AutoFitColWidths. A column whose list was never made has nothing of
+// the list's to write.
+void WriteDropDownBox(QDataStream& Out, TColumnDropDownBoxX* Box, const QString& Prefix) {
+  for (const TLayoutProperty<TColumnDropDownBoxX>& property : DropDownBoxProperties()) {
+    const QString name = QString::fromLatin1(property.Name);
+    if (name == QLatin1String("ListSource") && Box->HasList()) {
+      WriteProperties(Out, Box->ColumnDefValues(), ColumnDefValuesProperties(), Prefix + QStringLiteral("ColumnDefValues."));
+      if (Box->ColumnsStored()) {
+        TDBGridColumnsX* columns = Box->Columns();
+        Out << Prefix + QStringLiteral("Columns") << QVariant(columns->Count());
+        for (Integer i = 0; i < columns->Count(); ++i)
+          WriteColumnProperties(Out, columns->Items(i), Prefix + QStringLiteral("Columns.%1.").arg(i));
+      }
+    }
+    if (property.Stored(Box)) Out << Prefix + name << property.Get(Box);
+  }
+}
+
+void WriteColumnProperties(QDataStream& Out, TColumnX* Column, const QString& Prefix) {
   // Declaration order: each owned part is written where it is declared, just before the
   // column's own property named with it.
   const auto parts = [&](const QString& Next) {
     if (Next == QLatin1String("DropDownRows"))
-      WriteProperties(Out, Column->DropDownBox(), DropDownBoxProperties(), QStringLiteral("DropDownBox."));
+      WriteDropDownBox(Out, Column->DropDownBox(), Prefix + QStringLiteral("DropDownBox."));
     else if (Next == QLatin1String("DropDownWidth"))
-      WriteProperties(Out, Column->DropDownSpecRow(), SpecRowProperties(), QStringLiteral("DropDownSpecRow."));
-    else if (Next == QLatin1String("HideDuplicates")) {
-      WriteFooter(Out, Column->Footer(), QStringLiteral("Footer."));
-      Out << QStringLiteral("Footers") << QVariant(Column->Footers()->Count());
+      WriteProperties(Out, Column->DropDownSpecRow(), SpecRowProperties(), Prefix + QStringLiteral("DropDownSpecRow."));
+    else if (Next == QLatin1String("EditMask")) {
+      Out << Prefix + QStringLiteral("EditButtons") << QVariant(Column->EditButtons()->Count());
+      for (Integer i = 0; i < Column->EditButtons()->Count(); ++i)
+        WriteEditButton(Out, Column->EditButtons()->GetButton(i), Prefix + QStringLiteral("EditButtons.%1.").arg(i));
+    } else if (Next == QLatin1String("HideDuplicates")) {
+      WriteFooter(Out, Column->Footer(), Prefix + QStringLiteral("Footer."));
+      Out << Prefix + QStringLiteral("Footers") << QVariant(Column->Footers()->Count());
       for (Integer i = 0; i < Column->Footers()->Count(); ++i)
-        WriteColumnFooter(Out, Column->Footers()->Items(i), QStringLiteral("Footers.%1.").arg(i));
+        WriteColumnFooter(Out, Column->Footers()->Items(i), Prefix + QStringLiteral("Footers.%1.").arg(i));
     } else if (Next == QLatin1String("NotInKeyListIndex"))
-      WriteProperties(Out, Column->MRUList(), MRUListProperties(), QStringLiteral("MRUList."));
+      WriteProperties(Out, Column->MRUList(), MRUListProperties(), Prefix + QStringLiteral("MRUList."));
     else if (Next == QLatin1String("Tag"))
-      WriteProperties(Out, Column->STFilter(), STFilterProperties(), QStringLiteral("STFilter."));
+      WriteProperties(Out, Column->STFilter(), STFilterProperties(), Prefix + QStringLiteral("STFilter."));
     else if (Next == QLatin1String("ToolTips"))
-      WriteProperties(Out, Column->Title(), TitleProperties(), QStringLiteral("Title."));
+      WriteProperties(Out, Column->Title(), TitleProperties(), Prefix + QStringLiteral("Title."));
   };
   for (const TLayoutProperty<TColumnX>& property : ColumnProperties()) {
     const QString name = QString::fromLatin1(property.Name);
     parts(name);
-    if (property.Stored(Column)) Out << name << property.Get(Column);
+    if (property.Stored(Column)) Out << Prefix + name << property.Get(Column);
   }
+}
+
+void WriteColumn(QDataStream& Out, TColumnX* Column) {
+  WriteColumnProperties(Out, Column, QString());
   Out << QString();
 }
 
@@ -439,34 +689,82 @@ bool ApplyProperty(T* Object, const TPropertyTable<T>& Table, const QString& Nam
   return false;
 }
 
-void ApplyColumnProperty(TColumnX* Column, const QString& Name, const QVariant& Value, qint64& FooterBudget) {
-  if (Name.startsWith(QLatin1String("Title."))) {
-    if (ApplyProperty(Column->Title(), TitleProperties(), Name.mid(6), Value)) return;
-  } else if (Name.startsWith(QLatin1String("Footer."))) {
-    if (ApplyProperty(Column->Footer(), FooterProperties(), Name.mid(7), Value)) return;
-  } else if (Name.startsWith(QLatin1String("DropDownBox."))) {
-    if (ApplyProperty(Column->DropDownBox(), DropDownBoxProperties(), Name.mid(12), Value)) return;
-  } else if (Name.startsWith(QLatin1String("DropDownSpecRow."))) {
-    if (ApplyProperty(Column->DropDownSpecRow(), SpecRowProperties(), Name.mid(16), Value)) return;
-  } else if (Name.startsWith(QLatin1String("MRUList."))) {
-    if (ApplyProperty(Column->MRUList(), MRUListProperties(), Name.mid(8), Value)) return;
-  } else if (Name.startsWith(QLatin1String("STFilter."))) {
-    if (ApplyProperty(Column->STFilter(), STFilterProperties(), Name.mid(9), Value)) return;
-  } else if (Name == QLatin1String("Footers")) {
-    const int count = Value.toInt();
-    if (count < 0 || count > 10000 || count > FooterBudget) LayoutError(Name);
-    FooterBudget -= count;
+// A list's item count, refused beyond what the layout may still spend on such items.
+int ItemCountOf(const QVariant& Value, qint64& Budget, const QString& Name) {
+  const int count = Value.toInt();
+  if (count < 0 || count > MaxListItems || count > Budget) LayoutError(Name);
+  Budget -= count;
+  return count;
+}
+
+// The item of Items named by the index that begins Name (after Prefix), and the rest of
+// the name after it; nullptr when there is no such item.
+template <typename TItems>
+auto IndexedItem(TItems* Items, const QString& Name, const QString& Prefix, QString& Rest)
+    -> decltype(Items->Items(0)) {
+  const qsizetype dot = Name.indexOf(QLatin1Char('.'), Prefix.size());
+  bool ok = false;
+  const int index = Name.mid(Prefix.size(), dot - Prefix.size()).toInt(&ok);
+  if (!ok || dot < 0 || index < 0 || index >= Items->Count()) return nullptr;
+  Rest = Name.mid(dot + 1);
+  return Items->Items(index);
+}
+
+void ApplyColumnProperty(TColumnX* Column, const QString& Name, const QVariant& Value, TLayoutReading& Reading) {
+  // The columns of a drop-down list are named through the column that holds them; walking
+  // down the names keeps the reader's depth flat whatever the layout nests.
+  static const QString listColumns = QStringLiteral("DropDownBox.Columns.");
+  QString name = Name;
+  while (name.startsWith(listColumns)) {
+    QString rest;
+    TColumnX* inner = Column->HasLookupGrid() ? IndexedItem(Column->DropDownBox()->Columns(), name, listColumns, rest)
+                                              : nullptr;
+    if (!inner) LayoutError(Name);
+    Column = inner;
+    name = rest;
+  }
+  TEditButtonsX* buttons = Column->EditButtons();
+  QString rest;
+  if (name.startsWith(QLatin1String("Title."))) {
+    if (ApplyProperty(Column->Title(), TitleProperties(), name.mid(6), Value)) return;
+  } else if (name.startsWith(QLatin1String("Footer."))) {
+    if (ApplyProperty(Column->Footer(), FooterProperties(), name.mid(7), Value)) return;
+  } else if (name.startsWith(QLatin1String("DropDownBox.ColumnDefValues."))) {
+    if (ApplyProperty(Column->DropDownBox()->ColumnDefValues(), ColumnDefValuesProperties(), name.mid(28), Value))
+      return;
+  } else if (name == QLatin1String("DropDownBox.Columns")) {
+    const int count = ItemCountOf(Value, Reading.Columns, Name);
+    TDBGridColumnsX* columns = Column->DropDownBox()->Columns();
+    columns->Clear();
+    for (int i = 0; i < count; ++i) columns->Add();
+    return;
+  } else if (name.startsWith(QLatin1String("DropDownBox."))) {
+    if (ApplyProperty(Column->DropDownBox(), DropDownBoxProperties(), name.mid(12), Value)) return;
+  } else if (name.startsWith(QLatin1String("DropDownSpecRow."))) {
+    if (ApplyProperty(Column->DropDownSpecRow(), SpecRowProperties(), name.mid(16), Value)) return;
+  } else if (name == QLatin1String("EditButtons")) {
+    const int count = ItemCountOf(Value, Reading.Items, Name);
+    buttons->Clear();
+    for (int i = 0; i < count; ++i) buttons->Add();
+    return;
+  } else if (name.startsWith(QLatin1String("EditButtons."))) {
+    if (TCollectionItem* button = IndexedItem(buttons, name, QStringLiteral("EditButtons."), rest);
+        button && ApplyProperty(static_cast<TEditButtonX*>(button), EditButtonProperties(), rest, Value))
+      return;
+  } else if (name.startsWith(QLatin1String("MRUList."))) {
+    if (ApplyProperty(Column->MRUList(), MRUListProperties(), name.mid(8), Value)) return;
+  } else if (name.startsWith(QLatin1String("STFilter."))) {
+    if (ApplyProperty(Column->STFilter(), STFilterProperties(), name.mid(9), Value)) return;
+  } else if (name == QLatin1String("Footers")) {
+    const int count = ItemCountOf(Value, Reading.Items, Name);
     Column->Footers()->Clear();
     for (int i = 0; i < count; ++i) Column->Footers()->Add();
     return;
-  } else if (Name.startsWith(QLatin1String("Footers."))) {
-    const qsizetype dot = Name.indexOf(QLatin1Char('.'), 8);
-    bool ok = false;
-    const int index = Name.mid(8, dot - 8).toInt(&ok);
-    if (ok && dot > 0 && index >= 0 && index < Column->Footers()->Count() &&
-        ApplyProperty(Column->Footers()->Items(index), FooterProperties(), Name.mid(dot + 1), Value))
+  } else if (name.startsWith(QLatin1String("Footers."))) {
+    if (TColumnFooterX* footer = IndexedItem(Column->Footers(), name, QStringLiteral("Footers."), rest);
+        footer && ApplyProperty(footer, FooterProperties(), rest, Value))
       return;
-  } else if (ApplyProperty(Column, ColumnProperties(), Name, Value)) {
+  } else if (ApplyProperty(Column, ColumnProperties(), name, Value)) {
     return;
   }
   LayoutError(Name);
@@ -499,10 +797,14 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   CheckRead(in);
   if (carrier != LayoutCarrierClass || !componentName.isEmpty() || property != LayoutProperty)
     LayoutError(QStringLiteral("not a column layout"));
-  // Widths of this many columns at their largest still add up within the grid's integers.
-  constexpr quint32 maxColumns = 10000;
-  if (count > maxColumns || qint64(count) * ColumnEndSize > BytesLeft(in)) LayoutError(QStringLiteral("column count"));
-  qint64 footerBudget = body.size() / StreamBytesPerFooter;
+  if (count > MaxColumns || qint64(count) * ColumnEndSize > BytesLeft(in)) LayoutError(QStringLiteral("column count"));
+  TLayoutReading reading;
+  reading.Items = body.size() / StreamBytesPerItem;
+  reading.Columns = MaxColumns - count;
+  reading.GlyphPixels = body.size() * GlyphPixelsPerByte;
+  reading.Grid = FGrid;
+  CurrentReading = &reading;
+  TScopeGuard readingDone([] { CurrentReading = nullptr; });
   // Read into a scratch collection first so a failure leaves these columns as they are.
   TDBGridColumnsX loaded(nullptr, ItemClass());
   for (quint32 i = 0; i < count; ++i) {
@@ -515,7 +817,7 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
       if (name.isEmpty()) break;
       if (names.contains(name)) LayoutError(QStringLiteral("%1 given twice").arg(name));
       names.insert(name);
-      ApplyColumnProperty(column, name, ReadValue(in), footerBudget);
+      ApplyColumnProperty(column, name, ReadValue(in), reading);
     }
   }
   QString propertiesEnd, childrenEnd;

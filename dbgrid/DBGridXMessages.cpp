@@ -162,17 +162,15 @@ void TCustomDBGridX::HandleSizeChange() {
   FSizeChangedWhileLocked = false;
   if (FAutoFitColWidths || (IndicatorShown() && IndicatorWidthOf() != FIndicatorWidth)) {
     RequestLayout();
-    InvalidateEditor();
+    RefreshEditors();
   } else {
     FollowClientSize();
   }
 }
 
-void TCustomDBGridX::InvalidateEditor() {
+void TCustomDBGridX::RefreshEditors() {
   TDBGridInplaceEdit* editor = DBInplaceEditor();
-  if (editor && editor->Visible()) {
-    if (editor->ListVisible()) editor->ReloadKeepingList();
-    else editor->LoadCellContents();
-  }
-  FollowFilterEditor();
+  if (editor && editor->ListVisible()) editor->KeepingListOpen([this] { ReloadEditor(); });
+  else ReloadEditor();
+  if (FFilterEdit && FFilterEditMode) UpdateFilterEditor(true);
 }

@@ -129,9 +129,9 @@ void TCustomDBGridX::WriteCellText(TColumnX* Column, const TRect& R, bool FillRe
     return;
   }
   // A right-to-left grid paints on a mirrored canvas; its texts are written unmirrored into
-  // the cell's place on the screen, with the margins swapped, and a right-to-left aligned
-  // column swaps the two alignments.
-  if (mode == bdRightToLeft) {
+  // the cell's place on the screen, with the margins swapped, and a column read right to left
+  // swaps the two alignments.
+  if (mode != bdLeftToRight) {
     if (Alignment == taLeftJustify) Alignment = taRightJustify;
     else if (Alignment == taRightJustify) Alignment = taLeftJustify;
   }

@@ -2,9 +2,12 @@
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXRegisteredGrids.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/SystemColors.h"
 #include <algorithm>
 #include <cmath>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 Integer GScreenColorCount = -1;
@@ -18,10 +21,31 @@ void SetScreenColorCount(Integer Value) { GScreenColorCount = Value; }
 
 TDBGridXStyle* GlobalGridStyle() { return DBGridXGlobals().Style.get(); }
 
-TDBGridXStyle::TDBGridXStyle() = default;
+TDBGridXStyle::TDBGridXStyle()
+    : FStyleWindow(std::make_unique<TUtilityWindow>([this](TMessage& Message) { StyleWndProc(Message); })) {
+  ReadColorDepth();
+}
 
 TDBGridXStyle::~TDBGridXStyle() {
+  FStyleWindow.reset();
   registeredgrids::ReleaseAll(FRegisteredGrids, [](TCustomDBGridX* Grid) { Grid->SetStyle(nullptr); });
+}
+
+void TDBGridXStyle::StyleWndProc(TMessage& Message) {
+  if (Message.Msg != WM_SYSCOLORCHANGE) return;
+  try {
+    ReadColorDepth();
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+void TDBGridXStyle::ReadColorDepth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // A palette screen counts its colours; anything deeper than 8 bits is "more than 256".
+  const int depth = screen->depth();
+  SetScreenColorCount(depth > 8 ? -1 : 1 << depth);
 }
 
 void TDBGridXStyle::RegisterGrid(TCustomDBGridX* Grid) { registeredgrids::Add(FRegisteredGrids, Grid); }

@@ -3,17 +3,20 @@
 // attach to the process-wide style when they are made; a grid without one keeps its own rules.
 #include "dbgrid/DBGridXTypes.h"
 #include "grid/GridsX.h"
+#include "platform/ui/UtilityWindow.h"
 #include <vector>
 
 class TCustomDBGridX;
 
 // The screen's colour count: -1 for more than 256 colours, which lets the style lighten
-// colours; a palette screen gets plain system colours. Screens here always have more.
+// colours; a palette screen gets plain system colours. Every style reads it when it is made
+// and again when the desktop's colours change.
 Integer ScreenColorCount();
 void SetScreenColorCount(Integer Value);
 
 class TDBGridXStyle : public TPersistent {
 public:
+  // Reads the screen's colour count and listens for changes of the desktop's colours.
   TDBGridXStyle();
   // Every registered grid is handed back a nil style (it then looks for the default one).
   ~TDBGridXStyle() override;
@@ -38,6 +41,12 @@ public:
                                TCellTypeX CellType, TGridDrawState State, bool Selected, TColor& Background,
                                TFont* AFont);
 
+  // The style's hidden window: WM_SYSCOLORCHANGE reads the colour count again (a failure goes
+  // to the application's exception handler and the count stays); other messages are left.
+  virtual void StyleWndProc(TMessage& Message);
+  // The screen's colour count from the primary screen's depth; kept when there is no screen.
+  virtual void ReadColorDepth();
+
   void RegisterGrid(TCustomDBGridX* Grid);
   bool IsGridRegistered(TCustomDBGridX* Grid) const;
   void UnregisterGrid(TCustomDBGridX* Grid);
@@ -49,6 +58,7 @@ public:
 
 private:
   std::vector<TCustomDBGridX*> FRegisteredGrids;
+  std::unique_ptr<TUtilityWindow> FStyleWindow;
 };
 
 // The style every new grid attaches to; none once the grid module has been shut down.

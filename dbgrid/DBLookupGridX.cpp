@@ -132,14 +132,15 @@ void TColumnDropDownBoxX::Assign(TPersistent* Source) {
   FAutoFitColWidths = source->FAutoFitColWidths;
   // Copying columns among themselves must not make a drop-down grid for every one of them:
   // a source without one has only the defaults to give.
-  const bool sourceHasGrid = source->FOwner && source->FOwner->HasLookupGrid();
-  if (sourceHasGrid) {
+  if (source->HasList()) {
     SetColumnDefValues(source->ColumnDefValues());
     if (source->ColumnsStored()) SetColumns(source->Columns());
     else if (TDBGridColumnsX* columns = Columns()) columns->Clear();
     SetOptions(source->Options());
     SetSortLocal(source->SortLocal());
-  } else if (FOwner && FOwner->HasLookupGrid()) {
+  } else if (HasList()) {
+    TColumnDefValuesX untouched(nullptr);
+    SetColumnDefValues(&untouched);
     Columns()->Clear();
     SetOptions(TDBLookupGridXOptions{dlgColLinesX});
     SetSortLocal(false);

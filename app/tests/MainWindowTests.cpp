@@ -1015,6 +1015,25 @@ TEST_F(MainWindowTest, TheFilterListsHoldWhatTheyOfferTheMomentTheClerkUsesThem)
   EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
+// The lists read an index over every month's records; the pages of those scans do not stay
+// in the connection's cache (some 2 MB here), and the connection keeps its own cache setting.
+TEST_F(MainWindowTest, ReadingTheFilterListsLeavesTheirPagesOutOfTheConnectionsCache) {
+  AddMonth(QStringLiteral("202312"));
+  AddMonth(QStringLiteral("202401"));
+  Exec(QStringLiteral("with recursive n(e) as (select 0 union all select e + 1 from n where e < 29999) "
+                      "insert into TGZ (GZMonth, DepartName, EmpName, ZWName) select '202312', "
+                      "printf('部门%02d的一个相当长的名称', e % 40), printf('职员%05d的一个相当长的名字', e), ' ' from n"));
+  AddRecord(QStringLiteral("202401"), "销售部", "张三", 3000);
+  const String CacheSetting = Query(QStringLiteral("PRAGMA cache_size"));
+  auto Window = OpenWindow();
+  EXPECT_EQ(Window->cmbName->Items()->Count(), 30001);
+  EXPECT_EQ(Window->cmbDepart->Items()->Count(), 41);
+  int CacheUsed = 0, Highest = 0;
+  sqlite3_db_status(DM->ADOLocal->Database().Handle(), SQLITE_DBSTATUS_CACHE_USED, &CacheUsed, &Highest, 0);
+  EXPECT_LT(CacheUsed, 512 * 1024);
+  EXPECT_EQ(Query(QStringLiteral("PRAGMA cache_size")), CacheSetting);
+}
+
 TEST_F(MainWindowTest, TheDepartmentListKeepsTheDepartmentsOfTheStartWhenTheRecordsAreReloaded) {
   AddMonth(QStringLiteral("202401"));
   AddRecord(QStringLiteral("202401"), "销售部", "张三", 100);

@@ -4,6 +4,9 @@
 #include "dbgrid/DBGridXInterceptors.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "platform/rtl/Files.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -120,6 +123,27 @@ TEST(DBGridXColumns, PersistentColumnsReplaceDefaultsAndKeepTheirBinding) {
   EXPECT_FALSE(f.Grid->GridDataLink()->GetDefaultFields());
 }
 
+// Adding a column only adds it: the default columns stay until the grid lays itself out
+// again, and until then the first column still says the layout is not customised.
+TEST(DBGridXColumns, AddedColumnsJoinTheDefaultOnesUntilTheNextLayout) {
+  TGridForm f;
+  f.Bind();
+  TDBGridColumnsX* columns = f.Grid->Columns();
+  ASSERT_EQ(columns->Count(), 6);
+  columns->BeginUpdate();
+  TColumnX* added = columns->Add();
+  added->SetFieldName("base");
+  EXPECT_EQ(columns->Count(), 7);
+  EXPECT_EQ(columns->Items(6), added);
+  EXPECT_TRUE(added->Stored());
+  EXPECT_FALSE(columns->Items(0)->Stored());
+  EXPECT_FALSE(columns->IsCustomized());
+  columns->EndUpdate();
+  ASSERT_EQ(columns->Count(), 1) << "the layout drops the default columns";
+  EXPECT_EQ(columns->Items(0), added);
+  EXPECT_TRUE(columns->IsCustomized());
+}
+
 TEST(DBGridXColumns, SettingsReadThroughToTheirFallbackUntilAssigned) {
   TGridForm f;
   f.Bind();
@@ -222,7 +246,40 @@ TEST(DBGridXColumns, AnAssignedColumnTakesTheSourcesLookAlsoWhereTheSourceFollow
     EXPECT_TRUE(c.taken) << c.what;
     EXPECT_TRUE(copy->IsAssigned(c.bit)) << c.what;
   }
-  EXPECT_FALSE(copy->IsAssigned(cvWordWrap)) << "a word wrap the source does not set stays its field's";
+  // The word wrap too: the copy ends with the source's wrap as its own.
+  EXPECT_TRUE(copy->IsAssigned(cvWordWrap));
+  EXPECT_EQ(copy->WordWrap(), source->WordWrap());
+  source->SetWordWrap(!source->WordWrap());
+  copy->Assign(source);
+  EXPECT_EQ(copy->WordWrap(), source->WordWrap());
+}
+
+// The drop-down list's column defaults go with the box: a source that never made its list
+// has only the untouched defaults to give.
+TEST(DBGridXColumns, ACopiedDropDownBoxTakesTheListsColumnDefaults) {
+  TGridForm f;
+  TColumnX* source = f.AddColumn("name", 80);
+  TColumnX* copy = f.AddColumn("base", 60);
+  const auto setApart = [](TColumnX* Column, bool On) {
+    TColumnDefValuesX* defaults = Column->DropDownBox()->ColumnDefValues();
+    defaults->SetEndEllipsis(On);
+    defaults->SetDropDownSizing(On);
+    defaults->Title()->SetOrientation(On ? tohVertical : tohHorizontal);
+  };
+  setApart(copy, true);
+  TColumnX* unlisted = f.AddColumn("qty", 40);
+  copy->Assign(unlisted);
+  EXPECT_FALSE(unlisted->HasLookupGrid()) << "copying makes no list for the source";
+  TColumnDefValuesX* taken = copy->DropDownBox()->ColumnDefValues();
+  EXPECT_FALSE(taken->EndEllipsis());
+  EXPECT_FALSE(taken->DropDownSizing());
+  EXPECT_EQ(taken->Title()->Orientation(), tohHorizontal);
+
+  setApart(source, true);
+  copy->Assign(source);
+  EXPECT_TRUE(taken->EndEllipsis());
+  EXPECT_TRUE(taken->DropDownSizing());
+  EXPECT_EQ(taken->Title()->Orientation(), tohVertical);
 }
 
 TEST(DBGridXColumns, AChangedSpecialRowReachesTheColumnsDropDownGrid) {
@@ -403,6 +460,121 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+namespace {
+// The components a column can refer to, owned by a grid's form under fixed names.
+struct TFormParts {
+  explicit TFormParts(TGridForm& F) {
+    F.Form->SetName(QStringLiteral("PayForm"));
+    const auto named = [&](TComponent* Component, const char* Name) { Component->SetName(QString::fromLatin1(Name)); };
+    named(Images = new TImageList(F.Form), "ilMarks");
+    named(ColumnMenu = new TPopupMenu(F.Form), "pmColumn");
+    named(ButtonMenu = new TPopupMenu(F.Form), "pmButton");
+    named(List = new TDataSource(F.Form), "dsList");
+    named(Pick = new TAction(F.Form), "acPick");
+    Pick->SetHint(QStringLiteral("挑选"));
+  }
+  TImageList* Images;
+  TPopupMenu* ColumnMenu;
+  TPopupMenu* ButtonMenu;
+  TDataSource* List;
+  TAction* Pick;
+};
+
+QImage MarkedGlyph() {
+  QImage image(32, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  image.setPixelColor(3, 5, Qt::red);
+  return image;
+}
+}  // namespace
+
+// Other components are written by name and found again by name on the form of the grid that
+// loads the layout; the drop-down list's settings and the edit buttons come along.
+TEST(DBGridXLayoutStream, ReferencesEditButtonsAndTheDropDownListTravelWithTheLayout) {
+  TMemoryStream stream;
+  {
+    TGridForm f;
+    TFormParts saved(f);
+    f.Bind();
+    TColumnX* c = f.Grid->Columns()->Add();
+    c->SetFieldName("name");
+    c->SetImageList(saved.Images);
+    c->SetPopupMenu(saved.ColumnMenu);
+    TColumnDropDownBoxX* box = c->DropDownBox();
+    box->SetListSource(saved.List);
+    box->SetOptions(TDBLookupGridXOptions{dlgRowLinesX, dlgAutoSortMarkingX});
+    box->SetSortLocal(true);
+    box->ColumnDefValues()->SetEndEllipsis(true);
+    box->ColumnDefValues()->Title()->SetColor(clYellow);
+    TColumnX* listed = box->Columns()->Add();
+    listed->SetFieldName("name");
+    listed->Title()->SetCaption(QStringLiteral("姓名"));
+    auto* picked = static_cast<TEditButtonX*>(c->EditButtons()->Add());
+    picked->SetAction(saved.Pick);
+    picked->SetStyle(ebsEllipsisX);
+    picked->SetWidth(20);
+    auto* menu = static_cast<TEditButtonX*>(c->EditButtons()->Add());
+    menu->SetDropdownMenu(saved.ButtonMenu);
+    menu->SetStyle(ebsGlyphX);
+    TBitmap glyph;
+    glyph.SetImage(MarkedGlyph());
+    menu->SetGlyph(&glyph);
+    menu->SetNumGlyphs(2);
+    menu->SetVisible(false);
+    menu->SetShortCut(0);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    stream.WriteBuffer(SavedLayout(f));
+
+    // The saving form is still there: the loading grid's own form comes first.
+    TGridForm g;
+    TFormParts own(g);
+    g.Bind();
+    stream.SetPosition(0);
+    g.Grid->Columns()->LoadFromStream(&stream);
+    ASSERT_EQ(g.Grid->Columns()->Count(), 2);
+    TColumnX* loaded = g.Grid->Columns()->Items(0);
+    EXPECT_EQ(loaded->ImageList(), own.Images) << "the loading form's own list of that name";
+    EXPECT_EQ(loaded->PopupMenu(), own.ColumnMenu);
+    TColumnDropDownBoxX* loadedBox = loaded->DropDownBox();
+    EXPECT_EQ(loadedBox->ListSource(), own.List);
+    EXPECT_EQ(loadedBox->Options(), (TDBLookupGridXOptions{dlgRowLinesX, dlgAutoSortMarkingX}));
+    EXPECT_TRUE(loadedBox->SortLocal());
+    EXPECT_TRUE(loadedBox->ColumnDefValues()->EndEllipsis());
+    EXPECT_EQ(loadedBox->ColumnDefValues()->Title()->Color(), clYellow);
+    ASSERT_EQ(loadedBox->Columns()->Count(), 1);
+    EXPECT_EQ(loadedBox->Columns()->Items(0)->FieldName(), "name");
+    EXPECT_EQ(loadedBox->Columns()->Items(0)->Title()->Caption(), QStringLiteral("姓名"));
+    ASSERT_EQ(loaded->EditButtons()->Count(), 2);
+    TEditButtonX* loadedPick = loaded->EditButtons()->GetButton(0);
+    EXPECT_EQ(loadedPick->Action(), own.Pick);
+    EXPECT_EQ(loadedPick->Hint(), QStringLiteral("挑选")) << "the action's";
+    EXPECT_EQ(loadedPick->Style(), ebsEllipsisX);
+    EXPECT_EQ(loadedPick->Width(), 20);
+    TEditButtonX* loadedMenu = loaded->EditButtons()->GetButton(1);
+    EXPECT_EQ(loadedMenu->DropdownMenu(), own.ButtonMenu);
+    EXPECT_EQ(loadedMenu->Style(), ebsGlyphX);
+    EXPECT_EQ(loadedMenu->Glyph()->Image().convertToFormat(QImage::Format_ARGB32), MarkedGlyph());
+    EXPECT_EQ(loadedMenu->NumGlyphs(), 2);
+    EXPECT_FALSE(loadedMenu->Visible());
+    EXPECT_EQ(loadedMenu->ShortCut(), 0);
+    EXPECT_FALSE(g.Grid->Columns()->Items(1)->HasLookupGrid()) << "a plain column gets no drop-down list";
+    EXPECT_EQ(g.Grid->Columns()->Items(1)->EditButtons()->Count(), 0);
+  }
+
+  // With no form of that name the names find nothing, and the rest still loads.
+  TGridForm h;
+  h.Form->SetName(QStringLiteral("OtherForm"));
+  h.Bind();
+  stream.SetPosition(0);
+  h.Grid->Columns()->LoadFromStream(&stream);
+  TColumnX* unresolved = h.Grid->Columns()->Items(0);
+  EXPECT_EQ(unresolved->ImageList(), nullptr);
+  EXPECT_EQ(unresolved->PopupMenu(), nullptr);
+  EXPECT_EQ(unresolved->DropDownBox()->ListSource(), nullptr);
+  EXPECT_EQ(unresolved->EditButtons()->GetButton(1)->DropdownMenu(), nullptr);
+  EXPECT_EQ(unresolved->EditButtons()->GetButton(1)->Style(), ebsGlyphX);
+}
+
 TEST(DBGridXLayoutStream, WhatALayoutLeavesUnsetFollowsTheGridItIsLoadedInto) {
   TGridForm f;
   f.Bind();
@@ -413,6 +585,8 @@ TEST(DBGridXLayoutStream, WhatALayoutLeavesUnsetFollowsTheGridItIsLoadedInto) {
   g.Grid->ColumnDefValues()->Title()->SetTitleButton(true);
   LoadSavedColumns(f, g);
   TColumnX* loaded = g.Grid->Columns()->Items(0);
+  EXPECT_FALSE(loaded->IsAssigned(cvWordWrap)) << "the wrap still comes from the text field";
+  EXPECT_TRUE(loaded->WordWrap());
   EXPECT_TRUE(loaded->EndEllipsis());
   EXPECT_EQ(loaded->Layout(), tlCenter);
   EXPECT_TRUE(loaded->Title()->TitleButton());
@@ -432,7 +606,7 @@ TEST(DBGridXLayoutStream, TheColumnsPropertiesFollowTheirDeclarationOrder) {
     return all.indexOf(encoded);
   };
   const char* order[] = {"DropDownBox.UseMultiTitle", "DropDownRows", "DropDownSpecRow.CellsText", "DropDownWidth",
-                         "Font", "Footer.ValueType", "Footers", "HideDuplicates", "ImeMode", "ImeName", "Increment",
+                         "EditButtons", "Font", "Footer.ValueType", "Footers", "HideDuplicates", "ImeMode", "ImeName", "Increment",
                          "MRUList.Active", "NotInKeyListIndex", "STFilter.DataField", "Tag", "Title.Caption",
                          "ToolTips"};
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_GE(at(order[i]), 0) << order[i];
@@ -516,8 +690,8 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
          out << QVariant(7) << QString();
        }), "list inside a list"},
       {"a value type no layout holds", SignedLayout(1, [](QDataStream& out) {
-         out << QStringLiteral("Tag") << QVariant(QByteArray("x")) << QString();
-       }), "value of type 12"},
+         out << QStringLiteral("Tag") << QVariant(QDate(2026, 1, 1)) << QString();
+       }), "value of type 14"},
       {"a list longer than the stream", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("PickList") << quint32(QMetaType::QStringList) << qint8(0) << quint32(0xFFFFFFFF);
        }), "list of 4294967295 items"},
@@ -548,6 +722,36 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
       {"more columns than widths can add up to", SignedLayout(10001, [](QDataStream& out) {
          for (int i = 0; i < 10001; ++i) out << QStringLiteral("Width") << QVariant(10000) << QString();
        }), "column count"},
+      {"a glyph wider than any button", SignedLayout(1, [](QDataStream& out) {
+         QImage wide(1000, 10, QImage::Format_ARGB32);
+         wide.fill(Qt::red);
+         QByteArray png;
+         QBuffer buffer(&png);
+         buffer.open(QIODevice::WriteOnly);
+         wide.save(&buffer, "PNG");
+         out << QStringLiteral("EditButtons") << QVariant(1) << QStringLiteral("EditButtons.0.Glyph") << QVariant(png)
+             << QString();
+       }), "glyph of 1000 x 10"},
+      {"a glyph that is no image", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("EditButtons") << QVariant(1) << QStringLiteral("EditButtons.0.Glyph")
+             << QVariant(QByteArray(64, 'x')) << QString();
+       }), "glyph of -1 x -1"},
+      {"edit buttons beyond the stream's size", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("EditButtons") << QVariant(10000) << QString();
+       }), "EditButtons"},
+      {"drop-down list columns beyond the column limit", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("DropDownBox.Columns") << QVariant(10000) << QString();
+       }), "DropDownBox.Columns"},
+      {"a drop-down list column no count made", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("DropDownBox.Columns.0.FieldName") << QVariant(QStringLiteral("name")) << QString();
+       }), "DropDownBox.Columns.0.FieldName"},
+      {"drop-down options no list has", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("DropDownBox.Options") << QVariant(64u) << QString();
+       }), "options 64"},
+      {"a byte string longer than the stream", SignedLayout(1, [](QDataStream& out) {
+         out << QStringLiteral("EditButtons") << QVariant(1) << QStringLiteral("EditButtons.0.Glyph")
+             << quint32(QMetaType::QByteArray) << qint8(0) << quint32(0x7FFFFFFF);
+       }), "bytes"},
       {"a repeated key", SignedLayout(1, [](QDataStream& out) {
          out << QStringLiteral("Width") << QVariant(10) << QStringLiteral("Width") << QVariant(20) << QString();
        }), "Width given twice"},

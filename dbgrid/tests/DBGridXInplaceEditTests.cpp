@@ -319,7 +319,7 @@ TEST(DBGridInplaceEdit, TheColumnImageIsPaintedBeforeTheTextWithTheArrowCursorOv
 
   f.Query.Edit();
   f.Field("qty")->Clear();
-  f.Grid->InvalidateEditor();
+  f.Grid->RefreshEditors();
   EXPECT_EQ(editor->ImageIndex(), -1);
   EXPECT_NE(QColorToColor(editor->Handle()->grab().toImage().pixelColor(2 + 4, middle)), clRed) << "no image for Null";
   f.Query.Cancel();

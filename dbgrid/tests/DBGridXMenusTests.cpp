@@ -84,6 +84,21 @@ TEST(DBGridXMenus, TheMenuEventAddsEntriesAndTheGridsOwnMenuFollowsASeparator) {
   print->SetCaption(QStringLiteral("打印"));
   Integer measured = 0;
   print->OnMeasureItem = [&measured](TObject*, TCanvas*, Integer&, Integer& Height) { measured = Height = 40; };
+  print->SetAutoHotkeys(maAutomatic);
+  print->SetAutoLineReduction(maManual);
+  print->SetBreak(mbBarBreak);
+  print->SetHelpContext(7);
+  TImageList images(f.Form);
+  print->SetSubMenuImages(&images);
+  TBitmap glyph(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clLime);
+  glyph.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  print->SetBitmap(&glyph);
+  QStringList drawn;
+  print->OnDrawItem = [&drawn](TObject*, TCanvas*, TRect, bool Selected) {
+    drawn << (Selected ? "plain selected" : "plain");
+  };
+  print->OnAdvancedDrawItem = [&drawn](TObject*, TCanvas*, TRect, TOwnerDrawState) { drawn << "advanced"; };
   own.Items()->Add(print);
   f.Grid->IndicatorTitle()->SetDropdownMenu(&own);
   TPopupMenu* shown = nullptr;
@@ -99,10 +114,26 @@ TEST(DBGridXMenus, TheMenuEventAddsEntriesAndTheGridsOwnMenuFollowsASeparator) {
   PressIndicatorTitle(f.Grid);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(Captions(shown->Items()), (std::vector<String>{"拷贝", "-", "打印", "导出"}));
-  ASSERT_TRUE(shown->Items()->Items(2)->OnMeasureItem) << "the copy measures as its original";
+  TMenuItem* copy = shown->Items()->Items(2);
+  ASSERT_TRUE(copy->OnMeasureItem) << "the copy measures as its original";
   Integer width = 10, height = 10;
-  shown->Items()->Items(2)->OnMeasureItem(shown->Items()->Items(2), nullptr, width, height);
+  copy->OnMeasureItem(copy, nullptr, width, height);
   EXPECT_EQ(measured, 40);
+  EXPECT_EQ(copy->AutoHotkeys(), maAutomatic);
+  EXPECT_EQ(copy->AutoLineReduction(), maManual);
+  EXPECT_EQ(copy->Break(), mbBarBreak);
+  EXPECT_EQ(copy->HelpContext(), 7);
+  EXPECT_EQ(copy->SubMenuImages(), &images);
+  ASSERT_TRUE(copy->HasBitmap());
+  EXPECT_NE(copy->Bitmap(), print->Bitmap()) << "a bitmap of its own";
+  EXPECT_EQ(copy->Bitmap()->Canvas()->Pixel(1, 1), clLime);
+  // The copy draws itself through the original's handlers: the advanced one first, the plain
+  // one when it is the only one.
+  copy->AdvancedDrawItem(nullptr, TRect(0, 0, 10, 10), {odSelected});
+  copy->OnAdvancedDrawItem = nullptr;
+  ASSERT_TRUE(copy->OwnerDraw());
+  copy->AdvancedDrawItem(nullptr, TRect(0, 0, 10, 10), {odSelected});
+  EXPECT_EQ(drawn, (QStringList{"advanced", "plain selected"}));
   shown->Items()->Items(3)->Click();
   EXPECT_TRUE(exported);
 

@@ -931,6 +931,26 @@ TEST(DBGridXPaint, ARightToLeftGridWritesItsTextsUnmirrored) {
   EXPECT_GT(rightInk.Left, leftInk.Left + 100) << "at the right, where the mirrored column starts";
 }
 
+TEST(DBGridXPaint, ARightToLeftGridSwapsTheAlignmentOfEveryColumnReadRightToLeft) {
+  // The left edge of the black pixels of the third record's name, left-justified in a
+  // 100-pixel column of a right-to-left grid, the column read as each mode says.
+  const auto nameInkLeft = [](TBiDiMode Mode) {
+    TGridForm f;
+    f.Bind();
+    TColumnX* name = f.AddColumn("name", 100);
+    name->SetAlignment(taLeftJustify);
+    f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    name->SetBiDiMode(Mode);
+    const QImage img = f.Grab();
+    const TRect row = f.Grid->CellRect(0, f.Grid->HeaderRowCount() + 2);
+    return BoundsOfInk(img, TRect(0, row.Top, img.width(), row.Bottom), Rgb(clBlack), true).Left;
+  };
+  const Integer asWritten = nameInkLeft(bdLeftToRight);
+  for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly})
+    EXPECT_GT(nameInkLeft(mode), asWritten + 40) << "mode " << mode << ": right-justified on the screen";
+}
+
 TEST(DBGridXPaint, ARightToLeftGridClipsItsTextsWhereTheirCellsShow) {
   // A band's caption is written within a clip of the band's part over the cell; read right
   // to left, the clip must move to where the band shows, or the caption is cut away.

@@ -2,7 +2,10 @@
 // the flat grid's frame and the colours of the fixed and footer lines.
 #include "DBGridXPaintTestSupport.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include <QApplication>
 
 using dbgridtest::BackgroundOf;
 using dbgridtest::PixelAt;
@@ -255,4 +258,30 @@ TEST(DBGridXStyle, ABackgroundAnEventSetsStaysInTheCurrentCellAndInACellDrawnAsF
     EXPECT_EQ(BackgroundOf(img, current), c.current) << "BackgroundSet " << c.backgroundSet;
     EXPECT_EQ(BackgroundOf(img, asFixed), c.asFixed) << "BackgroundSet " << c.backgroundSet;
   }
+}
+
+// A change of the desktop's colours reaches every style through its hidden window, as Qt
+// reports it: the colour count is read again, and a failure to read it is reported while the
+// other styles go on.
+TEST(DBGridXStyle, ADesktopColourChangeReadsTheColourCountAgainAndReportsAFailure) {
+  struct TUnreadableScreenStyle : TDBGridXStyle {
+    void ReadColorDepth() override { throw Exception(QStringLiteral("屏幕颜色数读不出")); }
+  };
+  const QPalette original = QGuiApplication::palette();
+  QStringList errors;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&errors](TObject*, const Exception& E) { errors << E.Message(); };
+  const TScopeGuard restore([&] {
+    QApplication::setPalette(original);
+    Application->OnException = previous;
+    SetScreenColorCount(-1);
+  });
+  TDBGridXStyle style;
+  TUnreadableScreenStyle unreadable;
+  SetScreenColorCount(256);  // as left by a palette screen
+  QPalette changed = original;
+  changed.setColor(QPalette::Window, original.color(QPalette::Window) == Qt::red ? Qt::blue : Qt::red);
+  QApplication::setPalette(changed);
+  EXPECT_EQ(ScreenColorCount(), -1) << "the offscreen screen has 32 bits";
+  EXPECT_EQ(errors, QStringList{"屏幕颜色数读不出"});
 }

@@ -11,19 +11,10 @@ Int64 ScalarInt(const SqliteDatabase& Db, const QByteArray& Sql) {
   return Query.Step() ? Query.ColumnInt64(0) : 0;
 }
 
-// The cache size in KiB, whichever way the setting gives it (negative: KiB, positive: pages).
-Int64 CacheKiB(const SqliteDatabase& Db, Int64 Setting) {
-  return Setting < 0 ? -Setting : Setting * ScalarInt(Db, "PRAGMA page_size") / 1024;
-}
-
 }  // namespace
 
 TSqliteBulkLoad::TSqliteBulkLoad(SqliteDatabase& Db, const QByteArray& Table, Int64 Rows) : FDb(Db) {
-  const Int64 Cache = ScalarInt(FDb, "PRAGMA cache_size");
-  if (CacheKiB(FDb, Cache) < LoadCacheKiB) {
-    FDb.Exec("PRAGMA cache_size=-" + QByteArray::number(LoadCacheKiB));
-    FCacheSize = QByteArray::number(Cache);
-  }
+  if (TSqliteCacheSize::KiBOf(FDb) < LoadCacheKiB) FCache.emplace(FDb, LoadCacheKiB);
   // The destructor does not run for a constructor that raises.
   TScopeGuard Undo([this] { Rollback(); });
   FDb.Exec("SAVEPOINT moli_bulk");
@@ -51,14 +42,7 @@ TSqliteBulkLoad::~TSqliteBulkLoad() { Rollback(); }
 void TSqliteBulkLoad::Rollback() {
   if (FOpen) sqlite3_exec(FDb.Handle(), "ROLLBACK TO moli_bulk; RELEASE moli_bulk", nullptr, nullptr, nullptr);
   FOpen = false;
-  GiveBackCache();
-}
-
-void TSqliteBulkLoad::GiveBackCache() {
-  if (FCacheSize.isEmpty()) return;
-  const QByteArray Setting = "PRAGMA cache_size=" + FCacheSize;
-  sqlite3_exec(FDb.Handle(), Setting.constData(), nullptr, nullptr, nullptr);
-  FCacheSize.clear();
+  FCache.reset();
 }
 
 void TSqliteBulkLoad::Commit() {
@@ -66,5 +50,5 @@ void TSqliteBulkLoad::Commit() {
   FDb.Exec("RELEASE moli_bulk");
   FOpen = false;
   FDeferred.clear();
-  GiveBackCache();
+  FCache.reset();
 }

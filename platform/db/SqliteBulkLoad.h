@@ -5,8 +5,10 @@
 // keeping every index in order row by row. Unique indexes stay, so a
 // constraint still refuses its row at once. The page cache is enlarged for
 // the load and given back afterwards.
+#include "platform/db/SqliteCacheSize.h"
 #include "platform/db/SqliteStatement.h"
 #include <QList>
+#include <optional>
 
 class TSqliteBulkLoad {
 public:
@@ -27,10 +29,9 @@ public:
 private:
   // Undoes what is still open of the load and gives the cache back.
   void Rollback();
-  void GiveBackCache();
 
   SqliteDatabase& FDb;
   QList<QByteArray> FDeferred;  // the statements that made them, as the schema keeps them
-  QByteArray FCacheSize;        // the cache setting to give back
+  std::optional<TSqliteCacheSize> FCache;  // the enlarged cache, until given back
   bool FOpen = false;
 };

@@ -37,6 +37,13 @@ void Measure(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& Height) 
   Item->MeasureItem(Canvas, Width, Height);
 }
 
+// The font the menu gives the item.
+void UseOptionFont(TFont* Font, const QStyleOptionMenuItem& Option) {
+  Font->SetName(Option.font.family());
+  if (Option.font.pointSize() > 0) Font->SetSize(Option.font.pointSize());
+  Font->SetStyle(Option.font.bold() ? TFontStyles{fsBold} : TFontStyles{});
+}
+
 // A separator is drawn as an etched line 4 pixels below its top, two rows high; it gets as
 // much room under the line as above it.
 constexpr int SeparatorHeight = 10;
@@ -53,10 +60,7 @@ public:
     TMenuItem* item = ItemOfOption(menu, *option);
     if (!item) return measured;
     TBitmap scratch(1, 1);
-    TFont* font = scratch.Canvas()->Font();
-    font->SetName(option->font.family());
-    if (option->font.pointSize() > 0) font->SetSize(option->font.pointSize());
-    font->SetStyle(option->font.bold() ? TFontStyles{fsBold} : TFontStyles{});
+    UseOptionFont(scratch.Canvas()->Font(), *option);
     Integer width = measured.width(), height = measured.height();
     try {
       Measure(item, scratch.Canvas(), width, height);
@@ -65,6 +69,37 @@ public:
       if (Application) Application->HandleException(nullptr);
     }
     return QSize(width, height);
+  }
+
+  // Items with a drawing handler draw themselves over the menu's background.
+  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter, const QWidget* Widget) const override {
+    const auto* option = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    const auto* menu = qobject_cast<const QMenu*>(Widget);
+    TMenuItem* item = Element == CE_MenuItem && option && menu && option->menuItemType != QStyleOptionMenuItem::Separator
+                          ? ItemOfOption(menu, *option)
+                          : nullptr;
+    if (!item || !item->OwnerDraw()) {
+      QProxyStyle::drawControl(Element, Option, Painter, Widget);
+      return;
+    }
+    TOwnerDrawState state;
+    if (option->state & State_Selected) state.Include(odSelected);
+    if (!(option->state & State_Enabled)) state += TOwnerDrawState{odDisabled, odGrayed};
+    if (option->checked) state.Include(odChecked);
+    if (item->Default()) state.Include(odDefault);
+    const QRect r = option->rect;
+    Painter->save();
+    TControlCanvas canvas(nullptr);
+    canvas.BeginPaint(Painter, TPoint(0, 0), QRegion(r));
+    UseOptionFont(canvas.Font(), *option);
+    try {
+      item->AdvancedDrawItem(&canvas, TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+    } catch (...) {
+      // Drawn from inside Qt's menu painting: no exception may cross Qt's event loop.
+      if (Application) Application->HandleException(nullptr);
+    }
+    canvas.EndPaint();
+    Painter->restore();
   }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/MenuStyle.h"
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 
 // ---- shortcuts
 
@@ -74,6 +75,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 TMenuItem::~TMenuItem() {
   Destroying();
   SetAction(nullptr);
+  SetSubMenuImages(nullptr);
   if (FParent) FParent->Remove(this);
   while (!FItems.empty()) delete FItems.back();
 }
@@ -177,6 +179,52 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
   if (OnMeasureItem) OnMeasureItem(this, ACanvas, Width, Height);
 }
 
+void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State) {
+  if (OnAdvancedDrawItem) OnAdvancedDrawItem(this, ACanvas, ARect, State);
+  else if (OnDrawItem) OnDrawItem(this, ACanvas, ARect, State.Contains(odSelected));
+}
+
+TBitmap* TMenuItem::Bitmap() const {
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return FBitmap.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* Value) { Bitmap()->Assign(Value); }
+
+bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
+  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
+  FSubMenuImages = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSubMenuImages) FSubMenuImages = nullptr;
+}
+
+namespace {
+// Flag followed through maParent up to the menu's own, which decides for the top items.
+template <class TFlagOf, class TMenuFlagOf>
+bool IsAutomatic(const TMenuItem* Item, TFlagOf FlagOf, TMenuFlagOf MenuFlagOf) {
+  for (const TMenuItem* item = Item; item; item = item->Parent())
+    if (FlagOf(item) != maParent) return FlagOf(item) == maAutomatic;
+  const TMenu* menu = Item->GetParentMenu();
+  return menu && MenuFlagOf(menu) == maAutomatic;
+}
+}  // namespace
+
+bool TMenuItem::IsAutomaticHotkeys() const {
+  return IsAutomatic(this, [](const TMenuItem* Item) { return Item->AutoHotkeys(); },
+                     [](const TMenu* Menu) { return Menu->AutoHotkeys(); });
+}
+
+bool TMenuItem::IsAutomaticLineReduction() const {
+  return IsAutomatic(this, [](const TMenuItem* Item) { return Item->AutoLineReduction(); },
+                     [](const TMenu* Menu) { return Menu->AutoLineReduction(); });
+}
+
 void TMenuItem::Click() {
   if (FAutoCheck) SetChecked(FRadioItem || !FChecked);
   if (OnClick) OnClick(this);
@@ -225,20 +273,84 @@ TMenuItem* TMenu::ItemOfAction(const QAction* Action) {
   return Action ? static_cast<TMenuItem*>(Action->data().value<void*>()) : nullptr;
 }
 
+namespace {
+
+// The captions of Parent's visible sub-items as the menu shows them: with automatic
+// accelerators, each caption without one gets the first letter or digit no sibling uses.
+std::vector<String> ShownCaptions(const TMenuItem* Parent, const std::vector<TMenuItem*>& Items) {
+  std::vector<String> captions;
+  for (const TMenuItem* item : Items) captions.push_back(item->Caption());
+  if (!Parent->IsAutomaticHotkeys()) return captions;
+  QSet<QChar> used;
+  for (const String& caption : captions)
+    if (const QChar key = GetHotkey(caption); !key.isNull()) used.insert(key.toUpper());
+  for (size_t i = 0; i < Items.size(); ++i) {
+    String& caption = captions[i];
+    if (Items[i]->IsLine() || !GetHotkey(caption).isNull()) continue;
+    for (qsizetype at = 0; at < caption.length(); ++at) {
+      const QChar key = caption[at].toUpper();
+      const bool candidate = (key >= u'A' && key <= u'Z') || (key >= u'0' && key <= u'9');
+      if (!candidate || used.contains(key)) continue;
+      used.insert(key);
+      caption.insert(at, u'&');
+      break;
+    }
+  }
+  return captions;
+}
+
+// Parent's sub-items the menu shows: the visible ones, without redundant separators when
+// Parent reduces them.
+std::vector<TMenuItem*> ShownItems(const TMenuItem* Parent) {
+  std::vector<TMenuItem*> items;
+  const bool reduce = Parent->IsAutomaticLineReduction();
+  for (Integer i = 0; i < Parent->Count(); ++i) {
+    TMenuItem* item = Parent->Items(i);
+    if (!item->Visible()) continue;
+    if (reduce && item->IsLine() && (items.empty() || items.back()->IsLine())) continue;
+    items.push_back(item);
+  }
+  if (reduce && !items.empty() && items.back()->IsLine()) items.pop_back();
+  return items;
+}
+
+// Bitmap as an icon, its transparent colour see-through.
+QIcon BitmapIcon(TBitmap* Bitmap) {
+  QImage image = Bitmap->Image().convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = ColorToQColor(Bitmap->TransparentColor()).rgb() | 0xFF000000u;
+  for (int y = 0; y < image.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
 std::unique_ptr<QMenu> TMenu::BuildMenu(TMenuItem* Item, QWidget* Parent) const {
   auto menu = std::make_unique<QMenu>(Parent);
   std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* target, TMenuItem* parent) {
     MeasureThroughItems(target);
     if (IsRightToLeft()) target->setLayoutDirection(Qt::RightToLeft);
-    for (Integer i = 0; i < parent->Count(); ++i) {
-      TMenuItem* item = parent->Items(i);
-      if (!item->Visible()) continue;
+    // Sub-items take their glyphs from the nearest item above them that has images of its
+    // own, else from the menu's.
+    TCustomImageList* images = FImages;
+    for (const TMenuItem* p = parent; p; p = p->Parent())
+      if (p->SubMenuImages()) {
+        images = p->SubMenuImages();
+        break;
+      }
+    const std::vector<TMenuItem*> items = ShownItems(parent);
+    const std::vector<String> captions = ShownCaptions(parent, items);
+    for (size_t i = 0; i < items.size(); ++i) {
+      TMenuItem* item = items[i];
       if (item->IsLine()) {
         target->addSeparator();
         continue;
       }
       // The text after a tab is shown as the shortcut column.
-      String text = item->Caption();
+      String text = captions[i];
       if (item->ShortCut() != scNone) text += u'\t' + ShortCutToText(item->ShortCut());
       QAction* action;
       if (item->Count() > 0) {
@@ -260,13 +372,15 @@ std::unique_ptr<QMenu> TMenu::BuildMenu(TMenuItem* Item, QWidget* Parent) const 
         font.setBold(true);
         action->setFont(font);
       }
-      if (FImages && item->ImageIndex() >= 0 && item->ImageIndex() < FImages->Count()) {
+      if (images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count()) {
         TBitmap icon;
-        QImage transparent(FImages->Width(), FImages->Height(), QImage::Format_ARGB32_Premultiplied);
+        QImage transparent(images->Width(), images->Height(), QImage::Format_ARGB32_Premultiplied);
         transparent.fill(Qt::transparent);
         icon.SetImage(transparent);
-        FImages->Draw(icon.Canvas(), 0, 0, item->ImageIndex(), item->Enabled());
+        images->Draw(icon.Canvas(), 0, 0, item->ImageIndex(), item->Enabled());
         action->setIcon(QIcon(QPixmap::fromImage(icon.Image())));
+      } else if (item->HasBitmap()) {
+        action->setIcon(BitmapIcon(item->Bitmap()));
       }
     }
   };

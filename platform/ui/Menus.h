@@ -3,6 +3,7 @@
 // has closed, after the chosen item's click has run.
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
 
 class QMenu;
 class QAction;
@@ -20,6 +21,7 @@ String ShortCutToText(TShortCut ShortCut);
 class TMenu;
 class TAction;
 class TCanvas;
+class TBitmap;
 
 // WM_MEASUREITEM, sent to the window owning a main menu for each item of its drop-downs:
 // LParam points to the item's record, its size as the menu measured it; a handler that sets
@@ -35,6 +37,17 @@ struct TMeasureItemStruct {
 
 // Width and Height arrive as the menu measured the item and may be changed.
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;
+// An item that draws itself: ARect is its place in the open menu, on ACanvas.
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>;
+
+// Whether a menu level gets automatic accelerators or loses its redundant separators; an
+// item's maParent follows its parent item, and the top items follow the menu.
+enum TMenuAutoFlag { maAutomatic, maManual, maParent };
+using TMenuItemAutoFlag = TMenuAutoFlag;
+// An item that starts a new column of its menu, with a bar between the columns or without.
+enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
 
 class TMenuItem : public TComponent {
 public:
@@ -70,6 +83,29 @@ public:
   void SetHint(const String& Value) { FHint = Value; }
   Integer Tag() const { return FTag; }
   void SetTag(Integer Value) { FTag = Value; }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  // Kept for the item's owner; Qt's menus lay their items in one column, so a break starts
+  // no new column.
+  TMenuBreak Break() const { return FBreak; }
+  void SetBreak(TMenuBreak Value) { FBreak = Value; }
+  // Decides for the item's sub-items: with maAutomatic every sub-item whose caption has no
+  // "&" is shown with the first letter or digit no sibling uses as its accelerator (the
+  // caption stays as written).
+  TMenuItemAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuItemAutoFlag Value) { FAutoHotkeys = Value; }
+  // Decides for the item's sub-items: with maAutomatic separators that stand first, last or
+  // after another separator among the visible sub-items are not shown.
+  TMenuItemAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuItemAutoFlag Value) { FAutoLineReduction = Value; }
+  // The item's glyph when its menu's images give it none; the bottom-left pixel's colour is
+  // transparent. Made empty on first use.
+  TBitmap* Bitmap() const;
+  void SetBitmap(TBitmap* Value);
+  bool HasBitmap() const;
+  // The images the sub-items' ImageIndex refers to, instead of the menu's.
+  TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(TCustomImageList* Value);
 
   // ---- sub-items
   Integer Count() const { return Integer(FItems.size()); }
@@ -107,6 +143,21 @@ public:
   virtual void MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height);
   TMenuMeasureItemEvent OnMeasureItem;
 
+  // An item with either handler draws itself in its open menu instead of being drawn:
+  // OnAdvancedDrawItem when assigned, else OnDrawItem.
+  bool OwnerDraw() const { return OnDrawItem || OnAdvancedDrawItem; }
+  virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State);
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+
+  // Whether this item's sub-items get automatic accelerators and lose redundant separators,
+  // maParent followed up to the menu.
+  bool IsAutomaticHotkeys() const;
+  bool IsAutomaticLineReduction() const;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   friend class TMenu;
   String FCaption;
@@ -121,6 +172,12 @@ private:
   Integer FImageIndex = -1;
   String FHint;
   Integer FTag = 0;
+  Integer FHelpContext = 0;
+  TMenuBreak FBreak = mbNone;
+  TMenuItemAutoFlag FAutoHotkeys = maParent;
+  TMenuItemAutoFlag FAutoLineReduction = maParent;
+  mutable std::unique_ptr<TBitmap> FBitmap;
+  TCustomImageList* FSubMenuImages = nullptr;
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on the root item only
@@ -139,6 +196,12 @@ public:
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
   bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+  // For the menu's top items (and items that follow them): menus here keep their captions
+  // and separators as written unless told otherwise.
+  TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+  TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
   // The item, at any depth, whose shortcut is ShortCut, or nullptr.
   TMenuItem* FindShortCut(TShortCut ShortCut) const;
   // A Qt menu showing Item's sub-items; chosen actions carry their item.
@@ -151,6 +214,8 @@ private:
   std::unique_ptr<TMenuItem> FItems;
   TCustomImageList* FImages = nullptr;
   TBiDiMode FBiDiMode = bdLeftToRight;
+  TMenuAutoFlag FAutoHotkeys = maManual;
+  TMenuAutoFlag FAutoLineReduction = maManual;
 };
 
 class TMainMenu : public TMenu {

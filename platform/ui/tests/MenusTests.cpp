@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include <QMenu>
 #include <QTimer>
@@ -144,4 +145,93 @@ TEST(Accelerators, TheCharacterAfterAnAmpersandIsTheAccelerator) {
     EXPECT_EQ(IsAccel(c.key, QString::fromUtf8(c.caption)), c.accel) << c.caption;
     EXPECT_EQ(StripHotkey(QString::fromUtf8(c.caption)), QString::fromUtf8(c.stripped)) << c.caption;
   }
+}
+
+namespace {
+// A bitmap of Size pixels in Color whose bottom-left pixel, the transparent colour, is Key.
+std::unique_ptr<TBitmap> Glyph(TColor Color, TColor Key, Integer Size = 16) {
+  auto bitmap = std::make_unique<TBitmap>(Size, Size);
+  bitmap->Canvas()->Brush()->SetColor(Color);
+  bitmap->Canvas()->FillRect(TRect(0, 0, Size, Size));
+  bitmap->Canvas()->SetPixel(0, Size - 1, Key);
+  return bitmap;
+}
+
+QColor IconCentre(const QAction* Action) {
+  const QImage image = Action->icon().pixmap(16, 16).toImage();
+  return image.isNull() ? QColor() : image.pixelColor(8, 8);
+}
+}  // namespace
+
+// A menu that turns on automatic accelerators and separator reduction shows them, and an
+// accelerator it gave chooses its item; a sub-menu that keeps its captions keeps them. Glyphs
+// come from the item's bitmap or from the images of the item above; an item with a drawing
+// handler is painted by it in the open menu.
+TEST(PopupMenu, AutomaticAcceleratorsReducedSeparatorsGlyphsAndSelfDrawnItems) {
+  uitest::TShownForm f;
+  QTimer watchdog;  // closes a menu a fault left open, so that the test fails instead of hanging
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  watchdog.start(10000);
+  auto* menu = new TPopupMenu(f.Form);
+  menu->SetAutoHotkeys(maAutomatic);
+  menu->SetAutoLineReduction(maAutomatic);
+  for (const char* caption : {"-", "Print", "Preview", "-", "-", "导出(&E)", "Exit", "Sort", "Drawn", "-"})
+    NewItem(f.Form, menu->Items(), caption);
+  TMenuItem* preview = menu->Items()->Items(2);
+  TMenuItem* sort = menu->Items()->Items(7);
+  TMenuItem* drawn = menu->Items()->Items(8);
+  sort->SetAutoHotkeys(maManual);
+  TMenuItem* byName = NewItem(f.Form, sort, "Name");
+  TImageList sortImages(f.Form);
+  sortImages.SetSize(16, 16);
+  sortImages.AddMasked(Glyph(clRed, clFuchsia).get(), clFuchsia);
+  sort->SetSubMenuImages(&sortImages);
+  byName->SetImageIndex(0);
+  preview->SetBitmap(Glyph(clLime, clFuchsia).get());
+  std::vector<TOwnerDrawState> drawnStates;
+  drawn->OnAdvancedDrawItem = [&drawnStates](TObject*, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State) {
+    drawnStates.push_back(State);
+    ACanvas->Brush()->SetColor(State.Contains(odSelected) ? clNavy : clBlue);
+    ACanvas->FillRect(ARect);
+  };
+
+  std::unique_ptr<QMenu> built = menu->BuildMenu(menu->Items(), nullptr);
+  QStringList texts;
+  for (const QAction* action : built->actions()) texts << (action->isSeparator() ? "-" : action->text());
+  EXPECT_EQ(texts, (QStringList{"&Print", "P&review", "-", "导出(&E)", "E&xit", "&Sort", "&Drawn"}));
+  const QAction* sortAction = built->actions()[5];
+  ASSERT_NE(sortAction->menu(), nullptr);
+  const QAction* byNameAction = sortAction->menu()->actions()[0];
+  EXPECT_EQ(byNameAction->text(), "Name") << "the sub-menu keeps its captions";
+  EXPECT_EQ(IconCentre(byNameAction), QColor(Qt::red)) << "from the images of the item above";
+  EXPECT_EQ(IconCentre(built->actions()[1]), QColor(Qt::green)) << "from the item's bitmap";
+  EXPECT_EQ(built->actions()[1]->icon().pixmap(16, 16).toImage().pixelColor(0, 15).alpha(), 0)
+      << "the bitmap's transparent colour";
+  EXPECT_FALSE(IconCentre(built->actions()[0]).isValid()) << "no glyph";
+  built.reset();
+
+  // Open: the drawn item paints itself; Down twice makes it current, then the accelerator
+  // the menu gave "Preview" chooses that.
+  QImage shown, selected;
+  QRect drawnPlace;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions())
+      if (TMenu::ItemOfAction(action) == drawn) {
+        drawnPlace = popup->actionGeometry(action);
+        popup->setActiveAction(action);
+      }
+    shown = uitest::Grab(popup);
+    uitest::PressKey(popup, Qt::Key_R, "r");
+  });
+  EXPECT_EQ(menu->TrackPopup(50, 50), preview);
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_TRUE(drawnPlace.isValid());
+  EXPECT_EQ(shown.pixelColor(drawnPlace.center()), QColor(0, 0, 128)) << "drawn by its handler, as current";
+  ASSERT_FALSE(drawnStates.empty());
+  EXPECT_TRUE(drawnStates.back().Contains(odSelected));
 }
