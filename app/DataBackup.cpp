@@ -308,13 +308,11 @@ private:
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
-// the snapshot taken; and the snapshot must pass its integrity check. The check
-// starts only now, beside the reading: while the archive was deflated on every
-// core it would have taken cores from the deflate.
+// the snapshot taken; and the snapshot must have passed its integrity check,
+// which SnapshotChecked runs.
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces) {
-  // Waited for however the reading ends, as the future goes.
-  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces,
+                     std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -549,6 +547,10 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
   const TDatabaseSnapshot Taken(Connection);
   const QByteArray& Snapshot = Taken.Bytes();
+  // The check of the snapshot shares the cores with the deflate from the start, so that
+  // neither waits for the other at the end; however the backup ends, the future's end
+  // waits for it before the snapshot goes.
+  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
   const String StagedDatabase = Staging->filePath(Database);
   StageDatabasePlace(StagedDatabase);
   const QStringList Staged = FilesUnder(Staging->path());
@@ -580,7 +582,7 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database));
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database), SnapshotChecked);
   };
   const String Journal = TempArchiveJournal(AppPath);
   Writer.OnTempFileNamed = [&Journal](TObject*, const String& Name) { NoteTempArchive(Journal, Name); };

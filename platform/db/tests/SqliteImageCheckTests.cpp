@@ -111,4 +111,24 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
   }
 }
 
+// An index entry whose text differs from its row's only in letter case is found under
+// the index's NOCASE collation, so looking the rows up misses it, as SQLite's own check
+// does; the entry still differs from what the row holds, and a query answered from the
+// index alone would show it.
+TEST(IntegrityFindings, FindEntriesThatDifferFromTheirRowsUnderTheCollation) {
+  const QByteArray Bytes = Image("", [](QByteArray& Bytes, SqliteDatabase& Db) {
+    SqliteStatement Root(Db, "SELECT rootpage FROM sqlite_master WHERE name = 't_c_a'");
+    ASSERT_TRUE(Root.Step());
+    // The root of an index this large holds entries of its own between its children.
+    const qsizetype Page = (Root.ColumnInt64(0) - 1) * 4096;
+    const qsizetype At = Bytes.indexOf("Name", Page);
+    ASSERT_TRUE(At > Page && At < Page + 4096);
+    Bytes.replace(At, 4, "NAME");
+  });
+  EXPECT_EQ(SqliteOwnFindings(Bytes), QStringList());
+  for (int Threads : {1, 4})
+    EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList{QStringLiteral("index t_c_a holds entries no row of t has")})
+        << Threads;
+}
+
 }  // namespace
