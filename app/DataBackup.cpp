@@ -9,6 +9,7 @@
 #include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/WorkerThreads.h"
+#include "zip/ZipCrc32.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipWriter.h"
@@ -309,10 +310,12 @@ private:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
 // the snapshot taken; and the snapshot must have passed its integrity check,
-// which SnapshotChecked runs.
+// which SnapshotChecked runs. The database entry is known to decode to the
+// snapshot without decoding it again when the writer proved it (Proof) and
+// the archive holds it as proved, of the snapshot's size and CRC (SnapshotCrc).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces,
-                     std::future<void>& SnapshotChecked) {
+                     const String& Database, const QByteArray& Snapshot, const std::optional<TProvedEntry>& Proof,
+                     std::future<uint32_t>& SnapshotCrc, std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -333,9 +336,10 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
         Reader.ExtractToStream(Index, Ignored);
         continue;
       }
-      // The pieces the snapshot was deflated in are decoded on every core;
-      // where that proves nothing, one decode from the start tells what is wrong.
-      if (Reader.EntryDecodesInPiecesTo(Index, Snapshot, SnapshotPieces, QThread::idealThreadCount())) continue;
+      // Where the proof does not hold, one decode from the start tells what is wrong.
+      if (Proof && Proof->Size == uint64_t(Snapshot.size()) && Proof->Crc == SnapshotCrc.get() &&
+          Reader.EntryIsAsProved(Index, *Proof))
+        continue;
       TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
       if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("其中的数据库与读取的快照不同"));
@@ -551,6 +555,9 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // neither waits for the other at the end; however the backup ends, the future's end
   // waits for it before the snapshot goes.
   std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+  std::future<uint32_t> SnapshotCrc = StartOrDefer([&Snapshot] {
+    return ZipCrc32(reinterpret_cast<const uint8_t*>(Snapshot.constData()), size_t(Snapshot.size()));
+  });
   const String StagedDatabase = Staging->filePath(Database);
   StageDatabasePlace(StagedDatabase);
   const QStringList Staged = FilesUnder(Staging->path());
@@ -582,7 +589,8 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database), SnapshotChecked);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.ProvedEntry(Database), SnapshotCrc,
+                    SnapshotChecked);
   };
   const String Journal = TempArchiveJournal(AppPath);
   Writer.OnTempFileNamed = [&Journal](TObject*, const String& Name) { NoteTempArchive(Journal, Name); };
