@@ -269,14 +269,24 @@ private:
   Int64 FPosition = 0;
 };
 
+// What the check of a snapshot found wrong in it.
+MOLI_DECLARE_EXCEPTION(ESnapshotDamaged, EDatabaseError)
+
 // The database of a snapshot must pass SQLite's full integrity check, on
-// every core, and hold the payroll tables.
+// every core, and hold the payroll tables; ESnapshotDamaged says what it
+// found. A check that could not be made raises why, as it is.
 void CheckDatabaseBytes(const QByteArray& Bytes) {
   const QStringList Faults = IntegrityFindings(Bytes, QThread::idealThreadCount(), 5);
-  if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
+  if (!Faults.isEmpty()) throw ESnapshotDamaged(Faults.join(u'\n'));
   SqliteDatabase Check;
   OpenDatabaseImage(Check, Bytes);
-  CheckPayrollTables(Check);
+  try {
+    CheckPayrollTables(Check);
+  } catch (const EDatabaseError& E) {
+    // A statement that failed leaves its error on the connection; tables found missing do not.
+    if (sqlite3_errcode(Check.Handle()) != SQLITE_OK && !Check.SawDamage()) throw;
+    throw ESnapshotDamaged(E.Message());
+  }
 }
 
 // Takes what is written to it and compares it with Expected.
@@ -310,11 +320,12 @@ private:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
 // the snapshot taken; and the snapshot must have passed its integrity check,
-// which SnapshotChecked runs. The database entry is known to decode to the
-// snapshot without decoding it again when the writer proved it (Proof) and
-// the archive holds it as proved, of the snapshot's size and CRC (SnapshotCrc).
+// which SnapshotChecked runs. An entry the writer proved as it deflated it
+// (Writer's ProvedEntry) is known to decode without decoding it again where
+// the archive holds it as proved; the database so only where the proof is of
+// the snapshot's size and CRC (SnapshotCrc).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, const std::optional<TProvedEntry>& Proof,
+                     const String& Database, const QByteArray& Snapshot, const TZipWriter& Writer,
                      std::future<uint32_t>& SnapshotCrc, std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
@@ -329,17 +340,23 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   for (const String& File : Files)
     if (!Stored.contains(File))
       throw EDataBackupError(QStringLiteral("备份文件“%2”中缺少“%1”").arg(Data + u'/' + File, ArchiveName));
+  std::optional<uint32_t> CrcOfSnapshot;
+  const auto SnapshotIs = [&](const TProvedEntry& Proof) {
+    if (!CrcOfSnapshot) CrcOfSnapshot = SnapshotCrc.get();
+    return Proof.Size == uint64_t(Snapshot.size()) && Proof.Crc == *CrcOfSnapshot;
+  };
   try {
     for (Integer Index = 0; Index < Integer(Paths.size()); ++Index) {
-      if (Paths[Index] != Database) {
+      const bool IsDatabase = Paths[Index] == Database;
+      const std::optional<TProvedEntry> Proof = Writer.ProvedEntry(Paths[Index]);
+      // Where the proof does not hold, one decode from the start tells what is wrong.
+      if (Proof && (!IsDatabase || SnapshotIs(*Proof)) && Reader.EntryIsAsProved(Index, *Proof))
+        continue;
+      if (!IsDatabase) {
         TDiscardStream Ignored;
         Reader.ExtractToStream(Index, Ignored);
         continue;
       }
-      // Where the proof does not hold, one decode from the start tells what is wrong.
-      if (Proof && Proof->Size == uint64_t(Snapshot.size()) && Proof->Crc == SnapshotCrc.get() &&
-          Reader.EntryIsAsProved(Index, *Proof))
-        continue;
       TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
       if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("其中的数据库与读取的快照不同"));
@@ -347,11 +364,20 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("为“%1”写入的备份文件不能完整读回：%2").arg(ArchiveName, E.Message()));
   }
+  // Only what the check found is damage; a check that could not be made fails the backup
+  // with its own reason.
+  const String Checked = Data + u'/' + Database;
   try {
     SnapshotChecked.get();
+  } catch (const ESnapshotDamaged& E) {
+    throw EDataBackupError(QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Checked, E.Message()));
   } catch (const Exception& E) {
-    throw EDataBackupError(
-        QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Data + u'/' + Database, E.Message()));
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, E.Message()));
+  } catch (const std::bad_alloc&) {
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2")
+                               .arg(Checked, String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+  } catch (const std::exception& E) {
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, String::fromUtf8(E.what())));
   }
 }
 
@@ -589,8 +615,7 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.ProvedEntry(Database), SnapshotCrc,
-                    SnapshotChecked);
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer, SnapshotCrc, SnapshotChecked);
   };
   const String Journal = TempArchiveJournal(AppPath);
   Writer.OnTempFileNamed = [&Journal](TObject*, const String& Name) { NoteTempArchive(Journal, Name); };

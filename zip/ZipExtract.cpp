@@ -354,13 +354,12 @@ bool TZipReader::EntryIsAsProved(Integer Index, const TProvedEntry& Proof) {
       entry.CompressedSize != Proof.CompressedSize || entry.UncompressedSize != Proof.Size || entry.Crc32 != Proof.Crc)
     return false;
   FArchive->Seek(ArchiveOffset(entry.DiskNumberStart, entry.LocalHeaderOffset), soBeginning);
-  uint8_t header[kLocalHeaderSize];
-  if (FArchive->Read(header, kLocalHeaderSize) != kLocalHeaderSize ||
-      qFromLittleEndian<uint32_t>(header) != kLocalHeaderSignature ||
-      qFromLittleEndian<uint16_t>(header + 8) != kMethodDeflated || qFromLittleEndian<uint32_t>(header + 14) != Proof.Crc ||
-      qFromLittleEndian<uint32_t>(header + 18) != Proof.CompressedSize || qFromLittleEndian<uint32_t>(header + 22) != Proof.Size)
+  TZipHeaderInfo local;
+  if (!local.ReadLocal(FArchive.get()) || local.CompressionMethod != kMethodDeflated || local.IsEncrypted() ||
+      local.HasDataDescriptor() || local.Crc32 != Proof.Crc || local.CompressedSize != Proof.CompressedSize ||
+      local.UncompressedSize != Proof.Size)
     return false;
-  FArchive->Seek(Int64(qFromLittleEndian<uint16_t>(header + 26)) + qFromLittleEndian<uint16_t>(header + 28), soCurrent);
+  FArchive->Seek(local.LocalExtraLength, soCurrent);
   std::vector<uint8_t> block(kBlock);
   uint32_t running = 0xFFFFFFFFu;
   for (uint64_t left = Proof.CompressedSize; left > 0;) {

@@ -481,7 +481,8 @@ bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const Strin
 }
 
 std::optional<TProvedEntry> TZipWriter::ProvedEntry(const String& StoredName) const {
-  const auto found = FProved.find(StoredName);
+  String stored = StoredName;
+  const auto found = FProved.find(stored.replace(u'/', u'\\'));
   if (found == FProved.end()) return std::nullopt;
   return found->second;
 }

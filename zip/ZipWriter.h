@@ -112,6 +112,7 @@ public:
   TOpenSourceEvent OnOpenSource;
   // What the last write proved of an entry it deflated in pieces, each piece
   // decoded as it was made (see TParallelDeflater); nothing for other entries.
+  // StoredName may separate its folders by '/', as the reader's paths do.
   // A check of the archive that finds the entry as proved
   // (TZipReader::EntryIsAsProved) need not decode it again.
   std::optional<TProvedEntry> ProvedEntry(const String& StoredName) const;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -211,24 +212,31 @@ QByteArray EntrySumOf(const QByteArray& Alias, const TPlainIndex& Index) {
 }
 
 // What a table's indexes should hold, summed over its ranges of rows, against what each
-// index holds; filled by the jobs, each in its own places.
+// index holds; filled by the jobs, each in its own places. The jobs run at once and share
+// this: what they read is const, so that none of them can detach a container the others
+// read (a Qt container written through is copied first, and copies made on two threads
+// at once free the data a third is reading).
 struct TEntrySums {
-  QByteArray Table;
-  QList<TPlainIndex> Indexes;
-  QByteArray MissingSql;
-  Int64 Low = 0, High = 0;
+  TEntrySums(const QByteArray& ATable, const QList<TPlainIndex>& AIndexes, const QByteArray& AMissingSql, Int64 ALow,
+             Int64 AHigh)
+      : Table(ATable), Indexes(AIndexes), MissingSql(AMissingSql), Low(ALow), High(AHigh),
+        OfIndexes(size_t(AIndexes.size()), 0) {}
+  const QByteArray Table;
+  const QList<TPlainIndex> Indexes;
+  const QByteArray MissingSql;
+  const Int64 Low, High;
   std::vector<std::vector<uint64_t>> OfRanges;  // per range, per index
   std::vector<uint64_t> OfIndexes;
   std::atomic<bool> Failed{false};
 
   // The indexes whose sums differ from their rows'; none when a job stopped, since
-  // what stopped it is a finding already.
+  // what stopped it is a finding already or the check fails.
   QList<QByteArray> Disagreeing() const {
     QList<QByteArray> Names;
     for (size_t i = 0; i < OfIndexes.size() && !Failed; ++i) {
       uint64_t Rows = 0;
       for (const std::vector<uint64_t>& Range : OfRanges) Rows += Range[i];
-      if (Rows != OfIndexes[i]) Names << Indexes[qsizetype(i)].Name;
+      if (Rows != OfIndexes[i]) Names << Indexes.at(qsizetype(i)).Name;
     }
     return Names;
   }
@@ -262,7 +270,7 @@ TCheckJob RangeSum(const std::shared_ptr<TEntrySums>& Sums, const QByteArray& Sq
       Query.BindInt64(1, From);
       Query.BindInt64(2, To);
       if (Query.Step())
-        for (int i = 0; i < Sums->Indexes.size(); ++i) Sums->OfRanges[Range][size_t(i)] = uint64_t(Query.ColumnInt64(i + 1));
+        for (size_t i = 0; i < Sums->OfIndexes.size(); ++i) Sums->OfRanges[Range][i] = uint64_t(Query.ColumnInt64(int(i) + 1));
     } catch (...) {
       Sums->Failed = true;
       throw;
@@ -272,9 +280,9 @@ TCheckJob RangeSum(const std::shared_ptr<TEntrySums>& Sums, const QByteArray& Sq
 }
 
 TCheckJob IndexSum(const std::shared_ptr<TEntrySums>& Sums, size_t Index) {
-  return {kRange, [Sums, Index](SqliteDatabase& Db) {
+  return {kRange, [Sums, Index, Sql = IndexSumSql(Sums->Table, Sums->Indexes.at(qsizetype(Index)))](SqliteDatabase& Db) {
     try {
-      SqliteStatement Query(Db, IndexSumSql(Sums->Table, Sums->Indexes[qsizetype(Index)]));
+      SqliteStatement Query(Db, Sql);
       if (Query.Step()) Sums->OfIndexes[Index] = uint64_t(Query.ColumnInt64(0));
     } catch (...) {
       Sums->Failed = true;
@@ -334,12 +342,7 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
     Jobs.push_back(EntryCounts(Table, *Indexes));
     return;
   }
-  auto Sums = std::make_shared<TEntrySums>();
-  Sums->Table = Table;
-  Sums->Indexes = *Indexes;
-  Sums->MissingSql = MissingSql;
-  Sums->Low = Bounds.ColumnInt64(0);
-  Sums->High = Bounds.ColumnInt64(1);
+  auto Sums = std::make_shared<TEntrySums>(Table, *Indexes, MissingSql, Bounds.ColumnInt64(0), Bounds.ColumnInt64(1));
   // Unsigned, so that row ids spread over the whole 64-bit range do not overflow.
   const uint64_t Span = uint64_t(Sums->High) - uint64_t(Sums->Low);
   const uint64_t Ranges = std::clamp<uint64_t>(Span / kRowsPerRange, 1, uint64_t(Threads));
@@ -350,10 +353,22 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
     Jobs.push_back(RangeSum(Sums, RangeSql, Sums->OfRanges.size() - 1, Int64(From), Int64(uint64_t(Sums->Low) + Last)));
     if (Last == Span) break;
   }
-  Sums->OfIndexes.assign(size_t(Indexes->size()), 0);
   for (size_t Index = 0; Index < Sums->OfIndexes.size(); ++Index) Jobs.push_back(IndexSum(Sums, Index));
   Jobs.push_back(EntryCounts(Table, *Indexes));
   Summed.push_back(Sums);
+}
+
+// Called where a part of the check stopped on Db: damage SQLite met in the image is what
+// the part found. Anything else (memory or another resource that failed, a statement
+// SQLite refused) means the part could not be made, and is raised as it is: it tells
+// nothing of the image, and is never to be taken for damage.
+QStringList DamageOrRaise(const SqliteDatabase& Db) {
+  try {
+    throw;
+  } catch (const EDatabaseError& E) {
+    if (Db.SawDamage()) return {E.Message()};
+    throw;
+  }
 }
 
 // What is wrong where a table's entry sums disagree: the rows missing from its indexes;
@@ -362,19 +377,41 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
 QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, const QStringList& Findings) {
   const QList<QByteArray> Disagreeing = Sums.Disagreeing();
   if (Disagreeing.isEmpty()) return {};
+  SqliteDatabase Db;
   try {
-    SqliteDatabase Db;
     OpenDatabaseImage(Db, Image);
     QStringList Found = MissingRows(Db, Sums.MissingSql, Sums.Indexes, Sums.Low, Sums.High);
     if (!Found.isEmpty()) return Found;
-  } catch (const std::exception& E) {
-    return {String::fromUtf8(E.what())};
+  } catch (...) {
+    return DamageOrRaise(Db);
   }
   QStringList Found;
   for (const QByteArray& Name : Disagreeing)
     if (!Findings.contains(QStringLiteral("wrong # of entries in index %1").arg(String::fromUtf8(Name))))
       Found << QStringLiteral("index %1 holds entries no row of %2 has").arg(String::fromUtf8(Name), String::fromUtf8(Sums.Table));
   return Found;
+}
+
+// The parts of the check of Image, with the tables' entry sums they fill; the damage met
+// while reading the schema instead, where there is any.
+QStringList PlanChecks(const QByteArray& Image, int Threads, int MaxFindings, std::vector<TCheckJob>& Jobs,
+                       std::vector<std::shared_ptr<TEntrySums>>& Summed) {
+  // In the order their findings are reported: the structure first.
+  Jobs.push_back({kLight, [MaxFindings](SqliteDatabase& Db) {
+    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
+  }});
+  SqliteDatabase Plan;
+  try {
+    OpenDatabaseImage(Plan, Image);
+    AddEntrySum(Plan);
+    QList<QByteArray> Tables;
+    SqliteStatement List(Plan, "SELECT name FROM sqlite_master WHERE type='table' AND sql NOT LIKE 'CREATE VIRTUAL%'");
+    while (List.Step()) Tables << List.ColumnText(0);
+    for (const QByteArray& Table : Tables) PlanTable(Plan, Table, std::max(Threads, 1), Jobs, Summed);
+  } catch (...) {
+    return DamageOrRaise(Plan);
+  }
+  return {};
 }
 
 }  // namespace
@@ -390,55 +427,52 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
 }
 
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
-  // In the order their findings are reported: the structure first.
   std::vector<TCheckJob> Jobs;
-  Jobs.push_back({kLight, [MaxFindings](SqliteDatabase& Db) {
-    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
-  }});
   std::vector<std::shared_ptr<TEntrySums>> Summed;
-  try {
-    SqliteDatabase Plan;
-    OpenDatabaseImage(Plan, Image);
-    AddEntrySum(Plan);
-    QList<QByteArray> Tables;
-    SqliteStatement List(Plan, "SELECT name FROM sqlite_master WHERE type='table' AND sql NOT LIKE 'CREATE VIRTUAL%'");
-    while (List.Step()) Tables << List.ColumnText(0);
-    for (const QByteArray& Table : Tables) PlanTable(Plan, Table, std::max(Threads, 1), Jobs, Summed);
-  } catch (const EDatabaseError& E) {
-    return {E.Message()};
-  }
+  const QStringList Unread = PlanChecks(Image, Threads, MaxFindings, Jobs, Summed);
+  if (!Unread.isEmpty()) return Unread;
 
   std::vector<size_t> Order(Jobs.size());
   for (size_t i = 0; i < Order.size(); ++i) Order[i] = i;
   std::stable_sort(Order.begin(), Order.end(), [&Jobs](size_t a, size_t b) { return Jobs[a].Weight > Jobs[b].Weight; });
   std::vector<QStringList> Found(Jobs.size());
+  // Of the parts that could not be made; raised once every thread has ended.
+  std::vector<std::exception_ptr> Unmade(Jobs.size());
   std::atomic<size_t> Next{0};
   const auto Work = [&] {
     SqliteDatabase Db;
-    String Unopened;
+    std::exception_ptr Unopened;
     try {
       OpenDatabaseImage(Db, Image);
       AddEntrySum(Db);
-    } catch (const std::exception& E) {
-      Unopened = String::fromUtf8(E.what());
+    } catch (...) {
+      Unopened = std::current_exception();
     }
     for (size_t At; (At = Next++) < Order.size();) {
       const size_t Job = Order[At];
-      if (!Unopened.isEmpty()) {
-        Found[Job] << Unopened;
-        continue;
-      }
-      // Whatever stops a part of the check is a finding; nothing leaves the thread.
+      // Nothing leaves the thread: what stops a part is its finding or its failure.
       try {
+        if (Unopened) std::rethrow_exception(Unopened);
         Found[Job] = Jobs[Job].Run(Db);
-      } catch (const std::exception& E) {
-        Found[Job] << String::fromUtf8(E.what());
+      } catch (...) {
+        try {
+          Found[Job] = DamageOrRaise(Db);
+        } catch (...) {
+          Unmade[Job] = std::current_exception();
+        }
       }
     }
   };
   RunAlsoOnHelpers(size_t(std::max(std::min(Threads, int(Jobs.size())) - 1, 0)), Work);
   QStringList Findings;
   for (const QStringList& Job : Found) Findings << Job;
+  // Damage found stands even where another part could not be made; without any, an image
+  // is sound only when every part was made.
+  for (const std::exception_ptr& Failure : Unmade)
+    if (Failure) {
+      if (Findings.isEmpty()) std::rethrow_exception(Failure);
+      return Findings.mid(0, MaxFindings);
+    }
   for (const std::shared_ptr<TEntrySums>& Sums : Summed) Findings << DisagreementOf(Image, *Sums, Findings);
   return Findings.mid(0, MaxFindings);
 }

@@ -22,5 +22,8 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image);
 // from their row's values only as the index's collation compares them alike). A table whose indexes
 // are not all plain columns (unique, expression or primary key indexes)
 // gets SQLite's own check of that table. At most MaxFindings findings in
-// words; empty when the image is sound.
+// words; empty when the image is sound. A check that cannot be made (memory
+// or another resource failed, SQLite refused a statement for a reason other
+// than damage) finds nothing: it raises that failure as it is (EDatabaseError,
+// std::bad_alloc, ...), unless damage was found anyway.
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings);

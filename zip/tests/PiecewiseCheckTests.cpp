@@ -124,7 +124,7 @@ TEST(PiecewiseCheck, RefusesDamageToAPieceOrItsSource) {
 TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedAgainstTheWritersProof) {
   ScratchDir scratch;
   const QByteArray data = ziptest::TextBytes(int(4 * kPiece + 5000), 6);
-  ziptest::WriteFile(scratch.File("src/big.dat"), data);
+  ziptest::WriteFile(scratch.File("src/in/big.dat"), data);
   TZipWriter writer;
   writer.SetDeflateThreads(4);
   writer.SetZipName(scratch.File("a.zip"));
@@ -132,7 +132,8 @@ TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedAgainstTheWritersPro
   writer.SetRootDir(scratch.File("src"));
   writer.FilesList()->Add("*.*");
   ASSERT_EQ(writer.CompressFiles(), 1);
-  const std::optional<TProvedEntry> proof = writer.ProvedEntry("big.dat");
+  // Asked for by the entry's path as the reader gives it.
+  const std::optional<TProvedEntry> proof = writer.ProvedEntry("in/big.dat");
   ASSERT_TRUE(proof.has_value());
   EXPECT_EQ(proof->Size, uint64_t(data.size()));
   EXPECT_EQ(proof->Crc, ZipCrc32(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())));

@@ -1,4 +1,5 @@
 #include "platform/db/SqliteImageCheck.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -129,6 +130,28 @@ TEST(IntegrityFindings, FindEntriesThatDifferFromTheirRowsUnderTheCollation) {
   for (int Threads : {1, 4})
     EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList{QStringLiteral("index t_c_a holds entries no row of t has")})
         << Threads;
+}
+
+// A check that runs short of memory, wherever that happens, tells nothing of the image:
+// it raises the failure as it is and never names it damage.
+TEST(IntegrityFindings, ACheckShortOfMemoryRaisesItInsteadOfFindingDamage) {
+  const QByteArray Bytes = Image("");
+  int Raised = 0;
+  for (const sqlite3_int64 Spare : {0, 32 << 10, 128 << 10, 512 << 10, 2 << 20, 8 << 20})
+    for (const int Threads : {1, 4}) {
+      const sqlite3_int64 Unlimited = sqlite3_hard_heap_limit64(sqlite3_memory_used() + Spare);
+      const TScopeGuard Restore([Unlimited] { sqlite3_hard_heap_limit64(Unlimited); });
+      try {
+        EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList()) << Spare << " bytes spare, " << Threads << " threads";
+      } catch (const EDatabaseError& E) {
+        ++Raised;
+        // SQLite says "out of memory", or that it cannot open the temporary database it needs.
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("out of memory")) ||
+                    E.Message().contains(QStringLiteral("temporary database")))
+            << E.Message().toStdString();
+      }
+    }
+  EXPECT_GT(Raised, 0);
 }
 
 }  // namespace
