@@ -9,6 +9,7 @@
 #include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/WorkerThreads.h"
+#include "zip/ZipCrc32.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipWriter.h"
@@ -268,14 +269,24 @@ private:
   Int64 FPosition = 0;
 };
 
+// What the check of a snapshot found wrong in it.
+MOLI_DECLARE_EXCEPTION(ESnapshotDamaged, EDatabaseError)
+
 // The database of a snapshot must pass SQLite's full integrity check, on
-// every core, and hold the payroll tables.
+// every core, and hold the payroll tables; ESnapshotDamaged says what it
+// found. A check that could not be made raises why, as it is.
 void CheckDatabaseBytes(const QByteArray& Bytes) {
   const QStringList Faults = IntegrityFindings(Bytes, QThread::idealThreadCount(), 5);
-  if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
+  if (!Faults.isEmpty()) throw ESnapshotDamaged(Faults.join(u'\n'));
   SqliteDatabase Check;
   OpenDatabaseImage(Check, Bytes);
-  CheckPayrollTables(Check);
+  try {
+    CheckPayrollTables(Check);
+  } catch (const EDatabaseError& E) {
+    // A statement that failed leaves its error on the connection; tables found missing do not.
+    if (sqlite3_errcode(Check.Handle()) != SQLITE_OK && !Check.SawDamage()) throw;
+    throw ESnapshotDamaged(E.Message());
+  }
 }
 
 // Takes what is written to it and compares it with Expected.
@@ -308,13 +319,14 @@ private:
 // Reads the archive just written completely before it takes its name:
 // every staged file must be in it under a name a restore accepts, every
 // entry must decode to its size and CRC, and the database in it must be
-// the snapshot taken; and the snapshot must pass its integrity check. The check
-// starts only now, beside the reading: while the archive was deflated on every
-// core it would have taken cores from the deflate.
+// the snapshot taken; and the snapshot must have passed its integrity check,
+// which SnapshotChecked runs. An entry the writer proved as it deflated it
+// (Writer's ProvedEntry) is known to decode without decoding it again where
+// the archive holds it as proved; the database so only where the proof is of
+// the snapshot's size and CRC (SnapshotCrc).
 void CheckNewArchive(const String& Written, const String& ArchiveName, const QStringList& Files, const String& Data,
-                     const String& Database, const QByteArray& Snapshot, const std::vector<uint64_t>& SnapshotPieces) {
-  // Waited for however the reading ends, as the future goes.
-  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+                     const String& Database, const QByteArray& Snapshot, const TZipWriter& Writer,
+                     std::future<uint32_t>& SnapshotCrc, std::future<void>& SnapshotChecked) {
   TZipReader Reader;
   Reader.SetZipName(Written);
   Reader.SetDoProcessMessages(false);
@@ -328,16 +340,23 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   for (const String& File : Files)
     if (!Stored.contains(File))
       throw EDataBackupError(QStringLiteral("备份文件“%2”中缺少“%1”").arg(Data + u'/' + File, ArchiveName));
+  std::optional<uint32_t> CrcOfSnapshot;
+  const auto SnapshotIs = [&](const TProvedEntry& Proof) {
+    if (!CrcOfSnapshot) CrcOfSnapshot = SnapshotCrc.get();
+    return Proof.Size == uint64_t(Snapshot.size()) && Proof.Crc == *CrcOfSnapshot;
+  };
   try {
     for (Integer Index = 0; Index < Integer(Paths.size()); ++Index) {
-      if (Paths[Index] != Database) {
+      const bool IsDatabase = Paths[Index] == Database;
+      const std::optional<TProvedEntry> Proof = Writer.ProvedEntry(Paths[Index]);
+      // Where the proof does not hold, one decode from the start tells what is wrong.
+      if (Proof && (!IsDatabase || SnapshotIs(*Proof)) && Reader.EntryIsAsProved(Index, *Proof))
+        continue;
+      if (!IsDatabase) {
         TDiscardStream Ignored;
         Reader.ExtractToStream(Index, Ignored);
         continue;
       }
-      // The pieces the snapshot was deflated in are decoded on every core;
-      // where that proves nothing, one decode from the start tells what is wrong.
-      if (Reader.EntryDecodesInPiecesTo(Index, Snapshot, SnapshotPieces, QThread::idealThreadCount())) continue;
       TCompareStream Stored(Snapshot);
       Reader.ExtractToStream(Index, Stored);
       if (!Stored.Same()) throw EBadZipEntry(QStringLiteral("其中的数据库与读取的快照不同"));
@@ -345,11 +364,20 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("为“%1”写入的备份文件不能完整读回：%2").arg(ArchiveName, E.Message()));
   }
+  // Only what the check found is damage; a check that could not be made fails the backup
+  // with its own reason.
+  const String Checked = Data + u'/' + Database;
   try {
     SnapshotChecked.get();
+  } catch (const ESnapshotDamaged& E) {
+    throw EDataBackupError(QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Checked, E.Message()));
   } catch (const Exception& E) {
-    throw EDataBackupError(
-        QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Data + u'/' + Database, E.Message()));
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, E.Message()));
+  } catch (const std::bad_alloc&) {
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2")
+                               .arg(Checked, String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+  } catch (const std::exception& E) {
+    throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, String::fromUtf8(E.what())));
   }
 }
 
@@ -549,6 +577,13 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
   const TDatabaseSnapshot Taken(Connection);
   const QByteArray& Snapshot = Taken.Bytes();
+  // The check of the snapshot shares the cores with the deflate from the start, so that
+  // neither waits for the other at the end; however the backup ends, the future's end
+  // waits for it before the snapshot goes.
+  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+  std::future<uint32_t> SnapshotCrc = StartOrDefer([&Snapshot] {
+    return ZipCrc32(reinterpret_cast<const uint8_t*>(Snapshot.constData()), size_t(Snapshot.size()));
+  });
   const String StagedDatabase = Staging->filePath(Database);
   StageDatabasePlace(StagedDatabase);
   const QStringList Staged = FilesUnder(Staging->path());
@@ -580,7 +615,7 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // Large files are deflated on every core; a machine of one core keeps the one-thread way.
   Writer.SetDeflateThreads(QThread::idealThreadCount());
   Writer.OnCheckArchive = [&](TObject*, const String& Written) {
-    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer.PieceStarts(Database));
+    CheckNewArchive(Written, ArchiveName, Staged, Data, Database, Snapshot, Writer, SnapshotCrc, SnapshotChecked);
   };
   const String Journal = TempArchiveJournal(AppPath);
   Writer.OnTempFileNamed = [&Journal](TObject*, const String& Name) { NoteTempArchive(Journal, Name); };

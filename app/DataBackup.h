@@ -49,7 +49,9 @@ void RemoveCutArchives(const String& AppPath);
 // snapshot must pass SQLite's full integrity check. The archive is written
 // beside its final name, forced to disk and read back completely first (every
 // file there under a name a restore accepts, every entry's CRC, the database
-// equal to the snapshot), then named, and its folder forced to disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
+// equal to the snapshot: decoded again, or proved so piece by piece as it was
+// deflated and found in the archive as proved), then named, and its folder
+// forced to disk. Raises EBackupFolderRefused for a location BackupFolderRefusal
 // refuses, and EDataBackupError naming the file and the system's reason for
 // any other failure; an earlier archive is then as it was.
 QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName);

@@ -9,8 +9,8 @@
 //   backup_size_ratio the deflate data in our archive / zlib -6 of the same
 //                     files (bar 1.01), measured by Python's zipfile and zlib
 // Our time includes all a backup does that the peers do not: the snapshot,
-// the database's integrity check, reading the archive back and forcing it to
-// disk. With MOLI_BENCH_OUT set, each data folder is left there as
+// the database's integrity check, decoding every deflated piece again as it is
+// made, reading the archive back and forcing it to disk. With MOLI_BENCH_OUT set, each data folder is left there as
 // "<kind>/dbdir/" and our archive as "<kind>/backup.GZBK", for checking with
 // unzip, 7-Zip and a database reader.
 #include "app/DataBackup.h"

@@ -13,8 +13,11 @@ struct TDeflateResult {
   bool Stored = false;
   // Judged from the first block's literals: mostly printable characters.
   bool Text = false;
-  // Where each piece of a stream deflated in pieces starts in the output.
-  std::vector<uint64_t> PieceStarts;
+  // Of a stream deflated in pieces: whether every piece was decoded, as it
+  // was made, to its input (see PieceDecodesTo); and the CRC-32 of the
+  // compressed stream, by which a copy of it is known to be what was proved.
+  bool PiecesProved = false;
+  uint32_t CompressedCrc = 0;
 };
 
 class TDeflater {

@@ -1,5 +1,7 @@
 #include "zip/ParallelDeflate.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "zip/PiecewiseCheck.h"
+#include "zip/ZipCrc32.h"
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -33,6 +35,8 @@ struct TParallelDeflater::TPiece {
   bool Last = false;
   std::vector<uint8_t> Output;
   TDeflateResult Result;
+  bool Proved = false;
+  uint32_t OutputCrc = 0;
   std::future<void> Done;
 
   // Fills the piece with the input that comes after Previous: its last 32 KiB
@@ -43,6 +47,8 @@ struct TParallelDeflater::TPiece {
     Last = false;
     Output.clear();
     Result = TDeflateResult();
+    Proved = false;
+    OutputCrc = 0;
     Done = std::future<void>();
     Bytes.clear();
     if (Previous) {
@@ -113,6 +119,7 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
   });
   const size_t maxInFlight = 2 * size_t(FThreads);
   TDeflateResult result;
+  result.PiecesProved = true;
   bool first = true;
   const auto writeOldest = [&] {
     TPiece& piece = *inFlight.front();
@@ -120,7 +127,8 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
     if (first) result.Text = piece.Result.Text;
     first = false;
     Output.Write(piece.Output.data(), piece.Output.size());
-    result.PieceStarts.push_back(result.CompressedSize);
+    result.PiecesProved = result.PiecesProved && piece.Proved;
+    result.CompressedCrc = ZipCrc32Combine(result.CompressedCrc, piece.OutputCrc, piece.Output.size());
     result.CompressedSize += piece.Output.size();
     FSpare.push_back(std::move(inFlight.front()));
     inFlight.pop_front();
@@ -136,6 +144,9 @@ TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output,
       piece->Output.reserve(piece->OwnSize() / 2);
       piece->Result = deflater->DeflatePiece(piece->Bytes.data(), piece->DictionarySize, source, sink, Level, piece->Last);
       GiveBack(std::move(deflater));
+      piece->Proved = PieceDecodesTo(piece->Output.data(), piece->Output.size(), piece->Bytes.data() + piece->DictionarySize,
+                                     piece->OwnSize(), piece->DictionarySize, piece->Last);
+      piece->OutputCrc = ZipCrc32(piece->Output.data(), piece->Output.size());
     });
     piece->Done = task->get_future();
     inFlight.push_back(std::move(current));

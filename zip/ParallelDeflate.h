@@ -3,10 +3,12 @@
 // 256 KiB that are compressed at the same time, each with the 32 KiB before
 // it as dictionary, and joined in order into one deflate stream that every
 // decoder reads like any other; it comes out a few bytes per piece larger
-// than the stream of one compressor. The input is read and the output
-// written on the calling thread only, with a bounded number of pieces in
-// memory at any time. Where no thread can start, the pieces are compressed
-// on the calling thread.
+// than the stream of one compressor. Each piece is decoded again on its
+// thread right after it is compressed, while its bytes are at hand, so that
+// the stream is proved without a second pass over it. The input is read and
+// the output written on the calling thread only, with a bounded number of
+// pieces in memory at any time. Where no thread can start, the pieces are
+// compressed on the calling thread.
 #include "zip/Deflate.h"
 #include "platform/rtl/WorkerThreads.h"
 #include <memory>

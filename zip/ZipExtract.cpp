@@ -3,8 +3,7 @@
 #include "zip/CrcStream.h"
 #include "zip/Inflate.h"
 #include "zip/OldMethods.h"
-#include "zip/ParallelDeflate.h"
-#include "zip/PiecewiseCheck.h"
+#include "zip/ZipCrc32.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipFileUtils.h"
 #include "zip/ZipMasks.h"
@@ -343,8 +342,7 @@ void TZipReader::ExtractToStream(Integer Index, TStream& Output) {
   if (!DecodeEntry(entry, Output, crc) || crc != entry.Crc32) RaiseUndecoded(entry);
 }
 
-bool TZipReader::EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expected,
-                                        const std::vector<uint64_t>& PieceStarts, Integer Threads) {
+bool TZipReader::EntryIsAsProved(Integer Index, const TProvedEntry& Proof) {
   FBusy = true;
   const TScopeGuard busy([this] { FBusy = false; });
   ReadZip();
@@ -352,18 +350,25 @@ bool TZipReader::EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expecte
   OpenArchive();
   const TScopeGuard close([this] { CloseArchive(); });
   const TZipHeaderInfo& entry = *Presented()->Entry(Index);
-  if (entry.CompressionMethod != kMethodDeflated || entry.IsEncrypted() || entry.UncompressedSize != uint64_t(Expected.size()))
+  if (entry.CompressionMethod != kMethodDeflated || entry.IsEncrypted() || entry.HasDataDescriptor() ||
+      entry.CompressedSize != Proof.CompressedSize || entry.UncompressedSize != Proof.Size || entry.Crc32 != Proof.Crc)
     return false;
   FArchive->Seek(ArchiveOffset(entry.DiskNumberStart, entry.LocalHeaderOffset), soBeginning);
-  uint8_t header[kLocalHeaderSize];
-  if (FArchive->Read(header, kLocalHeaderSize) != kLocalHeaderSize || qFromLittleEndian<uint32_t>(header) != kLocalHeaderSignature)
+  TZipHeaderInfo local;
+  if (!local.ReadLocal(FArchive.get()) || local.CompressionMethod != kMethodDeflated || local.IsEncrypted() ||
+      local.HasDataDescriptor() || local.Crc32 != Proof.Crc || local.CompressedSize != Proof.CompressedSize ||
+      local.UncompressedSize != Proof.Size)
     return false;
-  FArchive->Seek(Int64(qFromLittleEndian<uint16_t>(header + 26)) + qFromLittleEndian<uint16_t>(header + 28), soCurrent);
-  std::vector<uint8_t> compressed(entry.CompressedSize);
-  if (FArchive->Read(compressed.data(), Integer(compressed.size())) != Integer(compressed.size())) return false;
-  return DecodesInPiecesTo(compressed.data(), compressed.size(), PieceStarts, TParallelDeflater::kPieceSize,
-                           reinterpret_cast<const uint8_t*>(Expected.constData()), size_t(Expected.size()), entry.Crc32,
-                           int(Threads));
+  FArchive->Seek(local.LocalExtraLength, soCurrent);
+  std::vector<uint8_t> block(kBlock);
+  uint32_t running = 0xFFFFFFFFu;
+  for (uint64_t left = Proof.CompressedSize; left > 0;) {
+    const Integer n = Integer(std::min<uint64_t>(left, block.size()));
+    if (FArchive->Read(block.data(), n) != n) return false;
+    running = ZipCrcUpdate(running, block.data(), size_t(n));
+    left -= uint64_t(n);
+  }
+  return ~running == Proof.CompressedCrc;
 }
 
 bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, uint32_t& Crc) {

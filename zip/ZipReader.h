@@ -28,6 +28,15 @@ using TUnZipCompleteEvent = std::function<void(TObject* Sender, Integer FileCoun
 using TGetNextBufferEvent =
     std::function<void(TObject* Sender, QByteArray& Buffer, const String& FName, Integer AmountUsed, Integer BufferNum, bool& Quit)>;
 
+// What a writer proved of an entry it wrote: its data, of CompressedSize bytes
+// and that CRC-32, decodes to Size bytes of CRC-32 Crc.
+struct TProvedEntry {
+  uint64_t CompressedSize = 0;
+  uint32_t CompressedCrc = 0;
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+};
+
 class TZipReader : public TComponent {
 public:
   explicit TZipReader(TComponent* AOwner = nullptr);
@@ -129,12 +138,12 @@ public:
   // Decodes the entry at Index (in the presented order) into Output; raises
   // EBadZipEntry when its data does not come to its declared size and CRC.
   void ExtractToStream(Integer Index, TStream& Output);
-  // Whether the entry at Index, deflated in pieces of TParallelDeflater that
-  // start at PieceStarts in its compressed data, decodes to Expected with
-  // the CRC its central header declares, the pieces decoded on Threads at a
-  // time. False tells nothing: decode the entry from its start to learn more.
-  bool EntryDecodesInPiecesTo(Integer Index, const QByteArray& Expected, const std::vector<uint64_t>& PieceStarts,
-                              Integer Threads);
+  // Whether the entry at Index holds what Proof says was written: deflated,
+  // not encrypted, Proof's sizes and CRC in its central and local headers,
+  // and data of Proof's compressed size and CRC. The entry then decodes as
+  // proved without being decoded again. False tells nothing: decode the
+  // entry from its start to learn more.
+  bool EntryIsAsProved(Integer Index, const TProvedEntry& Proof);
 
   TStartUnZipInfoEvent OnStartUnZipInfo;
   TStartUnZipEvent OnStartUnZip;

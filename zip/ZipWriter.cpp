@@ -110,7 +110,7 @@ Integer TZipWriter::Write() {
   SetKeepZipOpen(true);
   Sort(ByNone);
   TWriteRun run;
-  FPieceStarts.clear();
+  FProved.clear();
   const TScopeGuard finish([&] {
     if (auto* parts = dynamic_cast<TZipSpanWriteStream*>(run.Output.get())) parts->Discard();
     run.Output.reset();
@@ -480,15 +480,18 @@ bool TZipWriter::AddThroughTempFile(TWriteRun& Run, TStream& Source, const Strin
   return true;
 }
 
-std::vector<uint64_t> TZipWriter::PieceStarts(const String& StoredName) const {
-  const auto found = FPieceStarts.find(StoredName);
-  return found == FPieceStarts.end() ? std::vector<uint64_t>() : found->second;
+std::optional<TProvedEntry> TZipWriter::ProvedEntry(const String& StoredName) const {
+  String stored = StoredName;
+  const auto found = FProved.find(stored.replace(u'/', u'\\'));
+  if (found == FProved.end()) return std::nullopt;
+  return found->second;
 }
 
 TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Source, const String& Line, Int64 Size,
                                                   TZipHeaderInfo& Entry, bool Store) {
   Source.Seek(0, soBeginning);
   FFileBytesDone = 0;
+  FProved.erase(Entry.StoredName());
   Entry.CompressionMethod = Store ? kMethodStored : kMethodDeflated;
   Entry.Flags &= uint16_t(~(kFlagEncrypted | TDeflater::LevelFlags(FPackLevel)));
   // A file past the format's 4 GiB is refused, whatever its size was when listed.
@@ -507,7 +510,9 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
     if (FDeflateThreads > 1 && uint64_t(Size) >= TParallelDeflater::kPieceSize) {
       if (!FParallelDeflater) FParallelDeflater = std::make_unique<TParallelDeflater>(FDeflateThreads);
       result = FParallelDeflater->Deflate(input, sink, FPackLevel);
-      if (!sealed) FPieceStarts[Entry.StoredName()] = result.PieceStarts;
+      // What was proved is the deflate data, not the encrypted bytes written.
+      if (result.PiecesProved && !sealed)
+        FProved[Entry.StoredName()] = {result.CompressedSize, result.CompressedCrc, input.Count(), input.Crc()};
     } else if (FDeflateAhead) {
       result = DeflateSmallFile(input, sink, Line);
     } else {

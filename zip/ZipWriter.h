@@ -6,6 +6,7 @@
 #include "zip/ZipSpan.h"
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TZipAction { zaUpdate, zaReplace, zaFreshen };
@@ -109,10 +110,12 @@ public:
   // short there leaves that file behind, and the caller may remove it later.
   TFileNameEvent OnTempFileNamed;
   TOpenSourceEvent OnOpenSource;
-  // Where each piece of an entry the last write deflated in pieces starts in
-  // its compressed data (empty for other entries), so that a check can
-  // decode the pieces at the same time.
-  std::vector<uint64_t> PieceStarts(const String& StoredName) const;
+  // What the last write proved of an entry it deflated in pieces, each piece
+  // decoded as it was made (see TParallelDeflater); nothing for other entries.
+  // StoredName may separate its folders by '/', as the reader's paths do.
+  // A check of the archive that finds the entry as proved
+  // (TZipReader::EntryIsAsProved) need not decode it again.
+  std::optional<TProvedEntry> ProvedEntry(const String& StoredName) const;
 
 private:
   struct TWriteRun;
@@ -166,6 +169,6 @@ private:
   std::unique_ptr<TDeflater> FDeflater;
   std::unique_ptr<TParallelDeflater> FParallelDeflater;
   std::unique_ptr<TDeflateAhead> FDeflateAhead;
-  std::map<String, std::vector<uint64_t>> FPieceStarts;
+  std::map<String, TProvedEntry> FProved;
   std::unique_ptr<TMultiZipInfo> FMultiZipInfo = std::make_unique<TMultiZipInfo>();
 };

@@ -7,6 +7,7 @@
 #include "app/tests/TestDataModule.h"
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/RefusedThreads.h"
 #include "zip/ParallelDeflate.h"
@@ -206,6 +207,46 @@ TEST_F(DataBackupTest, ADatabaseWhoseIndexDisagreesWithItsTableIsNotBackedUp) {
   }
   EXPECT_FALSE(QFileInfo::exists(Archive));
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
+}
+
+// A backup that runs short of memory, wherever that happens, fails with that reason: a
+// check of the database that could not be made never calls the database damaged, and
+// the earlier archive stays as it was.
+TEST_F(DataBackupTest, ABackupShortOfMemoryFailsWithThatReasonAndNeverCallsTheDatabaseDamaged) {
+  AddMonth("202401");
+  AddRecordsOfAtLeast(600000);
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  const QByteArray Earlier = ReadFile(Archive);
+  DM->WaitForDatabaseCheck();
+  const String Next = Module.Folder().File(QStringLiteral("Bak/20240131-2.GZBK"));
+  int Unchecked = 0;
+  for (const sqlite3_int64 Spare : {0, 32 << 10, 64 << 10, 128 << 10, 256 << 10, 512 << 10, 1 << 20, 2 << 20, 8 << 20}) {
+    SCOPED_TRACE(testing::Message() << Spare << " bytes spare");
+    String Reason;
+    {
+      const sqlite3_int64 Unlimited = sqlite3_hard_heap_limit64(sqlite3_memory_used() + Spare);
+      const TScopeGuard Restore([Unlimited] { sqlite3_hard_heap_limit64(Unlimited); });
+      try {
+        BackupDataFolder(*DM->ADOLocal, AppPath(), Next);
+      } catch (const EDataBackupError& E) {
+        Reason = E.Message();
+      }
+    }
+    EXPECT_FALSE(Reason.contains(QStringLiteral("损坏"))) << Reason.toStdString();
+    // SQLite says "out of memory", or that it cannot open the temporary database it needs.
+    if (Reason.contains(QStringLiteral("无法检查数据库"))) {
+      ++Unchecked;
+      EXPECT_TRUE(Reason.contains(QStringLiteral("out of memory")) || Reason.contains(QStringLiteral("temporary database")))
+          << Reason.toStdString();
+    }
+    EXPECT_EQ(ReadFile(Archive), Earlier);
+    if (Reason.isEmpty()) {
+      EXPECT_EQ(MonthsIn(Next), QStringLiteral("202401"));
+      QFile::remove(Next);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Next));
+  }
+  EXPECT_GT(Unchecked, 0);
 }
 
 // A database kept with a write-ahead log goes into the archive with what the

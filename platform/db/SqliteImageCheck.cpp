@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -116,17 +120,175 @@ QByteArray RowCheckSql(SqliteDatabase& Db, const QByteArray& Table, const QList<
   return Select + " FROM " + QuoteIdentifier(Table) + " AS t NOT INDEXED WHERE t.rowid BETWEEN ?1 AND ?2 AND (" + Where + ")";
 }
 
-TCheckJob RowCheck(const QByteArray& Sql, const QList<TPlainIndex>& Indexes, Int64 From, Int64 To) {
-  return {kRange, [Sql, Indexes, From, To](SqliteDatabase& Db) {
-    QStringList Found;
-    SqliteStatement Query(Db, Sql);
-    Query.BindInt64(1, From);
-    Query.BindInt64(2, To);
-    while (Query.Step())
-      for (int i = 0; i < Indexes.size(); ++i)
-        if (Query.ColumnInt64(i + 1) != 0)
-          Found << QStringLiteral("row %1 missing from index %2").arg(Query.ColumnInt64(0)).arg(String::fromUtf8(Indexes[i].Name));
-    return Found;
+QStringList MissingRows(SqliteDatabase& Db, const QByteArray& Sql, const QList<TPlainIndex>& Indexes, Int64 From, Int64 To) {
+  QStringList Found;
+  SqliteStatement Query(Db, Sql);
+  Query.BindInt64(1, From);
+  Query.BindInt64(2, To);
+  while (Query.Step())
+    for (int i = 0; i < Indexes.size(); ++i)
+      if (Query.ColumnInt64(i + 1) != 0)
+        Found << QStringLiteral("row %1 missing from index %2").arg(Query.ColumnInt64(0)).arg(String::fromUtf8(Indexes[i].Name));
+  return Found;
+}
+
+// ---- entry sums ----
+// Whether the indexes of a table hold exactly the entries its rows call for is told
+// without looking up each row in each index: every entry (its key columns and row id) is
+// hashed to 64 bits, and the hashes are added up once over the rows and once over each
+// index, both in one scan. Sums that agree tell that the entries agree, but for a chance
+// of one in 2^64 per damaged entry; where they differ, the rows are looked up to name what
+// is wrong.
+
+uint64_t Mixed(uint64_t Value) {
+  Value ^= Value >> 33;
+  Value *= 0xFF51AFD7ED558CCDull;
+  Value ^= Value >> 33;
+  Value *= 0xC4CEB9FE1A85EC53ull;
+  return Value ^ (Value >> 33);
+}
+
+uint64_t BytesHash(const unsigned char* Bytes, int Count, uint64_t Kind) {
+  uint64_t Hash = Mixed(Kind ^ uint64_t(Count));
+  int At = 0;
+  for (uint64_t Word; At + 8 <= Count; At += 8) {
+    std::memcpy(&Word, Bytes + At, 8);
+    Hash = Mixed(Hash ^ Word);
+  }
+  uint64_t Tail = 0;
+  if (At < Count) std::memcpy(&Tail, Bytes + At, size_t(Count - At));
+  return Mixed(Hash ^ Tail);
+}
+
+// A value as an entry holds it. A whole number is the same whether it was read as an
+// integer or as a real: a column of real affinity keeps such values as integers on disk.
+uint64_t ValueHash(sqlite3_value* Value) {
+  switch (sqlite3_value_type(Value)) {
+    case SQLITE_INTEGER:
+      return Mixed(uint64_t(sqlite3_value_int64(Value)) ^ 0x1);
+    case SQLITE_FLOAT: {
+      const double Real = sqlite3_value_double(Value);
+      if (Real == std::trunc(Real) && std::fabs(Real) < 9.0e18) return Mixed(uint64_t(int64_t(Real)) ^ 0x1);
+      uint64_t Bits;
+      std::memcpy(&Bits, &Real, sizeof Bits);
+      return Mixed(Bits ^ 0x2);
+    }
+    case SQLITE_TEXT:
+      return BytesHash(sqlite3_value_text(Value), sqlite3_value_bytes(Value), 0x3);
+    case SQLITE_BLOB:
+      return BytesHash(static_cast<const unsigned char*>(sqlite3_value_blob(Value)), sqlite3_value_bytes(Value), 0x4);
+    default:
+      return Mixed(0x5);
+  }
+}
+
+// The aggregate entry_sum(column, ..., rowid): the sum, wrapping, of the entries' hashes.
+void EntrySumStep(sqlite3_context* Context, int Count, sqlite3_value** Values) {
+  auto* Sum = static_cast<uint64_t*>(sqlite3_aggregate_context(Context, sizeof(uint64_t)));
+  if (!Sum) {
+    sqlite3_result_error_nomem(Context);
+    return;
+  }
+  uint64_t Hash = 0;
+  for (int i = 0; i < Count; ++i) Hash = Mixed(Hash + ValueHash(Values[i]));
+  *Sum += Hash;
+}
+
+void EntrySumFinal(sqlite3_context* Context) {
+  const auto* Sum = static_cast<uint64_t*>(sqlite3_aggregate_context(Context, 0));
+  sqlite3_result_int64(Context, Sum ? sqlite3_int64(*Sum) : 0);
+}
+
+void AddEntrySum(SqliteDatabase& Db) {
+  if (sqlite3_create_function_v2(Db.Handle(), "moli_entry_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                 EntrySumStep, EntrySumFinal, nullptr) != SQLITE_OK)
+    Db.RaiseLastError("moli_entry_sum");
+}
+
+QByteArray EntrySumOf(const QByteArray& Alias, const TPlainIndex& Index) {
+  QByteArray Sum = "moli_entry_sum(";
+  for (const auto& Key : Index.Keys) Sum += Alias + QuoteIdentifier(Key.first) + ", ";
+  return Sum + Alias + "rowid)";
+}
+
+// What a table's indexes should hold, summed over its ranges of rows, against what each
+// index holds; filled by the jobs, each in its own places. The jobs run at once and share
+// this: what they read is const, so that none of them can detach a container the others
+// read (a Qt container written through is copied first, and copies made on two threads
+// at once free the data a third is reading).
+struct TEntrySums {
+  TEntrySums(const QByteArray& ATable, const QList<TPlainIndex>& AIndexes, const QByteArray& AMissingSql, Int64 ALow,
+             Int64 AHigh)
+      : Table(ATable), Indexes(AIndexes), MissingSql(AMissingSql), Low(ALow), High(AHigh),
+        OfIndexes(size_t(AIndexes.size()), 0) {}
+  const QByteArray Table;
+  const QList<TPlainIndex> Indexes;
+  const QByteArray MissingSql;
+  const Int64 Low, High;
+  std::vector<std::vector<uint64_t>> OfRanges;  // per range, per index
+  std::vector<uint64_t> OfIndexes;
+  std::atomic<bool> Failed{false};
+
+  // The indexes whose sums differ from their rows'; none when a job stopped, since
+  // what stopped it is a finding already or the check fails.
+  QList<QByteArray> Disagreeing() const {
+    QList<QByteArray> Names;
+    for (size_t i = 0; i < OfIndexes.size() && !Failed; ++i) {
+      uint64_t Rows = 0;
+      for (const std::vector<uint64_t>& Range : OfRanges) Rows += Range[i];
+      if (Rows != OfIndexes[i]) Names << Indexes.at(qsizetype(i)).Name;
+    }
+    return Names;
+  }
+};
+
+// The rows of a table between two row ids, each decoded to its last column (a record
+// whose header does not decode is damage), summed as the entries each index should hold.
+QByteArray RangeSumSql(SqliteDatabase& Db, const QByteArray& Table, const QList<TPlainIndex>& Indexes) {
+  QByteArray Last;
+  SqliteStatement Columns(Db, "SELECT name FROM pragma_table_info(?) ORDER BY cid DESC LIMIT 1");
+  Columns.BindText(1, Table);
+  if (Columns.Step()) Last = Columns.ColumnText(0);
+  QByteArray Select = "SELECT count(typeof(t." + QuoteIdentifier(Last) + ") IS NULL)";
+  for (const TPlainIndex& Index : Indexes) {
+    Select += ", " + EntrySumOf("t.", Index);
+    if (!Index.Condition.isEmpty()) Select += " FILTER (WHERE " + Index.Condition + ")";
+  }
+  return Select + " FROM " + QuoteIdentifier(Table) + " AS t NOT INDEXED WHERE t.rowid BETWEEN ?1 AND ?2";
+}
+
+QByteArray IndexSumSql(const QByteArray& Table, const TPlainIndex& Index) {
+  QByteArray Sql = "SELECT " + EntrySumOf(QByteArray(), Index) + " FROM " + QuoteIdentifier(Table) + " INDEXED BY " +
+                   QuoteIdentifier(Index.Name);
+  return Index.Condition.isEmpty() ? Sql : Sql + " WHERE " + Index.Condition;
+}
+
+TCheckJob RangeSum(const std::shared_ptr<TEntrySums>& Sums, const QByteArray& Sql, size_t Range, Int64 From, Int64 To) {
+  return {kRange, [Sums, Sql, Range, From, To](SqliteDatabase& Db) {
+    try {
+      SqliteStatement Query(Db, Sql);
+      Query.BindInt64(1, From);
+      Query.BindInt64(2, To);
+      if (Query.Step())
+        for (size_t i = 0; i < Sums->OfIndexes.size(); ++i) Sums->OfRanges[Range][i] = uint64_t(Query.ColumnInt64(int(i) + 1));
+    } catch (...) {
+      Sums->Failed = true;
+      throw;
+    }
+    return QStringList();
+  }};
+}
+
+TCheckJob IndexSum(const std::shared_ptr<TEntrySums>& Sums, size_t Index) {
+  return {kRange, [Sums, Index, Sql = IndexSumSql(Sums->Table, Sums->Indexes.at(qsizetype(Index)))](SqliteDatabase& Db) {
+    try {
+      SqliteStatement Query(Db, Sql);
+      if (Query.Step()) Sums->OfIndexes[Index] = uint64_t(Query.ColumnInt64(0));
+    } catch (...) {
+      Sums->Failed = true;
+      throw;
+    }
+    return QStringList();
   }};
 }
 
@@ -152,22 +314,26 @@ bool HasColumnNamedRowid(SqliteDatabase& Db, const QByteArray& Table) {
   return Columns.Step();
 }
 
-// The row check of Table split into ranges of row ids, and its entry counts;
-// SQLite's own check of the table when its indexes are not all plain or the
-// row check cannot be put to SQLite as written.
-void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::vector<TCheckJob>& Jobs) {
+// The entry sums of Table over ranges of row ids and over each index, and its entry
+// counts; SQLite's own check of the table when its indexes are not all plain or the
+// checks cannot be put to SQLite as written. Tables with indexes are noted in Summed.
+void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::vector<TCheckJob>& Jobs,
+               std::vector<std::shared_ptr<TEntrySums>>& Summed) {
   const QByteArray WholeTable = "PRAGMA integrity_check(" + QuoteIdentifier(Table) + ")";
   const std::optional<QList<TPlainIndex>> Indexes = PlainIndexes(Db, Table);
-  QByteArray Sql;
+  QByteArray MissingSql, RangeSql;
   if (Indexes && !HasColumnNamedRowid(Db, Table)) {
     try {
-      Sql = RowCheckSql(Db, Table, *Indexes);
-      SqliteStatement Prepared(Db, Sql);
+      MissingSql = RowCheckSql(Db, Table, *Indexes);
+      RangeSql = RangeSumSql(Db, Table, *Indexes);
+      SqliteStatement PreparedMissing(Db, MissingSql);
+      SqliteStatement PreparedRanges(Db, RangeSql);
+      for (const TPlainIndex& Index : *Indexes) SqliteStatement PreparedIndex(Db, IndexSumSql(Table, Index));
     } catch (const EDatabaseError&) {
-      Sql.clear();
+      MissingSql.clear();
     }
   }
-  if (Sql.isEmpty()) {
+  if (MissingSql.isEmpty()) {
     Jobs.push_back({kWholeTable, [WholeTable](SqliteDatabase& Check) { return Rows(Check, WholeTable); }});
     return;
   }
@@ -176,18 +342,76 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
     Jobs.push_back(EntryCounts(Table, *Indexes));
     return;
   }
-  const Int64 Low = Bounds.ColumnInt64(0);
-  const Int64 High = Bounds.ColumnInt64(1);
+  auto Sums = std::make_shared<TEntrySums>(Table, *Indexes, MissingSql, Bounds.ColumnInt64(0), Bounds.ColumnInt64(1));
   // Unsigned, so that row ids spread over the whole 64-bit range do not overflow.
-  const uint64_t Span = uint64_t(High) - uint64_t(Low);
+  const uint64_t Span = uint64_t(Sums->High) - uint64_t(Sums->Low);
   const uint64_t Ranges = std::clamp<uint64_t>(Span / kRowsPerRange, 1, uint64_t(Threads));
   const uint64_t Step = Span / Ranges + 1;
-  for (uint64_t From = uint64_t(Low), Done = 0; Done <= Span; From += Step, Done += Step) {
+  for (uint64_t From = uint64_t(Sums->Low), Done = 0; Done <= Span; From += Step, Done += Step) {
     const uint64_t Last = std::min(Done + Step - 1, Span);
-    Jobs.push_back(RowCheck(Sql, *Indexes, Int64(From), Int64(uint64_t(Low) + Last)));
+    Sums->OfRanges.emplace_back(size_t(Indexes->size()), 0);
+    Jobs.push_back(RangeSum(Sums, RangeSql, Sums->OfRanges.size() - 1, Int64(From), Int64(uint64_t(Sums->Low) + Last)));
     if (Last == Span) break;
   }
+  for (size_t Index = 0; Index < Sums->OfIndexes.size(); ++Index) Jobs.push_back(IndexSum(Sums, Index));
   Jobs.push_back(EntryCounts(Table, *Indexes));
+  Summed.push_back(Sums);
+}
+
+// Called where a part of the check stopped on Db: damage SQLite met in the image is what
+// the part found. Anything else (memory or another resource that failed, a statement
+// SQLite refused) means the part could not be made, and is raised as it is: it tells
+// nothing of the image, and is never to be taken for damage.
+QStringList DamageOrRaise(const SqliteDatabase& Db) {
+  try {
+    throw;
+  } catch (const EDatabaseError& E) {
+    if (Db.SawDamage()) return {E.Message()};
+    throw;
+  }
+}
+
+// What is wrong where a table's entry sums disagree: the rows missing from its indexes;
+// else an index whose count of entries is not wrong (Findings has those) holds entries
+// that no row calls for.
+QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, const QStringList& Findings) {
+  const QList<QByteArray> Disagreeing = Sums.Disagreeing();
+  if (Disagreeing.isEmpty()) return {};
+  SqliteDatabase Db;
+  try {
+    OpenDatabaseImage(Db, Image);
+    QStringList Found = MissingRows(Db, Sums.MissingSql, Sums.Indexes, Sums.Low, Sums.High);
+    if (!Found.isEmpty()) return Found;
+  } catch (...) {
+    return DamageOrRaise(Db);
+  }
+  QStringList Found;
+  for (const QByteArray& Name : Disagreeing)
+    if (!Findings.contains(QStringLiteral("wrong # of entries in index %1").arg(String::fromUtf8(Name))))
+      Found << QStringLiteral("index %1 holds entries no row of %2 has").arg(String::fromUtf8(Name), String::fromUtf8(Sums.Table));
+  return Found;
+}
+
+// The parts of the check of Image, with the tables' entry sums they fill; the damage met
+// while reading the schema instead, where there is any.
+QStringList PlanChecks(const QByteArray& Image, int Threads, int MaxFindings, std::vector<TCheckJob>& Jobs,
+                       std::vector<std::shared_ptr<TEntrySums>>& Summed) {
+  // In the order their findings are reported: the structure first.
+  Jobs.push_back({kLight, [MaxFindings](SqliteDatabase& Db) {
+    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
+  }});
+  SqliteDatabase Plan;
+  try {
+    OpenDatabaseImage(Plan, Image);
+    AddEntrySum(Plan);
+    QList<QByteArray> Tables;
+    SqliteStatement List(Plan, "SELECT name FROM sqlite_master WHERE type='table' AND sql NOT LIKE 'CREATE VIRTUAL%'");
+    while (List.Step()) Tables << List.ColumnText(0);
+    for (const QByteArray& Table : Tables) PlanTable(Plan, Table, std::max(Threads, 1), Jobs, Summed);
+  } catch (...) {
+    return DamageOrRaise(Plan);
+  }
+  return {};
 }
 
 }  // namespace
@@ -203,51 +427,52 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
 }
 
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
-  // In the order their findings are reported: the structure first.
   std::vector<TCheckJob> Jobs;
-  Jobs.push_back({kLight, [MaxFindings](SqliteDatabase& Db) {
-    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
-  }});
-  try {
-    SqliteDatabase Plan;
-    OpenDatabaseImage(Plan, Image);
-    QList<QByteArray> Tables;
-    SqliteStatement List(Plan, "SELECT name FROM sqlite_master WHERE type='table' AND sql NOT LIKE 'CREATE VIRTUAL%'");
-    while (List.Step()) Tables << List.ColumnText(0);
-    for (const QByteArray& Table : Tables) PlanTable(Plan, Table, std::max(Threads, 1), Jobs);
-  } catch (const EDatabaseError& E) {
-    return {E.Message()};
-  }
+  std::vector<std::shared_ptr<TEntrySums>> Summed;
+  const QStringList Unread = PlanChecks(Image, Threads, MaxFindings, Jobs, Summed);
+  if (!Unread.isEmpty()) return Unread;
 
   std::vector<size_t> Order(Jobs.size());
   for (size_t i = 0; i < Order.size(); ++i) Order[i] = i;
   std::stable_sort(Order.begin(), Order.end(), [&Jobs](size_t a, size_t b) { return Jobs[a].Weight > Jobs[b].Weight; });
   std::vector<QStringList> Found(Jobs.size());
+  // Of the parts that could not be made; raised once every thread has ended.
+  std::vector<std::exception_ptr> Unmade(Jobs.size());
   std::atomic<size_t> Next{0};
   const auto Work = [&] {
     SqliteDatabase Db;
-    String Unopened;
+    std::exception_ptr Unopened;
     try {
       OpenDatabaseImage(Db, Image);
-    } catch (const std::exception& E) {
-      Unopened = String::fromUtf8(E.what());
+      AddEntrySum(Db);
+    } catch (...) {
+      Unopened = std::current_exception();
     }
     for (size_t At; (At = Next++) < Order.size();) {
       const size_t Job = Order[At];
-      if (!Unopened.isEmpty()) {
-        Found[Job] << Unopened;
-        continue;
-      }
-      // Whatever stops a part of the check is a finding; nothing leaves the thread.
+      // Nothing leaves the thread: what stops a part is its finding or its failure.
       try {
+        if (Unopened) std::rethrow_exception(Unopened);
         Found[Job] = Jobs[Job].Run(Db);
-      } catch (const std::exception& E) {
-        Found[Job] << String::fromUtf8(E.what());
+      } catch (...) {
+        try {
+          Found[Job] = DamageOrRaise(Db);
+        } catch (...) {
+          Unmade[Job] = std::current_exception();
+        }
       }
     }
   };
   RunAlsoOnHelpers(size_t(std::max(std::min(Threads, int(Jobs.size())) - 1, 0)), Work);
   QStringList Findings;
   for (const QStringList& Job : Found) Findings << Job;
+  // Damage found stands even where another part could not be made; without any, an image
+  // is sound only when every part was made.
+  for (const std::exception_ptr& Failure : Unmade)
+    if (Failure) {
+      if (Findings.isEmpty()) std::rethrow_exception(Failure);
+      return Findings.mid(0, MaxFindings);
+    }
+  for (const std::shared_ptr<TEntrySums>& Sums : Summed) Findings << DisagreementOf(Image, *Sums, Findings);
   return Findings.mid(0, MaxFindings);
 }

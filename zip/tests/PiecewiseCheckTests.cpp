@@ -1,8 +1,10 @@
-// The check that decodes a stream of pieces on several threads must accept
-// exactly what one decoder reading from the start accepts.
+// A stream deflated in pieces is proved piece by piece as it is made; the proof
+// must accept exactly what one decoder reading from the start accepts, and an
+// archive is then checked against what was proved.
 #include "ZipTestSupport.h"
 #include "platform/testing/CodecPeers.h"
 #include "platform/testing/TestPaths.h"
+#include "zip/Inflate.h"
 #include "zip/ParallelDeflate.h"
 #include "zip/PiecewiseCheck.h"
 #include "zip/ZipCrc32.h"
@@ -18,25 +20,7 @@ namespace {
 using namespace codecpeers;
 using moli::testing::ScratchDir;
 constexpr size_t kPiece = TParallelDeflater::kPieceSize;
-
-struct TPieced {
-  Bytes Data;
-  Bytes Stream;
-  std::vector<uint64_t> Starts;
-};
-
-TPieced Deflated(const Bytes& Data) {
-  TParallelDeflater deflater(4);
-  TMemorySource source(Data);
-  TMemorySink sink;
-  const TDeflateResult result = deflater.Deflate(source, sink, 6);
-  return {Data, sink.Data, result.PieceStarts};
-}
-
-bool Passes(const TPieced& P, int Threads, uint32_t Crc) {
-  return DecodesInPiecesTo(P.Stream.data(), P.Stream.size(), P.Starts, kPiece, P.Data.data(), P.Data.size(), Crc, Threads);
-}
-bool Passes(const TPieced& P, int Threads = 4) { return Passes(P, Threads, ZipCrc32(P.Data.data(), P.Data.size())); }
+constexpr size_t kDictionary = 32768;
 
 TEST(PiecewiseCheck, CombinesCrcsAsOneRunOverBothBuffers) {
   const Bytes data = Random(70000, 1);
@@ -49,57 +33,98 @@ TEST(PiecewiseCheck, CombinesCrcsAsOneRunOverBothBuffers) {
   }
 }
 
-TEST(PiecewiseCheck, ASoundStreamOfPiecesPassesOnAnyNumberOfThreads) {
+// The deflater proves a stream of pieces whole and names it by the CRC of its bytes; a
+// shorter input is not deflated in pieces and claims nothing.
+TEST(PiecewiseCheck, AStreamOfPiecesIsProvedAsItIsDeflated) {
   for (const Bytes& data : {TextLike(kPiece, 1), TextLike(kPiece + 1, 2), TextLike(5 * kPiece + 12345, 3),
-                            Bytes(3 * kPiece, 'a'), Random(2 * kPiece + 77, 4)}) {
-    const TPieced pieced = Deflated(data);
-    ASSERT_EQ(pieced.Starts.size(), (data.size() + kPiece - 1) / kPiece) << data.size();
-    for (int threads : {1, 3, 16}) EXPECT_TRUE(Passes(pieced, threads)) << data.size() << " threads " << threads;
+                            Bytes(3 * kPiece, 'a'), Random(2 * kPiece + 77, 4), TextLike(kPiece - 1, 5)}) {
+    for (int threads : {1, 4}) {
+      TParallelDeflater deflater(threads);
+      TMemorySource source(data);
+      TMemorySink sink;
+      const TDeflateResult result = deflater.Deflate(source, sink, 6);
+      EXPECT_EQ(result.PiecesProved, data.size() >= kPiece) << data.size() << " threads " << threads;
+      if (!result.PiecesProved) continue;
+      EXPECT_EQ(result.CompressedCrc, ZipCrc32(sink.Data.data(), sink.Data.size())) << data.size();
+      TBufferSource stream(sink.Data.data(), sink.Data.size());
+      TMemorySink decoded;
+      ASSERT_EQ(Inflate(stream, decoded), TInflateResult::Ok) << data.size();
+      EXPECT_EQ(decoded.Data, data) << data.size();
+    }
   }
 }
 
-// Each damage is one a decoder from the start refuses, or reads to bytes
-// other than the source's; the check must never prove such a stream.
-TEST(PiecewiseCheck, RefusesDamageInAnyPieceAndALayoutThatDoesNotFit) {
-  const TPieced sound = Deflated(TextLike(5 * kPiece + 999, 5));
-  const size_t middle = size_t(sound.Starts[2]);
-  const size_t middleEnd = size_t(sound.Starts[3]);
+// One piece as the deflater makes it: its bytes and where its input lies in the data.
+struct TPiece {
+  Bytes Stream;
+  size_t Start;
+  size_t Size;
+  bool Last;
+};
+
+std::vector<TPiece> PiecesOf(const Bytes& Data) {
+  std::vector<TPiece> pieces;
+  TDeflater deflater;
+  for (size_t start = 0; start < Data.size(); start += kPiece) {
+    TPiece piece{{}, start, std::min(kPiece, Data.size() - start), start + kPiece >= Data.size()};
+    const size_t dictionary = std::min(start, kDictionary);
+    TBufferSource source(Data.data() + start, piece.Size);
+    TMemorySink sink;
+    deflater.DeflatePiece(Data.data() + start - dictionary, dictionary, source, sink, 6, piece.Last);
+    piece.Stream = sink.Data;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+bool Passes(const TPiece& Piece, const Bytes& Data, size_t Dictionary = kDictionary) {
+  return PieceDecodesTo(Piece.Stream.data(), Piece.Stream.size(), Data.data() + Piece.Start, Piece.Size,
+                        std::min(Piece.Start, Dictionary), Piece.Last);
+}
+
+// Each damage is one a decoder from the start refuses, or reads to bytes other than the
+// source's; no such piece passes.
+TEST(PiecewiseCheck, RefusesDamageToAPieceOrItsSource) {
+  const Bytes data = TextLike(3 * kPiece + 999, 5);
+  const std::vector<TPiece> sound = PiecesOf(data);
+  ASSERT_EQ(sound.size(), size_t(4));
+  for (const TPiece& piece : sound) EXPECT_TRUE(Passes(piece, data)) << piece.Start;
   struct Case {
     const char* what;
-    std::function<void(TPieced&)> damage;
+    size_t piece;
+    std::function<void(TPiece&, Bytes&)> damage;
   };
   const std::vector<Case> cases = {
-      {"a flipped byte in a middle piece", [&](TPieced& p) { p.Stream[(middle + middleEnd) / 2] ^= 0x10; }},
-      {"a middle piece's end cut",
-       [&](TPieced& p) {
-         p.Stream.erase(p.Stream.begin() + long(middleEnd) - 4, p.Stream.begin() + long(middleEnd));
-         for (size_t i = 3; i < p.Starts.size(); ++i) p.Starts[i] -= 4;
+      {"a flipped byte in a middle piece", 1, [](TPiece& p, Bytes&) { p.Stream[p.Stream.size() / 2] ^= 0x10; }},
+      {"a middle piece's end cut", 1, [](TPiece& p, Bytes&) { p.Stream.resize(p.Stream.size() - 4); }},
+      {"the last piece's end cut", 3, [](TPiece& p, Bytes&) { p.Stream.pop_back(); }},
+      {"a byte after the final block", 3, [](TPiece& p, Bytes&) { p.Stream.push_back(0); }},
+      {"the final-block bit on a middle piece", 1, [](TPiece& p, Bytes&) { p.Stream[0] |= 1; }},
+      {"a middle piece taken for the last", 1, [](TPiece& p, Bytes&) { p.Last = true; }},
+      {"the last piece taken for a middle one", 3, [](TPiece& p, Bytes&) { p.Last = false; }},
+      {"the source differs in a middle piece", 2, [](TPiece& p, Bytes& d) { d[p.Start + 100] ^= 1; }},
+      {"the source differs in the dictionary", 2, [](TPiece& p, Bytes& d) {
+         for (size_t i = p.Start - kDictionary; i < p.Start; ++i) d[i] ^= 0x55;
        }},
-      {"the last piece's end cut", [](TPieced& p) { p.Stream.pop_back(); }},
-      {"a byte after the final block", [](TPieced& p) { p.Stream.push_back(0); }},
-      {"the final-block bit on a middle piece", [&](TPieced& p) { p.Stream[middle] |= 1; }},
-      {"a piece's start one byte early", [](TPieced& p) { p.Starts[2] -= 1; }},
-      {"a piece's start one byte late", [](TPieced& p) { p.Starts[2] += 1; }},
-      {"a piece's start missing", [](TPieced& p) { p.Starts.erase(p.Starts.begin() + 2); }},
-      {"no starts", [](TPieced& p) { p.Starts.clear(); }},
-      {"the source differs in a middle piece", [&](TPieced& p) { p.Data[2 * kPiece + 100] ^= 1; }},
-      {"the source is a byte longer", [](TPieced& p) { p.Data.push_back('x'); }},
+      {"the source a byte longer", 3, [](TPiece& p, Bytes& d) {
+         d.push_back('x');
+         ++p.Size;
+       }},
   };
-  ASSERT_TRUE(Passes(sound));
   for (const Case& c : cases) {
-    TPieced damaged = sound;
-    c.damage(damaged);
-    for (int threads : {1, 4}) EXPECT_FALSE(Passes(damaged, threads)) << c.what << " threads " << threads;
+    TPiece damaged = sound[c.piece];
+    Bytes source = data;
+    c.damage(damaged, source);
+    EXPECT_FALSE(Passes(damaged, source)) << c.what;
   }
-  EXPECT_FALSE(Passes(sound, 4, ZipCrc32(sound.Data.data(), sound.Data.size()) ^ 1)) << "a wrong CRC";
 }
 
-// In an archive the writer tells where the pieces start; damage to the
-// archive fails the check, and the decode from the start then refuses it.
-TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedFromTheWritersStarts) {
+// In an archive the writer tells what it proved; an archive that does not hold the entry
+// as proved fails the check, and the decode from the start then refuses it.
+TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedAgainstTheWritersProof) {
   ScratchDir scratch;
   const QByteArray data = ziptest::TextBytes(int(4 * kPiece + 5000), 6);
-  ziptest::WriteFile(scratch.File("src/big.dat"), data);
+  ziptest::WriteFile(scratch.File("src/in/big.dat"), data);
   TZipWriter writer;
   writer.SetDeflateThreads(4);
   writer.SetZipName(scratch.File("a.zip"));
@@ -107,21 +132,26 @@ TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedFromTheWritersStarts
   writer.SetRootDir(scratch.File("src"));
   writer.FilesList()->Add("*.*");
   ASSERT_EQ(writer.CompressFiles(), 1);
-  const std::vector<uint64_t> starts = writer.PieceStarts("big.dat");
-  ASSERT_EQ(starts.size(), size_t(5));
+  // Asked for by the entry's path as the reader gives it.
+  const std::optional<TProvedEntry> proof = writer.ProvedEntry("in/big.dat");
+  ASSERT_TRUE(proof.has_value());
+  EXPECT_EQ(proof->Size, uint64_t(data.size()));
+  EXPECT_EQ(proof->Crc, ZipCrc32(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())));
   const QByteArray archive = ziptest::ReadFile(scratch.File("a.zip"));
   const int dataStart = 30 + qFromLittleEndian<uint16_t>(archive.constData() + 26) + qFromLittleEndian<uint16_t>(archive.constData() + 28);
   const int central = archive.indexOf(QByteArray("PK\x01\x02", 4));
   ASSERT_GT(central, 0);
+  const auto flip = [](QByteArray& a, int at, char bits) { a[at] = char(a[at] ^ bits); };
   struct Case {
     const char* what;
     std::function<void(QByteArray&)> damage;
+    bool decodes;
   };
   const std::vector<Case> cases = {
-      {"sound", [](QByteArray&) {}},
-      {"a flipped byte in a middle piece", [&](QByteArray& a) { a[dataStart + int(starts[2]) + 500] = char(a[dataStart + int(starts[2]) + 500] ^ 0x10); }},
-      {"a wrong CRC in the central directory", [&](QByteArray& a) { a[central + 16] = char(a[central + 16] ^ 1); }},
-      {"the final-block bit on a middle piece", [&](QByteArray& a) { a[dataStart + int(starts[2])] = char(a[dataStart + int(starts[2])] | 1); }},
+      {"sound", [](QByteArray&) {}, true},
+      {"a flipped byte in the data", [&](QByteArray& a) { flip(a, dataStart + int(proof->CompressedSize / 2), 0x10); }, false},
+      {"a wrong CRC in the central directory", [&](QByteArray& a) { flip(a, central + 16, 1); }, false},
+      {"a wrong CRC in the local header", [&](QByteArray& a) { flip(a, 14, 1); }, true},
   };
   for (const Case& c : cases) {
     QByteArray damaged = archive;
@@ -131,8 +161,11 @@ TEST(PiecewiseCheck, AnArchiveEntryDeflatedInPiecesIsCheckedFromTheWritersStarts
     TZipReader reader;
     reader.SetZipName(name);
     const bool sound = std::string(c.what) == "sound";
-    EXPECT_EQ(reader.EntryDecodesInPiecesTo(0, data, starts, 4), sound) << c.what;
-    if (sound) continue;
+    EXPECT_EQ(reader.EntryIsAsProved(0, *proof), sound) << c.what;
+    TProvedEntry otherBytes = *proof;
+    otherBytes.CompressedCrc ^= 1;
+    EXPECT_FALSE(reader.EntryIsAsProved(0, otherBytes)) << c.what;
+    if (c.decodes) continue;
     TMemoryStream decoded;
     EXPECT_THROW(reader.ExtractToStream(0, decoded), EBadZipEntry) << c.what;
   }

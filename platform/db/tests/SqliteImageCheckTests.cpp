@@ -1,4 +1,5 @@
 #include "platform/db/SqliteImageCheck.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -109,6 +110,48 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
     }
     EXPECT_EQ(Theirs.isEmpty(), c.damage.isEmpty() && !c.scribble) << c.name << ": " << Theirs.join(u'|').toStdString();
   }
+}
+
+// An index entry whose text differs from its row's only in letter case is found under
+// the index's NOCASE collation, so looking the rows up misses it, as SQLite's own check
+// does; the entry still differs from what the row holds, and a query answered from the
+// index alone would show it.
+TEST(IntegrityFindings, FindEntriesThatDifferFromTheirRowsUnderTheCollation) {
+  const QByteArray Bytes = Image("", [](QByteArray& Bytes, SqliteDatabase& Db) {
+    SqliteStatement Root(Db, "SELECT rootpage FROM sqlite_master WHERE name = 't_c_a'");
+    ASSERT_TRUE(Root.Step());
+    // The root of an index this large holds entries of its own between its children.
+    const qsizetype Page = (Root.ColumnInt64(0) - 1) * 4096;
+    const qsizetype At = Bytes.indexOf("Name", Page);
+    ASSERT_TRUE(At > Page && At < Page + 4096);
+    Bytes.replace(At, 4, "NAME");
+  });
+  EXPECT_EQ(SqliteOwnFindings(Bytes), QStringList());
+  for (int Threads : {1, 4})
+    EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList{QStringLiteral("index t_c_a holds entries no row of t has")})
+        << Threads;
+}
+
+// A check that runs short of memory, wherever that happens, tells nothing of the image:
+// it raises the failure as it is and never names it damage.
+TEST(IntegrityFindings, ACheckShortOfMemoryRaisesItInsteadOfFindingDamage) {
+  const QByteArray Bytes = Image("");
+  int Raised = 0;
+  for (const sqlite3_int64 Spare : {0, 32 << 10, 128 << 10, 512 << 10, 2 << 20, 8 << 20})
+    for (const int Threads : {1, 4}) {
+      const sqlite3_int64 Unlimited = sqlite3_hard_heap_limit64(sqlite3_memory_used() + Spare);
+      const TScopeGuard Restore([Unlimited] { sqlite3_hard_heap_limit64(Unlimited); });
+      try {
+        EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList()) << Spare << " bytes spare, " << Threads << " threads";
+      } catch (const EDatabaseError& E) {
+        ++Raised;
+        // SQLite says "out of memory", or that it cannot open the temporary database it needs.
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("out of memory")) ||
+                    E.Message().contains(QStringLiteral("temporary database")))
+            << E.Message().toStdString();
+      }
+    }
+  EXPECT_GT(Raised, 0);
 }
 
 }  // namespace
