@@ -58,6 +58,14 @@ T* Add(TForm& Form, TRect Bounds) {
   return c;
 }
 
+// A memo with more lines than it shows, so that its vertical bar is shown.
+TMemo* AddLongMemo(TForm& Form) {
+  auto* memo = Add<TMemo>(Form, Bounds(10, 10, 180, 120));
+  memo->SetScrollBars(ssVertical);
+  for (int i = 0; i < 60; ++i) memo->Lines()->Add(QStringLiteral("行"));
+  return memo;
+}
+
 }  // namespace
 
 TEST(SkinScrollCover, ThumbFollowsTheRangeFromItsMinimumAndNeverDividesByAnEmptyOne) {
@@ -222,9 +230,7 @@ TEST(SkinScrollbars, ABarIsDrawnAgainInAnotherSkinAtAnotherSizeAndPosition) {
   TSkinSession session(1);
   TForm form(nullptr);
   form.SetBounds(20, 20, 300, 300);
-  auto* memo = Add<TMemo>(form, Bounds(10, 10, 180, 120));
-  memo->SetScrollBars(ssVertical);
-  for (int i = 0; i < 60; ++i) memo->Lines()->Add(QStringLiteral("第%1行").arg(i));
+  TMemo* memo = AddLongMemo(form);
   TSkinForm* skinned = ShowSkinned(&form);
   ASSERT_NE(skinned, nullptr);
   const auto cover = [&] {
@@ -262,9 +268,7 @@ TEST(SkinScrollbars, HiddenControlsShortBarsAndSkinsWithoutArrowsLeaveTheBarAlon
   TSkinSession session(3);
   TForm form(nullptr);
   form.SetBounds(20, 20, 300, 200);
-  auto* memo = Add<TMemo>(form, Bounds(10, 10, 180, 120));
-  memo->SetScrollBars(ssVertical);
-  for (int i = 0; i < 60; ++i) memo->Lines()->Add(QStringLiteral("行"));
+  TMemo* memo = AddLongMemo(form);
   auto* shortBar = Add<TScrollBar>(form, Bounds(10, 140, 20, 17));
   TSkinForm* skinned = ShowSkinned(&form);
   ASSERT_NE(skinned, nullptr);
