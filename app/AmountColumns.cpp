@@ -16,7 +16,7 @@ Integer WidestDigit(TCanvas& Measure) {
 Integer TextWidthIn(TFont* Font, Integer Digits, const String& Rest) {
   TCanvas Measure;
   Measure.SetFont(Font);
-  return Digits * WidestDigit(Measure) + Measure.TextWidth(Rest);
+  return (Digits > 0 ? Digits * WidestDigit(Measure) : 0) + Measure.TextWidth(Rest);
 }
 
 Integer WidthFor(TColumnX* Column, Integer Digits, const String& Rest) {

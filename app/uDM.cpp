@@ -143,14 +143,25 @@ void TDM::GetDataBySQLToItems(const String& SQL, TStrings* Items, bool ClearFirs
   } catch (const Exception&) {
     return;
   }
+  QStringList Values;
+  try {
+    for (dsQuery->First(); !dsQuery->Eof(); dsQuery->Next()) {
+      const String Value = dsQuery->Fields()->Fields(0)->AsString();
+      if (!Value.isEmpty()) Values.append(Value);
+    }
+  } catch (const Exception&) {
+  }
+  // The same items again (one month's names after another's) leave the list as it is.
+  if (ClearFirst && Items->Count() == Values.size()) {
+    bool Same = true;
+    for (Integer I = 0; Same && I < Items->Count(); ++I) Same = !Items->Objects(I) && Items->Strings(I) == Values[I];
+    if (Same) return;
+  }
   // One change for the whole list: a combo box showing it rebuilds its window once.
   const TUpdateLock<TStrings> Bulk(Items);
   if (ClearFirst) Items->Clear();
   try {
-    for (dsQuery->First(); !dsQuery->Eof(); dsQuery->Next()) {
-      const String Value = dsQuery->Fields()->Fields(0)->AsString();
-      if (!Value.isEmpty()) Items->Add(Value);
-    }
+    for (const String& Value : Values) Items->Add(Value);
   } catch (const Exception&) {
   }
 }

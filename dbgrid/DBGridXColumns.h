@@ -812,6 +812,13 @@ private:
   Integer FTag = 0;
   bool FVisible = true;
 
+  // One line's height in the column's font as WrapsInRow measured it, with the font it
+  // was measured in: painting asks for every cell.
+  mutable std::optional<QFont> FOneLineFont;
+  mutable Integer FOneLineFontHeight = 0;
+  mutable Integer FOneLineFontPpi = 0;
+  mutable Integer FOneLineHeight = 0;
+
   Integer FInRowLinePos = 0;
   Integer FInRowLineHeight = 1;
   Integer FAutoFitShare = 0;

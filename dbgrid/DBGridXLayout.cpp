@@ -25,9 +25,17 @@ struct TFontMeasure {
 // The height of a title caption broken into lines Width pixels wide in Font. Every layout
 // measures every title, and breaking text into lines is costly, while the same text, width
 // and font always give the same height: measurements are kept for the process.
+// A font's key, spelled out again only for another font than the last one asked about:
+// spelling it costs more than comparing two fonts, and the titles mostly share one font.
+const QString& FontKey(const QFont& Font) {
+  static std::optional<std::pair<QFont, QString>> last;
+  if (!last || last->first != Font) last.emplace(Font, Font.key());
+  return last->second;
+}
+
 Integer CaptionHeight(TFont* Font, const String& Text, Integer Width) {
   static QHash<QString, Integer> measured;
-  const QString key = Font->ToQFont().key() + u'\n' + QString::number(Width) + u'\n' + Text;
+  const QString key = FontKey(Font->ToQFont()) + u'\n' + QString::number(Width) + u'\n' + Text;
   if (const auto found = measured.constFind(key); found != measured.constEnd()) return *found;
   TCanvas canvas;
   canvas.SetFont(Font);

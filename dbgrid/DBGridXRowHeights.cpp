@@ -42,12 +42,20 @@ Integer TColumnX::NeededRowHeight() const {
 }
 
 bool TColumnX::WrapsInRow(Integer Height) const {
-  TCanvas measure;
-  measure.SetFont(Font());
-  const TTextMetric metrics = measure.TextMetrics();
-  return TCustomDBGridX::RowTextSpacing + measure.TextHeight(QStringLiteral("Wg")) + metrics.tmInternalLeading +
-             metrics.tmExternalLeading <
-         Height;
+  const TFont* font = Font();
+  const QFont key = font->ToQFont();
+  if (!FOneLineFont || *FOneLineFont != key || FOneLineFontHeight != font->Height() ||
+      FOneLineFontPpi != font->PixelsPerInch()) {
+    TCanvas measure;
+    measure.SetFont(Font());
+    const TTextMetric metrics = measure.TextMetrics();
+    FOneLineHeight = TCustomDBGridX::RowTextSpacing + measure.TextHeight(QStringLiteral("Wg")) +
+                     metrics.tmInternalLeading + metrics.tmExternalLeading;
+    FOneLineFont = key;
+    FOneLineFontHeight = font->Height();
+    FOneLineFontPpi = font->PixelsPerInch();
+  }
+  return FOneLineHeight < Height;
 }
 
 void TCustomDBGridX::RowHeightsUpdated() {

@@ -145,7 +145,8 @@ void AddSlice(const RecordStore& Store, std::span<const TRowId> Rows, const std:
 
 // One slice per core, each of at least SumListRecordsPerThread records.
 size_t SliceCount(size_t Records) {
-  const size_t Cores = std::max(1u, std::thread::hardware_concurrency());
+  // Asked once: the count is read from the system's files on every call.
+  static const size_t Cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<size_t>(Records / size_t(SumListRecordsPerThread), 1, Cores);
 }
 

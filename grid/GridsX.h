@@ -287,14 +287,20 @@ public:
   struct TGridLinesX {
     TColor Color;
     std::vector<std::vector<TPoint>> Segments;
+    // Segments of earlier paints, kept with their memory for the next: a paint then frees
+    // nothing, and the heap is not trimmed and grown again after every paint.
+    std::vector<std::vector<TPoint>> Spare;
   };
   TGridLinesX& LinesForColor(TColor Color);
   void AddSegment(TColor Color, Integer X1, Integer Y1, Integer X2, Integer Y2);
-  void Clear() { FItems.clear(); }
+  void Clear();
   void DrawAll(TCustomGridX* Grid, TCanvas* Canvas);
 
 private:
+  // The first FUsed items hold this paint's colours in the order they came; the rest wait
+  // with their memory for another colour.
   std::vector<TGridLinesX> FItems;
+  size_t FUsed = 0;
 };
 
 class TCustomGridX : public TCustomControl, public IPublishedProperties {

@@ -8,20 +8,38 @@
 // ---- lines cache
 
 TGridLinesCacheX::TGridLinesX& TGridLinesCacheX::LinesForColor(TColor Color) {
-  for (TGridLinesX& item : FItems)
-    if (item.Color == Color) return item;
-  FItems.push_back({Color, {}});
-  return FItems.back();
+  for (size_t i = 0; i < FUsed; ++i)
+    if (FItems[i].Color == Color) return FItems[i];
+  if (FUsed == FItems.size()) FItems.push_back({Color, {}, {}});
+  TGridLinesX& item = FItems[FUsed++];
+  item.Color = Color;
+  return item;
 }
 
 void TGridLinesCacheX::AddSegment(TColor Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  LinesForColor(Color).Segments.push_back({TPoint{X1, Y1}, TPoint{X2, Y2}});
+  TGridLinesX& lines = LinesForColor(Color);
+  if (lines.Spare.empty()) {
+    lines.Segments.push_back({TPoint{X1, Y1}, TPoint{X2, Y2}});
+    return;
+  }
+  lines.Segments.push_back(std::move(lines.Spare.back()));
+  lines.Spare.pop_back();
+  lines.Segments.back().assign({TPoint{X1, Y1}, TPoint{X2, Y2}});
+}
+
+void TGridLinesCacheX::Clear() {
+  for (size_t i = 0; i < FUsed; ++i) {
+    TGridLinesX& item = FItems[i];
+    for (std::vector<TPoint>& segment : item.Segments) item.Spare.push_back(std::move(segment));
+    item.Segments.clear();
+  }
+  FUsed = 0;
 }
 
 void TGridLinesCacheX::DrawAll(TCustomGridX* Grid, TCanvas* Canvas) {
-  for (const TGridLinesX& item : FItems) {
-    Canvas->Pen()->SetColor(item.Color);
-    Grid->GridPolyPolyline(item.Segments);
+  for (size_t i = 0; i < FUsed; ++i) {
+    Canvas->Pen()->SetColor(FItems[i].Color);
+    Grid->GridPolyPolyline(FItems[i].Segments);
   }
 }
 

@@ -12,6 +12,7 @@ struct TSkinMargins {
   Integer Top = 0;
   Integer Right = 0;
   Integer Bottom = 0;
+  bool operator==(const TSkinMargins&) const = default;
 };
 
 // Fills the target with copies of the source part of the bitmap at its own size; the last

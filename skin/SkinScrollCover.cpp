@@ -180,47 +180,78 @@ bool TWScrollbar::Skinned() const {
   return FShown && skin && skin->Scrollbar && !skin->Scrollbar->Image.Empty();
 }
 
-bool TWScrollbar::Paint(TBitmap& Work) const {
+bool TWScrollbar::LookNow(TLook& Look) const {
   const TSkinModel* skin = FOwner->Skin();
   if (!Skinned()) return false;
   TInfo info;
   if (!ReadInfo(info)) return false;
-  const bool vertical = FOrientation == 1;
-  const Integer length = info.Length;
-  const Integer thickness = ScrollBarThickness(skin->Scrollbar->Image.Height(), info.Arrow);
-  Work.SetSize(FBar->width(), FBar->height());
+  Look = TLook();
+  Look.Width = FBar->width();
+  Look.Height = FBar->height();
+  Look.Vertical = FOrientation == 1;
+  Look.Length = info.Length;
+  Look.Arrow = info.Arrow;
+  Look.Thickness = ScrollBarThickness(skin->Scrollbar->Image.Height(), info.Arrow);
+  Look.Enabled = info.Enabled;
+  Look.Face = skin->ButtonFace;
+  Look.ArrowsImage = skin->Scrollbar->Image.Image().cacheKey();
+  Look.FirstPressed = FMouseDown && FLastScrollCode == SB_LINEUP;
+  Look.SecondPressed = FMouseDown && FLastScrollCode == SB_LINEDOWN;
+  const TDataSkinObject* track = Look.Vertical ? skin->VertScroll.get() : skin->HorzScroll.get();
+  if (track && !track->Image.Empty() && info.Length > 2 * info.Arrow) {
+    Look.Track = track;
+    Look.TrackImage = track->Image.Image().cacheKey();
+    Look.TrackMargins = track->Margins();
+    Look.TrackTrans = track->Trans == 1;
+    Look.TrackTile = skin->HorzScroll && skin->HorzScroll->Tile == 1;
+  }
+  if (!info.Enabled) return true;
+  // Thumb: it follows the cursor while it is dragged.
+  Look.Dragging = FMouseDown && FLastScrollCode == SB_THUMBTRACK;
+  Look.Thumb = Look.Dragging ? TrackThumb(FThumbAtPress, FCursorNow - FCursorAtPress, info.Arrow, info.Length) : info.Thumb;
+  const TDataSkinObject* thumbImage = Look.Vertical ? skin->VertScrollThumb.get() : skin->HorzScrollThumb.get();
+  const TDataSkinObject* thumbKeys = skin->HorzScrollThumb.get();
+  if (thumbImage && thumbKeys && !thumbImage->Image.Empty() && Look.Thumb.Length() > 0) {
+    Look.ThumbObject = thumbImage;
+    Look.ThumbImage = thumbImage->Image.Image().cacheKey();
+    Look.ThumbMargins = thumbImage->Margins();
+    Look.ThumbFrames = std::max(thumbKeys->FrameCount, 1);
+    Look.ThumbTrans = thumbKeys->Trans == 1;
+  }
+  return true;
+}
+
+bool TWScrollbar::Draw(const TLook& Look, TBitmap& Work) const {
+  const TSkinModel* skin = FOwner->Skin();
+  Work.SetSize(Look.Width, Look.Height);
   if (Work.Empty()) return false;
   TCanvas* c = Work.Canvas();
   c->Brush()->SetStyle(bsSolid);
-  c->Brush()->SetColor(skin->ButtonFace);
+  c->Brush()->SetColor(Look.Face);
   c->FillRect(TRect(0, 0, Work.Width(), Work.Height()));
   auto along = [&](Integer from, Integer to) {
-    return vertical ? TRect(0, from, thickness, to) : TRect(from, 0, to, thickness);
+    return Look.Vertical ? TRect(0, from, Look.Thickness, to) : TRect(from, 0, to, Look.Thickness);
   };
+  const Integer length = Look.Length;
   // Track: the whole bar but the arrows, in its enabled or disabled frame.
-  const TDataSkinObject* track = vertical ? skin->VertScroll.get() : skin->HorzScroll.get();
-  if (track && !track->Image.Empty() && length > 2 * info.Arrow) {
-    const bool tile = skin->HorzScroll && skin->HorzScroll->Tile == 1;
-    DrawSkinImage(c, along(info.Arrow, length - info.Arrow), track->Image, track->Margins(), info.Enabled ? 1 : 3, 4,
-                  track->Trans == 1, tile, false);
-  }
+  if (Look.Track)
+    DrawSkinImage(c, along(Look.Arrow, length - Look.Arrow), Look.Track->Image, Look.TrackMargins, Look.Enabled ? 1 : 3, 4,
+                  Look.TrackTrans, Look.TrackTile, false);
   // Arrows: halves of the bar when it is shorter than two of them.
-  const Integer arrow = length < 2 * info.Arrow ? length / 2 : info.Arrow;
-  const Integer firstFrame = vertical ? 9 : 1, secondFrame = vertical ? 13 : 5;
-  const bool firstPressed = FMouseDown && FLastScrollCode == SB_LINEUP;
-  const bool secondPressed = FMouseDown && FLastScrollCode == SB_LINEDOWN;
-  DrawSkinFrame(c, along(0, arrow), skin->Scrollbar->Image, firstFrame + (firstPressed ? 1 : 0), ArrowFrames, true);
-  DrawSkinFrame(c, along(length - arrow, length), skin->Scrollbar->Image, secondFrame + (secondPressed ? 1 : 0), ArrowFrames, true);
-  if (!info.Enabled) return true;
-  // Thumb: it follows the cursor while it is dragged.
-  const bool dragging = FMouseDown && FLastScrollCode == SB_THUMBTRACK;
-  const TScrollThumb thumb = dragging ? TrackThumb(FThumbAtPress, FCursorNow - FCursorAtPress, info.Arrow, length) : info.Thumb;
-  const TDataSkinObject* thumbImage = vertical ? skin->VertScrollThumb.get() : skin->HorzScrollThumb.get();
-  const TDataSkinObject* thumbKeys = skin->HorzScrollThumb.get();
-  if (thumbImage && thumbKeys && !thumbImage->Image.Empty() && thumb.Length() > 0)
-    DrawSkinImage(c, along(thumb.Start, thumb.End), thumbImage->Image, thumbImage->Margins(), dragging ? 2 : 1,
-                  std::max(thumbKeys->FrameCount, 1), thumbKeys->Trans == 1, false, false);
+  const Integer arrow = length < 2 * Look.Arrow ? length / 2 : Look.Arrow;
+  const Integer firstFrame = Look.Vertical ? 9 : 1, secondFrame = Look.Vertical ? 13 : 5;
+  DrawSkinFrame(c, along(0, arrow), skin->Scrollbar->Image, firstFrame + (Look.FirstPressed ? 1 : 0), ArrowFrames, true);
+  DrawSkinFrame(c, along(length - arrow, length), skin->Scrollbar->Image, secondFrame + (Look.SecondPressed ? 1 : 0),
+                ArrowFrames, true);
+  if (Look.ThumbObject)
+    DrawSkinImage(c, along(Look.Thumb.Start, Look.Thumb.End), Look.ThumbObject->Image, Look.ThumbMargins,
+                  Look.Dragging ? 2 : 1, Look.ThumbFrames, Look.ThumbTrans, false, false);
   return true;
+}
+
+bool TWScrollbar::Paint(TBitmap& Work) const {
+  TLook look;
+  return LookNow(look) && Draw(look, Work);
 }
 
 void TWScrollbar::Press(const QPoint& Local, const QPoint& Global) {
@@ -293,10 +324,23 @@ bool TWScrollbar::eventFilter(QObject* Watched, QEvent* Event) {
   if (!Skinned()) return false;
   switch (Event->type()) {
     case QEvent::Paint: {
-      TBitmap work;
-      if (!Paint(work)) return false;
+      // A bar that looks as it did when last drawn is not composed from the skin again:
+      // a window's every paint repaints its bars.
+      TLook look;
+      if (!LookNow(look)) return false;
+      TDrawn* drawn = nullptr;
+      for (TDrawn& kept : FDrawn)
+        if (kept.Valid && kept.Look == look) drawn = &kept;
+      if (!drawn) {
+        drawn = &FDrawn[1 - FLatest];
+        drawn->Valid = false;
+        if (!Draw(look, drawn->Picture)) return false;
+        drawn->Look = look;
+        drawn->Valid = true;
+      }
+      FLatest = size_t(drawn - FDrawn.data());
       QPainter p(FBar);
-      p.drawImage(0, 0, work.Image());
+      p.drawImage(0, 0, drawn->Picture.Image());
       return true;
     }
     case QEvent::MouseButtonPress:

@@ -5,13 +5,15 @@
 // thumb drags), so that what is hit is always what is drawn. The bar's window scrolls through
 // the bar's signals as before.
 #include "platform/ui/Controls.h"
+#include "skin/SkinImage.h"
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <QScrollBar>
+#include <array>
 class TSkinControl;
-class TBitmap;
+class TDataSkinObject;
 
 // A bar's range as scroll information holds it: the page counted in the maximum.
 struct TScrollRange {
@@ -26,6 +28,7 @@ struct TScrollThumb {
   Integer Start = 0;
   Integer End = 0;
   Integer Length() const { return End - Start; }
+  bool operator==(const TScrollThumb&) const = default;
 };
 
 // The cross size a bar is drawn at: the skin's arrow image height, or the system's arrow size
@@ -91,6 +94,37 @@ private:
   // One step or page of the pressed part; a page stops once the thumb reached the cursor.
   void Repeat();
 
+  // Everything a bar's picture depends on: its size and state and the skin's images (by
+  // their cache keys, which change with any change of their pixels) and settings.
+  struct TLook {
+    Integer Width = 0;
+    Integer Height = 0;
+    bool Vertical = false;
+    Integer Length = 0;
+    Integer Arrow = 0;
+    Integer Thickness = 0;
+    bool Enabled = true;
+    TColor Face = clBtnFace;
+    qint64 ArrowsImage = 0;
+    bool FirstPressed = false;
+    bool SecondPressed = false;
+    const TDataSkinObject* Track = nullptr;
+    qint64 TrackImage = 0;
+    TSkinMargins TrackMargins;
+    bool TrackTrans = false;
+    bool TrackTile = false;
+    bool Dragging = false;
+    TScrollThumb Thumb;
+    const TDataSkinObject* ThumbObject = nullptr;
+    qint64 ThumbImage = 0;
+    TSkinMargins ThumbMargins;
+    Integer ThumbFrames = 1;
+    bool ThumbTrans = false;
+    bool operator==(const TLook&) const = default;
+  };
+  bool LookNow(TLook& Look) const;
+  bool Draw(const TLook& Look, TBitmap& Work) const;
+
   // The target is the owner painter's control, so the cover never outlives knowing of its end.
   TWinControl* Target() const;
 
@@ -107,4 +141,14 @@ private:
   Integer FLastScrollCode = -1;
   bool FShown = false;
   bool FMouseDown = false;
+  // The bar's last two pictures and how it looked for each, the later first: a bar often
+  // goes back and forth between two looks (a list read in part, then whole). A picture
+  // drawn again reuses the memory of the one it replaces.
+  struct TDrawn {
+    bool Valid = false;
+    TLook Look;
+    TBitmap Picture;
+  };
+  std::array<TDrawn, 2> FDrawn;
+  size_t FLatest = 0;
 };

@@ -193,6 +193,38 @@ TEST(DBGridXColumns, SettingsReadThroughToTheirFallbackUntilAssigned) {
   EXPECT_EQ(c->Color(), f.Grid->Color());
 }
 
+// Whether a row has room for a second line of a column's text follows the column's font:
+// the grid's while the column has none of its own, then its own, through every change.
+TEST(DBGridXColumns, WhetherARowWrapsFollowsTheColumnsFontThroughItsChanges) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* c = f.Grid->Columns()->Add();
+  c->SetFieldName("base");
+  const auto oneLine = [&] {
+    TCanvas measure;
+    measure.SetFont(c->Font());
+    const TTextMetric metrics = measure.TextMetrics();
+    return TCustomDBGridX::RowTextSpacing + measure.TextHeight(QStringLiteral("Wg")) + metrics.tmInternalLeading +
+           metrics.tmExternalLeading;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"the grid's font", [] {}},
+      {"the grid's font made larger", [&] { f.Grid->Font()->SetSize(20); }},
+      {"a font of its own", [&] { c->Font()->SetSize(12); }},
+      {"its own font made larger", [&] { c->Font()->SetSize(30); }},
+      {"its own font made smaller again", [&] { c->Font()->SetSize(12); }},
+  };
+  Integer previous = 0;
+  for (const auto& [what, change] : changes) {
+    change();
+    const Integer line = oneLine();
+    EXPECT_FALSE(c->WrapsInRow(line)) << what;
+    EXPECT_TRUE(c->WrapsInRow(line + 1)) << what;
+    EXPECT_NE(line, previous) << what;
+    previous = line;
+  }
+}
+
 TEST(DBGridXColumns, DefaultColumnsWriteThroughToTheirFields) {
   TGridForm f;
   f.Bind();

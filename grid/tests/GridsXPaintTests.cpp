@@ -41,6 +41,34 @@ TEST(GridsXPaint, BandsCellsAndLines) {
   for (const TGridCoord& c : g.Painted) EXPECT_LT(c.X, 5);
 }
 
+// A paint draws its own lines only, in its own colours and in the order it first used them
+// (where lines of two colours cross, the later colour shows): a grid painted after others
+// with more lines and other colours looks as one painted for the first time.
+TEST(GridsXPaint, APaintDrawsItsOwnLinesInItsOwnColoursWhateverWasPaintedBefore) {
+  struct TLook {
+    Integer Rows;
+    TColor Down, Across;
+  };
+  const auto apply = [](TTestGrid& G, const TLook& Look) {
+    G.SetRowCount(Look.Rows);
+    G.LineColor = [Look](Integer, Integer, Byte Kind) { return Kind == 3 ? Look.Down : Look.Across; };
+    G.Invalidate();
+  };
+  TGridOnForm reused;
+  for (const TLook& look : {TLook{20, clRed, clBlue}, TLook{6, clGreen, clRed}, TLook{12, clBlue, clRed}}) {
+    SCOPED_TRACE(look.Rows);
+    QImage fresh;
+    {
+      TGridOnForm first;
+      apply(*first.Grid, look);
+      fresh = first.Grab();
+    }
+    reused.Grid->SetFocus();
+    apply(*reused.Grid, look);
+    EXPECT_EQ(reused.Grab(), fresh);
+  }
+}
+
 TEST(GridsXPaint, SelectionIsHighlightedButNotTheFocusedCell) {
   TGridOnForm f;
   TTestGrid& g = *f.Grid;

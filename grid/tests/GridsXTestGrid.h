@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -44,6 +45,12 @@ public:
   bool IsSmoothVertScroll() override { return SmoothVert; }
   void ColumnMoved(Integer FromIndex, Integer ToIndex) override { ColumnMoves.push_back({FromIndex, ToIndex}); }
   void RowRelocated(Integer FromIndex, Integer ToIndex) override { RowMoves.push_back({FromIndex, ToIndex}); }
+  // The colour of each cell's lines by their kind (2 across, 3 down), where set.
+  std::function<TColor(Integer ACol, Integer ARow, Byte LineKind)> LineColor;
+  void GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color, bool& Cross) override {
+    TCustomGridX::GetCellLineParams(ACol, ARow, LineKind, Draw, Color, Cross);
+    if (LineColor) Color = LineColor(ACol, ARow, LineKind);
+  }
 
   TGridDrawState StateOf(Integer ACol, Integer ARow) { return States[{ACol, ARow}]; }
   TGridDrawInfoX Info() {

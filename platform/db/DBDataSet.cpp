@@ -2,10 +2,13 @@
 #include "platform/db/DB.h"
 #include "platform/db/DBFilter.h"
 #include "platform/db/StillListed.h"
+#include "platform/rtl/WorkerThreads.h"
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 
 TDataSet::TDataSet(TComponent* AOwner)
     : TComponent(AOwner), FFields(new TFields(this)), FFieldDefs(new TFieldDefs) {}
@@ -69,8 +72,20 @@ void TDataSet::InitStore() {
   FHidden.clear();
 }
 
+namespace {
+// The rows a data set showed before, when many, go on a thread of their own: giving their
+// memory back (the heap trimmed, its pages unmapped) takes long enough to be felt where a
+// data set opens on other rows, as the list does on another month.
+void ReleaseStore(RecordStore&& Store) {
+  constexpr size_t ManyBytes = size_t(1) << 20;
+  if (Store.MemoryUsage() < ManyBytes) return;
+  static TWorkerPool releaser(1);
+  releaser.Start([rows = std::make_shared<RecordStore>(std::move(Store))]() mutable { rows.reset(); });
+}
+}  // namespace
+
 void TDataSet::AdoptStore(RecordStore&& Rows) {
-  FStore = std::move(Rows);
+  ReleaseStore(std::exchange(FStore, std::move(Rows)));
   FHidden.assign(FStore.RowSlots(), false);
 }
 

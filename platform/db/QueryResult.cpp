@@ -269,7 +269,9 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
     SqliteStatement count(Db, "select count(*) from (" + rows + ")");
     records = count.Step() ? count.ColumnInt64(0) : 0;
   }
-  const Int64 slices = std::clamp<Int64>(records / RowsApartPerReader, 1, std::max(1u, std::thread::hardware_concurrency()));
+  // The cores asked once: the count is read from the system's files on every call.
+  static const Int64 cores = std::max(1u, std::thread::hardware_concurrency());
+  const Int64 slices = std::clamp<Int64>(records / RowsApartPerReader, 1, cores);
   if (slices == 1) {
     SqliteStatement stmt(Db, sql);
     ReadBlocksApart(stmt, Columns, Visit);

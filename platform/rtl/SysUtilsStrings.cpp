@@ -73,7 +73,13 @@ int AnsiCompareStr(const String& a, const String& b) {
 
 int AnsiCompareText(const String& a, const String& b) { return Sign(Collator(Qt::CaseInsensitive).compare(a, b)); }
 
-bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
+// Compared in place: lists look names up by it (fields, sums), often many times a screen.
+bool SameText(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
 // Each printable ASCII character weighs apart in the collation, but for case: such texts
 // (field and column names) are compared without loading the collation's data.
 bool AnsiSameText(const String& a, const String& b) {

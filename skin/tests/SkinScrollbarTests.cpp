@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skintest;
@@ -55,6 +56,14 @@ T* Add(TForm& Form, TRect Bounds) {
   c->SetParent(&Form);
   c->SetBoundsRect(Bounds);
   return c;
+}
+
+// A memo with more lines than it shows, so that its vertical bar is shown.
+TMemo* AddLongMemo(TForm& Form) {
+  auto* memo = Add<TMemo>(Form, Bounds(10, 10, 180, 120));
+  memo->SetScrollBars(ssVertical);
+  for (int i = 0; i < 60; ++i) memo->Lines()->Add(QStringLiteral("行"));
+  return memo;
 }
 
 }  // namespace
@@ -215,13 +224,51 @@ TEST(SkinScrollbars, BarsOfMemosFramesAndScrollBarControlsInEverySkin) {
   }
 }
 
+// A bar shows the picture drawn for it last only while nothing it depends on changed: in
+// another skin, at another size and at another place of its thumb it is drawn again.
+TEST(SkinScrollbars, ABarIsDrawnAgainInAnotherSkinAtAnotherSizeAndPosition) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 300, 300);
+  TMemo* memo = AddLongMemo(form);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  const auto cover = [&] {
+    auto* painter = dynamic_cast<TSkinScrollbar*>(skinned->FindPainter(memo));
+    return painter ? painter->VertCover() : nullptr;
+  };
+  ASSERT_TRUE(cover() && cover()->Shown());
+  // What the bar shows against the bar drawn afresh.
+  const auto shownAndFresh = [&] {
+    QApplication::processEvents();
+    TBitmap fresh;
+    EXPECT_TRUE(cover()->Paint(fresh));
+    return std::make_pair(GrabBar(cover()->Bar()), fresh.Image().convertToFormat(QImage::Format_RGB32));
+  };
+  const QImage first = shownAndFresh().first;
+  EXPECT_EQ(shownAndFresh().first, first) << "the same bar shows the same picture";
+  const std::function<void()> changes[] = {
+      [&] { session.Data->SetSkinStream(ShippedSkin(2)); },
+      [&] { memo->SetBounds(10, 10, 180, 200); },
+      [&] { cover()->Bar()->setValue(cover()->Bar()->maximum()); },
+  };
+  QImage before = first;
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    const auto [shown, fresh] = shownAndFresh();
+    EXPECT_EQ(shown, fresh);
+    EXPECT_NE(shown, before);
+    before = shown;
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinScrollbars, HiddenControlsShortBarsAndSkinsWithoutArrowsLeaveTheBarAlone) {
   TSkinSession session(3);
   TForm form(nullptr);
   form.SetBounds(20, 20, 300, 200);
-  auto* memo = Add<TMemo>(form, Bounds(10, 10, 180, 120));
-  memo->SetScrollBars(ssVertical);
-  for (int i = 0; i < 60; ++i) memo->Lines()->Add(QStringLiteral("行"));
+  TMemo* memo = AddLongMemo(form);
   auto* shortBar = Add<TScrollBar>(form, Bounds(10, 140, 20, 17));
   TSkinForm* skinned = ShowSkinned(&form);
   ASSERT_NE(skinned, nullptr);
