@@ -219,15 +219,17 @@ void TZipHeaderInfo::UpdateNameLength() {
   FileNameLength = uint16_t(std::min<qsizetype>(WrittenName().Bytes.size(), 0xFFFF));
 }
 
-void TZipHeaderInfo::WriteCentral(TStream* Stream) const {
+void TZipHeaderInfo::WriteCentral(TStream* Stream) {
   const TWrittenName written = WrittenName();
   const QByteArray& name = written.Bytes;
   if (name.size() > 0xFFFF) throw EZipTooLarge(QStringLiteral("Entry name too long: %1").arg(StoredName()));
+  // Readers take a name without the UTF-8 flag from the OEM code page only when it comes
+  // from an MS-DOS host. The record says what its header says, so that extracting from it
+  // goes as from the archive read afresh.
+  if (written.Form == wnOem) VersionMadeBy &= 0xFF;
   THeaderBytes b;
   b.U32(kCentralHeaderSignature);
-  // Readers take a name without the UTF-8 flag from the OEM code page only when it comes
-  // from an MS-DOS host.
-  b.U16(written.Form == wnOem ? uint16_t(VersionMadeBy & 0xFF) : VersionMadeBy);
+  b.U16(VersionMadeBy);
   b.U16(VersionNeeded);
   b.U16(WrittenFlags(written));
   b.U16(CompressionMethod);

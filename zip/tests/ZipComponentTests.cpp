@@ -104,6 +104,47 @@ TEST(ZipExtraction, ChoosesEntriesAndFoldersByTheSettings) {
   }
 }
 
+// Folder entries: chosen only with RecreateDirs, but DoAll takes every entry
+// and counts a folder entry as extracted.
+TEST(ZipExtraction, FolderEntriesCountUnderDoAll) {
+  ScratchDir scratch;
+  const QString archive = scratch.File("folders.zip");
+  const TProcessResult made = RunTool("python3",
+                                      {"-c",
+                                       "import sys, zipfile\n"
+                                       "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                       "z.writestr('sub/', '')\n"
+                                       "z.writestr('sub/b.txt', 'b')\n"
+                                       "z.writestr('a.txt', 'a')\n"
+                                       "z.close()\n",
+                                       archive},
+                                      scratch.Path());
+  ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
+  struct Case {
+    bool doAll, recreate;
+    Integer announced, count;
+    QStringList files;
+  };
+  for (const Case& c : std::initializer_list<Case>{{true, false, 2, 3, {"a.txt", "b.txt"}},
+                                                   {true, true, 3, 3, {"a.txt", "sub/b.txt"}},
+                                                   {false, false, 2, 2, {"a.txt", "b.txt"}},
+                                                   {false, true, 3, 3, {"a.txt", "sub/b.txt"}}}) {
+    SCOPED_TRACE(testing::Message() << c.doAll << c.recreate);
+    const QString dest = scratch.File(QString("out%1%2").arg(c.doAll).arg(c.recreate));
+    TZipReader reader;
+    Integer announced = -1;
+    reader.OnStartUnZipInfo = [&](TObject*, Integer NumFiles, Int64, bool&) { announced = NumFiles; };
+    reader.SetZipName(archive);
+    reader.SetDoAll(c.doAll);
+    reader.SetRecreateDirs(c.recreate);
+    reader.SetDestDir(dest);
+    if (!c.doAll) reader.FilesList()->Add("*");
+    EXPECT_EQ(reader.ExtractFiles(), c.count);
+    EXPECT_EQ(announced, c.announced);
+    EXPECT_EQ(Tree(dest).keys(), c.files);
+  }
+}
+
 TEST(ZipExtraction, ExistingFilesFollowTheOverwriteMode) {
   TFixture f;
   ASSERT_EQ(f.Zip({"a.txt"}), 1);  // the entry is dated 2024-01-02 10:00

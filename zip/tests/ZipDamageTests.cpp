@@ -70,8 +70,13 @@ TEST(ZipDamage, TruncatedAndForeignArchivesRaise) {
     const QString archive = scratch.File("broken.zip");
     WriteFile(archive, c.bytes);
     TZipReader reader;
+    reader.FilesList()->Add("data.bin");
+    QList<Integer> completed;
+    reader.OnUnZipComplete = [&](TObject*, Integer FileCount) { completed << FileCount; };
     EXPECT_ANY_THROW(Restorer(reader, archive, dest)->ExtractFiles()) << c.what;
     EXPECT_FALSE(QFile::exists(dest + "/data.bin")) << c.what;
+    EXPECT_EQ(reader.FilesList()->Count(), 0) << c.what;
+    EXPECT_EQ(completed, QList<Integer>{0}) << c.what;
   }
   // A directory offset that points past the end: the entries are found
   // again from their local headers.
@@ -228,6 +233,34 @@ TEST(ZipHostile, EntriesThatShareDataAreRefused) {
   TZipReader reader;
   EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EBadZipFile);
   EXPECT_EQ(Tree(dest).keys(), QStringList());
+}
+
+// A stored entry holding more bytes than it declares is damaged: reported as
+// a bad CRC, nothing left behind, the old file kept.
+TEST(ZipHostile, StoredDataLongerThanDeclaredIsADamagedEntry) {
+  ScratchDir scratch;
+  const QString archive = scratch.File("long.zip");
+  CraftArchive(scratch, archive,
+               "import sys, struct, zlib\n"
+               "name, data, declared = b'data.bin', b'x' * 40000, 100\n"
+               "crc = zlib.crc32(data[:declared])\n"
+               "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, crc, len(data), declared, len(name), 0)\n"
+               "central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, crc, len(data), declared,\n"
+               "                      len(name), 0, 0, 0, 0, 0, 0) + name\n"
+               "blob = local + name + data\n"
+               "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(blob), 0)\n"
+               "open(sys.argv[1], 'wb').write(blob + central + end)\n");
+  const QString dest = scratch.File("dest");
+  WriteFile(dest + "/data.bin", "the old file");
+  TZipReader reader;
+  int badCrcs = 0;
+  reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
+  EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EBadZipEntry);
+  EXPECT_EQ(badCrcs, 1);
+  EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
+  EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});
+  TMemoryStream stream;
+  EXPECT_THROW(reader.ExtractToStream(0, stream), EBadZipEntry);
 }
 
 TEST(ZipHostile, MoreEntriesThanTheOldCountHoldsAreNeverDropped) {
