@@ -30,13 +30,13 @@ public:
 
 bool ReadExactly(TStream* Stream, void* Buffer, Integer Count) { return Stream->Read(Buffer, Count) == Count; }
 
-// A name in an OEM code page; a name that does not decode keeps its bytes as Latin-1.
+// A name in an OEM code page. A byte that starts no character there stands as '%' and its
+// two hex digits: the rest of the name reads as it should, and names that differ only in
+// such bytes stay different names.
 String OemName(const QByteArray& Raw, uint16_t CodePage) {
-  try {
-    return CodePageToString(Raw, CodePage);
-  } catch (const EEncodingError&) {
-    return String::fromLatin1(Raw);
-  }
+  return CodePageToStringSubstituting(Raw, CodePage, [](uint8_t Byte) {
+    return QStringLiteral("%%1").arg(Byte, 2, 16, QChar(u'0')).toUpper();
+  });
 }
 
 // Names flagged UTF-8 are UTF-8; names from the OEM code page are converted from it; the
@@ -59,7 +59,10 @@ template <typename T> bool CopyRecord(TPersistent* From, TPersistent* To) {
     to->OEMConvert = convert;
     to->OEMCodePage = codePage;
   } else {
+    // Whether the comment was changed through a component belongs to that component's record.
+    const bool commentModified = to->CommentModified;
     *to = *from;
+    to->CommentModified = commentModified;
   }
   return true;
 }
