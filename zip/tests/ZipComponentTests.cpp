@@ -111,17 +111,13 @@ TEST(ZipExtraction, ChoosesEntriesAndFoldersByTheSettings) {
 TEST(ZipExtraction, FolderEntriesCountUnderDoAll) {
   ScratchDir scratch;
   const QString archive = scratch.File("folders.zip");
-  const TProcessResult made = RunTool("python3",
-                                      {"-c",
-                                       "import sys, zipfile\n"
-                                       "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                       "z.writestr('sub/', '')\n"
-                                       "z.writestr('sub/b.txt', 'b')\n"
-                                       "z.writestr('a.txt', 'a')\n"
-                                       "z.close()\n",
-                                       archive},
-                                      scratch.Path());
-  ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
+  CraftArchive(scratch.Path(), archive,
+               "import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+               "z.writestr('sub/', '')\n"
+               "z.writestr('sub/b.txt', 'b')\n"
+               "z.writestr('a.txt', 'a')\n"
+               "z.close()\n");
   struct Case {
     bool doAll, recreate;
     Integer announced, count;

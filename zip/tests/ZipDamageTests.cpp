@@ -185,19 +185,13 @@ TEST(ZipLimits, WhatTheFormatCannotHoldIsRefusedInsteadOfWrapped) {
 
 namespace {
 
-// Runs a Python script that writes an archive to the path given as its argument.
-void CraftArchive(const ScratchDir& Scratch, const QString& Archive, const QString& Script) {
-  const TProcessResult made = RunTool("python3", {"-c", Script, Archive}, Scratch.Path());
-  ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
-}
-
 TEST(ZipHostile, ANulInANameIsRefusedBeforeAnythingIsWritten) {
   ScratchDir scratch;
   const QString dest = scratch.File("dest");
   WriteFile(dest + "/victim.txt", "keep me");
   QFile::setPermissions(dest + "/victim.txt", QFile::ReadOwner);
   const QString archive = scratch.File("nul.zip");
-  CraftArchive(scratch, archive,
+  CraftArchive(scratch.Path(), archive,
                "import sys, zipfile\n"
                "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
                "i = zipfile.ZipInfo('x'); i.filename = 'victim.txt' + chr(0) + '.png'\n"
@@ -212,18 +206,25 @@ TEST(ZipHostile, ANulInANameIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Python functions that make the headers of a stored entry: `declared` is the
+// uncompressed size it says, its data's own size unless given.
+const QString kStoredHeaders =
+    "import sys, struct, zlib\n"
+    "def local(name, data, declared=None):\n"
+    "    declared = len(data) if declared is None else declared\n"
+    "    return struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, zlib.crc32(data[:declared]), len(data),\n"
+    "                       declared, len(name), 0) + name + data\n"
+    "def central(name, data, offset, declared=None):\n"
+    "    declared = len(data) if declared is None else declared\n"
+    "    return struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, zlib.crc32(data[:declared]),\n"
+    "                       len(data), declared, len(name), 0, 0, 0, 0, 0, offset) + name\n";
+
 TEST(ZipHostile, EntriesThatShareDataAreRefused) {
   ScratchDir scratch;
   const QString archive = scratch.File("overlap.zip");
   // a.txt holds b.txt's local header and data: one set of bytes, two entries.
-  CraftArchive(scratch, archive,
-               "import sys, struct, zlib\n"
-               "def local(name, data):\n"
-               "    return struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, zlib.crc32(data), len(data),\n"
-               "                       len(data), len(name), 0) + name + data\n"
-               "def central(name, data, offset):\n"
-               "    return struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, zlib.crc32(data),\n"
-               "                       len(data), len(data), len(name), 0, 0, 0, 0, 0, offset) + name\n"
+  CraftArchive(scratch.Path(), archive,
+               kStoredHeaders +
                "inner = local(b'b.txt', b'hello')\n"
                "blob = local(b'a.txt', inner)\n"
                "cd = central(b'a.txt', inner, 0) + central(b'b.txt', b'hello', 35)\n"
@@ -240,16 +241,12 @@ TEST(ZipHostile, EntriesThatShareDataAreRefused) {
 TEST(ZipHostile, StoredDataLongerThanDeclaredIsADamagedEntry) {
   ScratchDir scratch;
   const QString archive = scratch.File("long.zip");
-  CraftArchive(scratch, archive,
-               "import sys, struct, zlib\n"
-               "name, data, declared = b'data.bin', b'x' * 40000, 100\n"
-               "crc = zlib.crc32(data[:declared])\n"
-               "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, crc, len(data), declared, len(name), 0)\n"
-               "central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, crc, len(data), declared,\n"
-               "                      len(name), 0, 0, 0, 0, 0, 0) + name\n"
-               "blob = local + name + data\n"
-               "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(blob), 0)\n"
-               "open(sys.argv[1], 'wb').write(blob + central + end)\n");
+  CraftArchive(scratch.Path(), archive,
+               kStoredHeaders +
+               "blob = local(b'data.bin', b'x' * 40000, 100)\n"
+               "cd = central(b'data.bin', b'x' * 40000, 0, 100)\n"
+               "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd), len(blob), 0)\n"
+               "open(sys.argv[1], 'wb').write(blob + cd + end)\n");
   const QString dest = scratch.File("dest");
   WriteFile(dest + "/data.bin", "the old file");
   TZipReader reader;
@@ -266,7 +263,7 @@ TEST(ZipHostile, StoredDataLongerThanDeclaredIsADamagedEntry) {
 TEST(ZipHostile, MoreEntriesThanTheOldCountHoldsAreNeverDropped) {
   ScratchDir scratch;
   const QString archive = scratch.File("many.zip");
-  CraftArchive(scratch, archive,
+  CraftArchive(scratch.Path(), archive,
                "import sys, zipfile\n"
                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                "    for i in range(70000): z.writestr('f%d' % i, '')\n");
