@@ -107,14 +107,17 @@ mode_t ProcessUmask() {
 }
 
 // Unix hosts keep the file mode in the high word; every host may set the
-// MS-DOS read-only bit in the low byte. A symbolic link's mode (0777) says
-// nothing about the plain file it becomes here: that gets the mode of a new
-// file, never writable by everybody.
+// MS-DOS read-only bit in the low byte. An entry whose name is written in an
+// MS-DOS code page says MS-DOS host but keeps its Unix mode: a high word with
+// file-type bits is a mode whatever the host. A symbolic link's mode (0777)
+// says nothing about the plain file it becomes here: that gets the mode of a
+// new file, never writable by everybody.
 QFile::Permissions StoredPermissions(const TZipHeaderInfo& Entry) {
   int owner = 6, group = 4, other = 4;
   uint32_t mode = Entry.ExternalAttributes >> 16;
-  if ((Entry.VersionMadeBy >> 8) == kUnixHost && (mode & S_IFMT) == S_IFLNK) mode = 0666 & ~ProcessUmask() & ~0002u;
-  if ((Entry.VersionMadeBy >> 8) == kUnixHost && mode != 0) {
+  const bool unixMode = (Entry.VersionMadeBy >> 8) == kUnixHost ? mode != 0 : (mode & S_IFMT) != 0;
+  if (unixMode && (mode & S_IFMT) == S_IFLNK) mode = 0666 & ~ProcessUmask() & ~0002u;
+  if (unixMode) {
     owner = (mode >> 6) & 7;
     group = (mode >> 3) & 7;
     other = mode & 7;
@@ -138,8 +141,15 @@ Integer TZipReader::ExtractFiles() {
   FBusy = true;
   const TScopeGuard busy([this] { FBusy = false; });
   if (FDestDir == QStringLiteral("?")) return 0;
-  ReadZip();
-  OpenArchive();
+  try {
+    ReadZip();
+    OpenArchive();
+  } catch (...) {
+    // An archive that cannot be read ends the call as a run that extracted nothing.
+    FFilesList->Clear();
+    if (OnUnZipComplete) OnUnZipComplete(this, 0);
+    throw;
+  }
   const Integer count = RunExtraction();
   CloseArchive();
   return count;
@@ -162,8 +172,12 @@ Integer TZipReader::RunExtraction() {
   TRun run;
   const bool keepOpen = FKeepZipOpen;
   FKeepZipOpen = true;
+  // The parts of a split set are visited in order: the run goes in archive
+  // order whatever the presented one.
+  std::unique_ptr<TSortedZip> presented = FMultiMode != mmNone ? std::move(FSorted) : nullptr;
   const TScopeGuard finish([&] {
     FFilesList->Clear();
+    if (presented) FSorted = std::move(presented);
     if (OnUnZipComplete) OnUnZipComplete(this, run.Extracted);
     FKeepZipOpen = keepOpen;
   });
@@ -173,13 +187,14 @@ Integer TZipReader::RunExtraction() {
   bool stop = false;
   if (OnStartUnZipInfo) OnStartUnZipInfo(this, run.ToDo, FTotalBytes, stop);
   if (run.ToDo > 0 && !stop) {
+    // DoAll takes every entry, also the folder entries left unchosen without RecreateDirs.
     TSortedZip* entries = Presented();
+    const auto taken = [&](Integer Index) { return FDoAll || entries->Entry(Index)->MatchFlag; };
     for (Integer i = 0; i < entries->Count(); ++i)
-      if (entries->Entry(i)->MatchFlag && SafeParts(entries->Entry(i)->StoredName()).isEmpty())
-        RefuseUnsafe(entries->Entry(i)->StoredName());
+      if (taken(i) && SafeParts(entries->Entry(i)->StoredName()).isEmpty()) RefuseUnsafe(entries->Entry(i)->StoredName());
     RefuseOverlappingEntries();
     for (Integer i = 0; i < entries->Count(); ++i)
-      if (entries->Entry(i)->MatchFlag) ExtractEntry(run, i);
+      if (taken(i)) ExtractEntry(run, i);
   }
   return run.Extracted;
 }
@@ -256,11 +271,14 @@ bool TZipReader::MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String
 
 void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   const TZipHeaderInfo& entry = *Presented()->Entry(Index);
-  auto skip = [&](TSkipReason Reason, const String& Name) {
+  auto skipped = [&](TSkipReason Reason, const String& Name) {
     bool retry = false;
     if (OnSkippingFile) OnSkippingFile(this, Reason, Name, Index, retry);
-    FTotalBytes -= entry.UncompressedSize;
     --Run.ToDo;
+  };
+  auto skip = [&](TSkipReason Reason, const String& Name) {
+    skipped(Reason, Name);
+    FTotalBytes -= entry.UncompressedSize;
   };
   const String folder = DestinationFolder(entry);
   // A folder reached through a symbolic link could be anywhere.
@@ -277,8 +295,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   bool skipIt = false;
   if (OnStartUnZip) OnStartUnZip(this, Index, fname, skipIt);
   if (skipIt) return;
-  const String targetFolder = QFileInfo(fname).absolutePath();
-  if (!QDir(targetFolder).exists()) QDir().mkpath(targetFolder);
+  if (const String startFolder = QFileInfo(fname).absolutePath(); !QDir(startFolder).exists()) QDir().mkpath(startFolder);
 
   if (entry.IsEncrypted() && !PasswordAccepted(Index, entry)) {
     skip(srBadPassword, entry.StoredName());
@@ -297,9 +314,10 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
       return;
     }
   }
+  // Decoded beside the target, which the overwrite question may have renamed.
   std::unique_ptr<TPendingFile> pending;
   try {
-    pending = std::make_unique<TPendingFile>(targetFolder);
+    pending = std::make_unique<TPendingFile>(QFileInfo(fname).absolutePath());
   } catch (const EFCreateError&) {
     skip(srCreateError, fname);
     return;
@@ -309,10 +327,11 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     pending.reset();
     // A wrong password can pass the one-byte check; it shows here.
     if (entry.IsEncrypted()) {
+      // The entry was counted in the total and its bytes were written: only the file count drops.
       if (AskNewPassword(Index))
         ExtractEntry(Run, Index);
       else
-        skip(srBadPassword, entry.StoredName());
+        skipped(srBadPassword, entry.StoredName());
       return;
     }
     if (OnBadCRC) OnBadCRC(this, crc, entry.Crc32, Index);
@@ -396,12 +415,15 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint3
       [this, &Entry](Int64 Done, Int64 Bytes) { ReportProgress(Done, Entry.UncompressedSize, Bytes); });
   bool ok = false;
   switch (Entry.CompressionMethod) {
-    case kMethodStored: {
-      uint8_t block[kBlock];
-      for (size_t n; (n = input.Read(block, kBlock)) > 0;) sink.Write(block, n);
-      ok = true;
+    case kMethodStored:
+      try {
+        uint8_t block[kBlock];
+        for (size_t n; (n = input.Read(block, kBlock)) > 0;) sink.Write(block, n);
+        ok = true;
+      } catch (const EBiggerThanUncompressed&) {
+        ok = false;  // more data than the entry declares is a failed decode
+      }
       break;
-    }
     default:
       try {
         ok = Entry.CompressionMethod == kMethodDeflated

@@ -292,6 +292,17 @@ void TZipReader::ReadZip64End(Int64& Offset, Int64& Entries) {
   Offset = ArchiveOffset(FEndCentral.CentralDirDisk, Int64(offset));
 }
 
+void TZipReader::SetOEMCodePage(Integer Value) {
+  const auto unavailable = [Value] { return EEncodingError(QStringLiteral("Code page %1 is not available").arg(Value)); };
+  if (Value <= 0 || Value > 0xFFFF) throw unavailable();
+  try {
+    CodePageToString(QByteArrayLiteral("A"), uint16_t(Value));
+  } catch (const EEncodingError&) {
+    throw unavailable();
+  }
+  FOEMCodePage = Value;
+}
+
 std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
   auto entry = std::make_unique<TZipHeaderInfo>();
   entry->OEMConvert = FOEMConvert ? 1 : 0;

@@ -86,7 +86,8 @@ public:
   bool OEMConvert() const { return FOEMConvert; }
   void SetOEMConvert(bool Value) { FOEMConvert = Value; }
   Integer OEMCodePage() const { return FOEMCodePage; }
-  void SetOEMCodePage(Integer Value) { FOEMCodePage = Value; }
+  // Raises EEncodingError for a code page the system has no converter for.
+  void SetOEMCodePage(Integer Value);
   bool FlushFilesOnClose() const { return FFlushFilesOnClose; }
   void SetFlushFilesOnClose(bool Value) { FFlushFilesOnClose = Value; }
   Integer ThisVersion() const { return 223; }

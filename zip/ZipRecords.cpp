@@ -30,13 +30,13 @@ public:
 
 bool ReadExactly(TStream* Stream, void* Buffer, Integer Count) { return Stream->Read(Buffer, Count) == Count; }
 
-// A name in an OEM code page; a name that does not decode keeps its bytes as Latin-1.
+// A name in an OEM code page. A byte that starts no character there stands as '%' and its
+// two hex digits: the rest of the name reads as it should, and names that differ only in
+// such bytes stay different names.
 String OemName(const QByteArray& Raw, uint16_t CodePage) {
-  try {
-    return CodePageToString(Raw, CodePage);
-  } catch (const EEncodingError&) {
-    return String::fromLatin1(Raw);
-  }
+  return CodePageToStringSubstituting(Raw, CodePage, [](uint8_t Byte) {
+    return QStringLiteral("%%1").arg(Byte, 2, 16, QChar(u'0')).toUpper();
+  });
 }
 
 // Names flagged UTF-8 are UTF-8; names from the OEM code page are converted from it; the
@@ -59,7 +59,10 @@ template <typename T> bool CopyRecord(TPersistent* From, TPersistent* To) {
     to->OEMConvert = convert;
     to->OEMCodePage = codePage;
   } else {
+    // Whether the comment was changed through a component belongs to that component's record.
+    const bool commentModified = to->CommentModified;
     *to = *from;
+    to->CommentModified = commentModified;
   }
   return true;
 }
@@ -219,15 +222,17 @@ void TZipHeaderInfo::UpdateNameLength() {
   FileNameLength = uint16_t(std::min<qsizetype>(WrittenName().Bytes.size(), 0xFFFF));
 }
 
-void TZipHeaderInfo::WriteCentral(TStream* Stream) const {
+void TZipHeaderInfo::WriteCentral(TStream* Stream) {
   const TWrittenName written = WrittenName();
   const QByteArray& name = written.Bytes;
   if (name.size() > 0xFFFF) throw EZipTooLarge(QStringLiteral("Entry name too long: %1").arg(StoredName()));
+  // Readers take a name without the UTF-8 flag from the OEM code page only when it comes
+  // from an MS-DOS host. The record says what its header says, so that extracting from it
+  // goes as from the archive read afresh.
+  if (written.Form == wnOem) VersionMadeBy &= 0xFF;
   THeaderBytes b;
   b.U32(kCentralHeaderSignature);
-  // Readers take a name without the UTF-8 flag from the OEM code page only when it comes
-  // from an MS-DOS host.
-  b.U16(written.Form == wnOem ? uint16_t(VersionMadeBy & 0xFF) : VersionMadeBy);
+  b.U16(VersionMadeBy);
   b.U16(VersionNeeded);
   b.U16(WrittenFlags(written));
   b.U16(CompressionMethod);

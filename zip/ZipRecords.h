@@ -42,8 +42,9 @@ public:
   bool ReadCentral(TStream* Stream);
   // One local header, leaving the stream after the name; false as above.
   bool ReadLocal(TStream* Stream);
-  // Both raise ENotEnoughRoom when the stream takes fewer bytes.
-  void WriteCentral(TStream* Stream) const;
+  // Both raise ENotEnoughRoom when the stream takes fewer bytes. A name written in the
+  // OEM code page makes the host byte of VersionMadeBy say MS-DOS, here as in the header.
+  void WriteCentral(TStream* Stream);
   // Sets LocalHeaderOffset to the stream's position first.
   void WriteLocal(TStream* Stream);
 

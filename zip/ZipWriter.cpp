@@ -185,6 +185,7 @@ Integer TZipWriter::Write() {
   FSorted.reset();
   FDirectory = std::move(run.NewDirectory);
   FEndCentral.Assign(&run.End);
+  FEndCentral.CommentModified = false;  // the comment is the written archive's now
   StampArchive();
   if (split && FMultiZipInfo->SaveZipInfoOnFirstDisk && FEndCentral.ThisDiskNumber > 0) {
     if (MultiMode() == mmSpan) {

@@ -169,6 +169,18 @@ String CodePageToString(const QByteArray& Bytes, uint16_t CodePage) {
   return Utf16LEToString(output);
 }
 
+String CodePageToStringSubstituting(const QByteArray& Bytes, uint16_t CodePage,
+                                    const std::function<String(uint8_t Byte)>& Substitute) {
+  TIconv conv("UTF-16LE", CodePage == 936 ? Cp936 : QByteArrayLiteral("CP").append(QByteArray::number(CodePage)).constData());
+  QByteArray output;
+  qsizetype offset = 0;
+  while (!conv.Convert(Bytes, output, offset)) {
+    output.append(StringToUtf16LE(Substitute(uint8_t(Bytes[offset]))));
+    ++offset;
+  }
+  return Utf16LEToString(output);
+}
+
 String GbkToStringLenient(const QByteArray& Bytes) {
   thread_local TIconv conv("UTF-16LE", Cp936);
   QByteArray output;

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 bool IsValidUtf8(const QByteArray& Bytes);
 String Utf8ToString(const QByteArray& Bytes);
@@ -16,6 +17,11 @@ String CodePageToString(const QByteArray& Bytes, uint16_t CodePage);
 // The same for text from outside that may be broken: each byte that starts no character
 // becomes U+FFFD and decoding goes on with the next byte, so the text around it survives.
 String GbkToStringLenient(const QByteArray& Bytes);
+// The same for the Windows code page CodePage, each byte that starts no character standing
+// as the text Substitute gives for it; raises EEncodingError only when the system has no
+// converter for that code page.
+String CodePageToStringSubstituting(const QByteArray& Bytes, uint16_t CodePage,
+                                    const std::function<String(uint8_t Byte)>& Substitute);
 QByteArray StringToGbk(const String& S);
 // The same for the Windows code page CodePage; raises EEncodingError for a character the
 // code page lacks, or when the system has no converter for it.

@@ -1,5 +1,6 @@
 // How the reader and writer components choose, name, skip and report entries.
 #include "ZipTestSupport.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/TestPaths.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipWriter.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace ziptest;
 using moli::testing::ScratchDir;
@@ -104,6 +106,62 @@ TEST(ZipExtraction, ChoosesEntriesAndFoldersByTheSettings) {
   }
 }
 
+// Folder entries: chosen only with RecreateDirs, but DoAll takes every entry
+// and counts a folder entry as extracted.
+TEST(ZipExtraction, FolderEntriesCountUnderDoAll) {
+  ScratchDir scratch;
+  const QString archive = scratch.File("folders.zip");
+  CraftArchive(scratch.Path(), archive,
+               "import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+               "z.writestr('sub/', '')\n"
+               "z.writestr('sub/b.txt', 'b')\n"
+               "z.writestr('a.txt', 'a')\n"
+               "z.close()\n");
+  struct Case {
+    bool doAll, recreate;
+    Integer announced, count;
+    QStringList files;
+  };
+  for (const Case& c : std::initializer_list<Case>{{true, false, 2, 3, {"a.txt", "b.txt"}},
+                                                   {true, true, 3, 3, {"a.txt", "sub/b.txt"}},
+                                                   {false, false, 2, 2, {"a.txt", "b.txt"}},
+                                                   {false, true, 3, 3, {"a.txt", "sub/b.txt"}}}) {
+    SCOPED_TRACE(testing::Message() << c.doAll << c.recreate);
+    const QString dest = scratch.File(QString("out%1%2").arg(c.doAll).arg(c.recreate));
+    TZipReader reader;
+    Integer announced = -1;
+    reader.OnStartUnZipInfo = [&](TObject*, Integer NumFiles, Int64, bool&) { announced = NumFiles; };
+    reader.SetZipName(archive);
+    reader.SetDoAll(c.doAll);
+    reader.SetRecreateDirs(c.recreate);
+    reader.SetDestDir(dest);
+    if (!c.doAll) reader.FilesList()->Add("*");
+    EXPECT_EQ(reader.ExtractFiles(), c.count);
+    EXPECT_EQ(announced, c.announced);
+    EXPECT_EQ(Tree(dest).keys(), c.files);
+  }
+}
+
+// No destination folder means the current one, with the stored folders below
+// it; never the root of the file system.
+TEST(ZipExtraction, AnEmptyDestDirIsTheCurrentFolder) {
+  TFixture f;
+  ASSERT_EQ(f.Zip({"*.*"}), 3);
+  const QString here = f.Scratch.File("here");
+  QDir().mkpath(here);
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(here));
+  const TScopeGuard back([&] { QDir::setCurrent(before); });
+  TZipReader reader;
+  reader.SetZipName(f.Archive);
+  reader.SetDoAll(true);
+  reader.SetRecreateDirs(true);
+  reader.SetDestDir("");
+  EXPECT_EQ(reader.ExtractFiles(), 3);
+  EXPECT_EQ(Tree(here).keys(), (QStringList{"a.txt", "pic.jpg", "sub/b.txt"}));
+}
+
 TEST(ZipExtraction, ExistingFilesFollowTheOverwriteMode) {
   TFixture f;
   ASSERT_EQ(f.Zip({"a.txt"}), 1);  // the entry is dated 2024-01-02 10:00
@@ -136,6 +194,53 @@ TEST(ZipExtraction, ExistingFilesFollowTheOverwriteMode) {
     EXPECT_EQ(ReadFile(dest + "/a.txt") != "existing", c.replaced) << int(c.mode);
     EXPECT_EQ(skips, c.replaced ? QList<TSkipReason>{} : QList<TSkipReason>{srNoOverwrite}) << int(c.mode);
   }
+}
+
+// Folders holding a file being written that has no name yet: an open file
+// made unnamed, or a temporary name beside the final ones.
+QStringList PendingFolders(const QStringList& Folders, const QStringList& FinalNames) {
+  QStringList found;
+  for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName("/proc/self/fd/" + fd).constData(), target, sizeof target - 1);
+    const QString path = n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+    if (path.endsWith(" (deleted)")) found << QFileInfo(path.chopped(10)).absolutePath();
+  }
+  for (const QString& folder : Folders)
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+      if (!FinalNames.contains(name)) found << QFileInfo(folder).canonicalFilePath();
+  QStringList inFolders;
+  for (const QString& folder : Folders)
+    if (found.contains(QFileInfo(folder).canonicalFilePath())) inFolders << folder;
+  return inFolders;
+}
+
+// An answer to the overwrite question may name the file elsewhere: it is
+// decoded in that folder, and the existing file stays as it was.
+TEST(ZipExtraction, ARenamedTargetIsDecodedInItsNewFolder) {
+  TFixture f;
+  ASSERT_EQ(f.Zip({"a.txt"}), 1);
+  const QString dest = f.Scratch.File("dest"), elsewhere = f.Scratch.File("elsewhere");
+  WriteFile(dest + "/a.txt", "existing");
+  QDir().mkpath(elsewhere);
+  TZipReader reader;
+  reader.OnPromptForOverwrite = [&](TObject*, bool& OverWriteIt, Integer, String& FName) {
+    OverWriteIt = true;
+    FName = elsewhere + "/renamed.txt";
+  };
+  QStringList decodedIn;
+  reader.OnFilePercentDone = [&](TObject*, Integer) {
+    decodedIn << PendingFolders({dest, elsewhere}, {"a.txt", "renamed.txt"});
+  };
+  reader.SetZipName(f.Archive);
+  reader.SetDoAll(true);
+  reader.SetOverwriteMode(TUZOverwriteMode::Prompt);
+  reader.SetDestDir(dest);
+  EXPECT_EQ(reader.ExtractFiles(), 1);
+  decodedIn.removeDuplicates();
+  EXPECT_EQ(decodedIn, QStringList{elsewhere});
+  EXPECT_EQ(ReadFile(elsewhere + "/renamed.txt"), TextBytes(3000, 1));
+  EXPECT_EQ(ReadFile(dest + "/a.txt"), "existing");
 }
 
 TEST(ZipExtraction, ReadOnlyFilesAreReplacedOnlyWhenAllowed) {

@@ -161,7 +161,10 @@ TEST(ZipCrypt, WrongPasswordSkipsEachEntryAndWritesNothing) {
     const QString candidate = QString("w%1").arg(i);
     if (TZipCrypt(candidate.toLatin1()).CheckHeader(header, check)) lucky = candidate;
   }
-  TZipReader reader;
+  // Its bytes were decoded, so it stays in the run's total; only the count of files drops.
+  struct TReaderWithTotal : TZipReader {
+    using TZipReader::FTotalBytes;
+  } reader;
   reader.SetZipName(peer);
   reader.SetDestDir(scratch.File("lucky"));
   reader.SetPassword(lucky);
@@ -172,6 +175,7 @@ TEST(ZipCrypt, WrongPasswordSkipsEachEntryAndWritesNothing) {
   };
   EXPECT_EQ(reader.ExtractFiles(), 0);
   EXPECT_EQ(skipped, QStringList{"notes.txt"});
+  EXPECT_EQ(reader.FTotalBytes, 120000);
   ExpectNoFiles(scratch.File("lucky"));
 
   int asked = 0;

@@ -70,8 +70,13 @@ TEST(ZipDamage, TruncatedAndForeignArchivesRaise) {
     const QString archive = scratch.File("broken.zip");
     WriteFile(archive, c.bytes);
     TZipReader reader;
+    reader.FilesList()->Add("data.bin");
+    QList<Integer> completed;
+    reader.OnUnZipComplete = [&](TObject*, Integer FileCount) { completed << FileCount; };
     EXPECT_ANY_THROW(Restorer(reader, archive, dest)->ExtractFiles()) << c.what;
     EXPECT_FALSE(QFile::exists(dest + "/data.bin")) << c.what;
+    EXPECT_EQ(reader.FilesList()->Count(), 0) << c.what;
+    EXPECT_EQ(completed, QList<Integer>{0}) << c.what;
   }
   // A directory offset that points past the end: the entries are found
   // again from their local headers.
@@ -180,19 +185,13 @@ TEST(ZipLimits, WhatTheFormatCannotHoldIsRefusedInsteadOfWrapped) {
 
 namespace {
 
-// Runs a Python script that writes an archive to the path given as its argument.
-void CraftArchive(const ScratchDir& Scratch, const QString& Archive, const QString& Script) {
-  const TProcessResult made = RunTool("python3", {"-c", Script, Archive}, Scratch.Path());
-  ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
-}
-
 TEST(ZipHostile, ANulInANameIsRefusedBeforeAnythingIsWritten) {
   ScratchDir scratch;
   const QString dest = scratch.File("dest");
   WriteFile(dest + "/victim.txt", "keep me");
   QFile::setPermissions(dest + "/victim.txt", QFile::ReadOwner);
   const QString archive = scratch.File("nul.zip");
-  CraftArchive(scratch, archive,
+  CraftArchive(scratch.Path(), archive,
                "import sys, zipfile\n"
                "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
                "i = zipfile.ZipInfo('x'); i.filename = 'victim.txt' + chr(0) + '.png'\n"
@@ -207,18 +206,25 @@ TEST(ZipHostile, ANulInANameIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Python functions that make the headers of a stored entry: `declared` is the
+// uncompressed size it says, its data's own size unless given.
+const QString kStoredHeaders =
+    "import sys, struct, zlib\n"
+    "def local(name, data, declared=None):\n"
+    "    declared = len(data) if declared is None else declared\n"
+    "    return struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, zlib.crc32(data[:declared]), len(data),\n"
+    "                       declared, len(name), 0) + name + data\n"
+    "def central(name, data, offset, declared=None):\n"
+    "    declared = len(data) if declared is None else declared\n"
+    "    return struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, zlib.crc32(data[:declared]),\n"
+    "                       len(data), declared, len(name), 0, 0, 0, 0, 0, offset) + name\n";
+
 TEST(ZipHostile, EntriesThatShareDataAreRefused) {
   ScratchDir scratch;
   const QString archive = scratch.File("overlap.zip");
   // a.txt holds b.txt's local header and data: one set of bytes, two entries.
-  CraftArchive(scratch, archive,
-               "import sys, struct, zlib\n"
-               "def local(name, data):\n"
-               "    return struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, zlib.crc32(data), len(data),\n"
-               "                       len(data), len(name), 0) + name + data\n"
-               "def central(name, data, offset):\n"
-               "    return struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, zlib.crc32(data),\n"
-               "                       len(data), len(data), len(name), 0, 0, 0, 0, 0, offset) + name\n"
+  CraftArchive(scratch.Path(), archive,
+               kStoredHeaders +
                "inner = local(b'b.txt', b'hello')\n"
                "blob = local(b'a.txt', inner)\n"
                "cd = central(b'a.txt', inner, 0) + central(b'b.txt', b'hello', 35)\n"
@@ -230,10 +236,34 @@ TEST(ZipHostile, EntriesThatShareDataAreRefused) {
   EXPECT_EQ(Tree(dest).keys(), QStringList());
 }
 
+// A stored entry holding more bytes than it declares is damaged: reported as
+// a bad CRC, nothing left behind, the old file kept.
+TEST(ZipHostile, StoredDataLongerThanDeclaredIsADamagedEntry) {
+  ScratchDir scratch;
+  const QString archive = scratch.File("long.zip");
+  CraftArchive(scratch.Path(), archive,
+               kStoredHeaders +
+               "blob = local(b'data.bin', b'x' * 40000, 100)\n"
+               "cd = central(b'data.bin', b'x' * 40000, 0, 100)\n"
+               "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd), len(blob), 0)\n"
+               "open(sys.argv[1], 'wb').write(blob + cd + end)\n");
+  const QString dest = scratch.File("dest");
+  WriteFile(dest + "/data.bin", "the old file");
+  TZipReader reader;
+  int badCrcs = 0;
+  reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
+  EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EBadZipEntry);
+  EXPECT_EQ(badCrcs, 1);
+  EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
+  EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});
+  TMemoryStream stream;
+  EXPECT_THROW(reader.ExtractToStream(0, stream), EBadZipEntry);
+}
+
 TEST(ZipHostile, MoreEntriesThanTheOldCountHoldsAreNeverDropped) {
   ScratchDir scratch;
   const QString archive = scratch.File("many.zip");
-  CraftArchive(scratch, archive,
+  CraftArchive(scratch.Path(), archive,
                "import sys, zipfile\n"
                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                "    for i in range(70000): z.writestr('f%d' % i, '')\n");

@@ -190,6 +190,48 @@ TEST(ZipFileSystem, ASymbolicLinkEntryBecomesAFileWithTheModeOfANewFile) {
   EXPECT_EQ(ReadFile(scratch.File("dest/link")), "target.txt");
 }
 
+// A name written in the OEM code page makes its entry say MS-DOS host; the
+// file's mode still comes back, from the archive read afresh and from the
+// writer's own directory alike.
+class TWriterWithDirectory : public TZipWriter {
+public:
+  using TZipWriter::Presented;
+};
+
+TEST(ZipFileSystem, FileModesComeBackWhateverTheNamesCodePage) {
+  struct Case { QString name; mode_t mode; };
+  const std::initializer_list<Case> cases = {
+      {QString::fromUtf8("工资.txt"), 0600}, {"plain.txt", 0600}, {QString::fromUtf8("报表.sh"), 0750}};
+  const auto modeOf = [](const QString& Path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+  };
+  ScratchDir scratch;
+  const QString src = scratch.File("src");
+  for (const Case& c : cases) {
+    WriteFile(src + "/" + c.name, TextBytes(300, 7));
+    ASSERT_EQ(::chmod(QFile::encodeName(src + "/" + c.name).constData(), c.mode), 0);
+  }
+  const QString archive = scratch.File("a.zip");
+  TWriterWithDirectory writer;
+  writer.SetZipName(archive);
+  writer.SetRootDir(src);
+  writer.FilesList()->Add("*.*");
+  ASSERT_EQ(writer.CompressFiles(), 3);
+  for (Integer i = 0; i < writer.Count(); ++i) {
+    const TZipHeaderInfo& entry = *writer.Presented()->Entry(i);
+    EXPECT_EQ(entry.VersionMadeBy >> 8, entry.FileName() == "plain.txt" ? 3 : 0) << entry.FileName().toStdString();
+  }
+  TZipReader fresh;
+  for (TZipReader* reader : {static_cast<TZipReader*>(&writer), &fresh}) {
+    const QString dest = scratch.File(reader == &fresh ? "fresh" : "written");
+    Restorer(*reader, archive, dest);
+    ASSERT_EQ(reader->ExtractFiles(), 3);
+    for (const Case& c : cases)
+      EXPECT_EQ(modeOf(dest + "/" + c.name), c.mode) << dest.toStdString() << " " << c.name.toStdString();
+  }
+}
+
 TEST(ZipFileSystem, DataThatDeflateWouldEnlargeIsStored) {
   for (const QString& password : {QString(), QString("secret")}) {
     ScratchDir scratch;

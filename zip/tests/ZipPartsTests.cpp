@@ -214,7 +214,10 @@ TEST(ZipRecords, NamesAreReadInTheOemCodePageOnlyFromMsDosHostsWithoutTheUtf8Fla
            {utf8, 0, kFlagUtf8Name, true, 437, "工资.txt"},
            {utf8, 0, 0, false, 437, "工资.txt"},
            {utf8, 3, 0, true, 437, "工资.txt"},
-           {gbk, 3, 0, true, 437, "工资.txt"}}) {
+           {gbk, 3, 0, true, 437, "工资.txt"},
+           // Bytes that start no character: the rest still reads, each such byte as '%' and hex.
+           {"\xFF\xB9\xA4\x81 .txt", 0, 0, true, 936, "%FF工%81 .txt"},
+           {"a\xFF\xFF\xB9\xA4.txt", 3, 0, true, 437, "a%FF%FF工.txt"}}) {
     ScratchDir scratch;
     const QString archive = scratch.Path() + "/names.zip";
     WriteFile(archive, OneEntryArchive(c.name, c.host, c.flags));
@@ -225,6 +228,34 @@ TEST(ZipRecords, NamesAreReadInTheOemCodePageOnlyFromMsDosHostsWithoutTheUtf8Fla
     EXPECT_EQ(reader.EntryPaths(), QStringList{QString::fromUtf8(c.read)})
         << c.read << " host " << int(c.host) << " code page " << c.codePage << " convert " << c.convert;
   }
+}
+
+// A copy of an end record takes its numbers and comment, not whether the comment was
+// changed through a component.
+TEST(ZipRecords, AnEndRecordCopyKeepsItsOwnModifiedMark) {
+  TEndCentral changed;
+  changed.TotalEntries = 4;
+  changed.SetComment("new comment");
+  ASSERT_TRUE(changed.CommentModified);
+  TEndCentral copy;
+  copy.Assign(&changed);
+  EXPECT_EQ(copy.TotalEntries, 4);
+  EXPECT_EQ(copy.Comment(), "new comment");
+  EXPECT_FALSE(copy.CommentModified);
+  TEndCentral unchanged;
+  changed.Assign(&unchanged);
+  EXPECT_TRUE(changed.CommentModified);
+}
+
+// A code page the system cannot convert is refused where it is set.
+TEST(ZipRecords, AnUnavailableOemCodePageIsRefused) {
+  TZipReader reader;
+  for (const Integer codePage : {9999, 0, 65536 + 437, -1}) {
+    EXPECT_THROW(reader.SetOEMCodePage(codePage), EEncodingError) << codePage;
+    EXPECT_EQ(reader.OEMCodePage(), 936) << codePage;
+  }
+  reader.SetOEMCodePage(437);
+  EXPECT_EQ(reader.OEMCodePage(), 437);
 }
 
 TEST(ZipRecords, FindTheEndRecordNearestTheEnd) {

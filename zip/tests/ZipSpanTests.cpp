@@ -256,3 +256,34 @@ TEST_F(ZipSpanSets, AMissingBlockIsReportedAndTheDirectoryCopyStandsInForTheEndR
   }
   EXPECT_FALSE(QFileInfo::exists(Scratch.File("missing")));
 }
+
+// A set shown in another order is extracted in archive order, so that its
+// parts are visited one after the other; the shown order is back afterwards.
+TEST_F(ZipSpanSets, ASortedSetIsExtractedInArchiveOrder) {
+  const TSplitRun run = WriteBlocks(20000, 15000, false);
+  const auto fileNames = [](const TZipReader& Reader) {
+    QStringList names;
+    for (Integer i = 0; i < Reader.Count(); ++i)
+      if (!Reader.Filename(i).isEmpty()) names << Reader.Filename(i);
+    return names;
+  };
+  TZipReader archiveOrder;
+  archiveOrder.SetZipName(run.Last);
+  archiveOrder.ReadZip();
+  TZipReader reader;
+  reader.SetZipName(run.Last);
+  reader.ReadZip();
+  reader.SetSortMode(ByName);
+  const QStringList shown = fileNames(reader);
+  ASSERT_NE(shown, fileNames(archiveOrder));
+
+  QStringList visited;
+  reader.SetDoAll(true);
+  reader.SetRecreateDirs(true);
+  reader.SetDestDir(Scratch.File("back"));
+  reader.OnStartUnZip = [&](TObject*, Integer, String& FName, bool&) { visited << QFileInfo(FName).fileName(); };
+  EXPECT_EQ(reader.ExtractFiles(), 5);
+  EXPECT_EQ(visited, fileNames(archiveOrder));
+  EXPECT_EQ(reader.SortMode(), ByName);
+  EXPECT_EQ(fileNames(reader), shown);
+}

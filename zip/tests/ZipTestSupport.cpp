@@ -20,6 +20,11 @@ TProcessResult RunTool(const QString& Program, const QStringList& Arguments, con
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
+void CraftArchive(const QString& Folder, const QString& Archive, const QString& Script) {
+  const TProcessResult made = RunTool("python3", {"-c", Script, Archive}, Folder);
+  ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
+}
+
 void WriteFile(const QString& Path, const QByteArray& Bytes) {
   QDir().mkpath(QFileInfo(Path).absolutePath());
   QFile file(Path);

@@ -18,6 +18,9 @@ struct TProcessResult {
 // Runs Program with Arguments in Folder and waits for it.
 TProcessResult RunTool(const QString& Program, const QStringList& Arguments, const QString& Folder);
 
+// Runs a Python script in Folder that writes an archive to the path given as its argument.
+void CraftArchive(const QString& Folder, const QString& Archive, const QString& Script);
+
 // Writes the file and dates it 2024-01-02 10:00 local time.
 void WriteFile(const QString& Path, const QByteArray& Bytes);
 void SetModified(const QString& Path, const QDateTime& When);
