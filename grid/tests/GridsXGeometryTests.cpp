@@ -274,7 +274,7 @@ TEST(GridsXGeometry, ABarAppearingNarrowsTheRangeOfTheOtherSoItsThumbStillReache
     G.SetColCount(3);
     G.SetColWidths(0, 50);
     G.SetColWidths(1, 100);
-    G.SetColWidths(2, G.GridClientWidth() - 50 - 100 - 3 - 8);
+    G.SetColWidths(2, G.GridClientWidth() - 50 - 100 - 3 - 8);  // three grid lines, 8 pixels to spare
   };
   struct Case {
     const char* name;
