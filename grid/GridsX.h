@@ -607,12 +607,17 @@ private:
   Integer ClampPixelDelta(const TGridAxisDrawInfoX& Axis, Integer Delta) const;
   void ApplyPixelDelta(const TGridAxisDrawInfoX& Axis, Integer Delta, Integer& First, Integer& Offset) const;
   void SetBarInfo(Integer Bar, Integer Min, Integer Max, Integer Page, Integer Pos);
-  void RefreshBar(bool Horz);
+  // Writes one bar's range for a client extent along its axis, which may differ from the
+  // window's while the bars are being settled; with ClampView a view beyond the range moves
+  // back into it.
+  void RefreshBar(bool Horz, Integer ClientExtent, bool ClampView);
+  // Whether a bar is counted as shown: its range is not empty.
+  bool BarShown(Integer Bar) const;
   // A lone column in cell mode scrolls by pixels through ColOffset.
   bool ScrollsSingleColumn();
   // The pixels of the first shown column scrolled out at the left: ColOffset or LeftColOffset.
   Integer HorzOffset() { return ScrollsSingleColumn() ? FColOffset : FLeftColOffset; }
-  Integer MaxColOffset();
+  Integer MaxColOffset(Integer ClientWidth);
   Integer ChangeLineCount(Integer& Count, TIntegerArray* Extents, Integer Default, Integer& CurrentIndex,
                           Integer Index, Integer Delta);
 

@@ -188,7 +188,7 @@ void TCustomGridX::ApplyPixelDelta(const TGridAxisDrawInfoX& A, Integer Delta, I
 
 bool TCustomGridX::ScrollsSingleColumn() { return FColCount == 1 && !IsSmoothHorzScroll(); }
 
-Integer TCustomGridX::MaxColOffset() { return std::max(0, ColWidths(0) - GridClientWidth()); }
+Integer TCustomGridX::MaxColOffset(Integer ClientWidth) { return std::max(0, ColWidths(0) - ClientWidth); }
 
 void TCustomGridX::ScrollByPixels(Integer DX, Integer DY) {
   const bool singleColumn = ScrollsSingleColumn();
@@ -197,7 +197,8 @@ void TCustomGridX::ScrollByPixels(Integer DX, Integer DY) {
   if (DX == 0 && DY == 0) return;
   TGridDrawInfoX di;
   FillDrawInfo(di);
-  DX = singleColumn ? std::clamp(FColOffset + DX, 0, MaxColOffset()) - FColOffset : ClampPixelDelta(di.Horz, DX);
+  DX = singleColumn ? std::clamp(FColOffset + DX, 0, MaxColOffset(GridClientWidth())) - FColOffset
+                    : ClampPixelDelta(di.Horz, DX);
   DY = ClampPixelDelta(di.Vert, DY);
   if (DX == 0 && DY == 0) return;
   const TGridCoord oldTopLeft = FTopLeft;
@@ -289,17 +290,16 @@ void TCustomGridX::SetBarInfo(Integer Bar, Integer Min, Integer Max, Integer Pag
   SetScrollInfo(Bar, info, true);
 }
 
-void TCustomGridX::RefreshBar(bool Horz) {
-  TGridDrawInfoX di;
-  FillDrawInfo(di);
-  const TGridAxisDrawInfoX& A = Horz ? di.Horz : di.Vert;
+void TCustomGridX::RefreshBar(bool Horz, Integer ClientExtent, bool ClampView) {
+  TGridAxisDrawInfoX A;
+  CalcAxisDrawInfo(A, !Horz, ClientExtent);
   const Integer bar = Horz ? SB_HORZ : SB_VERT;
   if (Horz ? IsSmoothHorzScroll() : IsSmoothVertScroll()) {
     const Integer page = std::max(0, A.DataLimit - A.FixedEnd);
     const Integer total = Horz ? FHorzTotalExtent : FVertTotalExtent;
     const Integer maxPos = std::max(0, total - page);
     const Integer pos = Horz ? FHorzScrollPos : FVertScrollPos;
-    if (pos > maxPos) {
+    if (ClampView && pos > maxPos) {
       if (Horz) ScrollByPixels(maxPos - pos, 0);
       else ScrollByPixels(0, maxPos - pos);
     }
@@ -309,19 +309,26 @@ void TCustomGridX::RefreshBar(bool Horz) {
   }
   if (Horz && ScrollsSingleColumn()) {
     // The column's own pixels scroll; a narrower column or wider client brings it back.
-    const Integer maxOffset = MaxColOffset();
-    if (FColOffset > maxOffset) ScrollByPixels(maxOffset - FColOffset, 0);
+    const Integer maxOffset = MaxColOffset(ClientExtent);
+    if (ClampView && FColOffset > maxOffset) ScrollByPixels(maxOffset - FColOffset, 0);
     SetBarInfo(bar, 0, maxOffset, 0, FColOffset);
     return;
   }
   const Integer maxFirst = CalcMaxFirstLine(A, A.DataCount - 1).Line;
   SetBarInfo(bar, 0, maxFirst > A.FixedCount ? CellModeRange : 0, 0, GetScrollPos(bar));
   Integer& first = Horz ? FTopLeft.X : FTopLeft.Y;
-  if (first > maxFirst) {
+  if (ClampView && first > maxFirst) {
     Update();
     first = maxFirst;
     (Horz ? FLeftColOffset : FTopRowOffset) = 0;
   }
+}
+
+bool TCustomGridX::BarShown(Integer Bar) const {
+  TScrollInfo info;
+  info.fMask = SIF_RANGE;
+  GetScrollInfo(Bar, info);
+  return info.nMin != info.nMax;
 }
 
 void TCustomGridX::RefreshScrollBars() {
@@ -331,13 +338,25 @@ void TCustomGridX::RefreshScrollBars() {
   // scrolling switched on, more columns): a later return to it starts at its left edge.
   if (!ScrollsSingleColumn()) FColOffset = 0;
   if (FScrollBars == ssNone || !HandleAllocated() || UpdateLocked() || FRefreshingBars) return;
-  // Changing a bar can change the client size and bring a WM_SIZE back here.
+  const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  // Changing a bar can change the client size and bring a WM_SIZE back here: the sizes
+  // that follow from the bars are measured here instead, one bar after the other.
   const TGridCoord oldTopLeft = FTopLeft;
   {
     FRefreshingBars = true;
     TScopeGuard refreshed([this] { FRefreshingBars = false; });
-    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) RefreshBar(true);
-    if (FScrollBars == ssVertical || FScrollBars == ssBoth) RefreshBar(false);
+    // The horizontal range decides whether its bar shows, and that bar takes height from
+    // the vertical range; so it is first measured as if no bar were shown.
+    const Integer width = ClientWidth() + (BarShown(SB_VERT) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    if (horz) RefreshBar(true, width, false);
+    const Integer height = ClientHeight();
+    if (vert) RefreshBar(false, height, true);
+    // The vertical bar takes width from the horizontal range. The view is pulled back only
+    // for the width the bars end with: a bar counted away for a moment moves nothing.
+    if (horz) RefreshBar(true, ClientWidth(), true);
+    // A horizontal bar that only the narrower width needs takes height in turn.
+    if (vert && ClientHeight() != height) RefreshBar(false, ClientHeight(), true);
   }
   UpdateScrollPos();
   const bool moved = IsSmoothHorzScroll() ? FTopLeft.Y != oldTopLeft.Y : !(FTopLeft == oldTopLeft);
@@ -354,7 +373,8 @@ void TCustomGridX::ModifyScrollBar(Integer Bar, Integer ScrollCode, Integer Pos,
     const Integer step = horz ? GetHorzScrollStep() : GetVertScrollStep();
     const Integer page = horz ? FHorzPageExtent : FVertPageExtent;
     const Integer current = horz ? FHorzScrollPos : FVertScrollPos;
-    const Integer total = horz ? (ScrollsSingleColumn() ? MaxColOffset() : FHorzTotalExtent) : FVertTotalExtent;
+    const Integer total =
+        horz ? (ScrollsSingleColumn() ? MaxColOffset(GridClientWidth()) : FHorzTotalExtent) : FVertTotalExtent;
     Integer delta = 0;
     if (ScrollCode == SB_LINEUP) delta = -step * direction;
     else if (ScrollCode == SB_LINEDOWN) delta = step * direction;

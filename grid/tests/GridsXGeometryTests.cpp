@@ -266,3 +266,62 @@ TEST(GridsXGeometry, ALoneColumnStartsAtItsLeftEdgeAfterTheGridScrolledOtherwise
     EXPECT_EQ(g.Info().Horz.DataStart, 0);
   }
 }
+
+TEST(GridsXGeometry, ABarAppearingNarrowsTheRangeOfTheOtherSoItsThumbStillReachesTheEnd) {
+  // A row grows until the vertical bar shows; the columns fit the whole client but not the
+  // client beside that bar, or are wider than both.
+  const auto almostFitting = [](TTestGrid& G) {
+    G.SetColCount(3);
+    G.SetColWidths(0, 50);
+    G.SetColWidths(1, 100);
+    G.SetColWidths(2, G.GridClientWidth() - 50 - 100 - 3 - 8);  // three grid lines, 8 pixels to spare
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TTestGrid&)> setUp;
+    Integer bar;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"whole columns", almostFitting, SB_HORZ},
+         {"columns by pixels", [](TTestGrid& G) { G.SmoothHorz = true; G.SetColCount(6); }, SB_HORZ},
+         {"a lone column", [](TTestGrid& G) { G.SetColCount(1); G.SetColWidths(0, 1000); }, SB_HORZ},
+         {"rows by pixels, the horizontal bar following the vertical one",
+          [&](TTestGrid& G) { almostFitting(G); G.SmoothVert = true; }, SB_VERT},
+       }) {
+    SCOPED_TRACE(c.name);
+    TGridOnForm f(300, 200);
+    TTestGrid& g = *f.Grid;
+    // A grid starts with both bars; with nothing to scroll they stay away once hidden.
+    g.SetColCount(2);
+    g.ShowScrollBar(SB_BOTH, false);
+    ASSERT_FALSE(g.ScrollBarVisible(SB_VERT));
+    c.setUp(g);
+    g.SetRowHeights(2, 400);
+    EXPECT_TRUE(g.ScrollBarVisible(SB_VERT));
+    EXPECT_TRUE(g.ScrollBarVisible(SB_HORZ)) << "the columns do not fit beside the vertical bar";
+    const bool horz = c.bar == SB_HORZ;
+    // Where the last scrolling line ends, in client pixels.
+    const auto lastLineEnd = [&g, horz] {
+      const TGridDrawInfoX di = g.Info();
+      const TGridAxisDrawInfoX& a = horz ? di.Horz : di.Vert;
+      Integer end = a.DataStart;
+      for (Integer line = a.FirstDataCell; line < a.DataCount; ++line) end += a.ExtentOf(line) + a.LineWidth;
+      return end - a.LineWidth;
+    };
+    auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(c.bar));
+    if (!bar) {
+      ADD_FAILURE() << "no bar to drag";
+      continue;
+    }
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    const Integer clientExtent = horz ? g.GridClientWidth() : g.GridClientHeight();
+    EXPECT_LE(lastLineEnd(), clientExtent) << "the thumb at the end of its track shows the last line whole";
+
+    // Settling the bars again, as on any change of the window's size, leaves that view as it is.
+    const Integer end = lastLineEnd();
+    g.Perform(WM_SIZE, 0, 0);
+    EXPECT_EQ(lastLineEnd(), end);
+  }
+}
