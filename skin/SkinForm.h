@@ -14,6 +14,7 @@
 
 class QTimer;
 class TPopupMenu;
+class TMenu;
 class TMenuItem;
 class TSkinControl;
 class TSkinData;
@@ -66,6 +67,11 @@ public:
   // the measuring the form gives the items of its popup menus that have none.
   void MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& Height);
   void MenuItemMeasureEvent(TObject* Sender, TCanvas* Canvas, Integer& Width, Integer& Height);
+  // The menu of the form's that Item belongs to when the form draws Item in the skin: its
+  // system menu, its own popup menus not tagged DisableTag (with xcPopupMenu), and the drop-
+  // downs of its main menus (of its bar with a skinned frame, of any with xcMenuItem); else
+  // nullptr. Item is compared only, never read.
+  const TMenu* MenuOfDrawnItem(const TMenuItem* Item) const;
 
   // Painters of this form's controls. The list takes Painter and owns it from then on; a
   // painter already in it is left as it is (true answers that it was there).
@@ -137,6 +143,10 @@ private:
   // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
   // downs) are measured by the form, or no longer.
   void MeasureMenus(bool On);
+  // The form draws and measures the items of Popup, one of its own popup menus.
+  bool DrawsPopupMenu(const TPopupMenu* Popup) const;
+  // The form's menus are left to draw themselves (a rich-edit form of another library).
+  bool KeepsOwnMenus() const;
   bool MeasureItemMessage(TMessage& Message);
   // Tidies the separators of the menu bar's drop-downs.
   void TidyMenu();

@@ -339,16 +339,20 @@ void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
   FSystemMenuPopup = std::make_unique<TPopupMenu>(nullptr);
   FSystemMenuPopup->SetTag(33333);
   FSystemMenuPopup->SetImages(SystemMenuGlyphs());
-  struct TEntry { const char* Caption; WPARAM Command; bool Enabled; Integer Glyph; };
+  // The items carry their glyph's index as their tag; a window without a maximise or minimise
+  // box has no such item.
+  struct TEntry { const char* Caption; WPARAM Command; bool Enabled; Integer Tag; };
   const bool maxBox = FCaptionButtonsAllowed & cbMaximise, minBox = FCaptionButtonsAllowed & cbMinimise;
   for (const TEntry& e : {TEntry{" Restore ", SC_RESTORE, FWindowState != wkNormal, 0},
-                          TEntry{" Maximize ", SC_MAXIMIZE, maxBox && FWindowState != wkMaximised, 1},
-                          TEntry{" Minimize ", SC_MINIMIZE, minBox && FWindowState != wkMinimised, 2},
-                          TEntry{"-", 0, true, -1}, TEntry{" Close ", SC_CLOSE, true, 3}}) {
+                          TEntry{" Maximize ", SC_MAXIMIZE, FWindowState != wkMaximised, 1},
+                          TEntry{" Minimize ", SC_MINIMIZE, FWindowState != wkMinimised, 2},
+                          TEntry{"-", 0, true, 100}, TEntry{" Close ", SC_CLOSE, true, 3}}) {
+    if ((e.Command == SC_MAXIMIZE && !maxBox) || (e.Command == SC_MINIMIZE && !minBox)) continue;
     auto* item = new TMenuItem(FSystemMenuPopup.get());
     item->SetCaption(QString::fromLatin1(e.Caption));
     item->SetEnabled(e.Enabled);
-    item->SetImageIndex(e.Glyph);
+    item->SetTag(e.Tag);
+    item->SetImageIndex(e.Tag);
     if (e.Command == SC_CLOSE) item->SetShortCut(ShortCut(Word(VK_F1 + 3), {ssAlt}));
     if (e.Command) {
       TCustomForm* form = FControl;

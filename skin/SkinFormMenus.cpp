@@ -3,6 +3,7 @@
 #include "platform/ui/Menus.h"
 #include "skin/SkinData.h"
 #include "skin/SkinForm.h"
+#include "skin/SkinMenu.h"
 
 namespace {
 
@@ -60,13 +61,45 @@ void TSkinForm::SetMeasuring(TMenuItem* Item, bool On) {
   else if (!On && Item->OnMeasureItem.target<TSkinMeasureHandler>()) Item->OnMeasureItem = nullptr;
 }
 
+bool TSkinForm::KeepsOwnMenus() const {
+  return !FControl || !FSkinData || FControl->ClassName() == QStringLiteral("TwwRichEditForm");
+}
+
+bool TSkinForm::DrawsPopupMenu(const TPopupMenu* Popup) const {
+  return FSkinData->SkinControls().Contains(xcPopupMenu) && Popup->Tag() != FSkinData->DisableTag();
+}
+
+const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
+  if (!FControl || !FSkinData || FLifeState == lsGone) return nullptr;
+  if (FSystemMenuPopup && MenuHolds(FSystemMenuPopup->Items(), Item)) return FSystemMenuPopup.get();
+  // The bar's own items are drawn by the bar; those of its drop-downs by the form.
+  auto holdsBelowBar = [Item](const TMenu* Menu) {
+    for (Integer k = 0; k < Menu->Items()->Count(); ++k)
+      if (MenuHolds(Menu->Items()->Items(k), Item)) return true;
+    return false;
+  };
+  const TMainMenu* bar = FControl->Menu();
+  if (FFrameSkinned && bar && holdsBelowBar(bar)) return bar;
+  if (KeepsOwnMenus()) return nullptr;
+  const bool mainMenus = FSkinData->SkinControls().Contains(xcMenuItem);
+  for (Integer i = 0; i < FControl->ComponentCount(); ++i) {
+    const TComponent* component = FControl->Components(i);
+    if (const auto* popup = dynamic_cast<const TPopupMenu*>(component)) {
+      if (DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
+    } else if (const auto* mainMenu = dynamic_cast<const TMainMenu*>(component); mainMenu && mainMenus && holdsBelowBar(mainMenu)) {
+      return mainMenu;
+    }
+  }
+  return nullptr;
+}
+
 void TSkinForm::MeasureMenus(bool On) {
-  if (!FControl || !FSkinData || FControl->ClassName() == QStringLiteral("TwwRichEditForm")) return;
+  if (KeepsOwnMenus()) return;
   const TSkinControlTypes types = FSkinData->SkinControls();
   for (Integer i = 0; i < FControl->ComponentCount(); ++i) {
     TComponent* component = FControl->Components(i);
     if (auto* popup = dynamic_cast<TPopupMenu*>(component)) {
-      if (types.Contains(xcPopupMenu) && popup->Tag() != FSkinData->DisableTag())
+      if (DrawsPopupMenu(popup))
         ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, On); });
     } else if (auto* mainMenu = dynamic_cast<TMainMenu*>(component); mainMenu && types.Contains(xcMenuItem)) {
       // The bar's own items are drawn by the bar; those of its drop-downs are measured.

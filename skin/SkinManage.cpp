@@ -1,9 +1,11 @@
 #include "skin/SkinManage.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/Menus.h"
 #include "skin/SkinData.h"
 #include "skin/SkinForm.h"
 #include "skin/SkinMenu.h"
 #include "skin/SkinMessages.h"
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,23 +70,35 @@ void TSkinManage::InstallHook() {
 }
 
 void TSkinManage::SkinPopupMenu(QMenu* Menu) {
+  if (TSkinPopMenu::Of(Menu)) return;
   TSkinData* component = PopupComponent();
-  if (!FEnabled || !component || component->SkinNotBuilt() || TSkinPopMenu::IsSkinned(Menu)) return;
+  if (!FEnabled || !component || component->SkinNotBuilt()) component = nullptr;
   bool fromBar = false;
   for (QObject* o = Menu->parent(); o && !fromBar; o = o->parent()) fromBar = qobject_cast<QMenuBar*>(o) != nullptr;
-  const TSkinControlTypes types = component->SkinControls();
+  const TSkinControlTypes types = component ? component->SkinControls() : TSkinControlTypes{};
   switch (fromBar ? Integer(pkMenuBar) : FPopupKind) {
     case pkMenuBar:
-      if (!types.Contains(xcMainMenu) && !types.Contains(xcMenuItem)) return;
+      if (!types.Contains(xcMainMenu) && !types.Contains(xcMenuItem)) component = nullptr;
       break;
     case pkSystemMenu:
-      if (!types.Contains(xcSystemMenu)) return;
+      if (!types.Contains(xcSystemMenu)) component = nullptr;
       break;
     default:
-      if (!types.Contains(xcPopupMenu)) return;
+      if (!types.Contains(xcPopupMenu)) component = nullptr;
       break;
   }
-  new TSkinPopMenu(Menu, component);
+  if (component || ItemDrawer(Menu).first) new TSkinPopMenu(Menu, component);
+}
+
+std::pair<TSkinForm*, const TMenu*> TSkinManage::ItemDrawer(const QMenu* Menu) const {
+  for (const QAction* action : Menu->actions()) {
+    const TMenuItem* item = TMenu::ItemOfAction(action);
+    if (!item) continue;
+    for (const auto& form : FForms)
+      if (const TMenu* menu = form->MenuOfDrawnItem(item)) return {form.get(), menu};
+    break;
+  }
+  return {};
 }
 
 bool TSkinManage::eventFilter(QObject* Watched, QEvent* Event) {

@@ -6,10 +6,12 @@
 #include "platform/ui/Forms.h"
 #include <QObject>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QMenu;
 class QTimer;
+class TMenu;
 class TSkinData;
 class TSkinForm;
 
@@ -59,10 +61,13 @@ public:
   // Gives the forms skinned with Component caption buttons of its newly built model.
   void MakeCaptionButtons(const TSkinData* Component);
   void DropDeadForms();
-  // Gives a popup menu being shown its skinned frame and items, when its kind is skinned: a
-  // drop-down of a menu bar needs xcMainMenu or xcMenuItem, the system menu xcSystemMenu,
-  // any other popup xcPopupMenu.
+  // Gives a popup menu being shown its skinned frame when its kind is skinned (a drop-down of a
+  // menu bar needs xcMainMenu or xcMenuItem, the system menu xcSystemMenu, any other popup
+  // xcPopupMenu), and its skinned items when a skinned form draws them.
   void SkinPopupMenu(QMenu* Menu);
+  // The skinned form that draws the items of Menu in the skin, and the menu of that form they
+  // were found in: the first entry of Menu that stands for an item tells.
+  std::pair<TSkinForm*, const TMenu*> ItemDrawer(const QMenu* Menu) const;
   enum TPopupKind { pkPopup = 0, pkMenuBar = 1, pkSystemMenu = 2 };
   // Set by whoever opens a menu of a kind other than a plain popup, and reset when it closed.
   Integer PopupKind() const { return FPopupKind; }

@@ -1,5 +1,6 @@
 #include "skin/SkinMenu.h"
 #include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/SystemColors.h"
 #include "skin/SkinData.h"
 #include "skin/SkinForm.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 constexpr TColor Magenta = TColor(0xFF00FF);
@@ -22,27 +24,28 @@ void UseFont(TCanvas* Canvas, const QFont& Font) {
   Canvas->Font()->SetStyle(Font.bold() ? TFontStyles{fsBold} : TFontStyles{});
 }
 
-// Frame 2 of the MenuItem strip across R: the ends at their widths, the middle stretched; an
-// item lower than the frame takes the frame's lowest rows. Magenta stays unpainted.
+// Frame 2 of the MenuItem strip over the whole of R: the ends at their widths, the middle
+// stretched; an item lower than the frame takes the frame's lowest rows, a taller one has the
+// frame stretched down to its height. Magenta stays unpainted.
 void DrawMenuSeparator(TCanvas* Canvas, const TRect& R, const TDataSkinObject& Element) {
   const QImage& image = Element.Image.Image();
   const Integer fw = image.width() / MenuItemFrames, fh = image.height();
   if (fw <= 0 || fh <= 0 || R.Width() <= 0 || R.Height() <= 0) return;
   const Integer h = std::min(R.Height(), fh), top = fh - h;
   const Integer left = std::min(Element.LeftWidth, fw), right = std::min(Element.RightWidth, fw - left);
-  TBitmap piece(R.Width(), h);
+  TBitmap piece(R.Width(), R.Height());
   {
     QImage target = piece.Image().convertToFormat(QImage::Format_RGB32);
     QPainter p(&target);
     const Integer x0 = fw;  // frame 2 starts one frame in
-    p.drawImage(QRect(0, 0, left, h), image, QRect(x0, top, left, h));
-    p.drawImage(QRect(R.Width() - right, 0, right, h), image, QRect(x0 + fw - right, top, right, h));
-    p.drawImage(QRect(left, 0, std::max(0, R.Width() - left - right), h), image,
+    p.drawImage(QRect(0, 0, left, R.Height()), image, QRect(x0, top, left, h));
+    p.drawImage(QRect(R.Width() - right, 0, right, R.Height()), image, QRect(x0 + fw - right, top, right, h));
+    p.drawImage(QRect(left, 0, std::max(0, R.Width() - left - right), R.Height()), image,
                 QRect(x0 + left, top, std::max(1, fw - left - right), h));
     p.end();
     piece.SetImage(target);
   }
-  DrawMaskedBitmap(Canvas, TRect(R.Left, R.Top + (R.Height() - h) / 2, R.Right, R.Top + (R.Height() - h) / 2 + h), piece, Magenta);
+  DrawMaskedBitmap(Canvas, R, piece, Magenta);
 }
 
 void DrawCheckMark(TCanvas* Canvas, const TRect& Square) {
@@ -61,17 +64,17 @@ TColor MenuTextColour(const QAction* Action, bool Selected, const TSkinModel& Sk
   return Selected ? Skin.HilightText : Skin.MenuText;
 }
 
-// A separator: an etched line a little below the top of R.
-void DrawSeparatorLine(TCanvas* Canvas, const TRect& R) {
-  TRect line(R.Left, R.Top + 4, R.Right, R.Bottom);
-  DrawEdge(Canvas, line, EDGE_ETCHED, BF_TOP);
-}
-
 // One text of an item (its caption or its shortcut) with Flags in R: the default item's in
-// bold. Measuring an empty text measures a blank, so that it has a line's height.
+// bold. Measuring an empty text measures a blank, so that it has a line's height; a separator's
+// text "-" is drawn as an etched line 4 pixels below the top of R.
 void DrawMenuText(TCanvas* Canvas, const QAction* Action, Cardinal Flags, bool Selected, TRect& R, const String& Text,
                   const TSkinModel& Skin) {
   const bool measuring = Flags & DT_CALCRECT;
+  if (!measuring && Action->isSeparator()) {
+    TRect line(R.Left, R.Top + 4, R.Right, R.Bottom);
+    DrawEdge(Canvas, line, EDGE_ETCHED, BF_TOP);
+    return;
+  }
   const String text = measuring && (Text.isEmpty() || Text == QStringLiteral("&")) ? Text + u' ' : Text;
   Canvas->Brush()->SetStyle(bsClear);
   // The menu gives the default item a bold font.
@@ -90,126 +93,177 @@ void DrawCheckedSquare(TCanvas* Canvas, const TRect& Square) {
   DrawEdge(Canvas, edge, BDR_SUNKENOUTER, BF_RECT);
 }
 
+// What one item shows, as the menu's items hold it: the item (nullptr for a separator or an
+// entry the menu has no item for) and the image list of its menu.
+struct TMenuEntry {
+  const QAction* Action;
+  const TMenuItem* Item;
+  TCustomImageList* Images;
+};
+
 // Check mark or glyph, caption and shortcut of one item, in the skin's menu colours; a
-// right-to-left menu has them mirrored (glyph at the right, shortcut at the left).
-void DrawMenuItemContent(TCanvas* Canvas, const QAction* Action, const TRect& R, bool Selected, const TSkinModel& Skin,
+// right-to-left menu has them mirrored (glyph at the right, shortcut at the left). The glyph
+// square is as wide as the menu's images, and at least 16 pixels for a checked item.
+void DrawMenuItemContent(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& R, bool Selected, const TSkinModel& Skin,
                          bool RightToLeft) {
+  const QAction* action = Entry.Action;
   const Integer leftWidth = Skin.MenuItem ? Skin.MenuItem->LeftWidth : 0;
-  if (Action->isSeparator()) {
-    // No glyph square: the line runs from where a caption would start.
-    const Integer left = R.Left + 1 + leftWidth + 3;
-    const TRect line(RightToLeft ? R.Left + 1 : left, R.Top, RightToLeft ? R.Right - 1 - leftWidth - 3 : R.Right - 1, R.Bottom);
-    DrawSeparatorLine(Canvas, line);
-    return;
-  }
-  const QIcon icon = Action->icon();
-  const Integer glyph = GlyphSize;
-  const Integer squareLeft = RightToLeft ? R.Right - 1 - leftWidth - glyph : R.Left + 1 + leftWidth;
-  const TRect square(squareLeft, R.Top + 1, squareLeft + glyph, R.Top + 1 + glyph);
-  const TColor colour = MenuTextColour(Action, Selected, Skin);
-  if (!icon.isNull()) {
-    if (Action->isChecked()) DrawCheckedSquare(Canvas, square);
-    const QPixmap pixmap = icon.pixmap(glyph, glyph, Action->isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    TBitmap g;
-    g.SetImage(pixmap.toImage());
-    Canvas->Draw(square.Left, square.Top, &g);
-  } else if (Action->isChecked()) {
-    Canvas->Pen()->SetColor(colour);
+  const Integer listWidth = Entry.Images ? Entry.Images->Width() : GlyphSize;
+  const Integer glyph = action->isChecked() ? std::max(GlyphSize, listWidth) : listWidth;
+  // A separator has no glyph square: its line runs from where a caption would start.
+  const Integer side = action->isSeparator() ? 0 : glyph;
+  const Integer squareLeft = RightToLeft ? R.Right - 1 - leftWidth - side : R.Left + 1 + leftWidth;
+  const TRect square(squareLeft, R.Top + 1, squareLeft + side, R.Top + 1 + side);
+  const Integer imageIndex = Entry.Item ? Entry.Item->ImageIndex() : -1;
+  const bool hasImage = Entry.Images && imageIndex >= 0 && imageIndex < Entry.Images->Count();
+  if (hasImage) {
+    if (action->isChecked()) DrawCheckedSquare(Canvas, square);
+    Entry.Images->Draw(Canvas, square.Left, square.Top, imageIndex, action->isEnabled());
+  } else if (action->isChecked()) {
+    Canvas->Pen()->SetColor(clBtnText);
     DrawCheckMark(Canvas, square);
   }
-  const String text = Action->text();
+  const String text = action->isSeparator() ? QStringLiteral("-") : action->text();
   const qsizetype tab = text.indexOf(u'\t');
   const String caption = tab < 0 ? text : text.left(tab);
   const String shortcut = tab < 0 ? String() : text.mid(tab + 1);
   const Cardinal flags = DT_EXPANDTABS | DT_SINGLELINE | (RightToLeft ? DT_RIGHT : 0);
   const TRect area = RightToLeft ? TRect(R.Left + 1, R.Top, square.Left - 3, R.Bottom) : TRect(square.Right + 3, R.Top, R.Right - 1, R.Bottom);
   TRect m = area;
-  DrawMenuText(Canvas, Action, flags | DT_CALCRECT | DT_NOCLIP, Selected, m, caption, Skin);
+  DrawMenuText(Canvas, action, flags | DT_CALCRECT | DT_NOCLIP, Selected, m, caption, Skin);
   const Integer th = m.Height();
   TRect t(area.Left, R.Top + (R.Height() - th) / 2, area.Right, R.Top + (R.Height() - th) / 2 + th);
-  DrawMenuText(Canvas, Action, flags, Selected, t, caption, Skin);
+  DrawMenuText(Canvas, action, flags, Selected, t, caption, Skin);
+  if (action->isSeparator()) return;
   if (!shortcut.isEmpty()) {
     const Cardinal shortcutFlags = DT_EXPANDTABS | DT_SINGLELINE;
     if (RightToLeft) {
       TRect s(R.Left + 10, t.Top, area.Right - m.Width(), t.Bottom);
-      DrawMenuText(Canvas, Action, shortcutFlags, Selected, s, shortcut, Skin);
+      DrawMenuText(Canvas, action, shortcutFlags, Selected, s, shortcut, Skin);
     } else {
       TRect s(area.Left + m.Width(), t.Top, R.Right - 11, t.Bottom);
-      DrawMenuText(Canvas, Action, shortcutFlags | DT_RIGHT, Selected, s, shortcut, Skin);
+      DrawMenuText(Canvas, action, shortcutFlags | DT_RIGHT, Selected, s, shortcut, Skin);
     }
   }
-  Canvas->Pen()->SetColor(colour);
-  if (Action->menu()) {
+  Canvas->Pen()->SetColor(MenuTextColour(action, Selected, Skin));
+  if (action->menu()) {
     if (RightToLeft) DrawUpDownArrow(Canvas, R.Left + 6, R.Top + R.Height() / 2, 2);
     else DrawUpDownArrow(Canvas, R.Right - 7, R.Top + R.Height() / 2, 3);
   }
 }
-// A popup menu's item over the menu's background: the MenuItem element's frame 4 when
-// selected, else 1, then its content.
-void DrawPopupMenuItem(TCanvas* Canvas, const QAction* Action, const TRect& R, bool Selected, const TSkinModel& Skin,
-                       bool RightToLeft) {
-  const TDataSkinObject& item = *Skin.MenuItem;
-  DrawSkinImage(Canvas, R, item.Image, item.Margins(), Selected ? 4 : 1, MenuItemFrames, item.Trans == 1, item.Tile == 1, false);
-  DrawMenuItemContent(Canvas, Action, R, Selected, Skin, RightToLeft);
-}
 
 // An item of a skin without the MenuItem element: on the highlight colour when selected, else
 // on the menu colour.
-void DrawPlainMenuItem(TCanvas* Canvas, const QAction* Action, const TRect& R, bool Selected, const TSkinModel& Skin,
+void DrawPlainMenuItem(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& R, bool Selected, const TSkinModel& Skin,
                        bool RightToLeft) {
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(Selected ? Skin.Hilight : Skin.Menu);
   Canvas->FillRect(R);
-  DrawMenuItemContent(Canvas, Action, R, Selected, Skin, RightToLeft);
+  DrawMenuItemContent(Canvas, Entry, R, Selected, Skin, RightToLeft);
 }
+
+// One item of a popup menu, at Place in the menu, on a canvas of the item's size. Over the
+// menu's skinned background (Background, of the whole menu; the skin's menu colour without one)
+// an item gets the MenuItem element's frame 4 when selected, else 1, and its content; a
+// separator gets the element's separator frame.
+void DrawPopupMenuItem(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& Place, bool Selected, const TSkinModel& Skin,
+                       bool RightToLeft, TBitmap* Background) {
+  const TRect R(0, 0, Place.Width(), Place.Height());
+  if (!Skin.MenuItem || Skin.MenuItem->Image.Empty()) {
+    DrawPlainMenuItem(Canvas, Entry, R, Selected, Skin, RightToLeft);
+    return;
+  }
+  if (Background) {
+    Canvas->CopyRect(R, Background->Canvas(), Place);
+  } else {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Skin.Menu);
+    Canvas->FillRect(R);
+  }
+  const TDataSkinObject& item = *Skin.MenuItem;
+  if (Entry.Action->isSeparator()) {
+    DrawMenuSeparator(Canvas, R, item);
+    return;
+  }
+  DrawSkinImage(Canvas, R, item.Image, item.Margins(), Selected ? 4 : 1, MenuItemFrames, item.Trans == 1, item.Tile == 1, false);
+  DrawMenuItemContent(Canvas, Entry, R, Selected, Skin, RightToLeft);
+}
+
+const TSkinModel* BuiltModel(const TSkinData* Data) { return Data && !Data->SkinNotBuilt() ? &Data->Model() : nullptr; }
+
 }  // namespace
 
 // ---- popup menus
 
-TSkinPopMenu::TSkinPopMenu(QMenu* Menu, TSkinData* Component) : QObject(Menu), FMenu(Menu), FComponent(Component) {
+TSkinPopMenu::TSkinPopMenu(QMenu* Menu, TSkinData* FrameComponent) : QObject(Menu), FMenu(Menu), FComponent(FrameComponent) {
   FMenu->installEventFilter(this);
 }
 
-bool TSkinPopMenu::IsSkinned(const QMenu* Menu) {
-  const QObjectList& children = Menu->children();
-  return std::any_of(children.begin(), children.end(), [](const QObject* o) { return dynamic_cast<const TSkinPopMenu*>(o); });
+const TSkinPopMenu* TSkinPopMenu::Of(const QMenu* Menu) {
+  for (const QObject* o : Menu->children())
+    if (const auto* painter = dynamic_cast<const TSkinPopMenu*>(o)) return painter;
+  return nullptr;
 }
 
-bool TSkinPopMenu::Paint(TBitmap& Work) const {
+bool TSkinPopMenu::IsSkinned(const QMenu* Menu) {
+  const TSkinPopMenu* painter = Of(Menu);
+  return painter && painter->FComponent;
+}
+
+const TSkinModel* TSkinPopMenu::FrameSkin() const {
   const TSkinManage* manager = TSkinManage::Instance();
-  TSkinData* data = manager && manager->Enabled() && manager->Registered(FComponent) ? FComponent : nullptr;
-  if (!data || !data->Active() || data->SkinNotBuilt()) return false;
-  const TSkinModel& skin = data->Model();
-  if (!skin.MenuBackground || skin.MenuBackground->Image.Empty()) return false;
-  const Integer w = FMenu->width(), h = FMenu->height();
-  if (w <= 0 || h <= 0) return false;
-  Work.SetSize(w, h);
-  TCanvas* c = Work.Canvas();
-  const TDataSkinObject& background = *skin.MenuBackground;
-  if (const auto image = BuildSkinImage(TRect(0, 0, w, h), background.Image, background.Margins(), 1, 1, background.Tile == 1, false))
-    c->Draw(0, 0, image.get());
-  for (QAction* action : FMenu->actions()) {
-    const QRect g = FMenu->actionGeometry(action);
-    if (!action->isVisible() || g.isEmpty()) continue;
-    const TRect r(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
-    UseFont(c, action->font().resolve(FMenu->font()));
-    const bool rightToLeft = FMenu->layoutDirection() == Qt::RightToLeft;
-    if (action->isSeparator() && skin.MenuItem && !skin.MenuItem->Image.Empty()) {
-      DrawMenuSeparator(c, r, *skin.MenuItem);
-      continue;
-    }
-    const bool selected = !action->isSeparator() && action == FMenu->activeAction();
-    if (skin.MenuItem && !skin.MenuItem->Image.Empty()) DrawPopupMenuItem(c, action, r, selected, skin, rightToLeft);
-    else DrawPlainMenuItem(c, action, r, selected, skin, rightToLeft);
-  }
-  return true;
+  TSkinData* data = manager && manager->Enabled() && FComponent && manager->Registered(FComponent) ? FComponent : nullptr;
+  if (!data || !data->Active()) return nullptr;
+  const TSkinModel* skin = BuiltModel(data);
+  return skin && skin->MenuBackground && !skin->MenuBackground->Image.Empty() ? skin : nullptr;
 }
 
 bool TSkinPopMenu::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched != FMenu || Event->type() != QEvent::Paint) return false;
-  TBitmap work;
-  if (!Paint(work)) return false;
+  const TSkinModel* frameSkin = FrameSkin();
+  const TSkinManage* manager = TSkinManage::Instance();
+  const auto [drawer, drawnMenu] = manager ? manager->ItemDrawer(FMenu) : std::pair<TSkinForm*, const TMenu*>{};
+  const TSkinModel* itemSkin = drawer ? BuiltModel(drawer->SkinData()) : nullptr;
+  const Integer w = FMenu->width(), h = FMenu->height();
+  if ((!frameSkin && !itemSkin) || w <= 0 || h <= 0) return false;
+  // What the skin leaves to the menu (its frame, or its items) the menu paints first.
+  if (!frameSkin || !itemSkin) static_cast<QObject*>(FMenu)->event(Event);
+  TBitmap work(w, h);
+  std::unique_ptr<TBitmap> background;
+  QRegion covered;
+  if (frameSkin) {
+    const TDataSkinObject& element = *frameSkin->MenuBackground;
+    background = BuildSkinImage(TRect(0, 0, w, h), element.Image, element.Margins(), 1, 1, element.Tile == 1, false);
+    if (background) work.Canvas()->Draw(0, 0, background.get());
+    // Without skinned items only the three-pixel frame is the skin's.
+    covered = itemSkin ? QRegion(0, 0, w, h) : QRegion(0, 0, w, h).subtracted(QRegion(3, 3, w - 6, h - 6));
+  }
+  if (itemSkin) {
+    const bool rightToLeft = FMenu->layoutDirection() == Qt::RightToLeft;
+    for (QAction* action : FMenu->actions()) {
+      const QRect g = FMenu->actionGeometry(action);
+      if (!action->isVisible() || g.isEmpty()) continue;
+      // The item's own pointer is read only once the drawing form has found it in its menu.
+      const TMenuItem* item = TMenu::ItemOfAction(action);
+      if (item && !MenuHolds(drawnMenu->Items(), item)) item = nullptr;
+      const TMenuEntry entry{action, item, drawnMenu->Images()};
+      TBitmap piece(g.width(), g.height());
+      UseFont(piece.Canvas(), action->font().resolve(FMenu->font()));
+      const bool selected = !action->isSeparator() && action == FMenu->activeAction();
+      const TRect place(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+      DrawPopupMenuItem(piece.Canvas(), entry, place, selected, *itemSkin, rightToLeft, background.get());
+      work.Canvas()->Draw(g.left(), g.top(), &piece);
+      covered += g;
+    }
+    // Without the skin's frame the menu keeps its own round the items: at least the border of
+    // its panel, which styles draw under the items' edges.
+    if (!frameSkin) {
+      const int frame = std::max(1, FMenu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, FMenu));
+      covered &= QRect(frame, frame, w - 2 * frame, h - 2 * frame);
+    }
+  }
   QPainter p(FMenu);
+  p.setClipRegion(covered);
   p.drawImage(0, 0, work.Image());
   return true;
 }
@@ -297,4 +351,10 @@ void TidySeparators(TMenuItem* Item) {
     if (!run.empty()) run.back()->SetVisible(true);
     run.clear();
   }
+}
+
+bool MenuHolds(const TMenuItem* Parent, const TMenuItem* Item) {
+  for (Integer i = 0; i < Parent->Count(); ++i)
+    if (Parent->Items(i) == Item || MenuHolds(Parent->Items(i), Item)) return true;
+  return false;
 }

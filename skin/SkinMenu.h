@@ -17,18 +17,22 @@ class TSkinForm;
 
 class TSkinPopMenu : public QObject {
 public:
-  // Watches Menu (and goes with it); Component gives the model while it is registered.
-  TSkinPopMenu(QMenu* Menu, TSkinData* Component);
-  // The skinned look: background and items at the menu's size; false when the skin has no
-  // menu background, the component is not active or the manager is switched off.
-  bool Paint(TBitmap& Work) const;
-  // The menu Menu is watched by a popup painter already.
+  // Watches Menu (and goes with it). FrameComponent gives the menu's frame and background from
+  // its MenuBackground element while it is registered and the manager is on; without one the
+  // menu keeps its own frame. The items are drawn in the skin where a skinned form draws them
+  // (its own menus, see TSkinForm::MenuOfDrawnItem), else they stay as the menu draws them.
+  TSkinPopMenu(QMenu* Menu, TSkinData* FrameComponent);
+  // The painter watching Menu, or nullptr.
+  static const TSkinPopMenu* Of(const QMenu* Menu);
+  // Menu's frame is the skin's: it is of a kind that is skinned.
   static bool IsSkinned(const QMenu* Menu);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The model that gives the frame now, or nullptr.
+  const TSkinModel* FrameSkin() const;
   QMenu* FMenu;
   TSkinData* FComponent;
 };
@@ -51,3 +55,5 @@ private:
 // Hides the separators among Item's sub-items that stand first, last or right after another
 // separator, and shows again the last separator of each run between visible items.
 void TidySeparators(TMenuItem* Item);
+// Item is one of Parent's sub-items at any depth; Item is compared only, never read.
+bool MenuHolds(const TMenuItem* Parent, const TMenuItem* Item);

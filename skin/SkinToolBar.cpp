@@ -3,6 +3,7 @@
 #include "platform/ui/ImgList.h"
 #include "platform/ui/ToolBar.h"
 #include "skin/SkinData.h"
+#include "skin/SkinForm.h"
 
 namespace {
 constexpr Integer ButtonFrames = 5;
@@ -50,8 +51,9 @@ void TSkinToolBar::DrawButton(TCanvas* Canvas, TToolButton* Button) const {
     return;
   }
   if (Button->Style() == tbsSeparator) return;
-  // The face, where the button is pressed or hot; the bar shows through elsewhere.
-  const Integer frame = ButtonFrame(Button);
+  // The face, where the button is pressed or hot; the bar shows through elsewhere, and
+  // everywhere while the form is not settled in its skin (attaching, resizing, re-applying).
+  const Integer frame = Form() && Form()->LifeState() == TSkinForm::lsSkinned ? ButtonFrame(Button) : 0;
   if (frame != 0 && !element.Image.Empty())
     DrawSkinImage(Canvas, TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), element.Image, element.Margins(), frame,
                   ButtonFrames, element.Trans == 1, false, false);

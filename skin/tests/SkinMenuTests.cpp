@@ -1,5 +1,6 @@
 // Skinned menus: the menu bar, its drop-downs and popup menus in each shipped skin, keyboard
 // navigation across the bar, items added after the bar was built, and separator tidying.
+#include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
 #include "skin/tests/SkinTestSupport.h"
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skintest;
@@ -40,6 +42,30 @@ QImage BarElement(const TDataSkinObject& E, QSize Size) {
   if (E.Tile == 1) DrawSkinImage(strip.Canvas(), whole, E.Image, E.Margins(), 1, 2, false, false, true);
   else DrawSkinStrip(strip.Canvas(), whole, E.Image, E.Margins(), 1, 2, false, true);
   return strip.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// Opens the form's system menu from its icon button and hands it to Look before it closes.
+void LookAtSystemMenu(TSkinForm* Skinned, const std::function<void(QMenu*)>& Look) {
+  TDataSkinSysButton icon("icon");
+  icon.Action = 12;
+  TWinSysButton button(Skinned, &icon);
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    Look(menu);
+    menu->close();
+  });
+  Skinned->ButtonAction(button, {100, 100});
+}
+
+// Menu as it draws itself, at Size: a twin built from the same items and never shown, so that
+// no painter watches it.
+QImage NativeTwin(const TMenu& Menu, QSize Size) {
+  std::unique_ptr<QMenu> twin = Menu.BuildMenu(Menu.Items(), nullptr);
+  twin->resize(Size);
+  QImage image(Size, QImage::Format_RGB32);
+  twin->render(&image);
+  return image;
 }
 
 TMenuItem* Item(TComponent* Owner, const char* Caption, bool Visible = true) {
@@ -215,7 +241,7 @@ TEST(SkinMenus, PopupMenusAreSkinnedOnlyWhileTheSkinIsOnAndHasTheElement) {
   const QRgb skinned = showAndGrab();
   const QRgb expected = ComposedPixel(*m.MenuBackground, 1, 1, {size.width(), size.height()}, {1, size.height() / 2});
   EXPECT_EQ(skinned, expected);
-  // Switched off, a popup draws itself; so does one of a skin without the element.
+  // Switched off, a popup draws its own frame; so does one of a skin without the element.
   session.Manager()->SetEnabled(false);
   EXPECT_NE(showAndGrab(), expected);
   session.Manager()->SetEnabled(true);
@@ -234,25 +260,72 @@ TEST(SkinMenus, TheSystemMenuShowsItsGlyphsAndIsSkinnedOnlyWithItsSwitch) {
     TTestForm form(nullptr);
     TSkinForm* skinned = ShowSkinned(&form);
     ASSERT_NE(skinned, nullptr);
-    TDataSkinSysButton icon("icon");
-    icon.Action = 12;
-    TWinSysButton button(skinned, &icon);
     QStringList glyphs;
     bool skinnedPopup = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      skinnedPopup = TSkinPopMenu::IsSkinned(menu);
-      for (QAction* a : menu->actions())
+    LookAtSystemMenu(skinned, [&](QMenu* Menu) {
+      skinnedPopup = TSkinPopMenu::IsSkinned(Menu);
+      for (QAction* a : Menu->actions())
         if (!a->isSeparator()) glyphs << QStringLiteral("%1:%2").arg(a->text().simplified()).arg(a->icon().isNull() ? "none" : "glyph");
-      menu->close();
     });
-    skinned->ButtonAction(button, {100, 100});
     EXPECT_EQ(glyphs, QStringList({"Restore:glyph", "Maximize:glyph", "Minimize:glyph", "Close Alt+F4:glyph"}));
     EXPECT_EQ(skinnedPopup, systemMenu);
     // Once it closed, other popups follow the popup switch again.
     EXPECT_EQ(session.Manager()->PopupKind(), TSkinManage::pkPopup);
   }
+}
+
+TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheirGlyphs) {
+  struct Case { TFormBorderStyle style; QStringList items; };
+  for (const Case& c : {Case{bsSizeable, {"Restore:0", "Maximize:1", "Minimize:2", "-", "Close Alt+F4:3"}},
+                        Case{bsDialog, {"Restore:0", "-", "Close Alt+F4:3"}}}) {
+    SCOPED_TRACE(c.style);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    form.SetBorderStyle(c.style);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    QStringList items;
+    LookAtSystemMenu(skinned, [&](QMenu* Menu) {
+      for (QAction* a : Menu->actions()) {
+        const TMenuItem* item = TMenu::ItemOfAction(a);
+        if (!item) {
+          items << QStringLiteral("-");
+          continue;
+        }
+        items << QStringLiteral("%1:%2").arg(a->text().simplified()).arg(item->Tag());
+        EXPECT_EQ(item->ImageIndex(), item->Tag());
+      }
+    });
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinMenus, OnlyTheFormsOwnPopupMenusOutsideTheDisableTagHaveSkinnedItems) {
+  TSkinSession session(2);
+  TTestForm form(nullptr);
+  TTestForm unskinned(nullptr);
+  struct Case { TComponent* owner; Integer tag; bool skinnedItems; };
+  const Integer disableTag = session.Data->DisableTag();
+  for (const Case& c : {Case{&form, 0, true}, Case{&form, disableTag, false}, Case{&unskinned, 0, false}, Case{nullptr, 0, false}}) {
+    SCOPED_TRACE(QStringLiteral("owned %1, tag %2").arg(c.owner == &form).arg(c.tag).toStdString());
+    TPopupMenu popup(c.owner);
+    popup.SetTag(c.tag);
+    for (const char* caption : {"复制", "粘贴"}) popup.Items()->Add(Item(&form, caption));
+    ASSERT_NE(ShowSkinned(&form), nullptr);
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    const QImage image = GrabRgb(menu.get());
+    const QSize size = menu->size();
+    menu->close();
+    // The frame is the skin's in every case; the items are the menu's own unless the form draws them.
+    EXPECT_EQ(image.pixel(1, size.height() / 2),
+              ComposedPixel(*session.Data->Model().MenuBackground, 1, 1, {size.width(), size.height()}, {1, size.height() / 2}));
+    const QRect inside(3, 3, size.width() - 6, size.height() - 6);
+    EXPECT_EQ(image.copy(inside) == NativeTwin(popup, size).copy(inside), !c.skinnedItems);
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 namespace {
@@ -434,33 +507,156 @@ TEST(SkinMenus, WithoutAMainFormComponentPopupsTakeTheLookOfTheFirstComponent) {
 }
 
 TEST(SkinMenus, WithoutAMenuItemElementItemsLieOnTheMenuColourAndSeparatorsAreEtchedLines) {
-  TSkinSession session(2);
-  TTestForm form(nullptr);
-  ASSERT_NE(ShowSkinned(&form), nullptr);
-  TSkinModel& m = session.Data->Model();
-  m.MenuItem.reset();
-  TPopupMenu popup(&form);
-  for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
-  std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
-  // An action captioned "-" that is no separator shows its text, not a line.
-  QAction* dash = menu->addAction(QStringLiteral("-"));
-  // A right-click on the form opens the menu as the program's popups open.
-  menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
-  QApplication::processEvents();
-  const QImage image = GrabRgb(menu.get());
-  QAction* separator = menu->actions().at(1);
-  ASSERT_TRUE(separator->isSeparator());
-  const QRect g = menu->actionGeometry(separator);
-  ASSERT_GT(g.height(), 5);
-  const int x = g.center().x();
-  // The etched line: the shadow row 4 pixels below the item's top, the light row under it.
-  EXPECT_EQ(image.pixel(x, g.top() + 4), Rgb(clBtnShadow));
-  EXPECT_EQ(image.pixel(x, g.top() + 5), Rgb(clBtnHighlight));
-  EXPECT_EQ(image.pixel(x, g.top() + 1), Rgb(m.Menu));
-  const QRect first = menu->actionGeometry(menu->actions().at(0));
-  EXPECT_EQ(image.pixel(first.right() - 2, first.top() + 1), Rgb(m.Menu));
-  const QRect dashed = menu->actionGeometry(dash);
-  for (int y = dashed.top(); y <= dashed.bottom(); ++y) EXPECT_EQ(image.pixel(x, y), Rgb(m.Menu)) << y;
-  menu->close();
-  EXPECT_EQ(session.Exceptions, QStringList());
+  // With the skin's menu background round them, and without it (the frame is then the menu's own).
+  for (const bool background : {true, false}) {
+    SCOPED_TRACE(background);
+    TSkinSession session(2);
+    TTestForm form(nullptr);
+    ASSERT_NE(ShowSkinned(&form), nullptr);
+    TSkinModel& m = session.Data->Model();
+    m.MenuItem.reset();
+    if (!background) m.MenuBackground.reset();
+    TPopupMenu popup(&form);
+    for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    // An action captioned "-" that is no separator shows its text, not a line.
+    QAction* dash = menu->addAction(QStringLiteral("-"));
+    // A right-click on the form opens the menu as the program's popups open.
+    menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
+    QApplication::processEvents();
+    const QImage image = GrabRgb(menu.get());
+    const QSize size = menu->size();
+    if (!background) {
+      EXPECT_EQ(image.pixel(0, size.height() / 2), NativeTwin(popup, size).pixel(0, size.height() / 2));
+    }
+    QAction* separator = menu->actions().at(1);
+    ASSERT_TRUE(separator->isSeparator());
+    const QRect g = menu->actionGeometry(separator);
+    ASSERT_GT(g.height(), 5);
+    const int x = g.center().x();
+    // The separator's text "-" has the rectangle of a caption, centred in the item at the
+    // height the menu's font gives it; its etched line lies 4 pixels below that rectangle's
+    // top: the shadow row, then the light row, the menu colour round them.
+    TBitmap scratch(1, 1);
+    scratch.Canvas()->Font()->SetName(menu->font().family());
+    scratch.Canvas()->Font()->SetSize(menu->font().pointSize());
+    TRect measured(0, 0, 100, 0);
+    DrawText(scratch.Canvas(), QStringLiteral("-"), measured, DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | DT_SINGLELINE);
+    const int line = g.top() + (g.height() - measured.Height()) / 2 + 4;
+    ASSERT_GE(line, g.top());
+    ASSERT_LT(line + 1, g.top() + g.height());
+    for (int y = g.top(); y <= g.bottom(); ++y) {
+      const QRgb expected = y == line ? Rgb(clBtnShadow) : y == line + 1 ? Rgb(clBtnHighlight) : Rgb(m.Menu);
+      EXPECT_EQ(image.pixel(x, y), expected) << y - g.top();
+    }
+    const QRect first = menu->actionGeometry(menu->actions().at(0));
+    EXPECT_EQ(image.pixel(first.right() - 2, first.top() + 1), Rgb(m.Menu));
+    const QRect dashed = menu->actionGeometry(dash);
+    // (The menu's own frame may run along the bottom of the last item.)
+    for (int y = dashed.top(); y < dashed.bottom(); ++y) EXPECT_EQ(image.pixel(x, y), Rgb(m.Menu)) << y;
+    menu->close();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinMenus, GlyphSquaresTakeTheWidthOfTheMenusImagesAndCheckMarksTheButtonTextColour) {
+  // Image list width (0: none), checked; the glyph square is as wide as the images, and at
+  // least 16 pixels for a checked item.
+  struct Case { int imageWidth; bool checked; int side; };
+  for (const Case& c : {Case{24, false, 24}, Case{12, false, 12}, Case{12, true, 16}, Case{0, true, 16}}) {
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE(QStringLiteral("skin %1, images %2, checked %3").arg(k).arg(c.imageWidth).arg(c.checked).toStdString());
+      TSkinSession session(k);
+      TSkinModel& m = session.Data->Model();
+      m.MenuText = RGB(255, 0, 0);
+      TTestForm form(nullptr);
+      ASSERT_NE(ShowSkinned(&form), nullptr);
+      TImageList images(&form);
+      TPopupMenu popup(&form);
+      TMenuItem* item = Item(&form, "工资");
+      if (c.imageWidth > 0) {
+        images.SetSize(c.imageWidth, c.imageWidth);
+        TBitmap glyph(c.imageWidth, c.imageWidth);
+        glyph.Canvas()->Brush()->SetColor(clBlue);
+        glyph.Canvas()->FillRect(TRect(0, 0, c.imageWidth, c.imageWidth));
+        images.Add(&glyph, nullptr);
+        popup.SetImages(&images);
+        item->SetImageIndex(0);
+      }
+      item->SetChecked(c.checked);
+      popup.Items()->Add(item);
+      std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+      menu->popup(QPoint(100, 100));
+      QApplication::processEvents();
+      menu->setActiveAction(nullptr);
+      const QImage image = GrabRgb(menu.get());
+      menu->close();
+      const QRect r = menu->actionGeometry(menu->actions().at(0));
+      const int squareLeft = r.left() + 1 + m.MenuItem->LeftWidth, squareTop = r.top() + 1;
+      if (c.imageWidth > 0) {
+        EXPECT_EQ(image.pixel(squareLeft + c.imageWidth - 3, squareTop + 6), Rgb(clBlue));
+      } else {
+        // The check mark is drawn in the button text colour, not in the menu's text colour.
+        bool buttonText = false, menuText = false;
+        for (int y = squareTop; y < squareTop + 16; ++y)
+          for (int x = squareLeft; x < squareLeft + 16; ++x) {
+            buttonText |= image.pixel(x, y) == Rgb(clBtnText);
+            menuText |= image.pixel(x, y) == Rgb(m.MenuText);
+          }
+        EXPECT_TRUE(buttonText);
+        EXPECT_FALSE(menuText);
+      }
+      // The caption, in the menu's (red) text colour, starts 3 pixels after the square.
+      const auto reddish = [&](int X) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+          const QRgb p = image.pixel(X, y);
+          if (qRed(p) - std::max(qGreen(p), qBlue(p)) > 60) return true;
+        }
+        return false;
+      };
+      const int captionStart = r.left() + 1 + m.MenuItem->LeftWidth + c.side + 3;
+      int first = r.left();
+      while (first <= r.right() && !reddish(first)) ++first;
+      EXPECT_GE(first, captionStart);
+      EXPECT_LE(first, captionStart + 2);
+      EXPECT_EQ(session.Exceptions, QStringList());
+    }
+  }
+}
+
+TEST(SkinMenus, ASeparatorCoversItsWholeItemWithTheLowestRowsOfTheSeparatorFrame) {
+  // A MenuItem strip of 5 frames, 12 wide: the separator frame (the second) has red ends 3
+  // wide, a green middle, and yellow rows above its lowest 4 when it is higher than they are.
+  // Frames lower and higher than a separator item.
+  for (const int frameHeight : {4, 40}) {
+    SCOPED_TRACE(frameHeight);
+    TSkinSession session(2);
+    TSkinModel& m = session.Data->Model();
+    QImage strip(5 * 12, frameHeight, QImage::Format_RGB32);
+    strip.fill(Magenta);
+    for (int y = 0; y < frameHeight; ++y)
+      for (int x = 12; x < 24; ++x)
+        strip.setPixel(x, y, y < frameHeight - 4 ? 0xFFFFFF00 : x < 15 ? 0xFFFF0000 : x >= 21 ? 0xFF0000FF : 0xFF00FF00);
+    m.MenuItem->Image.SetImage(strip);
+    m.MenuItem->LeftWidth = m.MenuItem->RightWidth = 3;
+    TTestForm form(nullptr);
+    ASSERT_NE(ShowSkinned(&form), nullptr);
+    TPopupMenu popup(&form);
+    for (const char* caption : {"复制", "-", "粘贴"}) popup.Items()->Add(Item(&form, caption));
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    const QImage image = GrabRgb(menu.get());
+    menu->close();
+    const QRect g = menu->actionGeometry(menu->actions().at(1));
+    ASSERT_LT(g.height(), 40);
+    for (int y = g.top(); y <= g.bottom(); ++y) {
+      // A higher frame gives its lowest rows: yellow above the lowest 4; a lower one is stretched.
+      const bool yellow = frameHeight > g.height() && g.bottom() - y >= 4;
+      EXPECT_EQ(image.pixel(g.left() + 1, y), yellow ? 0xFFFFFF00 : 0xFFFF0000) << y - g.top();
+      EXPECT_EQ(image.pixel(g.center().x(), y), yellow ? 0xFFFFFF00 : 0xFF00FF00) << y - g.top();
+      EXPECT_EQ(image.pixel(g.right() - 1, y), yellow ? 0xFFFFFF00 : 0xFF0000FF) << y - g.top();
+    }
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
 }

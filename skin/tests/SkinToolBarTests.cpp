@@ -108,3 +108,40 @@ TEST(SkinToolBars, GradientAndFacesOfPressedAndHotButtonsInEverySkin) {
     }
   }
 }
+
+TEST(SkinToolBars, ButtonFacesWaitUntilTheFormIsSettledInItsSkin) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 460, 200);
+  auto* bar = new TToolBar(&form);
+  bar->SetParent(&form);
+  bar->SetButtonHeight(28);
+  auto* button = new TToolButton(&form);
+  button->SetCaption(QStringLiteral("统计"));
+  button->SetParent(bar);
+  bar->ArrangeButtons();
+  button->SetGroupIndex(1);
+  button->SetAllowAllUp(true);
+  button->SetDown(true);
+  // The form is fitted to its frame once its controls have their painters: the bar painted
+  // then (the form still resizing) shows no face.
+  QImage resizing;
+  form.OnResize = [&](TObject*) {
+    TSkinForm* skinned = session.Manager()->SkinnedFormOf(&form);
+    if (resizing.isNull() && skinned && skinned->FindPainter(bar) && skinned->LifeState() != TSkinForm::lsSkinned)
+      resizing = Grab(bar->Handle()).convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  ASSERT_FALSE(resizing.isNull());
+  const QImage settled = Grab(bar->Handle()).convertToFormat(QImage::Format_RGB32);
+  const TSkinModel& m = session.Data->Model();
+  // The gradient as it was stretched over the bar at its size then.
+  TBitmap gradient(resizing.width(), resizing.height());
+  DrawSkinFrame(gradient.Canvas(), TRect(0, 0, resizing.width(), resizing.height()), m.Toolbar->Image, 1, 1, false);
+  // Above the caption, inside the face.
+  const QPoint at(button->Left() + 2, button->Top() + 3);
+  const QRgb bare = gradient.Image().pixel(at) | 0xFF000000;
+  EXPECT_EQ(resizing.pixel(at), bare);
+  EXPECT_NE(settled.pixel(at), bare);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
