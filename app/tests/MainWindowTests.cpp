@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, TheWindowStartsWithTheBuiltInSkinWhichAFoundSkinFileRepla
     EXPECT_TRUE(Skin->SkinNotBuilt());
     EXPECT_TRUE(Skin->Active());
     ASSERT_NE(TSkinManage::Instance(), nullptr);
-    EXPECT_FALSE(TSkinManage::Instance()->Enabled());
+    EXPECT_EQ(TSkinManage::Instance()->PendingCommand(), TSkinManage::cmUnskinAll);
   }
   // With one, its skin replaces the built-in one and skinning ends switched on.
   const QDir Shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/RPT"));
@@ -601,7 +601,7 @@ TEST_F(MainWindowTest, TheWindowStartsWithTheBuiltInSkinWhichAFoundSkinFileRepla
   EXPECT_EQ(Skin->SkinStream(), File.readAll());
   EXPECT_FALSE(Skin->SkinNotBuilt());
   EXPECT_TRUE(Skin->Active());
-  EXPECT_TRUE(TSkinManage::Instance()->Enabled());
+  EXPECT_EQ(TSkinManage::Instance()->PendingCommand(), TSkinManage::cmSkinForms);
 }
 
 TEST_F(MainWindowTest, AChosenSkinIsBuiltBeforeItReplacesTheCurrentOne) {
