@@ -10,7 +10,6 @@
 #include "skin/DefaultSkin.h"
 #include "skin/SkinPacker.h"
 #include "skin/tests/SkinTestSupport.h"
-#include <QBuffer>
 #include <cmath>
 #include <QCoreApplication>
 #include <QDir>
