@@ -60,7 +60,9 @@ void TSkinData::SetSkinFile(const String& Value) {
   if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Value, file.errorString()));
   FPackage = file.readAll();
   Build();
-  if (!FModel.SkinNotBuilt && FSkinFormtype == sfMainform) ReApply();
+  // Forms skinned already are told even when the file was refused: they keep the skin they
+  // had, and whoever listens to OnSkinChanged hears that the command ran.
+  if (FSkinFormtype == sfMainform) ReApply();
 }
 
 void TSkinData::SetActive(bool Value) {
@@ -139,10 +141,11 @@ void TSkinData::MakeAppIcon() {
 }
 
 void TSkinData::LendAppIconToCaptionButtons() {
-  if (FModel.SkinNotBuilt || FAppIcon.Empty()) return;
+  if (FModel.SkinNotBuilt) return;
   for (const auto& button : FModel.CaptionButtons)
-    if ((button->Action == 3 || button->Action == 11) && button->Image.Empty()) {
-      button->Image.Assign(&FAppIcon);
+    if (button->Action == 3 || button->Action == 11) {
+      if (button->Image.Empty() && !FAppIcon.Empty()) button->Image.Assign(&FAppIcon);
+      // Such a button shows the window's icon over its whole image, never a frame of it.
       button->FrameCount = 1;
     }
 }

@@ -45,7 +45,9 @@ public:
   const QByteArray& SkinStream() const { return FPackage; }
   void SetSkinStream(const QByteArray& Package);
   String SkinStore() const;
+  // The version is the component's own: an assigned one is ignored.
   String Version() const { return QStringLiteral("20051001"); }
+  void SetVersion(const String& Value) { (void)Value; }
 
   Integer DisableTag() const { return FDisableTag; }
   void SetDisableTag(Integer Value) { FDisableTag = Value; }
@@ -90,8 +92,8 @@ public:
 private:
   void Build();
   void MakeAppIcon();
-  // The caption buttons the skin leaves without a picture (window menu, application) show
-  // the program's icon: the model's own elements take it, once for all forms.
+  // The caption buttons of the window menu and the application show one picture: the skin's
+  // own, else the program's icon; the model's own elements take it, once for all forms.
   void LendAppIconToCaptionButtons();
   bool FActive = false;
   String FSkinFile;

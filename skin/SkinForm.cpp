@@ -21,7 +21,6 @@
 #include "skin/SkinMenu.h"
 #include "skin/SkinMessages.h"
 #include "skin/SkinObjImage.h"
-#include "skin/SkinHeader.h"
 #include "skin/SkinRangeControls.h"
 #include "skin/SkinScrollbars.h"
 #include "skin/SkinSizer.h"
@@ -112,16 +111,15 @@ void TSkinForm::AttachToForm(TSkinData* Skin, TCustomForm* Form) {
   // The frame can only become the skin's while the window is still to be shown, or when it
   // already draws its own: a shown window's frame kind never changes (it would end a modal loop).
   FFrameSkinned = Skin->SkinControls().Contains(xcMainMenu) && (!Form->Showing() || Form->FrameIsOurs());
-  switch (Form->BorderStyle()) {
-    case bsNone: FBorderKind = bkNoCaption; FCaptionButtonsAllowed = 0; break;
-    case bsSizeable: FBorderKind = bkSizeable; FCaptionButtonsAllowed = cbSystemMenu | cbMinimise | cbMaximise; break;
-    case bsSingle: FBorderKind = bkSingle; FCaptionButtonsAllowed = cbSystemMenu | cbMinimise | cbMaximise; break;
-    case bsSizeToolWin: FBorderKind = bkSizeable; FCaptionButtonsAllowed = cbSystemMenu; break;
-    case bsDialog: FBorderKind = bkDialog; FCaptionButtonsAllowed = cbSystemMenu; break;
-    case bsToolWindow: FBorderKind = bkSingle; FCaptionButtonsAllowed = cbSystemMenu; break;
-  }
-  // A form without a system menu has no caption buttons at all.
-  if (!Form->BorderIcons().Contains(biSystemMenu)) FCaptionButtonsAllowed = 0;
+  const TCreateParams window = Form->WindowParams();
+  FCaptionButtonsAllowed = 0;
+  if (window.Style & WS_SYSMENU) FCaptionButtonsAllowed |= cbSystemMenu;
+  if (window.Style & WS_MINIMIZEBOX) FCaptionButtonsAllowed |= cbMinimise;
+  if (window.Style & WS_MAXIMIZEBOX) FCaptionButtonsAllowed |= cbMaximise;
+  if ((window.Style & WS_CAPTION) != WS_CAPTION) FBorderKind = bkNoCaption;
+  else if (window.Style & WS_THICKFRAME) FBorderKind = bkSizeable;
+  else FBorderKind = bkSingle;
+  if (window.ExStyle & WS_EX_DLGMODALFRAME) FBorderKind = bkDialog;
   const String windowClass = Form->ClassName();
   if (windowClass == QStringLiteral("#32770") || windowClass == QStringLiteral("TMessageForm")) {
     FBorderKind = bkDialog;
@@ -473,72 +471,65 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   const String upper = Control->ClassName().toUpper();
   if (upper == QStringLiteral("TDBCOMBOBOXX") || upper == QStringLiteral("TFRDESIGNERPAGE") || upper == QStringLiteral("TFRPBOX")) return;
   const TSkinControlTypes types = FSkinData->SkinControls();
-  const TDataSkinButton& buttons = *FSkinData->Model().Buttons;
-  const bool tabsSkinned = types.Contains(xcTab) && FSkinData->Model().Tabs;
-  if (dynamic_cast<TCustomTabControl*>(Control)) {
-    if (tabsSkinned) Attach(std::make_unique<TSkinTab>(), Control, false);
-  } else if (dynamic_cast<TTabSheet*>(Control)) {
-    if (tabsSkinned) Attach(std::make_unique<TSkinTabSheet>(), Control, false);
-  } else if (dynamic_cast<TCustomCheckBox*>(Control)) {
-    // A skin without the element leaves the control as it draws itself.
-    if (types.Contains(xcCheckBox) && !buttons.CheckButton.Empty()) Attach(std::make_unique<TSkinCheckBox>(), Control, false);
-  } else if (dynamic_cast<TCustomUpDown*>(Control)) {
-    if (types.Contains(xcSpin)) Attach(std::make_unique<TSkinUpDown>(), Control, false);
-  } else if (dynamic_cast<TTrackBar*>(Control)) {
-    if (types.Contains(xcTrackBar)) Attach(std::make_unique<TSkinTrackBar>(), Control, false);
-  } else if (dynamic_cast<THeaderControl*>(Control)) {
-    if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinHeader>(), Control, false);
-  } else if (auto* radioGroup = dynamic_cast<TCustomRadioGroup*>(Control)) {
-    if (!types.Contains(xcRadioButton)) return;
+  const TSkinModel& m = FSkinData->Model();
+  const TDataSkinButton& buttons = *m.Buttons;
+  const bool tabsSkinned = types.Contains(xcTab) && m.Tabs;
+  // The first row whose control and condition both hold decides; a painter whose element the
+  // skin lacks is left out, and the control keeps drawing itself.
+  if (dynamic_cast<TCustomTabControl*>(Control) && tabsSkinned) {
+    Attach(std::make_unique<TSkinTab>(), Control, false);
+  } else if (dynamic_cast<TToolButton*>(Control)) {
+    // Tool buttons are drawn by their tool bar's painter.
+  } else if (dynamic_cast<TTabSheet*>(Control) && tabsSkinned) {
+    Attach(std::make_unique<TSkinTabSheet>(), Control, false);
+  } else if (dynamic_cast<TCustomCheckBox*>(Control) && types.Contains(xcCheckBox)) {
+    if (!buttons.CheckButton.Empty()) Attach(std::make_unique<TSkinCheckBox>(), Control, false);
+  } else if (dynamic_cast<TCustomUpDown*>(Control) && types.Contains(xcSpin)) {
+    Attach(std::make_unique<TSkinUpDown>(), Control, false);
+  } else if (auto* radioGroup = dynamic_cast<TCustomRadioGroup*>(Control); radioGroup && types.Contains(xcRadioButton)) {
     if (!buttons.RadioButton.Empty())
       AttachToChildren(radioGroup, [](TControl*) { return std::make_unique<TSkinRadioButton>(); });
     Attach(std::make_unique<TSkinGroupBox>(), Control, true);
-  } else if (dynamic_cast<TRadioButton*>(Control)) {
-    if (types.Contains(xcRadioButton) && !buttons.RadioButton.Empty()) Attach(std::make_unique<TSkinRadioButton>(), Control, false);
-  } else if (dynamic_cast<TStatusBar*>(Control)) {
-    if (types.Contains(xcStatusBar)) Attach(std::make_unique<TSkinStatusBar>(), Control, false);
-  } else if (dynamic_cast<TProgressBar*>(Control)) {
-    if (types.Contains(xcProgress) && FSkinData->Model().Progress) Attach(std::make_unique<TSkinProgress>(), Control, false);
-  } else if (dynamic_cast<TToolBar*>(Control)) {
-    // Recoloured to the skin's face, as panels are: a skin that keeps tool bars' own
-    // backgrounds shows them in that colour, and unskinning gives the bar its colour back.
-    if (types.Contains(xcToolbar)) Attach(std::make_unique<TSkinToolBar>(), Control, true);
-  } else if (dynamic_cast<TScrollBar*>(Control)) {
-    if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinScControl>(), Control, false);
-  } else if (dynamic_cast<TCustomComboBox*>(Control)) {
-    const TSkinModel& m = FSkinData->Model();
-    if (types.Contains(xcCombo) && m.ComboButton && m.ComboButton->Style == 2) Attach(std::make_unique<TSkinComBox>(), Control, false);
-  } else if (dynamic_cast<TCustomMemo*>(Control) || dynamic_cast<TCustomListBox*>(Control)) {
-    // Memos and lists are skinned through their scroll bars, not as edits.
-    if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinScrollbar>(), Control, false);
-  } else if (IsGrid(Control)) {
-    // A grid's bars may only appear later (records added, the grid narrowed): it is covered anyway.
-    if (!types.Contains(xcScrollbar)) return;
-    Attach(std::make_unique<TSkinScrollbar>(), Control, false);
-    SetFixedColor(Control, FSkinData->Model().ButtonFace);
-  } else if (HasFrameScrollBars(Control)) {
-    if (types.Contains(xcScrollbar)) Attach(std::make_unique<TSkinScrollbar>(), Control, false);
-  } else if (dynamic_cast<TCustomEdit*>(Control) || dynamic_cast<TSpinEdit*>(Control)) {
-    // A spin edit is an edit whose painter also skins its buttons.
-    if (types.Contains(xcEdit)) Attach(std::make_unique<TSkinEdit>(), Control, false);
-  } else if (dynamic_cast<TBitBtn*>(Control)) {
-    if (types.Contains(xcButton) && !buttons.Image.Empty()) Attach(std::make_unique<TSkinBitButton>(), Control, false);
-  } else if (dynamic_cast<TToolButton*>(Control)) {
-    // Tool buttons are drawn by their tool bar's painter.
-  } else if (dynamic_cast<TSpeedButton*>(Control)) {
-    if (types.Contains(xcSpeedButton) && !buttons.Image.Empty()) Attach(std::make_unique<TSkinSpeedButton>(), Control, false);
-  } else if (dynamic_cast<TButton*>(Control)) {
-    if (types.Contains(xcButton) && !buttons.Image.Empty()) Attach(std::make_unique<TSkinButton>(), Control, false);
-  } else if (auto* groupBox = dynamic_cast<TCustomGroupBox*>(Control)) {
-    if (!types.Contains(xcPanel)) return;
+  } else if (auto* groupBox = dynamic_cast<TCustomGroupBox*>(Control); groupBox && types.Contains(xcPanel)) {
     Attach(std::make_unique<TSkinGroupBox>(), Control, true);
     WalkContainer(groupBox);
+  } else if (dynamic_cast<TRadioButton*>(Control) && types.Contains(xcRadioButton)) {
+    if (!buttons.RadioButton.Empty()) Attach(std::make_unique<TSkinRadioButton>(), Control, false);
   } else if (dynamic_cast<TCustomLabel*>(Control)) {
     SetPropByText(Control, QStringLiteral("Transparent"), QStringLiteral("True"));
-  } else if (auto* panel = dynamic_cast<TCustomPanel*>(Control)) {
-    if (!types.Contains(xcPanel)) return;
+  } else if (dynamic_cast<TToolBar*>(Control) && types.Contains(xcToolbar)) {
+    // The bar keeps its own colour: a skin that keeps tool bars' backgrounds shows it.
+    Attach(std::make_unique<TSkinToolBar>(), Control, false);
+  } else if (dynamic_cast<TStatusBar*>(Control) && types.Contains(xcStatusBar)) {
+    Attach(std::make_unique<TSkinStatusBar>(), Control, false);
+  } else if (dynamic_cast<TScrollBar*>(Control) && types.Contains(xcScrollbar)) {
+    Attach(std::make_unique<TSkinScControl>(), Control, false);
+  } else if (dynamic_cast<TCustomComboBox*>(Control) && types.Contains(xcCombo)) {
+    if (m.ComboButton && m.ComboButton->Style == 2) Attach(std::make_unique<TSkinComBox>(), Control, false);
+  } else if (upper == QStringLiteral("TRICHEDIT") && types.Contains(xcScrollbar)) {
+    Attach(std::make_unique<TSkinScrollbar>(), Control, false);
+  } else if (dynamic_cast<TSpeedButton*>(Control) && types.Contains(xcSpeedButton)) {
+    if (!buttons.Image.Empty()) Attach(std::make_unique<TSkinSpeedButton>(), Control, false);
+  } else if (auto* panel = dynamic_cast<TCustomPanel*>(Control); panel && types.Contains(xcPanel)) {
     Attach(std::make_unique<TSkinBox>(), Control, true);
     WalkContainer(panel);
+  } else if (dynamic_cast<TCustomMemo*>(Control) && types.Contains(xcScrollbar)) {
+    // Memos are skinned through their scroll bars, not as edits.
+    Attach(std::make_unique<TSkinScrollbar>(), Control, false);
+  } else if (IsGrid(Control) && types.Contains(xcScrollbar)) {
+    // A grid's bars may only appear later (records added, the grid narrowed): it is covered anyway.
+    Attach(std::make_unique<TSkinScrollbar>(), Control, false);
+    SetFixedColor(Control, m.ButtonFace);
+  } else if ((dynamic_cast<TCustomListBox*>(Control) || HasFrameScrollBars(Control)) && types.Contains(xcScrollbar)) {
+    Attach(std::make_unique<TSkinScrollbar>(), Control, false);
+  } else if (dynamic_cast<TButton*>(Control) && types.Contains(xcButton)) {
+    // A button with a glyph has the painter that draws glyphs.
+    if (buttons.Image.Empty()) return;
+    if (dynamic_cast<TBitBtn*>(Control)) Attach(std::make_unique<TSkinBitButton>(), Control, false);
+    else Attach(std::make_unique<TSkinButton>(), Control, false);
+  } else if ((dynamic_cast<TCustomEdit*>(Control) || dynamic_cast<TSpinEdit*>(Control)) && types.Contains(xcEdit)) {
+    // A spin edit is an edit whose painter also skins its buttons.
+    Attach(std::make_unique<TSkinEdit>(), Control, false);
   } else if (auto* form = dynamic_cast<TCustomForm*>(Control)) {
     Attach(std::make_unique<TSkinBox>(), Control, true);
     WalkContainer(form);

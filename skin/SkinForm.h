@@ -93,6 +93,7 @@ public:
   bool IsActive() const { return FActive; }
   Integer WindowState() const { return FWindowState; }
   Integer BorderKind() const { return FBorderKind; }
+  Byte CaptionButtonsAllowed() const { return FCaptionButtonsAllowed; }
   bool IsDialogBox() const { return FIsDialogBox; }
   Integer LeftBorder() const { return FLeftBorder; }
   Integer TopBorder() const { return FTopBorder; }
@@ -154,6 +155,9 @@ private:
   void PaintBorderPart(TCanvas* Canvas, const TDataSkinBorder& Border, const TRect& Target, bool Vertical) const;
   std::unique_ptr<TBitmap> RenderBorderPart(const TDataSkinBorder& Border, TSize Size, bool Vertical) const;
   void PaintCaption(TCanvas* Canvas, Integer W, Integer H);
+  // Makes CaptionCache the caption strip of a W x H window (kept while nothing in it changed);
+  // false when the window has no caption to paint.
+  bool UpdateCaptionCache(Integer W, Integer H);
   // The frame's images are made again on the next paint (a new skin, new colours, new frame).
   void ForgetFrameImages();
   void LayoutCaptionButtons(Integer W);

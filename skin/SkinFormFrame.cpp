@@ -480,7 +480,11 @@ void TSkinForm::PaintFrame(TCanvas* Canvas) {
 }
 
 void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, Integer H) {
-  if (FTopBorder <= 0 || W <= 0) return;
+  if (UpdateCaptionCache(W, H)) Canvas->Draw(0, 0, FCaptionCache.get());
+}
+
+bool TSkinForm::UpdateCaptionCache(Integer W, Integer H) {
+  if (FTopBorder <= 0 || W <= 0) return false;
   const TSkinModel& m = FSkinData->Model();
   const TDataSkinTitle& title = *m.Title;
   // The right-aligned buttons stand where they stand whatever the text: laid out first, they
@@ -492,10 +496,7 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, Integer H) {
   const bool rightToLeft = FControl->UseRightToLeftScrollBar();
   TCaptionImageKey key{{W, H, FActive}, rightToLeft, text, {}};
   for (const auto& button : FCaptionButtons) key.ButtonStates.push_back(button->Visible ? button->State : 0);
-  if (FCaptionCache && FCaptionImageKey == key) {
-    Canvas->Draw(0, 0, FCaptionCache.get());
-    return;
-  }
+  if (FCaptionCache && FCaptionImageKey == key) return true;
   FCaptionImageKey.reset();
   FCaptionCache = std::make_unique<TBitmap>(W, FTopBorder);
   TCanvas* c = FCaptionCache->Canvas();
@@ -537,7 +538,7 @@ void TSkinForm::PaintCaption(TCanvas* Canvas, Integer W, Integer H) {
   LayoutCaptionButtons(W);
   PaintCaptionButtons(c);
   FCaptionImageKey = key;
-  Canvas->Draw(0, 0, FCaptionCache.get());
+  return true;
 }
 
 void TSkinForm::MakeRegion() {
@@ -569,7 +570,18 @@ void TSkinForm::MakeRegion() {
     const TRegion right = piece(*m.Right, m.Right->Trans == 1 && H > 1, {FRightBorder, H}, false, {W - FRightBorder, 0});
     const TRegion bottom = piece(*m.Bottom, m.Bottom->Trans == 1 && FBottomBorder >= 2,
                                  {W - FLeftBorder - FRightBorder, FBottomBorder}, true, {FLeftBorder, H - FBottomBorder});
-    const TRegion top = piece(*m.Top, m.Top->Trans == 1 && FTopBorder > 1, topSize, true, {FLeftBorder, 0});
+    // The top piece is the caption as it is painted at this size: caption buttons and the
+    // title's back standing on the border's key colour stay part of the window.
+    auto topPiece = [&] {
+      if (m.Top->Trans == 1 && FTopBorder > 1 && topSize.cx > 0 && UpdateCaptionCache(W, H)) {
+        const QImage strip = FCaptionCache->Image().copy(FLeftBorder, 0, topSize.cx, topSize.cy);
+        TBitmap stripBitmap;
+        stripBitmap.SetImage(strip);
+        return BitmapToRegion(stripBitmap, FLeftBorder, 0, Magenta, 1, 1, 1);
+      }
+      return TRegion(Bounds(FLeftBorder, 0, topSize.cx, topSize.cy));
+    };
+    const TRegion top = topPiece();
     for (const TRegion* part : {&left, &right, &top, &bottom}) region.Combine(region, *part, RGN_OR);
   }
   FControl->SetWindowRgn(&region);

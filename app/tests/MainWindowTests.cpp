@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/StdCtrls.h"
+#include "skin/DefaultSkin.h"
 #include "skin/SkinManage.h"
 #include <QApplication>
 #include <QComboBox>
@@ -574,6 +575,33 @@ TEST_F(MainWindowTest, TheSettingsDialogSavesAndTheListFollows) {
   Pay = Window->dsGZDetail->FieldByName(QStringLiteral("GZ1"));
   EXPECT_EQ(Pay->DisplayText(), QStringLiteral("3001"));
   EXPECT_EQ(Window->dsGZDetail->FieldByName(QStringLiteral("GZTotal"))->DisplayText(), QStringLiteral("3001"));
+}
+
+TEST_F(MainWindowTest, TheWindowStartsWithTheBuiltInSkinWhichAFoundSkinFileReplaces) {
+  // Without a skin file the built-in skin is held and built, and the program runs unskinned.
+  {
+    auto Window = OpenWindow();
+    TSkinData* Skin = Window->SkinData1;
+    EXPECT_EQ(Skin->SkinStream(), DefaultSkinPackage());
+    EXPECT_FALSE(Skin->Model().SkinName.isEmpty());
+    EXPECT_TRUE(Skin->SkinNotBuilt());
+    EXPECT_TRUE(Skin->Active());
+    ASSERT_NE(TSkinManage::Instance(), nullptr);
+    EXPECT_EQ(TSkinManage::Instance()->PendingCommand(), TSkinManage::cmUnskinAll);
+  }
+  // With one, its skin replaces the built-in one and skinning ends switched on.
+  const QDir Shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/RPT"));
+  const QDir Rpt(Module.Folder().File(QStringLiteral("RPT")));
+  QDir().mkpath(Rpt.path());
+  ASSERT_TRUE(QFile::copy(Shipped.filePath(QStringLiteral("Skin2.skn")), Rpt.filePath(QStringLiteral("Skin.Skn"))));
+  QFile File(Rpt.filePath(QStringLiteral("Skin.Skn")));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  auto Window = OpenWindow();
+  TSkinData* Skin = Window->SkinData1;
+  EXPECT_EQ(Skin->SkinStream(), File.readAll());
+  EXPECT_FALSE(Skin->SkinNotBuilt());
+  EXPECT_TRUE(Skin->Active());
+  EXPECT_EQ(TSkinManage::Instance()->PendingCommand(), TSkinManage::cmSkinForms);
 }
 
 TEST_F(MainWindowTest, AChosenSkinIsBuiltBeforeItReplacesTheCurrentOne) {

@@ -60,8 +60,16 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
   }
   if (!FBorderIcons.Contains(biSystemMenu)) Params.Style &= ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  if (!FBorderIcons.Contains(biMinimize)) Params.Style &= ~WS_MINIMIZEBOX;
+  if (!FBorderIcons.Contains(biMaximize)) Params.Style &= ~WS_MAXIMIZEBOX;
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
   if (Application && Application->MainForm() && Application->MainForm() != this) Params.WndParent = Application->MainForm();
+}
+
+TCreateParams TCustomForm::WindowParams() {
+  TCreateParams params;
+  CreateParams(params);
+  return params;
 }
 
 void TCustomForm::CreateHandle() {

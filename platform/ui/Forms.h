@@ -73,6 +73,8 @@ public:
   // nullptr for none. Its shortcuts work from the keys of every control on the form.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
+  // The style bits the form's window is made with, as CreateParams gives them.
+  TCreateParams WindowParams();
   // Runs the enabled menu item whose shortcut is Key with Shift; true when one ran. The
   // focused control does not get such a key.
   bool IsShortCut(Word Key, TShiftState Shift);

@@ -1,5 +1,7 @@
 // Which painter a control gets and what it changes: grids, Skin3rd kinds, spin edits, check
 // boxes and painters handed back by the application, in each of the program's skins.
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PropertyAccess.h"
 #include "platform/ui/Spin.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skintest;
@@ -140,6 +143,49 @@ bool CellShows(const TBitmap& Strip, Integer Cell, const TBitmap& Image, Integer
 }
 
 }  // namespace
+
+TEST(SkinDispatch, AControlTakesThePainterOfTheFirstRowWhoseConditionHolds) {
+  auto scrollingPanel = [](TForm& Form) -> TControl* {
+    auto* panel = Add<TPanel>(&Form, &Form, Bounds(10, 10, 160, 100));
+    TScrollInfo info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = 99;
+    info.nPage = 10;
+    panel->SetScrollInfo(SB_VERT, info, true);
+    return panel;
+  };
+  struct Case {
+    const char* Name;
+    std::function<TControl*(TForm&)> Make;
+    TSkinControlTypes Off;
+    const char* Painter;
+  } cases[] = {
+      // Controls without a row of their own keep drawing themselves.
+      {"track bar", [](TForm& F) -> TControl* { return Add<TTrackBar>(&F, &F, Bounds(10, 10, 160, 30)); }, {}, ""},
+      {"header", [](TForm& F) -> TControl* { return Add<THeaderControl>(&F, &F, Bounds(10, 10, 160, 22)); }, {}, ""},
+      {"progress bar", [](TForm& F) -> TControl* { return Add<TProgressBar>(&F, &F, Bounds(10, 10, 160, 16)); }, {}, ""},
+      {"bit button", [](TForm& F) -> TControl* { return Add<TBitBtn>(&F, &F, Bounds(10, 10, 80, 26)); }, {}, "TSkinBitButton"},
+      {"memo", [](TForm& F) -> TControl* { return Add<TMemo>(&F, &F, Bounds(10, 10, 160, 80)); }, {}, "TSkinScrollbar"},
+      {"memo, scroll bars off", [](TForm& F) -> TControl* { return Add<TMemo>(&F, &F, Bounds(10, 10, 160, 80)); },
+       {xcScrollbar}, "TSkinEdit"},
+      {"scrolling panel", scrollingPanel, {}, "TSkinBox"},
+      {"scrolling panel, panels off", scrollingPanel, {xcPanel}, "TSkinScrollbar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSkinSession session(1);
+    session.Data->SetSkinControls(session.Data->SkinControls() - c.Off);
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    TControl* control = c.Make(form);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    const TSkinControl* painter = skinned->FindPainter(control);
+    EXPECT_EQ(painter ? painter->ClassName() : String(), QString::fromLatin1(c.Painter));
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
 
 TEST(SkinDispatch, APainterHandedBackAgainStaysOnceInTheListAndIsFreedOnce) {
   TSkinSession session(1);
@@ -353,9 +399,9 @@ TEST(SkinDispatch, CheckBoxFramesOfTwelveFrameImagesDataFieldsAndTheRightButtonL
   }
 }
 
-TEST(SkinDispatch, ARadioGroupTakesRadioPaintersAndItsRecolouredFrameOnTheRadioButtonSwitch) {
+TEST(SkinDispatch, ARadioGroupTakesRadioPaintersOnTheRadioButtonSwitchAndItsFrameOnEitherSwitch) {
   struct Case { bool radioButtons, panels; };
-  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
     SCOPED_TRACE(testing::Message() << c.radioButtons << " " << c.panels);
     TSkinSession session(1);
     TSkinControlTypes types = session.Data->SkinControls();
@@ -373,7 +419,8 @@ TEST(SkinDispatch, ARadioGroupTakesRadioPaintersAndItsRecolouredFrameOnTheRadioB
     TSkinForm* skinned = ShowSkinned(&form);
     ASSERT_NE(skinned, nullptr);
     auto* frame = dynamic_cast<TSkinGroupBox*>(skinned->FindPainter(group));
-    EXPECT_EQ(frame != nullptr, c.radioButtons);
+    // Without radio painters the group is still a group box, framed where panels are skinned.
+    EXPECT_EQ(frame != nullptr, c.radioButtons || c.panels);
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(dynamic_cast<TSkinRadioButton*>(skinned->FindPainter(group->Buttons(i))) != nullptr, c.radioButtons) << i;
     QApplication::processEvents();

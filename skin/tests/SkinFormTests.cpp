@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <functional>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -201,13 +200,44 @@ TEST(SkinnedForm, ADialogWithoutASystemMenuShowsNoCaptionButton) {
     EXPECT_FALSE(b->Visible && !b->Rect.IsEmpty()) << b->SkinButton->Action;
 }
 
+TEST(SkinnedForm, CaptionButtonsAndFrameKindFollowTheWindowStyle) {
+  TSkinSession session(1);
+  const TBorderIcons all{biSystemMenu, biMinimize, biMaximize};
+  struct Case {
+    TBorderStyle Style;
+    TBorderIcons Icons;
+    Byte Allowed;
+    Integer Kind;
+  } cases[] = {
+      {bsSizeable, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise | TSkinForm::cbMaximise, TSkinForm::bkSizeable},
+      {bsSingle, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise, TSkinForm::bkSingle},
+      {bsSizeable, {biSystemMenu, biMinimize}, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise, TSkinForm::bkSizeable},
+      {bsSizeable, {biSystemMenu, biMaximize}, TSkinForm::cbSystemMenu | TSkinForm::cbMaximise, TSkinForm::bkSizeable},
+      {bsSizeToolWin, all, TSkinForm::cbSystemMenu, TSkinForm::bkSizeable},
+      {bsToolWindow, all, TSkinForm::cbSystemMenu, TSkinForm::bkSingle},
+      {bsDialog, all, TSkinForm::cbSystemMenu, TSkinForm::bkDialog},
+      {bsNone, all, 0, TSkinForm::bkNoCaption},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TForm form(nullptr);
+    form.SetBorderStyle(c.Style);
+    form.SetBorderIcons(c.Icons);
+    form.SetBounds(60, 60, 360, 200);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->CaptionButtonsAllowed(), c.Allowed);
+    EXPECT_EQ(skinned->BorderKind(), c.Kind);
+    if (c.Kind == TSkinForm::bkNoCaption) continue;
+    // The caption shows a maximise or minimise button only where the window has that box.
+    Grab(form.Handle());
+    EXPECT_EQ(ButtonOfAction(skinned, 1) != nullptr, bool(c.Allowed & TSkinForm::cbMaximise));
+    EXPECT_EQ(ButtonOfAction(skinned, 2) != nullptr, bool(c.Allowed & TSkinForm::cbMinimise));
+  }
+}
+
 TEST(SkinnedForm, MissingImagesAndZeroFrameSizesDrawNothingAndBreakNothing) {
-  QImage tiny(3, 2, QImage::Format_RGB888);
-  tiny.fill(Qt::magenta);
-  QByteArray bmp;
-  QBuffer buffer(&bmp);
-  buffer.open(QIODevice::WriteOnly);
-  tiny.save(&buffer, "BMP");
+  const QByteArray bmp = SolidBmp(3, 2, qRgb(255, 0, 255));
   // Borders narrower than their frame count, a caption button of zero width, no other element.
   const QByteArray ini = "[TitlebarSkin]\r\nSkinName=bare\r\n[Personality]\r\nLeft=tiny.bmp\r\nLeftFrame=8\r\n"
                          "LeftTrans=1\r\nTop=tiny.bmp\r\nTopFrame=5\r\nTopTrans=1\r\n"
@@ -226,6 +256,53 @@ TEST(SkinnedForm, MissingImagesAndZeroFrameSizesDrawNothingAndBreakNothing) {
   session.Manager()->TimerTick();
   Grab(form.Handle());
   EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinnedForm, TheIconButtonShowsItsWholeImageWhateverFramesTheSkinGivesIt) {
+  const QByteArray bmp = SolidBmp(48, 16, qRgb(0, 128, 0));
+  const QByteArray ini = "[TitlebarSkin]\r\nSkinName=icon\r\n[Personality]\r\nTop=strip.bmp\r\nTopFrame=1\r\n"
+                         "[Button.Icon]\r\nAction=3\r\nAlign=0\r\nXcoord=2\r\nframe=3\r\nButtonImage=strip.bmp\r\n";
+  TSkinSession session(PackSkinPackage(BuildSkinContainer({{"skin.ini", ini}, {"strip.bmp", bmp}})));
+  ASSERT_FALSE(session.Data->SkinNotBuilt());
+  EXPECT_EQ(session.Data->Model().CaptionButtons.front()->FrameCount, 1);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  Grab(form.Handle());
+  const TWinSysButton* icon = ButtonOfAction(skinned, 3);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->Rect.Width(), 48);
+}
+
+TEST(SkinnedForm, ACaptionButtonOnTheTopBordersKeyColourStaysInTheWindowRegion) {
+  // The whole top border is key colour: only what the caption paints on it remains.
+  const QByteArray ini = "[TitlebarSkin]\r\nSkinName=cut\r\n[Personality]\r\nTop=top.bmp\r\nTopFrame=1\r\nTopTrans=1\r\n"
+                         "[Button.Close]\r\nAction=0\r\nAlign=1\r\nXcoord=30\r\nYcoord=4\r\nframe=1\r\nButtonImage=close.bmp\r\n";
+  TSkinSession session(PackSkinPackage(BuildSkinContainer(
+      {{"skin.ini", ini}, {"top.bmp", SolidBmp(80, 24, qRgb(255, 0, 255))}, {"close.bmp", SolidBmp(16, 16, qRgb(0, 128, 0))}})));
+  ASSERT_FALSE(session.Data->SkinNotBuilt());
+  TTestForm form(nullptr);
+  form.SetCaption(QString());
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  ProcessEventsUntil([&] { return skinned->AttachFinished(); });
+  ASSERT_EQ(skinned->TopBorder(), 24);
+  // Before the first paint and after a resize that moves the right-aligned button.
+  for (Integer grow : {0, 40}) {
+    SCOPED_TRACE(grow);
+    if (grow) {
+      Grab(form.Handle());
+      form.SetBounds(form.Left(), form.Top(), form.Width() + grow, form.Height());
+    }
+    const Integer W = form.Width();
+    const QRegion region = form.Handle()->mask();
+    EXPECT_TRUE(region.contains(QPoint(W - 30 + 8, 4 + 8)));
+    EXPECT_FALSE(region.contains(QPoint(W - 30 - 20, 4 + 8)));
+    if (grow) {
+      EXPECT_FALSE(region.contains(QPoint(W - grow - 30 + 8, 4 + 8)));  // where the button stood
+    }
+    EXPECT_TRUE(region.contains(QPoint(W / 2, 24 + skinned->MenuBarHeight() + 10)));
+  }
 }
 
 TEST(SkinnedForm, AMenuBarButtonKeepsToTheEndWhereTheMenuBarDoesNotStart) {
@@ -415,8 +492,22 @@ TEST(SkinManager, RefusesTag99AndPreviewWindowsAndKeepsAModalBoxThroughASkinSwit
   EXPECT_TRUE(reskinned);
 }
 
+TEST(SkinData, StoreAndVersionReadTheirOwnValuesWhateverIsAssigned) {
+  TSkinSession session(1);
+  EXPECT_EQ(session.Data->SkinStore(), "(none)");
+  session.Data->SetVersion(QStringLiteral("20260101"));
+  EXPECT_EQ(session.Data->Version(), "20051001");
+}
+
 TEST(SkinData, AFileOfAnotherVersionIsReportedADamagedOneRaisedAndTheSkinStaysEitherWay) {
   TSkinSession session(1);
+  int changes = 0;
+  session.Data->OnSkinChanged = [&](TObject*) { ++changes; };
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  session.Manager()->TimerTick();
+  changes = 0;
   TScriptedDialogs dialogs;
   dialogs.AnswerMessageBox(IDOK);
   const String before = session.Data->Model().SkinName;
@@ -431,6 +522,12 @@ TEST(SkinData, AFileOfAnotherVersionIsReportedADamagedOneRaisedAndTheSkinStaysEi
   EXPECT_TRUE(dialogs.Log().front().contains("This is Older Skin File")) << qPrintable(dialogs.Log().front());
   EXPECT_EQ(session.Data->Model().SkinName, before);
   EXPECT_TRUE(session.Data->SkinNotBuilt());
+  // The refused file still re-applies: the skinned form keeps its frame, listeners hear of it.
+  EXPECT_EQ(session.Manager()->PendingCommand(), TSkinManage::cmReApply);
+  session.Manager()->TimerTick();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(session.Manager()->SkinnedFormOf(&form), skinned);
+  EXPECT_GT(skinned->TopBorder(), 0);
   // Nothing can be switched on from an unbuilt skin, and a missing file says nothing.
   session.Data->SetActive(false);
   session.Data->SetActive(true);

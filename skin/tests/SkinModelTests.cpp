@@ -10,7 +10,6 @@
 #include "skin/DefaultSkin.h"
 #include "skin/SkinPacker.h"
 #include "skin/tests/SkinTestSupport.h"
-#include <QBuffer>
 #include <cmath>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,15 +18,7 @@
 
 namespace {
 
-QByteArray Bmp(int w, int h, QRgb colour = qRgb(10, 20, 30)) {
-  QImage image(w, h, QImage::Format_RGB888);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return bytes;
-}
+QByteArray Bmp(int w, int h, QRgb colour = qRgb(10, 20, 30)) { return skintest::SolidBmp(w, h, colour); }
 
 QByteArray Package(const QByteArray& ini, std::vector<TSkinMember> bitmaps = {}) {
   bitmaps.insert(bitmaps.begin(), {"skin.ini", ini});

@@ -134,6 +134,14 @@ TEST(SkinPainters, ButtonsChecksRadiosBarsAndProgressInEverySkin) {
       section->SetText(QString::fromUtf8(text));
       section->SetWidth(90);
     }
+    // Progress and track bars are painted where the application names their classes, a
+    // header where its handler hands one a painter: the built-in choice gives them none.
+    session.Data->Skin3rd()->Add(QStringLiteral("TProgressBar=progress"));
+    session.Data->Skin3rd()->Add(QStringLiteral("TTrackBar=trackbar"));
+    session.Data->OnSkinControl = [header](TComponent*, TSkinData*, TWinControl*, TControl* Control, const String&,
+                                           TComponent*& SkinnedControl) {
+      if (Control == header) SkinnedControl = new TSkinHeader();
+    };
     // Scroll bars, for the gallery; their pixels are checked beside the scroll-bar painters.
     auto* memo = Add<TMemo>(form, Bounds(470, 212, 180, 80));
     memo->SetScrollBars(ssVertical);
@@ -414,6 +422,7 @@ TEST(SkinPainters, ProgressChunksFillTheShareOfTheRangeInEverySkin) {
       p->SetPosition(bars[i].Position);
       progress.push_back(p);
     }
+    session.Data->Skin3rd()->Add(QStringLiteral("TProgressBar=progress"));
     ASSERT_NE(ShowSkinned(&form), nullptr);
     const QImage picture = Grab(form.Handle());
     const Integer inner = 200 - element.LeftWidth - element.RightWidth;

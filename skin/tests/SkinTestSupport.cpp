@@ -2,6 +2,7 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/StdCtrls.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,16 @@ TSkinForm* ShowSkinned(TCustomForm* Form) {
 }
 
 QImage Grab(QWidget* Widget) { return Widget->grab().toImage(); }
+
+QByteArray SolidBmp(int Width, int Height, QRgb Colour) {
+  QImage image(Width, Height, QImage::Format_RGB888);
+  image.fill(Colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return bytes;
+}
 
 void SaveArtifact(const QImage& Image, const QString& Name) {
   const QString folder = qEnvironmentVariable("MOLI_ARTIFACTS");

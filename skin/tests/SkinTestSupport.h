@@ -42,6 +42,8 @@ public:
 TSkinForm* ShowSkinned(TCustomForm* Form);
 void ProcessEventsUntil(const std::function<bool()>& Done);
 QImage Grab(QWidget* Widget);
+// A BMP file of one colour, as a skin package carries its pictures.
+QByteArray SolidBmp(int Width, int Height, QRgb Colour);
 // Writes the image into the folder MOLI_ARTIFACTS names, when it is set.
 void SaveArtifact(const QImage& Image, const QString& Name);
 // Sends a frame mouse message at the window point P of Form.

@@ -72,11 +72,11 @@ TEST(SkinToolBars, GradientAndFacesOfPressedAndHotButtonsInEverySkin) {
       const TSkinModel& m = session.Data->Model();
 
       // The bar's free end: the gradient stretched over the bar, or the bar's own background
-      // in the skin's face colour.
+      // in its own colour.
       TBitmap gradient(bar->Width(), bar->Height());
       DrawSkinFrame(gradient.Canvas(), TRect(0, 0, bar->Width(), bar->Height()), m.Toolbar->Image, 1, 1, false);
       const QPoint end(bar->Width() - 3, bar->Height() / 2);
-      const QRgb background = ownBackground ? ColorToQColor(ColorToRGB(m.ButtonFace)).rgb() : gradient.Image().pixel(end) | 0xFF000000;
+      const QRgb background = ownBackground ? ColorToQColor(ColorToRGB(ownColour)).rgb() : gradient.Image().pixel(end) | 0xFF000000;
       EXPECT_EQ(picture.pixel(end), background);
       // Faces: the down button in frame 2, the hot one in frame 4, none on the others.
       for (const auto& [button, frame] : {std::pair{buttons[1], 2}, {buttons[2], 4}, {buttons[0], 0}, {buttons[3], 0}}) {
