@@ -87,7 +87,7 @@ TAlignment TCustomDBComboBoxX::NaturalAlignment() const {
 
 Variant TCustomDBComboBoxX::ReadValue() { return FKeyMode ? FKeyValue : TCustomDBEditX::ReadValue(); }
 
-bool TCustomDBComboBoxX::AcceptsChar(QChar Ch) { return FKeyMode || TCustomDBEditX::AcceptsChar(Ch); }
+bool TCustomDBComboBoxX::AcceptsChar(const String& Ch) { return FKeyMode || TCustomDBEditX::AcceptsChar(Ch); }
 
 void TCustomDBComboBoxX::DropFieldMaxLength() {
   if (FKeyMode) SetMaxLength(0);
