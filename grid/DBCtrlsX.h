@@ -323,6 +323,8 @@ private:
   std::unique_ptr<TMRUListX> FMRUList;
   TMRUListboxX* FRecentList = nullptr;
   bool FUserEditPending = false;
+  // True while the text is reloaded from the value.
+  bool FLoadingFromLink = false;
   void ButtonsChanged();
   // The entry of a button control (0 the main button), -1 for another object.
   Integer ButtonIndexOf(TObject* Control) const;

@@ -152,11 +152,12 @@ void TCustomDBComboBoxX::FieldValueChanged() {
       SetEditText(field->DisplayText());
       SyncItemIndex();
     }
-  } else if (IsUnbound()) {
-    if (FKeyMode) LoadValue(DataLink()->UnboundValue());
-    else SetEditText(VarToStr(DataLink()->UnboundValue()));
   } else {
-    LoadValue(Variant::Null());
+    // A field's mask leaves with the field.
+    if (!EditMaskAssigned()) TCustomMaskEdit::SetEditMask(String());
+    if (!IsUnbound()) LoadValue(Variant::Null());
+    else if (FKeyMode) LoadValue(DataLink()->UnboundValue());
+    else SetEditText(VarToStr(DataLink()->UnboundValue()));
   }
   SetModified(false);
 }

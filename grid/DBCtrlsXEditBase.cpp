@@ -173,7 +173,10 @@ void TCustomDBEditX::HandleLinkData() {
   // starts typing) keeps the user's selection, so the typed character replaces it.
   const String before = EditText();
   const Integer start = SelStart(), length = SelLength();
-  FieldValueChanged();
+  {
+    TFlagScopeX loading(FLoadingFromLink);
+    FieldValueChanged();
+  }
   if (EditText() == before && HandleAllocated()) {
     SetSelStart(start);
     SetSelLength(length);
@@ -355,7 +358,9 @@ void TCustomDBEditX::Change() {
   SetModified(true);
   TCustomMaskEdit::Change();
   RefreshImageIndex();
-  if (!FUserEditPending) return;
+  // Every change the user makes counts, typed or not (Delete, paste, undo, the window's own
+  // menu); a value set from code or reloaded from the field does not.
+  if (!FUserEditPending && (FDirectText || FLoadingFromLink)) return;
   FUserEditPending = false;
   UserEdited();
 }
