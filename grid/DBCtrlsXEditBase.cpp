@@ -287,9 +287,9 @@ void TCustomDBEditX::StartEditUnlessReadOnly() {
 }
 
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
-  // Delete and Shift+Insert change the text inside the mask edit's own handling, so
-  // editing starts before it.
-  if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) StartEditUnlessReadOnly();
+  const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
+  // A masked edit deletes and pastes inside its own key handling: editing starts before it.
+  if (changesText && IsMasked()) StartEditUnlessReadOnly();
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (PressButtonByShortCut(Key, Shift)) {
@@ -297,6 +297,9 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   } else if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
     SelectAll();
     Key = 0;
+  } else if (changesText) {
+    // The window deletes or pastes once the key has passed OnKeyDown.
+    StartEditUnlessReadOnly();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/InputMethod.h"
 #include <QInputMethodEvent>
 
@@ -102,5 +103,29 @@ TEST(DBEditXTyping, ACharacterBeyondTheBasicPlaneIsTypedOrRefusedWhole) {
     }
     EXPECT_EQ(edit->EditText(), c.typed ? before + kRareHan + kRareHan : before);
     EXPECT_EQ(f.Query.State(), c.typed ? dsEdit : dsBrowse);
+  }
+}
+
+TEST(DBEditXTyping, DeleteAndShiftInsertStartEditingOnlyWhenOnKeyDownLetsThemPass) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* changed;  // the text after the key reached the window
+  };
+  for (const Case& c : {Case{"Delete", Qt::Key_Delete, Qt::NoModifier, ""},
+                        Case{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "王五"}}) {
+    for (const bool swallowed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (swallowed ? ", swallowed" : ""));
+      TPayTableForm f;
+      auto* edit = f.Place<TDBEditX>("name");
+      edit->SetFocus();
+      edit->SelectAll();
+      Clipboard()->SetAsText(QStringLiteral("王五"));
+      if (swallowed) edit->OnKeyDown = [](TObject*, Word& Key, TShiftState) { Key = 0; };
+      dbedits::PressKey(edit, c.key, QString(), c.modifiers);
+      EXPECT_EQ(f.Query.State(), swallowed ? dsBrowse : dsEdit);
+      EXPECT_EQ(edit->EditText(), swallowed ? QStringLiteral("张三") : QString::fromUtf8(c.changed));
+    }
   }
 }

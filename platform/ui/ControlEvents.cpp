@@ -48,7 +48,6 @@ TCharTrail& CharTrail() {
   return trail;
 }
 
-
 // Windows that must not take the focus give the activation straight back, where a window
 // system activates them anyway; the focused control never notices. True when it went back.
 bool GiveActivationBack(QWidget* Window) {
