@@ -257,7 +257,8 @@ protected:
   virtual TAlignment NaturalAlignment() const;
   virtual String NaturalEditMask() const;
   virtual Variant ReadValue();
-  virtual bool AcceptsChar(QChar Ch);
+  // Ch is a whole character: one UTF-16 unit, or both halves of a pair.
+  virtual bool AcceptsChar(const String& Ch);
   virtual void LinkActiveChanged();
   virtual void FieldValueChanged();
   virtual void LinkEditingChanged() { SyncReadOnly(); }
@@ -294,6 +295,7 @@ protected:
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  void TypeMaskedChar(QChar& Key) override;
   void Change() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   // Keys reach the holder first; these answer whether the edit still handles the message.
@@ -305,6 +307,13 @@ protected:
 
 private:
   void StartEditUnlessReadOnly();
+  // Refuses (with a beep) a character the bound field cannot hold; true when refused.
+  bool RefusesForField(const String& Ch);
+  // Key as the whole character being typed: with its second half when it opens a pair.
+  String WholeCharacter(QChar Key) const;
+  void HandleCharMessage(TMessage& Message);
+  // The character of the WM_CHAR being handled, both halves of a pair.
+  String FPendingKeyText;
   bool WheelStep(TShiftState Shift, bool Up);
   void RecentListOpening();
   void RecentListClosed(bool Accept);
@@ -314,6 +323,8 @@ private:
   std::unique_ptr<TMRUListX> FMRUList;
   TMRUListboxX* FRecentList = nullptr;
   bool FUserEditPending = false;
+  // True while the text is reloaded from the value.
+  bool FLoadingFromLink = false;
   void ButtonsChanged();
   // The entry of a button control (0 the main button), -1 for another object.
   Integer ButtonIndexOf(TObject* Control) const;
@@ -500,7 +511,7 @@ protected:
   void OpenDropDown() override;
   TAlignment NaturalAlignment() const override;
   Variant ReadValue() override;
-  bool AcceptsChar(QChar Ch) override;
+  bool AcceptsChar(const String& Ch) override;
   void FieldValueChanged() override;
   void LoadText(const String& Text) override;
   void LoadValue(const Variant& V) override;
@@ -594,7 +605,7 @@ protected:
   // A number stays where it is aligned while the user types it.
   bool KeepsAlignmentWhileFocused() const override { return true; }
   Variant ReadValue() override { return FCurrentValue; }
-  bool AcceptsChar(QChar Ch) override;
+  bool AcceptsChar(const String& Ch) override;
   void FieldValueChanged() override;
   void LoadText(const String& Text) override;
   void LoadValue(const Variant& V) override;

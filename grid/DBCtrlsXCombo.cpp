@@ -87,7 +87,7 @@ TAlignment TCustomDBComboBoxX::NaturalAlignment() const {
 
 Variant TCustomDBComboBoxX::ReadValue() { return FKeyMode ? FKeyValue : TCustomDBEditX::ReadValue(); }
 
-bool TCustomDBComboBoxX::AcceptsChar(QChar Ch) { return FKeyMode || TCustomDBEditX::AcceptsChar(Ch); }
+bool TCustomDBComboBoxX::AcceptsChar(const String& Ch) { return FKeyMode || TCustomDBEditX::AcceptsChar(Ch); }
 
 void TCustomDBComboBoxX::DropFieldMaxLength() {
   if (FKeyMode) SetMaxLength(0);
@@ -152,11 +152,12 @@ void TCustomDBComboBoxX::FieldValueChanged() {
       SetEditText(field->DisplayText());
       SyncItemIndex();
     }
-  } else if (IsUnbound()) {
-    if (FKeyMode) LoadValue(DataLink()->UnboundValue());
-    else SetEditText(VarToStr(DataLink()->UnboundValue()));
   } else {
-    LoadValue(Variant::Null());
+    // A field's mask leaves with the field.
+    if (!EditMaskAssigned()) TCustomMaskEdit::SetEditMask(String());
+    if (!IsUnbound()) LoadValue(Variant::Null());
+    else if (FKeyMode) LoadValue(DataLink()->UnboundValue());
+    else SetEditText(VarToStr(DataLink()->UnboundValue()));
   }
   SetModified(false);
 }

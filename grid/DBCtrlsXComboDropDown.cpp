@@ -63,6 +63,7 @@ void TCustomDBComboBoxX::OpenDropDown() {
   TPoint topLeft;
   PlaceDropDownAtControl(this, list, align, topLeft);
   list->SetBounds(topLeft.X, topLeft.Y, list->Width(), list->Height());
+  list->SizeGrip()->SetVisible(FDropDownBox->Sizable);
   list->SetVisible(true);
   FListVisible = true;
   list->SetUserSized(false);

@@ -7,7 +7,10 @@
 #include "grid/PlatformShimsX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/InputMethod.h"
+#include "platform/ui/PendingMessages.h"
 #include "platform/rtl/SysUtils.h"
+#include <algorithm>
 
 TCustomDBEditX::TCustomDBEditX(TComponent* AOwner)
     : TCustomMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLinkX>()) {
@@ -127,9 +130,9 @@ String TCustomDBEditX::NaturalEditMask() const {
 
 Variant TCustomDBEditX::ReadValue() { return Variant(Text()); }
 
-bool TCustomDBEditX::AcceptsChar(QChar Ch) {
+bool TCustomDBEditX::AcceptsChar(const String& Ch) {
   const TField* field = FDataLink->FirstField();
-  return !field || field->IsValidChar(Ch);
+  return !field || std::all_of(Ch.begin(), Ch.end(), [field](QChar c) { return field->IsValidChar(c); });
 }
 
 void TCustomDBEditX::LinkActiveChanged() {
@@ -170,7 +173,10 @@ void TCustomDBEditX::HandleLinkData() {
   // starts typing) keeps the user's selection, so the typed character replaces it.
   const String before = EditText();
   const Integer start = SelStart(), length = SelLength();
-  FieldValueChanged();
+  {
+    TFlagScopeX loading(FLoadingFromLink);
+    FieldValueChanged();
+  }
   if (EditText() == before && HandleAllocated()) {
     SetSelStart(start);
     SetSelLength(length);
@@ -281,9 +287,9 @@ void TCustomDBEditX::StartEditUnlessReadOnly() {
 }
 
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
-  // Delete and Shift+Insert change the text inside the mask edit's own handling, so
-  // editing starts before it.
-  if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) StartEditUnlessReadOnly();
+  const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
+  // A masked edit deletes and pastes inside its own key handling: editing starts before it.
+  if (changesText && IsMasked()) StartEditUnlessReadOnly();
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (PressButtonByShortCut(Key, Shift)) {
@@ -291,36 +297,63 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   } else if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
     SelectAll();
     Key = 0;
+  } else if (changesText) {
+    // The window deletes or pastes once the key has passed OnKeyDown.
+    StartEditUnlessReadOnly();
   }
 }
 
+String TCustomDBEditX::WholeCharacter(QChar Key) const {
+  // OnKeyPress may have put another character in place of the one typed.
+  if (!FPendingKeyText.isEmpty() && FPendingKeyText[0] == Key) return FPendingKeyText;
+  return String(Key);
+}
+
+bool TCustomDBEditX::RefusesForField(const String& Ch) {
+  if (Ch.isEmpty() || Ch[0].unicode() < 32 || IsUnbound() || !FDataLink->FirstField() || AcceptsChar(Ch)) return false;
+  PlatformBeep();
+  return true;
+}
+
 void TCustomDBEditX::KeyPress(QChar& Key) {
-  // Editing must start before the mask edit looks at the character: a bound edit is
-  // read-only until its data set is in edit mode.
+  // The second half of a character was judged with its first.
+  if (Key.isLowSurrogate()) {
+    TCustomMaskEdit::KeyPress(Key);
+    return;
+  }
+  // OnKeyPress sees the character as typed; a masked edit types it there itself.
+  TCustomMaskEdit::KeyPress(Key);
+  if (Key.isNull()) return;
   const char16_t code = Key.unicode();
-  if (code >= 32 && !IsUnbound() && FDataLink->FirstField() && !AcceptsChar(Key)) {
-    if (OnKeyPress) OnKeyPress(this, Key);
-    PlatformBeep();
-    Key = QChar();
-    return;
-  }
-  // Any printable character starts editing, Chinese ones as much as Latin ones.
-  if (code == u'\b' || code == 22 || code == 24 || (code >= 32 && Key.isPrint())) {
-    StartEditUnlessReadOnly();
-    FUserEditPending = true;
-  }
-  if (code == u'\b' && Text().isEmpty() && FMRUList->Active() && Showing() && !FDroppedDown) {
-    FMRUList->FireDropDown();
-    return;
-  }
+  const String whole = WholeCharacter(Key);
   if (code == 27) {
-    if (OnKeyPress) OnKeyPress(this, Key);
     FDataLink->Revert();
     SelectAll();
     Key = QChar();
     return;
   }
-  TCustomMaskEdit::KeyPress(Key);
+  if (RefusesForField(whole)) {
+    Key = QChar();
+    return;
+  }
+  // Any printable character starts editing, Chinese ones and those beyond the basic plane
+  // as much as Latin ones.
+  if (code == u'\b' || code == 22 || code == 24 || (code >= 32 && QChar::isPrint(whole.toUcs4().value(0)))) {
+    StartEditUnlessReadOnly();
+    FUserEditPending = true;
+  }
+  if (code == u'\b' && Text().isEmpty() && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
+}
+
+void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
+  // The window of a bound edit is read-only until editing starts.
+  if (RefusesForField(WholeCharacter(Key))) {
+    Key = QChar();
+    return;
+  }
+  StartEditUnlessReadOnly();
+  FUserEditPending = true;
+  TCustomMaskEdit::TypeMaskedChar(Key);
 }
 
 void TCustomDBEditX::Change() {
@@ -328,7 +361,9 @@ void TCustomDBEditX::Change() {
   SetModified(true);
   TCustomMaskEdit::Change();
   RefreshImageIndex();
-  if (!FUserEditPending) return;
+  // Every change the user makes counts, typed or not (Delete, paste, undo, the window's own
+  // menu); a value set from code or reloaded from the field does not.
+  if (!FUserEditPending && (FDirectText || FLoadingFromLink)) return;
   FUserEditPending = false;
   UserEdited();
 }
@@ -396,11 +431,7 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
-    case WM_CHAR:
-      TCustomMaskEdit::Dispatch(Message);
-      // A character dropped on its way never reaches the text: no change of the user's waits.
-      if (Message.WParam == 0) FUserEditPending = false;
-      return;
+    case WM_CHAR: HandleCharMessage(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return;
     case CM_CANCELMODE: CMCancelMode(Message); return;
@@ -455,9 +486,24 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
   }
 }
 
+void TCustomDBEditX::HandleCharMessage(TMessage& Message) {
+  const QChar typed(char16_t(Message.WParam));
+  FPendingKeyText = String(typed);
+  if (typed.isHighSurrogate() && PendingCharTrail().isLowSurrogate()) FPendingKeyText += PendingCharTrail();
+  TScopeGuard clear([this] { FPendingKeyText.clear(); });
+  TCustomMaskEdit::Dispatch(Message);
+  if (Message.WParam != 0) return;
+  // A character dropped on its way never reaches the text: no change of the user's waits,
+  // and its second half goes with it.
+  FUserEditPending = false;
+  if (FPendingKeyText.size() > 1) DropPendingCharTrail();
+}
+
 void TCustomDBEditX::CMEnter(TMessage& Message) {
   SetFocusedState(true);
   TCustomMaskEdit::Dispatch(Message);
+  // An input method types into the window straight away: it must not find it read-only.
+  if (SystemLocaleIsFarEast() && FDataLink->CanChange()) SetWindowReadOnly(FReadOnly);
 }
 
 void TCustomDBEditX::CMExit(TMessage& Message) {

@@ -232,9 +232,9 @@ void TCustomDBNumberEditX::FieldValueChanged() {
 
 void TCustomDBNumberEditX::PostToField() { DataLink()->WriteFieldValue(FCurrentValue); }
 
-bool TCustomDBNumberEditX::AcceptsChar(QChar Ch) {
+bool TCustomDBNumberEditX::AcceptsChar(const String& Ch) {
   String candidate = EditText();
-  candidate.replace(SelStart(), SelLength(), String(Ch));
+  candidate.replace(SelStart(), SelLength(), Ch);
   candidate = NormalizeNumberText(candidate);
   const Integer separator = Integer(candidate.indexOf(DecimalSeparator));
   if (separator >= 0) {
@@ -280,7 +280,7 @@ void TCustomDBNumberEditX::KeyPress(QChar& Key) {
   // checked against the number the text would become.
   TCustomDBEditX::KeyPress(Key);
   if (Key == u',' || Key == u'.') Key = DecimalSeparator;
-  if (Key.unicode() >= 32 && !AcceptsChar(Key)) Key = QChar();
+  if (Key.unicode() >= 32 && !AcceptsChar(String(Key))) Key = QChar();
 }
 
 

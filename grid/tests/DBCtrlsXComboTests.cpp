@@ -6,6 +6,7 @@
 #include "platform/ui/Menus.h"
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <functional>
 
 using dbedits::TPayTableForm;
 
@@ -129,6 +130,42 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   dbedits::PressKey(combo, Qt::Key_Escape, "\x1b");
   EXPECT_FALSE(combo->ListVisible());
   EXPECT_EQ(combo->Value().AsString(), "M") << "Escape keeps the value";
+}
+
+TEST(DBComboBoxX, TheListShowsItsSizeGripOnlyWhenTheBoxIsSizable) {
+  for (const bool sizable : {false, true}) {
+    SCOPED_TRACE(sizable ? "sizable" : "fixed");
+    TPayTableForm f;
+    TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"});
+    combo->DropDownBox()->Sizable = sizable;
+    dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+    ASSERT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->DropDownList()->SizeGrip()->Visible(), sizable);
+    EXPECT_EQ(combo->DropDownList()->SizeGrip()->Showing(), sizable);
+  }
+}
+
+TEST(DBComboBoxX, AFieldsEditMaskLeavesWithTheField) {
+  struct Case {
+    const char* name;
+    std::function<void(TPayTableForm&, TDBComboBoxX*)> dropField;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"data set closed", [](TPayTableForm& f, TDBComboBoxX*) { f.Query.Close(); }},
+         {"unbound",
+          [](TPayTableForm&, TDBComboBoxX* Combo) {
+            Combo->SetDataField(String());
+            Combo->SetDataSource(nullptr);
+          }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    f.Field("note")->SetEditMask("!>LL;0;_");
+    auto* combo = f.Place<TDBComboBoxX>("note");
+    ASSERT_EQ(combo->EditMask(), "!>LL;0;_");
+    c.dropField(f, combo);
+    EXPECT_EQ(combo->EditMask(), "");
+  }
 }
 
 TEST(DBComboBoxX, AnOpenListTakesMovesWithAltUnlessTheyPressAButtonAndTypedCharactersStayText) {

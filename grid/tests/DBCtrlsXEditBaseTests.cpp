@@ -2,8 +2,10 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PendingMessages.h"
+#include <functional>
 
 using dbedits::TPayTableForm;
 
@@ -208,6 +210,51 @@ TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
   f.Leave();
   EXPECT_EQ(edit->MRUList()->Items()->Strings(edit->MRUList()->Items()->Count() - 1), "x")
       << "a stored value becomes the most recent one";
+}
+
+TEST(DBEditX, TheRecentListFollowsEveryChangeTheUserMakesWithoutTyping) {
+  TPayTableForm f;
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"ab1", "ac1", "xyz"});
+  dbedits::Type(edit, "ab");
+  ASSERT_TRUE(edit->RecentListOpen());
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* text;
+    Integer items;  // 0: the list is closed
+  };
+  for (const Step& s : std::initializer_list<Step>{
+         {"Delete",
+          [&] {
+            dbedits::PressKey(edit, Qt::Key_Left);
+            dbedits::PressKey(edit, Qt::Key_Delete);
+          },
+          "a", 2},
+         {"undo key", [&] { dbedits::PressKey(edit, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier); }, "ab", 1},
+         {"Shift+Insert",
+          [&] {
+            Clipboard()->SetAsText("xy");
+            edit->SelectAll();
+            dbedits::PressKey(edit, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+          },
+          "xy", 1},
+         {"everything deleted",
+          [&] {
+            edit->SelectAll();
+            dbedits::PressKey(edit, Qt::Key_Delete);
+          },
+          "", 0},
+       }) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_EQ(edit->Text(), s.text);
+    ASSERT_EQ(edit->RecentListOpen(), s.items > 0);
+    if (s.items > 0) {
+      EXPECT_EQ(edit->RecentList()->Items()->Count(), s.items);
+    }
+  }
+  edit->SetText("ab");
+  EXPECT_FALSE(edit->RecentListOpen()) << "a text set from code opens nothing";
 }
 
 TEST(DBEditX, ARecentValuesListIsNotFilledWhileTheUserTypesAhead) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Caret.h"
 #include <QLineEdit>
 #include <QStyle>
+#include <optional>
 
 using dbedits::TPayTableForm;
 
@@ -72,32 +73,37 @@ TEST(DBNumberEditX, OnKeyPressSeesTheCharacterAsTypedBeforeItIsConvertedAndCheck
   struct Case {
     const char* name;
     QChar typed;
-    QChar replacement;  // what OnKeyPress makes of the typed character; null keeps it
+    std::optional<QChar> replacement;  // what OnKeyPress makes of the typed character (null drops it)
     QString text;       // after "1" and the character
   };
   const QString decimal = QString("1") + DecimalSeparator;
-  TPayTableForm f;
-  TDBNumberEditX* edit = UnboundNumberEdit(f);
-  for (const Case& c : std::initializer_list<Case>{
-         {"comma", u',', QChar(), decimal},
-         {"full stop", u'.', QChar(), decimal},
-         {"refused", u'x', QChar(), "1"},
-         {"made a digit", u'a', u'5', "15"},
-         {"made a comma", u'a', u',', decimal},
-         {"made a letter", u'5', u'x', "1"},
-       }) {
-    SCOPED_TRACE(c.name);
-    edit->OnKeyPress = nullptr;
-    edit->SelectAll();
-    dbedits::Type(edit, "1");
-    QString seen;
-    edit->OnKeyPress = [&](TObject*, QChar& Key) {
-      seen += Key;
-      if (!c.replacement.isNull()) Key = c.replacement;
-    };
-    dbedits::Type(edit, QString(c.typed));
-    EXPECT_EQ(seen, QString(c.typed));
-    EXPECT_EQ(edit->EditText(), c.text);
+  for (const bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "bound" : "unbound");
+    TPayTableForm f;
+    TDBNumberEditX* edit = bound ? f.Place<TDBNumberEditX>("amount") : UnboundNumberEdit(f);
+    edit->SetFocus();
+    for (const Case& c : std::initializer_list<Case>{
+           {"comma", u',', std::nullopt, decimal},
+           {"full stop", u'.', std::nullopt, decimal},
+           {"refused", u'x', std::nullopt, "1"},
+           {"made a digit", u'a', u'5', "15"},
+           {"made a comma", u'a', u',', decimal},
+           {"made a letter", u'5', u'x', "1"},
+           {"dropped", u'5', QChar(), "1"},
+         }) {
+      SCOPED_TRACE(c.name);
+      edit->OnKeyPress = nullptr;
+      edit->SelectAll();
+      dbedits::Type(edit, "1");
+      QString seen;
+      edit->OnKeyPress = [&](TObject*, QChar& Key) {
+        seen += Key;
+        if (c.replacement) Key = *c.replacement;
+      };
+      dbedits::Type(edit, QString(c.typed));
+      EXPECT_EQ(seen, QString(c.typed));
+      EXPECT_EQ(edit->EditText(), c.text);
+    }
   }
 }
 

@@ -2,10 +2,12 @@
 #include "platform/ui/EventSource.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PendingMessages.h"
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -32,6 +34,18 @@ struct TInputState {
 TInputState& InputState() {
   static TInputState state;
   return state;
+}
+
+// The second half of a surrogate pair whose first half is being delivered, and whether a
+// handler took it off.
+struct TCharTrail {
+  QChar Trail;
+  bool Dropped = false;
+};
+
+TCharTrail& CharTrail() {
+  static TCharTrail trail;
+  return trail;
 }
 
 // Windows that must not take the focus give the activation straight back, where a window
@@ -334,6 +348,31 @@ bool TWidgetEvents::TranslateMouse(TWinControl* Control, QWidget* Widget, QEvent
   return true;
 }
 
+namespace {
+
+// Delivers Text one character message per UTF-16 unit, as the window system does; the second
+// half of a pair waits while the first is handled. Returns what the handlers left of it.
+String DeliverCharacters(TWinControl* Control, const QPointer<QWidget>& Guard, const String& Text, Cardinal Msg,
+                         LPARAM KeyData) {
+  String delivered;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    const bool paired = c.isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate();
+    CharTrail() = {paired ? Text[i + 1] : QChar(), false};
+    TMessage m{Msg, c.unicode(), KeyData, 0};
+    bool called = false;
+    DeliverFromEvent(Control, m, nullptr, true, &called);
+    const bool dropped = CharTrail().Dropped;
+    CharTrail() = {};
+    if (!Guard) return delivered;
+    if (called && m.WParam != 0) delivered += QChar(char16_t(m.WParam));
+    if (paired && dropped) ++i;
+  }
+  return delivered;
+}
+
+}  // namespace
+
 bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default) {
   auto* key = static_cast<QKeyEvent*>(Event);
   const bool press = Event->type() == QEvent::KeyPress;
@@ -417,14 +456,8 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
   bool charDefault = true;
   const bool hasText = !text.isEmpty() && text[0] != QChar(0x7F);
   if (hasText) {
-    String delivered;
-    for (QChar c : text) {
-      TMessage m{Cardinal(alt ? WM_SYSCHAR : WM_CHAR), c.unicode(), keyData, 0};
-      bool called = false;
-      DeliverFromEvent(Control, m, nullptr, true, &called);
-      if (!guard) return true;
-      if (called && m.WParam != 0) delivered += QChar(char16_t(m.WParam));
-    }
+    const String delivered = DeliverCharacters(Control, guard, text, Cardinal(alt ? WM_SYSCHAR : WM_CHAR), keyData);
+    if (!guard) return true;
     charDefault = !delivered.isEmpty();
     // A handler may have replaced the character: the widget gets what it left.
     if (charDefault && delivered != text) {
@@ -434,6 +467,28 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     }
   }
   if (hasText ? charDefault : keyDefault) Default(Event);
+  return true;
+}
+
+bool TWidgetEvents::TranslateInputMethod(TWinControl* Control, QWidget* Widget, QEvent* Event,
+                                         const std::function<bool(QEvent*)>& Default) {
+  auto* input = static_cast<QInputMethodEvent*>(Event);
+  if (input->commitString().isEmpty()) return false;
+  // Committed text reaches the control as typed characters do; the widget gets what the
+  // handlers left of it, with the composition as it stands.
+  QPointer<QWidget> guard(Widget);
+  String delivered = DeliverCharacters(Control, guard, input->commitString(), WM_CHAR, 1);
+  if (!guard) return true;
+  // A read-only window takes no typed characters, composed ones neither.
+  if (Widget->property("readOnly").toBool()) delivered.clear();
+  if (delivered == input->commitString()) {
+    Default(Event);
+  } else {
+    QInputMethodEvent fitted(input->preeditString(), input->attributes());
+    fitted.setCommitString(delivered, input->replacementStart(), input->replacementLength());
+    Default(&fitted);
+  }
+  Event->accept();
   return true;
 }
 
@@ -458,6 +513,8 @@ bool TWidgetEvents::Translate(TWinControl* Control, QWidget* Widget, QEvent* Eve
       // Keys stay with the focused window, whatever its default did with them.
       Event->accept();
       return true;
+    case QEvent::InputMethod:
+      return TranslateInputMethod(Control, Widget, Event, Default);
     case QEvent::FocusIn:
       return forward({WM_SETFOCUS, 0, 0, 0});
     case QEvent::FocusOut:
@@ -522,6 +579,14 @@ bool TWidgetEvents::Translate(TWinControl* Control, QWidget* Widget, QEvent* Eve
     default:
       return false;
   }
+}
+
+// ---- character trails
+
+QChar PendingCharTrail() { return CharTrail().Trail; }
+
+void DropPendingCharTrail() {
+  if (!CharTrail().Trail.isNull()) CharTrail().Dropped = true;
 }
 
 // ---- host widget and filter

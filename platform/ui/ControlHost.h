@@ -54,6 +54,8 @@ private:
   static bool TranslatePaint(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default);
   static bool TranslateMouse(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default);
   static bool TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default);
+  static bool TranslateInputMethod(TWinControl* Control, QWidget* Widget, QEvent* Event,
+                                  const std::function<bool(QEvent*)>& Default);
 };
 
 // The window of a control the layer draws itself: a frame with border and scroll bars

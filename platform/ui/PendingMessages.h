@@ -21,3 +21,9 @@ using TKeyDownProbe = std::function<bool()>;
 // Replaces the window system's probe (tests stand in for a user typing ahead); an empty
 // probe restores the default.
 void SetWindowSystemKeyProbe(TKeyDownProbe Probe);
+
+// While the first half of a character outside the basic plane is handled as WM_CHAR, the
+// second half waiting to follow it; a null character otherwise.
+QChar PendingCharTrail();
+// Takes that second half off: a handler that consumed the first half drops the whole character.
+void DropPendingCharTrail();
