@@ -18,7 +18,6 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Dialogs.h"
-#include "skin/DefaultSkin.h"
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -107,14 +106,9 @@ TfrmMainGZT::TfrmMainGZT(TComponent* AOwner) : TForm(AOwner) {
   CreateToolBar();
   CreateMonthPanel();
   CreateDetailPanel();
-  // Read as the window's description holds it: switched on, with the program's own skin
-  // built in before any skin file is looked at.
   SkinData1 = new TSkinData(this);
-  SkinData1->BeginLoading();
   SkinData1->SetName(QStringLiteral("SkinData1"));
-  SkinData1->SetActive(true);
-  SkinData1->SetSkinStream(DefaultSkinPackage());
-  SkinData1->EndLoading();
+  SkinData1->Loaded();
   Timer1 = new TTimer(this);
   Timer1->SetName(QStringLiteral("Timer1"));
   Timer1->SetEnabled(false);

@@ -22,7 +22,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/StdCtrls.h"
-#include "skin/DefaultSkin.h"
 #include "skin/SkinManage.h"
 #include <QApplication>
 #include <QComboBox>
@@ -577,19 +576,7 @@ TEST_F(MainWindowTest, TheSettingsDialogSavesAndTheListFollows) {
   EXPECT_EQ(Window->dsGZDetail->FieldByName(QStringLiteral("GZTotal"))->DisplayText(), QStringLiteral("3001"));
 }
 
-TEST_F(MainWindowTest, TheWindowStartsWithTheBuiltInSkinWhichAFoundSkinFileReplaces) {
-  // Without a skin file the built-in skin is held and built, and the program runs unskinned.
-  {
-    auto Window = OpenWindow();
-    TSkinData* Skin = Window->SkinData1;
-    EXPECT_EQ(Skin->SkinStream(), DefaultSkinPackage());
-    EXPECT_FALSE(Skin->Model().SkinName.isEmpty());
-    EXPECT_TRUE(Skin->SkinNotBuilt());
-    EXPECT_TRUE(Skin->Active());
-    ASSERT_NE(TSkinManage::Instance(), nullptr);
-    EXPECT_EQ(TSkinManage::Instance()->PendingCommand(), TSkinManage::cmUnskinAll);
-  }
-  // With one, its skin replaces the built-in one and skinning ends switched on.
+TEST_F(MainWindowTest, ASkinFileFoundAtStartSkinsTheWindow) {
   const QDir Shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/RPT"));
   const QDir Rpt(Module.Folder().File(QStringLiteral("RPT")));
   QDir().mkpath(Rpt.path());
