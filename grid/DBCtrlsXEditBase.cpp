@@ -7,7 +7,6 @@
 #include "grid/PlatformShimsX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/SystemColors.h"
-#include "platform/ui/InputMethod.h"
 #include "platform/ui/PendingMessages.h"
 #include "platform/rtl/SysUtils.h"
 #include <algorithm>
@@ -501,9 +500,10 @@ void TCustomDBEditX::HandleCharMessage(TMessage& Message) {
 
 void TCustomDBEditX::CMEnter(TMessage& Message) {
   SetFocusedState(true);
+  // The window stays read-only until editing starts: text an input method commits arrives as
+  // typed characters and starts editing the way they do, while a paste from the window's own
+  // menu, a drop or an undo, which pass no handler, cannot change a record not being edited.
   TCustomMaskEdit::Dispatch(Message);
-  // An input method types into the window straight away: it must not find it read-only.
-  if (SystemLocaleIsFarEast() && FDataLink->CanChange()) SetWindowReadOnly(FReadOnly);
 }
 
 void TCustomDBEditX::CMExit(TMessage& Message) {

@@ -2,9 +2,7 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
-#include "platform/ui/InputMethod.h"
 #include <QInputMethodEvent>
 
 using dbedits::TPayTableForm;
@@ -25,20 +23,13 @@ const QString kRareHan = QString::fromUcs4(U"\U00020000");
 
 }  // namespace
 
-TEST(DBEditXTyping, InputMethodTextStartsEditingAndFarEastLocalesOpenTheWindowOnEnter) {
-  struct Case {
-    const char* locale;
-    bool readOnlyOnEnter;
-  };
-  for (const Case& c : {Case{"zh_CN", false}, Case{"ja_JP", false}, Case{"en_US", true}}) {
-    SCOPED_TRACE(c.locale);
-    OverrideSystemLocale(c.locale);
-    TScopeGuard restore([] { OverrideSystemLocale(String()); });
+TEST(DBEditXTyping, InputMethodTextStartsEditingInAWindowReadOnlyUntilThen) {
+  {
     TPayTableForm f;
     auto* edit = f.Place<TDBEditX>("name");
     ASSERT_TRUE(WindowReadOnly(edit));
     edit->SetFocus();
-    EXPECT_EQ(WindowReadOnly(edit), c.readOnlyOnEnter);
+    EXPECT_TRUE(WindowReadOnly(edit)) << "entering opens no window a paste could change unseen";
     EXPECT_EQ(f.Query.State(), dsBrowse) << "entering starts no editing";
 
     edit->SetSelStart(2);
@@ -50,8 +41,6 @@ TEST(DBEditXTyping, InputMethodTextStartsEditingAndFarEastLocalesOpenTheWindowOn
   }
   {
     TPayTableForm f(ltReadOnly);
-    OverrideSystemLocale("zh_CN");
-    TScopeGuard restore([] { OverrideSystemLocale(String()); });
     auto* edit = f.Place<TDBEditX>("name");
     edit->SetFocus();
     EXPECT_TRUE(WindowReadOnly(edit)) << "a value that cannot change keeps the window read-only";
