@@ -473,6 +473,10 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
       if (Findings.isEmpty()) std::rethrow_exception(Failure);
       return Findings.mid(0, MaxFindings);
     }
-  for (const std::shared_ptr<TEntrySums>& Sums : Summed) Findings << DisagreementOf(Image, *Sums, Findings);
+  // Naming a disagreement scans its table row by row: not once the findings are full.
+  for (const std::shared_ptr<TEntrySums>& Sums : Summed) {
+    if (Findings.size() >= MaxFindings) break;
+    Findings << DisagreementOf(Image, *Sums, Findings);
+  }
   return Findings.mid(0, MaxFindings);
 }
