@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace {
 
@@ -171,7 +172,11 @@ String CodePageToString(const QByteArray& Bytes, uint16_t CodePage) {
 
 String CodePageToStringSubstituting(const QByteArray& Bytes, uint16_t CodePage,
                                     const std::function<String(uint8_t Byte)>& Substitute) {
-  TIconv conv("UTF-16LE", CodePage == 936 ? Cp936 : QByteArrayLiteral("CP").append(QByteArray::number(CodePage)).constData());
+  // Code page 936 is the common case (every name of an archive): its converter is kept.
+  thread_local TIconv gbk("UTF-16LE", Cp936);
+  std::optional<TIconv> other;
+  if (CodePage != 936) other.emplace("UTF-16LE", QByteArrayLiteral("CP").append(QByteArray::number(CodePage)).constData());
+  TIconv& conv = other ? *other : gbk;
   QByteArray output;
   qsizetype offset = 0;
   while (!conv.Convert(Bytes, output, offset)) {
@@ -182,14 +187,7 @@ String CodePageToStringSubstituting(const QByteArray& Bytes, uint16_t CodePage,
 }
 
 String GbkToStringLenient(const QByteArray& Bytes) {
-  thread_local TIconv conv("UTF-16LE", Cp936);
-  QByteArray output;
-  qsizetype offset = 0;
-  while (!conv.Convert(Bytes, output, offset)) {
-    output.append("\xFD\xFF", 2);
-    ++offset;
-  }
-  return Utf16LEToString(output);
+  return CodePageToStringSubstituting(Bytes, 936, [](uint8_t) { return String(QChar(0xFFFD)); });
 }
 
 QByteArray StringToGbk(const String& S) { return EncodeGbk(S, true); }
