@@ -227,16 +227,17 @@ void TSkinForm::PaintCaptionButtons(TCanvas* Canvas) {
 void TSkinForm::LoadWindowIcon() {
   FCaptionImageKey.reset();  // the caption shows the icon just read
   FSmallIconSize = GetSystemMetrics(SM_CXSMICON);
+  FWindowIcon = FControl && FControl->HandleAllocated() ? FControl->Handle()->windowIcon() : QIcon();
+  // The window's own icon is drawn straight from it; the bitmap stands in only without one.
+  if (!FWindowIcon.isNull()) {
+    FIconBitmap.reset();
+    return;
+  }
   FIconBitmap = std::make_unique<TBitmap>(FSmallIconSize, GetSystemMetrics(SM_CYSMICON));
   TCanvas* c = FIconBitmap->Canvas();
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Magenta);
   c->FillRect(TRect(0, 0, FIconBitmap->Width(), FIconBitmap->Height()));
-  FWindowIcon = FControl && FControl->HandleAllocated() ? FControl->Handle()->windowIcon() : QIcon();
-  if (!FWindowIcon.isNull()) {
-    PaintWindowIcon(c, TRect(0, 0, FIconBitmap->Width(), FIconBitmap->Height()));
-    return;
-  }
   if (TSkinManage* manager = TSkinManage::Instance())
     for (const TSkinData* component : manager->Components())
       if (component->SkinFormtype() == sfMainform && !component->AppIcon().Empty()) {
