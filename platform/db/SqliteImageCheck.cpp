@@ -30,6 +30,12 @@ struct TPlainIndex {
   QList<QPair<QByteArray, QByteArray>> Keys;  // column and collation
 };
 
+// The finding of an index holding more or fewer entries than its table has rows for
+// it, in SQLite's own words; the search for stray entries leaves out an index so named.
+String WrongEntryCount(const QByteArray& Index) {
+  return QStringLiteral("wrong # of entries in index %1").arg(String::fromUtf8(Index));
+}
+
 QStringList Rows(SqliteDatabase& Db, const QByteArray& Sql) {
   QStringList Found;
   SqliteStatement Query(Db, Sql);
@@ -302,7 +308,7 @@ TCheckJob EntryCounts(const QByteArray& Table, const QList<TPlainIndex>& Indexes
                                     QuoteIdentifier(Index.Name) + Where + ") = (SELECT count(*) FROM " +
                                     QuoteIdentifier(Table) + " NOT INDEXED" + Where + ")");
       if (Count.Step() && Count.ColumnInt64(0) == 0)
-        Found << QStringLiteral("wrong # of entries in index %1").arg(String::fromUtf8(Index.Name));
+        Found << WrongEntryCount(Index.Name);
     }
     return Found;
   }};
@@ -387,7 +393,7 @@ QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, cons
   }
   QStringList Found;
   for (const QByteArray& Name : Disagreeing)
-    if (!Findings.contains(QStringLiteral("wrong # of entries in index %1").arg(String::fromUtf8(Name))))
+    if (!Findings.contains(WrongEntryCount(Name)))
       Found << QStringLiteral("index %1 holds entries no row of %2 has").arg(String::fromUtf8(Name), String::fromUtf8(Sums.Table));
   return Found;
 }

@@ -74,6 +74,7 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
     QByteArray damage;
     std::function<void(QByteArray&, SqliteDatabase&)> scribble;
     const char* finding;  // a finding of ours, when there is one to expect
+    const char* absent = nullptr;  // a finding that would say the same fault twice
   };
   const auto OverwritePageOf = [](const char* Name, char Value) {
     return [Name, Value](QByteArray& Bytes, SqliteDatabase& Db) {
@@ -91,7 +92,8 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
            {"a partial index missing rows its condition takes",
             Declare("t_few", "CREATE INDEX t_few ON t (c) WHERE d > 50"), nullptr, "row 51 missing from index t_few"},
            {"a partial index holding rows its condition leaves out",
-            Declare("t_few", "CREATE INDEX t_few ON t (c) WHERE d > 200"), nullptr, "wrong # of entries in index t_few"},
+            Declare("t_few", "CREATE INDEX t_few ON t (c) WHERE d > 200"), nullptr, "wrong # of entries in index t_few",
+            "index t_few holds entries no row of t has"},
            {"a table with a unique index that disagrees with it",
             Declare("u_k", "CREATE UNIQUE INDEX u_k ON u (v)"), nullptr, nullptr},
            {"a damaged page of an index", "", OverwritePageOf("t_c_a", char(0x7F)), nullptr},
@@ -106,6 +108,9 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
       EXPECT_LE(Ours.size(), 5) << c.name;
       if (c.finding) {
         EXPECT_TRUE(Ours.contains(QLatin1String(c.finding))) << c.name << ": " << Ours.join(u'|').toStdString();
+      }
+      if (c.absent) {
+        EXPECT_FALSE(Ours.contains(QLatin1String(c.absent))) << c.name << ": " << Ours.join(u'|').toStdString();
       }
     }
     EXPECT_EQ(Theirs.isEmpty(), c.damage.isEmpty() && !c.scribble) << c.name << ": " << Theirs.join(u'|').toStdString();
