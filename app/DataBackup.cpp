@@ -282,9 +282,11 @@ void CheckDatabaseBytes(const QByteArray& Bytes) {
   OpenDatabaseImage(Check, Bytes);
   try {
     CheckPayrollTables(Check);
+  } catch (const EPayrollTablesMissing& E) {
+    throw ESnapshotDamaged(E.Message());
   } catch (const EDatabaseError& E) {
-    // A statement that failed leaves its error on the connection; tables found missing do not.
-    if (sqlite3_errcode(Check.Handle()) != SQLITE_OK && !Check.SawDamage()) throw;
+    // Looking failed: damage only when SQLite met it on the way.
+    if (!Check.SawDamage()) throw;
     throw ESnapshotDamaged(E.Message());
   }
 }

@@ -151,7 +151,7 @@ void CheckPayrollTables(SqliteDatabase& Database) {
     if (!Find.Step()) Missing << QLatin1String(Table);
   }
   if (!Missing.isEmpty())
-    throw EDatabaseError(QStringLiteral("The payroll tables are missing: %1").arg(Missing.join(QStringLiteral(", "))));
+    throw EPayrollTablesMissing(QStringLiteral("The payroll tables are missing: %1").arg(Missing.join(QStringLiteral(", "))));
 }
 
 bool PayrollDatabaseReadOnly(TADOConnection& Connection) {

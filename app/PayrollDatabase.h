@@ -1,5 +1,6 @@
 #pragma once
 // The payroll database file: where it lives and how a new one is made.
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Types.h"
 
 class SqliteDatabase;
@@ -22,7 +23,11 @@ void EnsurePayrollIndexes(TADOConnection& Connection);
 // payroll tables (an empty file opens as an empty database).
 void CheckPayrollDatabase(TADOConnection& Connection);
 void CheckPayrollDatabase(SqliteDatabase& Database);
-// Raises EDatabaseError naming the payroll tables Database lacks.
+// A database without the payroll tables: a file that is no payroll database, or one
+// that lost them; not a failure to look.
+MOLI_DECLARE_EXCEPTION(EPayrollTablesMissing, EDatabaseError)
+// Raises EPayrollTablesMissing naming the payroll tables Database lacks, and
+// EDatabaseError when it cannot look.
 void CheckPayrollTables(SqliteDatabase& Database);
 // True when changes to the open database of Connection cannot be saved:
 // SQLite opened the file read-only, or the folder holding it takes no new

@@ -209,6 +209,25 @@ TEST_F(DataBackupTest, ADatabaseWhoseIndexDisagreesWithItsTableIsNotBackedUp) {
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
+// A database that lost one of the payroll tables is told damaged, not a check that could
+// not be made: the tables' check raises its own kind, and the backup says so and leaves no
+// archive.
+TEST_F(DataBackupTest, ADatabaseWithoutAPayrollTableIsNotBackedUpAndCalledDamaged) {
+  AddMonth("202401");
+  DM->WaitForDatabaseCheck();
+  DM->ADOLocal->ExecuteSql(QStringLiteral("DROP TABLE TGSModel"));
+  EXPECT_THROW(CheckPayrollTables(DM->ADOLocal->Database()), EPayrollTablesMissing);
+  try {
+    BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    ADD_FAILURE() << "a database without its tables was backed up";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("已损坏，没有备份：The payroll tables are missing: TGSModel")))
+        << E.Message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Archive));
+  EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
+}
+
 // A backup that runs short of memory, wherever that happens, fails with that reason: a
 // check of the database that could not be made never calls the database damaged, and
 // the earlier archive stays as it was.
