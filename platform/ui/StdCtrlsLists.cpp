@@ -1,3 +1,4 @@
+#include "platform/ui/ComboItemList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WrappedWidget.h"
@@ -305,6 +306,7 @@ QComboBox* TCustomComboBox::ComboWidget() const {
 
 QWidget* TCustomComboBox::CreateWidget(const TCreateParams&, QWidget* ParentWidget) {
   auto* combo = new TComboWidget(ParentWidget);
+  combo->setModel(new TComboItemList(combo));
   combo->setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [combo](int Index) {
     if (auto* control = WrappingControl<TCustomComboBox>(combo)) control->WidgetIndexChanged(Index);
@@ -340,15 +342,11 @@ void TCustomComboBox::Rebuild() {
   const int selectionLength = oldEdit ? oldEdit->selectionLength() : 0;
   // The same items again (the names of one month after another's) leave the box's list
   // as it is: filling it anew costs about what reading the items did.
-  bool same = combo->count() == FItems->Count();
-  for (Integer i = 0; same && i < FItems->Count(); ++i) same = combo->itemText(i) == FItems->Strings(i);
-  if (!same) {
-    combo->clear();
-    QStringList texts;
-    texts.reserve(FItems->Count());
-    for (Integer i = 0; i < FItems->Count(); ++i) texts.append(FItems->Strings(i));
-    combo->addItems(texts);
-  }
+  QStringList texts;
+  texts.reserve(FItems->Count());
+  for (Integer i = 0; i < FItems->Count(); ++i) texts.append(FItems->Strings(i));
+  auto* items = static_cast<TComboItemList*>(combo->model());
+  if (items->Texts() != texts) items->Replace(texts);
   combo->setMaxVisibleItems(FDropDownCount);
   combo->setCurrentIndex(FItemIndex);
   if (QLineEdit* edit = combo->lineEdit()) {
