@@ -415,7 +415,7 @@ public:
   virtual Variant FirstFilterValue() const;
   virtual Variant SecondFilterValue() const { return FExpression.SecondOperand; }
   // The values of one condition as editable text: list items joined by ",", a lookup key
-  // shown by its display value, quoted (quotes doubled) where the text would read back
+  // shown by its display value, a key-list value by its pick-list text, quoted (quotes doubled) where the text would read back
   // otherwise.
   String ValuesAsEditText(TSTOperatorX Operator, const Variant& Value) const;
   String OperandText(TSTOperatorX Operator, const Variant& Value) const { return ValuesAsEditText(Operator, Value); }
