@@ -958,6 +958,11 @@ public:
   // Where column DataCol shows in grid row ARow: its panel cell with the row panel, else its
   // grid cell.
   TRect ColumnCellRect(Integer DataCol, Integer ARow);
+  // Whether the cell of column DataCol in grid column ACol lies in the current (or the
+  // pointer's hot) column: with the row panel one grid cell holds every column, so there the
+  // data column decides.
+  bool CellInCurrentColumn(Integer ACol, Integer DataCol) const;
+  bool CellInHotColumn(Integer ACol, Integer DataCol) const;
   static constexpr Integer DetailButtonWidth = 18;
   // The data set's record number of data row Row (for a group row its first record's); 0
   // while the link is inactive, -1 past the records.

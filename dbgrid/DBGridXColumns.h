@@ -415,8 +415,8 @@ public:
   virtual Variant FirstFilterValue() const;
   virtual Variant SecondFilterValue() const { return FExpression.SecondOperand; }
   // The values of one condition as editable text: list items joined by ",", a lookup key
-  // shown by its display value, quoted (quotes doubled) where the text would read back
-  // otherwise.
+  // shown by its display value, a key-list value by its pick-list text, quoted (quotes
+  // doubled) where the text would read back otherwise.
   String ValuesAsEditText(TSTOperatorX Operator, const Variant& Value) const;
   String OperandText(TSTOperatorX Operator, const Variant& Value) const { return ValuesAsEditText(Operator, Value); }
   // A new list of the distinct values of the list source's field, or nullptr; the column keeps

@@ -216,8 +216,15 @@ String TSTColumnFilterX::ExpressionDisplayText() const {
 
 String TSTColumnFilterX::ValuesAsEditText(TSTOperatorX Operator, const Variant& Value) const {
   const bool lookup = IsLookupFilter();
+  TStrings* keyList = FColumn->KeyList();
+  TStrings* pickList = FColumn->PickList();
+  // The condition holds key-list values; the user reads and types their pick-list texts.
+  auto pickText = [&](const String& key) {
+    const Integer index = pickList->Count() > 0 ? keyList->IndexOf(key) : -1;
+    return index >= 0 && index < pickList->Count() ? pickList->Strings(index) : key;
+  };
   auto itemText = [&](const Variant& item) {
-    const String text = PlainText(lookup ? KeyToDisplay(item) : item);
+    const String text = pickText(PlainText(lookup ? KeyToDisplay(item) : item));
     const String upper = text.toUpper();
     const bool quote = ((Operator == stoInListX || Operator == stoNotInListX) && text.contains(u',')) ||
                        text.startsWith(u' ') || text.startsWith(u'\'') || text.endsWith(u' ') ||

@@ -267,8 +267,14 @@ std::vector<TRect> TCustomDBGridX::LayoutGroupPanelBoxes() const {
   return boxes;
 }
 
+// Grouping switched on over a data set it cannot group (closed, or no memory table) shows no
+// group rows, so its first column keeps its own width.
+void TCustomDBGridX::UpdateGroupIndent() {
+  FGroupIndentWidth = FDataGrouping->IsGroupingWorking() ? GroupLevelIndent * FDataGrouping->ActiveLevelCount() : 0;
+}
+
 void TCustomDBGridX::UpdateGroupPanel() {
-  FGroupIndentWidth = FDataGrouping->Active() ? GroupLevelIndent * FDataGrouping->ActiveLevelCount() : 0;
+  UpdateGroupIndent();
   OutBoundaryData()->SetTopIndent(GroupPanelHeight());
   RequestLayout();
 }

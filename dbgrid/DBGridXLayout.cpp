@@ -468,10 +468,6 @@ Integer TCustomDBGridX::TitleCaptionTextHeight(THeadTreeNode* Child) {
   return CaptionHeight(font, text, std::max<Integer>(width, 1)) + FVTitleMargin;
 }
 
-void TCustomDBGridX::UpdateGroupIndent() {
-  FGroupIndentWidth = FDataGrouping->Active() ? 18 * FDataGrouping->ActiveLevelCount() : 0;
-}
-
 void TCustomDBGridX::UpdateColumnWidths() {
   UpdateGroupIndent();
   const Integer hiddenWidth = FOptions.Contains(dgColLines) ? -1 : 0;

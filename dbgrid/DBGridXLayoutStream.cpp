@@ -12,6 +12,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include <algorithm>
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -586,7 +587,8 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"WordWrap", [](C* c) { return c->IsWordWrapStored(); }, [](C* c) { return QVariant(c->WordWrap()); },
        [](C* c, const QVariant& v) { c->SetWordWrap(v.toBool()); }},
       {"InRowLinePos", [](C* c) { return c->InRowLinePos() != 0; }, [](C* c) { return QVariant(c->InRowLinePos()); },
-       [](C* c, const QVariant& v) { c->SetInRowLinePos(LineCountOf(v, "InRowLinePos")); }},
+       // A line above the panel's first is read as the first; one far below it is refused.
+       [](C* c, const QVariant& v) { c->SetInRowLinePos(LineCountOf(std::max(v.toInt(), 0), "InRowLinePos")); }},
       {"InRowLineHeight", [](C* c) { return c->InRowLineHeight() != 1; },
        [](C* c) { return QVariant(c->InRowLineHeight()); },
        [](C* c, const QVariant& v) { c->SetInRowLineHeight(LineCountOf(v, "InRowLineHeight")); }},

@@ -290,11 +290,10 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
     return;
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
-  const Integer firstDataCol = ColumnToGridCol(0);
-  if (FDataGrouping->IsGroupingWorking() && FVisibleColumns.Count() > 0 &&
-      ACol == ColumnToGridCol(FVisibleColumns[0]->Index()))
-    R.Left += FGroupIndentWidth;
-  if (FRowDetailPanel->Active() && ACol == firstDataCol && R.Width() > DetailButtonWidth) R.Left += DetailButtonWidth;
+  // The indent and the expand button stand in the first visible column, hidden columns before it or not.
+  const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
+  if (FDataGrouping->IsGroupingWorking() && firstVisible) R.Left += FGroupIndentWidth;
+  if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) R.Left += DetailButtonWidth;
   if (FRowDetailPanel->Shown() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
 }
 

@@ -239,3 +239,11 @@ TRect TCustomDBGridX::ColumnCellRect(Integer DataCol, Integer ARow) {
   }
   return rect;
 }
+
+bool TCustomDBGridX::CellInCurrentColumn(Integer ACol, Integer DataCol) const {
+  return FRowPanel->Active() ? DataCol == FRowPanelColumn : ACol == Col();
+}
+
+bool TCustomDBGridX::CellInHotColumn(Integer ACol, Integer DataCol) const {
+  return FRowPanel->Active() ? DataCol == FHotPanelColumn : ACol == HotTrackCell().X;
+}

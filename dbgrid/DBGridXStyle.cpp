@@ -75,8 +75,9 @@ bool TDBGridXStyle::DataCellColors(TCustomDBGridX* Grid, Integer ACol, Integer A
   const bool rowSelect = options.Contains(dgRowSelect);
   const bool alwaysShow = options.Contains(dgAlwaysShowSelection);
   const bool currentRow = ARow == Grid->Row();
-  const bool currentColumn = DataCol == Grid->SelectedIndex() || ACol == Grid->Col();
+  const bool currentColumn = DataCol == Grid->SelectedIndex() || Grid->CellInCurrentColumn(ACol, DataCol);
   const TGridCoord hot = Grid->HotTrackCell();
+  const bool hotColumn = Grid->CellInHotColumn(ACol, DataCol);
   const bool hotRow = hot.Y >= 0 && ARow == hot.Y;
   const bool lighten = ScreenColorCount() == -1;
 
@@ -101,7 +102,7 @@ bool TDBGridXStyle::DataCellColors(TCustomDBGridX* Grid, Integer ACol, Integer A
     } else if (LightenSelection && lighten) {
       Background = LightenColor(Background, clHighlight, true);
       if (optionsX.Contains(dghHotTrack) && optionsX.Contains(dghRowHighlight) && hotRow &&
-          ((ACol == hot.X && ACol != Grid->Col()) || rowSelect))
+          ((hotColumn && !Grid->CellInCurrentColumn(ACol, DataCol)) || rowSelect))
         Background = ApproachColor(Background, clHighlight, OneThird);
     } else {
       // Without lightening, selected cells take the solid system colours.
@@ -110,10 +111,10 @@ bool TDBGridXStyle::DataCellColors(TCustomDBGridX* Grid, Integer ACol, Integer A
     }
   } else if (selected) {
     const auto approachHot = [&] {
-      if (optionsX.Contains(dghHotTrack) && hotRow && (ACol == hot.X || rowSelect))
+      if (optionsX.Contains(dghHotTrack) && hotRow && (hotColumn || rowSelect))
         Background = ApproachColor(Background, LightenColor(Background, clHighlight, true), TwoThirds);
     };
-    if (currentRow && (ACol == Grid->Col() || rowSelect) && (alwaysShow || highlight)) {
+    if (currentRow && (Grid->CellInCurrentColumn(ACol, DataCol) || rowSelect) && (alwaysShow || highlight)) {
       Background = clBtnShadow;
       AFont->SetColor(clHighlightText);
       approachHot();
@@ -128,8 +129,8 @@ bool TDBGridXStyle::DataCellColors(TCustomDBGridX* Grid, Integer ACol, Integer A
     const TColor own = Background;
     const TColor lit = LightenColor(own, clHighlight, true);
     if (optionsX.Contains(dghRowHighlight) || rowSelect)
-      Background = ACol == hot.X && !rowSelect ? lit : ApproachColor(lit, own, TwoThirds);
-    else if (ACol == hot.X)
+      Background = hotColumn && !rowSelect ? lit : ApproachColor(lit, own, TwoThirds);
+    else if (hotColumn)
       Background = lit;
   }
   return selected;

@@ -68,7 +68,7 @@ private:
 // A failed write of decoded bytes (a full disk, a file size limit): the
 // system's reason, never mistaken for damage in the archive.
 [[noreturn]] void WriteFailed(const String& StoredName) {
-  throw ECantWriteUCF(QStringLiteral("Cannot write the extracted file %1: %2").arg(StoredName, SystemErrorText()));
+  throw ECantWriteUCF(QStringLiteral("Cant write uncompressed file %1: %2").arg(StoredName, SystemErrorText()));
 }
 
 // A name made on a system with drive letters that starts at a drive's root
@@ -77,27 +77,35 @@ bool HasDrivePrefix(const String& Name) {
   return Name.size() >= 2 && Name[1] == u':' && Name[0].unicode() < 128 && Name[0].isLetter();
 }
 
-// The stored name's parts, refused when they could climb out of the
-// extraction folder: '..' parts, a leading separator or a drive letter. A ':'
-// anywhere else is an ordinary character of a file name here. A NUL would
-// cut the name short where the system takes it.
-QStringList SafeParts(const String& StoredName) {
-  if (StoredName.contains(QChar(0))) return {};
-  const String name = QString(StoredName).replace(u'\\', u'/');
-  if (name.startsWith(u'/') || HasDrivePrefix(name)) return {};
+[[noreturn]] void RefuseUnsafe(const String& StoredName) {
+  if (StoredName.contains(QChar(0)))
+    throw EUnsafeZipEntry(QStringLiteral("Entry name holds a NUL character: %1").arg(QString(StoredName).replace(QChar(0), u'?')));
+  throw EUnsafeZipEntry(QStringLiteral("Entry name leads outside the destination folder: %1").arg(StoredName));
+}
+
+// A stored folder's parts below the extraction folder. A folder that starts
+// at a root ("\\x", "C:\\x", "C:x") is taken from that root, and always below a
+// separator: "C:x" must not become a sibling of the extraction folder named
+// after it. A '..' part could climb out and is refused.
+QStringList PartsBelowTarget(const String& Directory, const String& StoredName) {
+  String dir = QString(Directory).replace(u'\\', u'/');
+  if (HasDrivePrefix(dir)) dir = dir.mid(2);
   QStringList parts;
-  for (const String& part : name.split(u'/', Qt::SkipEmptyParts)) {
+  for (const String& part : dir.split(u'/', Qt::SkipEmptyParts)) {
     if (part == QStringLiteral(".")) continue;
-    if (part == QStringLiteral("..")) return {};
+    if (part == QStringLiteral("..")) RefuseUnsafe(StoredName);
     parts << part;
   }
   return parts;
 }
 
-[[noreturn]] void RefuseUnsafe(const String& StoredName) {
-  if (StoredName.contains(QChar(0)))
-    throw EUnsafeZipEntry(QStringLiteral("Entry name holds a NUL character: %1").arg(QString(StoredName).replace(QChar(0), u'?')));
-  throw EUnsafeZipEntry(QStringLiteral("Entry name leads outside the destination folder: %1").arg(StoredName));
+// An entry's file name, refused when it cannot be a file: a NUL would cut
+// the name short where the system takes it.
+const String& CheckedFileName(const TZipHeaderInfo& Entry) {
+  const String& name = Entry.FileName();
+  if (Entry.StoredName().contains(QChar(0)) || name == QStringLiteral(".") || name == QStringLiteral(".."))
+    RefuseUnsafe(Entry.StoredName());
+  return name;
 }
 
 mode_t ProcessUmask() {
@@ -160,10 +168,11 @@ QStringList TZipReader::EntryPaths() {
   QStringList paths;
   TSortedZip* entries = Presented();
   for (Integer i = 0; entries && i < entries->Count(); ++i) {
-    const String stored = entries->Entry(i)->StoredName();
-    const QStringList parts = SafeParts(stored);
-    if (parts.isEmpty()) RefuseUnsafe(stored);
-    paths << parts.join(u'/') + (entries->Entry(i)->IsFolder() ? QStringLiteral("/") : QString());
+    const TZipHeaderInfo& entry = *entries->Entry(i);
+    QStringList parts = PartsBelowTarget(entry.Directory(), entry.StoredName());
+    if (!entry.IsFolder()) parts << CheckedFileName(entry);
+    if (parts.isEmpty()) RefuseUnsafe(entry.StoredName());
+    paths << parts.join(u'/') + (entry.IsFolder() ? QStringLiteral("/") : QString());
   }
   return paths;
 }
@@ -191,7 +200,7 @@ Integer TZipReader::RunExtraction() {
     TSortedZip* entries = Presented();
     const auto taken = [&](Integer Index) { return FDoAll || entries->Entry(Index)->MatchFlag; };
     for (Integer i = 0; i < entries->Count(); ++i)
-      if (taken(i) && SafeParts(entries->Entry(i)->StoredName()).isEmpty()) RefuseUnsafe(entries->Entry(i)->StoredName());
+      if (taken(i)) DestinationFile(*entries->Entry(i));
     RefuseOverlappingEntries();
     for (Integer i = 0; i < entries->Count(); ++i)
       if (taken(i)) ExtractEntry(run, i);
@@ -231,16 +240,27 @@ void TZipReader::RefuseOverlappingEntries() {
   }
 }
 
+// The stored folder, less RootDir, taken under DestDir.
 String TZipReader::DestinationFolder(const TZipHeaderInfo& Entry) const {
   String base = FDestDir.isEmpty() ? QDir::currentPath() : FDestDir;
   if (!base.endsWith(u'/')) base += u'/';
   if (!FRecreateDirs || Entry.Directory().isEmpty()) return base;
   String dir = QString(Entry.Directory()).replace(u'\\', u'/');
   String root = QString(FRootDir).replace(u'\\', u'/');
-  while (root.startsWith(u'/')) root.remove(0, 1);
+  // A RootDir given as an absolute folder of this system names stored
+  // folders, which keep no leading separator.
+  if (!dir.startsWith(root))
+    while (root.startsWith(u'/')) root.remove(0, 1);
   if (!root.isEmpty() && dir.startsWith(root)) dir = dir.mid(root.size());
-  const QStringList parts = SafeParts(dir);
+  const QStringList parts = PartsBelowTarget(dir, Entry.StoredName());
   return parts.isEmpty() ? base : base + parts.join(u'/') + u'/';
+}
+
+// The file an entry becomes; refused before anything is written when its
+// name could not stay a file under DestDir.
+String TZipReader::DestinationFile(const TZipHeaderInfo& Entry) const {
+  const String& name = CheckedFileName(Entry);
+  return DestinationFolder(Entry) + name;
 }
 
 bool TZipReader::MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String& FName) {
@@ -291,7 +311,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     ++Run.Extracted;
     return;
   }
-  String fname = folder + entry.FileName();
+  String fname = DestinationFile(entry);
   bool skipIt = false;
   if (OnStartUnZip) OnStartUnZip(this, Index, fname, skipIt);
   if (skipIt) return;

@@ -121,10 +121,10 @@ public:
 
   // Loads the directory, leaving the archive closed unless KeepZipOpen.
   void ReadZip();
-  // Loads the directory and answers every entry's path as extraction would
-  // make it below DestDir ('/' between folders, a folder entry ending in
-  // '/'), in the presented order; raises EUnsafeZipEntry on a name that
-  // extraction would refuse.
+  // Loads the directory and answers every entry's path as extraction with
+  // RecreateDirs would make it below DestDir ('/' between folders, a folder
+  // entry ending in '/'), in the presented order; raises EUnsafeZipEntry on
+  // a name that extraction would refuse.
   QStringList EntryPaths();
   // Closes the archive, forgets its directory and clears ZipName.
   void ResetArchive();
@@ -132,9 +132,10 @@ public:
   // Extracts the chosen entries into DestDir; returns how many were written
   // with a correct CRC (folder entries count too). Files are decoded beside
   // their target and renamed over it only when size and CRC check out, so a
-  // damaged entry never costs the old file; it raises EBadZipEntry. Names
-  // that would land outside DestDir raise EUnsafeZipEntry before anything
-  // is written.
+  // damaged entry never costs the old file; it raises EBadZipEntry. A name
+  // that starts at a root is taken from that root below DestDir; one that
+  // would still climb out of it, or cannot be a file, raises EUnsafeZipEntry
+  // before anything is written.
   Integer ExtractFiles();
   // Decodes the entry at Index (in the presented order) into Output; raises
   // EBadZipEntry when its data does not come to its declared size and CRC.
@@ -226,6 +227,7 @@ private:
   // Raises EBadZipFile when entries share bytes of the archive.
   void RefuseOverlappingEntries();
   String DestinationFolder(const TZipHeaderInfo& Entry) const;
+  String DestinationFile(const TZipHeaderInfo& Entry) const;
   bool MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String& FName);
   // Decodes the entry into Target; false when the data is damaged.
   bool DecodeEntry(const TZipHeaderInfo& Entry, const String& Target, uint32_t& Crc);

@@ -813,6 +813,19 @@ TEST(DBGridXLayoutStream, HostileSignedStreamsAreRefused) {
   g.Grid->Columns()->LoadFromStream(&stream);
   ASSERT_EQ(g.Grid->Columns()->Count(), 2);
   EXPECT_EQ(g.Grid->Columns()->Items(1)->Footers()->Count(), 3);
+  // A row panel line above the first is read as the first.
+  for (const int line : {-1, INT_MIN}) {
+    TMemoryStream above;
+    above.WriteBuffer(SignedLayout(1, [line](QDataStream& out) {
+      out << QStringLiteral("InRowLinePos") << QVariant(line) << QStringLiteral("InRowLineHeight") << QVariant(2)
+          << QString();
+    }));
+    above.SetPosition(0);
+    g.Grid->Columns()->LoadFromStream(&above);
+    ASSERT_EQ(g.Grid->Columns()->Count(), 1) << line;
+    EXPECT_EQ(g.Grid->Columns()->Items(0)->InRowLinePos(), 0) << line;
+    EXPECT_EQ(g.Grid->Columns()->Items(0)->InRowLineHeight(), 2) << line;
+  }
 }
 
 TEST(DBGridXLayoutStream, AFailedSaveKeepsTheOldFile) {

@@ -111,6 +111,42 @@ TEST(CustomFilterDialog, OperatorsRoundTripThroughTheColumnFilter) {
   EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join(u'\n').toStdString();
 }
 
+TEST(CustomFilterDialog, AKeyedPickColumnShowsThePickTextsOfTheKeysItFilters) {
+  TDialogForm f;
+  TColumnX* column = f.Column(1);
+  column->KeyList()->SetText(QStringLiteral("Li\nWang"));
+  column->PickList()->SetText(QString::fromUtf8("李四\n王五"));
+  struct Case {
+    const char* Typed;
+    Integer Code;
+    const char* Shown;
+    const char* Keys;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"=李四", 1, "李四", "Li"},
+                                                   {"<>王五", 2, "王五", "Wang"},
+                                                   {"in(李四,王五)", 15, "李四,王五", "Li,Wang"},
+                                                   {"=Zhao", 1, "Zhao", "Zhao"}}) {
+    column->STFilter()->SetExpressionText(QString::fromUtf8(c.Typed));
+    const Variant operand = column->STFilter()->Expression().FirstOperand;
+    const auto keysOf = [](const Variant& Value) {
+      QStringList keys;
+      for (int i = 0; Value.IsArray() && i < Value.ArrayLength(); ++i) keys << VarToStr(Value[i]);
+      return Value.IsArray() ? keys.join(u',') : VarToStr(Value);
+    };
+    ASSERT_EQ(keysOf(operand), QString::fromUtf8(c.Keys)) << c.Typed;
+    WhenModal<TDBGridXSimpleFilterDialog>([&](TDBGridXSimpleFilterDialog* d) {
+      EXPECT_EQ(d->OperatorCode(d->ComboBox1), c.Code) << c.Typed;
+      EXPECT_EQ(d->DBComboBoxEh1->Text(), QString::fromUtf8(c.Shown)) << c.Typed;
+      d->bOk->Click();
+    });
+    EXPECT_TRUE(ShowCustomFilterDialog(column)) << c.Typed;
+    EXPECT_EQ(keysOf(column->STFilter()->Expression().FirstOperand), QString::fromUtf8(c.Keys))
+        << c.Typed << ": the shown texts read back as the same keys";
+    column->STFilter()->Clear();
+  }
+  EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join(u'\n').toStdString();
+}
+
 TEST(CustomFilterDialog, ANumberColumnOffersNoLikeItemsAndQuotedValuesKeepTheirQuotes) {
   TDialogForm f;
   f.Column(2)->STFilter()->SetExpressionText("~5");

@@ -1,6 +1,8 @@
 // Each behaviour that reads "the record of this row" runs over every way the grid shows rows:
 // plain, grouped, memory-table rows scrolled past the buffer, tree view and row panel. The
 // record a row shows is read from what was painted there.
+#include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using dbgridtest::AllRowModes;
+using dbgridtest::BackgroundOf;
 using dbgridtest::GrabClient;
 using dbgridtest::RowModeName;
 using dbgridtest::SendCtrl;
@@ -1005,3 +1008,75 @@ TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
 }
 
 }  // namespace
+
+TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {
+  const TColor lit = TDBGridXStyle::LightenColor(clWindow, clHighlight, true);
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    SetScreenColorCount(-1);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghRowHighlight});
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    ASSERT_EQ(g.Grid->SelectedIndex(), 0) << RowModeName(mode);
+    dbgridtest::PressKey(g.Grid, Qt::Key_Right);
+    ASSERT_EQ(g.Grid->SelectedIndex(), 1) << RowModeName(mode);
+    const Integer current = g.RowShowing(5);
+    Integer hot = -1;
+    for (const auto& [row, painted] : g.Painted())
+      if (row != current && row >= g.FirstVisibleRow() && row < g.LastVisibleRow()) hot = row;
+    ASSERT_GE(hot, 0) << RowModeName(mode);
+    g.Send(WM_MOUSEMOVE, TRowModeGrid::Middle(g.Grid->ColumnCellRect(2, hot)));
+    const QImage img = GrabClient(g.Grid);
+    // The first column's colours lie right of its group and tree indents.
+    const auto colourOf = [&](Integer DataCol, Integer Row) {
+      TRect cell = g.Grid->ColumnCellRect(DataCol, Row);
+      if (DataCol == 0) cell.Left += g.Grid->FirstColumnIndent(g.Grid->DataRowOfGridRow(Row));
+      return BackgroundOf(img, cell);
+    };
+    EXPECT_EQ(colourOf(1, current), dbgridtest::Rgb(clHighlight)) << RowModeName(mode) << ": the current cell";
+    EXPECT_EQ(colourOf(0, current), lit) << RowModeName(mode) << ": the rest of the current row";
+    EXPECT_EQ(colourOf(2, hot), lit) << RowModeName(mode) << ": the hot cell";
+    EXPECT_EQ(colourOf(0, hot), ApproachColor(lit, clWindow, 170.67)) << RowModeName(mode) << ": the rest of the hot row";
+  }
+}
+
+TEST(RowModes, TheGroupIndentWidensTheFirstColumnOnlyWhileGroupingWorks) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    auto* grouping = g.Grid->DataGrouping();
+    if (grouping->GroupLevels()->Count() == 0) grouping->GroupLevels()->Add()->SetColumn(g.Grid->Columns()->Items(2));
+    const auto firstCellWidth = [&] {
+      QApplication::processEvents();
+      return g.Grid->ColWidths(g.Grid->IndicatorColCount());
+    };
+    grouping->SetActive(false);
+    const Integer own = firstCellWidth();
+    grouping->SetActive(true);
+    // Only a memory table is grouped; over any other data set the switch shows no group rows.
+    const bool groups = mode != TRowModeCase::Plain && mode != TRowModeCase::RowPanel;
+    EXPECT_EQ(firstCellWidth(), own + (groups ? 18 : 0)) << RowModeName(mode);
+    g.Data->Close();
+    EXPECT_EQ(firstCellWidth(), own) << RowModeName(mode) << ": closed";
+  }
+}
+
+TEST(RowModes, TheEditorLeavesTheExpandButtonOfTheFirstVisibleColumnBehindHiddenOnes) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+    g.Grid->Columns()->Items(0)->SetVisible(false);
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    g.Grid->SetSelectedIndex(1);
+    const auto editorLeft = [&] {
+      g.Grid->SetEditorMode(false);
+      dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      EXPECT_TRUE(g.Grid->EditorMode()) << RowModeName(mode);
+      return g.Grid->InplaceEditor() ? g.Grid->InplaceEditor()->Left() : -1;
+    };
+    const Integer withoutPanel = editorLeft();
+    g.Grid->RowDetailPanel()->SetActive(true);
+    EXPECT_EQ(editorLeft(), withoutPanel + TCustomDBGridX::DetailButtonWidth) << RowModeName(mode);
+  }
+}

@@ -90,27 +90,60 @@ TEST(ZipDamage, TruncatedAndForeignArchivesRaise) {
   EXPECT_EQ(ReadFile(dest + "/data.bin"), TextBytes(50000, 3));
 }
 
-TEST(ZipDamage, NamesThatLeaveTheTargetFolderAreRefusedBeforeAnythingIsWritten) {
+QString ArchiveWithName(const ScratchDir& Scratch, const char* Name) {
+  const QString archive = Scratch.File("named.zip");
+  QFile::remove(archive);
+  CraftArchive(Scratch.Path(), archive,
+               QString("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                       "z.writestr('fine.txt', 'ok')\n"
+                       "i = zipfile.ZipInfo('x'); i.filename = r'%1'\n"
+                       "z.writestr(i, 'named')\n"
+                       "z.close()\n").arg(Name));
+  return archive;
+}
+
+TEST(ZipDamage, NamesThatClimbOutOfTheTargetFolderAreRefusedBeforeAnythingIsWritten) {
   ScratchDir scratch;
   const QString dest = scratch.File("inside/dest");
-  QDir().mkpath(dest);
-  for (const char* name : {"../x", "a/../../x", "/etc/x", "C:\\x", "C:x"}) {
-    const QString archive = scratch.File("evil.zip");
-    QFile::remove(archive);
-    const QString script = QString(
-        "import zipfile\n"
-        "z = zipfile.ZipFile(r'%1', 'w')\n"
-        "z.writestr('fine.txt', 'ok')\n"
-        "i = zipfile.ZipInfo('x'); i.filename = r'%2'\n"
-        "z.writestr(i, 'escaped')\n").arg(archive, name);
-    ASSERT_EQ(RunTool("python3", {"-c", script}, scratch.Path()).ExitCode, 0) << name;
+  for (const char* name : {"../x", "a/../../x", "C:..\\x", "a/.."}) {
+    QDir(scratch.File("inside")).removeRecursively();
+    QDir().mkpath(dest);
     TZipReader reader;
-    EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EUnsafeZipEntry) << name;
+    EXPECT_THROW(Restorer(reader, ArchiveWithName(scratch, name), dest)->ExtractFiles(), EUnsafeZipEntry) << name;
     EXPECT_THROW(reader.EntryPaths(), EUnsafeZipEntry) << name;
-    reader.SetRecreateDirs(false);
     EXPECT_EQ(QDir(dest).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()) << name;
-    EXPECT_FALSE(QFile::exists(scratch.File("inside/x"))) << name;
-    EXPECT_FALSE(QFile::exists(scratch.File("x"))) << name;
+    EXPECT_EQ(QDir(scratch.File("inside")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"dest"}) << name;
+  }
+}
+
+// A name that starts at a root, or on a drive, is taken from there below
+// the target folder; without RecreateDirs every file goes to the target
+// folder itself, and no stored folder can lead anywhere.
+TEST(ZipDamage, NamesFromARootOrADriveLandBelowTheTargetFolder) {
+  struct Case {
+    const char* name;
+    bool recreate;
+    const char* root;
+    const char* lands;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"/etc/x", true, "", "etc/x"},
+                                                   {"C:\\x", true, "", "x"},
+                                                   {"C:sub\\x", true, "", "sub/x"},
+                                                   {"C:x", true, "", "C:x"},
+                                                   {"C:\\data\\x\\a.txt", true, "C:\\data\\", "x/a.txt"},
+                                                   {"../x", false, "", "x"},
+                                                   {"/etc/x", false, "", "x"},
+                                                   {"C:..\\x", false, "", "x"}}) {
+    ScratchDir scratch;
+    const QString dest = scratch.File("inside/dest");
+    QDir().mkpath(dest);
+    TZipReader reader;
+    Restorer(reader, ArchiveWithName(scratch, c.name), dest)->SetRecreateDirs(c.recreate);
+    reader.SetRootDir(c.root);
+    EXPECT_EQ(reader.ExtractFiles(), 2) << c.name;
+    EXPECT_EQ(Tree(dest), (QMap<QString, QByteArray>{{"fine.txt", "ok"}, {c.lands, "named"}})) << c.name;
+    EXPECT_EQ(QDir(scratch.File("inside")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"dest"}) << c.name;
   }
 }
 
