@@ -746,25 +746,25 @@ TEST_F(DataBackupTest, AFileThatCannotBeReadFailsTheBackupByName) {
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
-TEST_F(DataBackupTest, NamesWithAColonAreRestoredAndADriveLetterPrefixFailsTheBackup) {
-  for (const char* Name : {"12:30.txt", "ContractFile/会议:记录/a:b.txt", "ModelFiles/C:x.xls"})
-    WriteFile(AppPath() + QStringLiteral("db/") + QString::fromUtf8(Name), Name);
+TEST_F(DataBackupTest, NamesWithAColonAreRestoredAndATopFolderNamedLikeADriveFailsTheBackup) {
+  const std::initializer_list<const char*> Names = {"12:30.txt", "a:b.txt", "ContractFile/会议:记录/a:b.txt", "ModelFiles/C:x.xls"};
+  for (const char* Name : Names) WriteFile(AppPath() + QStringLiteral("db/") + QString::fromUtf8(Name), Name);
   BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
-  for (const char* Name : {"12:30.txt", "ContractFile/会议:记录/a:b.txt", "ModelFiles/C:x.xls"})
-    QFile::remove(AppPath() + QStringLiteral("db/") + QString::fromUtf8(Name));
+  for (const char* Name : Names) QFile::remove(AppPath() + QStringLiteral("db/") + QString::fromUtf8(Name));
   RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
-  for (const char* Name : {"12:30.txt", "ContractFile/会议:记录/a:b.txt", "ModelFiles/C:x.xls"})
+  for (const char* Name : Names)
     EXPECT_EQ(ReadFile(AppPath() + QStringLiteral("db/") + QString::fromUtf8(Name)), QByteArray(Name)) << Name;
 
-  // Such a name at the top would read as a drive on restore: the backup says so.
+  // A folder so named at the top reads as a drive on restore, and its files
+  // would land a folder higher: the backup says so.
   DM->ADOLocal->Open();
-  WriteFile(AppPath() + QStringLiteral("db/a:b.txt"), "top");
+  WriteFile(AppPath() + QStringLiteral("db/a:/b.txt"), "top");
   const String Other = Module.Folder().File(QStringLiteral("Bak/other.GZBK"));
   try {
     BackupDataFolder(*DM->ADOLocal, AppPath(), Other);
     ADD_FAILURE() << "the backup reported success";
   } catch (const EDataBackupError& E) {
-    EXPECT_TRUE(E.Message().contains(QStringLiteral("a:b.txt"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("a:/b.txt"))) << E.Message().toStdString();
   }
 }
 
