@@ -170,7 +170,8 @@ void TSkinForm::MakeCaptionButtons() {
     FCaptionButtons.push_back(std::make_unique<TWinSysButton>(this, button.get()));
     windowMenuButton = windowMenuButton || button->Action == 3 || button->Action == 11;
   }
-  if (windowMenuButton) LoadWindowIcon();
+  // Finishing an attach reads the icon anyway; buttons made before that need no reading of their own.
+  if (windowMenuButton && FAttachFinished) LoadWindowIcon();
 }
 
 void TSkinForm::RefreshCaptionButtons() {

@@ -11,7 +11,6 @@
 #include "skin/SkinImage.h"
 #include "skin/SkinManage.h"
 #include "skin/SkinMenu.h"
-#include "skin/SkinMenuGlyphs.h"
 #include "skin/SkinMessages.h"
 #include <QApplication>
 #include <QPainter>
@@ -339,7 +338,7 @@ void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
   FLastSysMenuTick = now;
   FSystemMenuPopup = std::make_unique<TPopupMenu>(nullptr);
   FSystemMenuPopup->SetTag(33333);
-  FSystemMenuPopup->SetImages(SystemMenuGlyphs());
+  FSystemMenuPopup->SetImages(FSkinData ? FSkinData->MenuGlyphs() : nullptr);
   // The items carry their glyph's index as their tag; a window without a maximise or minimise
   // box has no such item.
   struct TEntry { const char* Caption; WPARAM Command; bool Enabled; Integer Tag; };

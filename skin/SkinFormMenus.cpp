@@ -16,11 +16,6 @@ struct TSkinMeasureHandler {
   }
 };
 
-bool HasImages(const TMenuItem* Item) {
-  const TMenu* menu = Item->GetParentMenu();
-  return menu && menu->Images();
-}
-
 void ForEachItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Apply) {
   for (Integer i = 0; i < Parent->Count(); ++i) {
     TMenuItem* item = Parent->Items(i);
@@ -48,12 +43,12 @@ void TSkinForm::MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width
     throw;
   }
   Item->OnMeasureItem = std::move(handler);
-  Width += MenuItemLeftWidth() + (HasImages(Item) ? 10 : 35);
+  Width += MenuItemLeftWidth() + (ImagesForItem(Item) ? 10 : 35);
 }
 
 void TSkinForm::MenuItemMeasureEvent(TObject* Sender, TCanvas*, Integer& Width, Integer&) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
-  Width += MenuItemLeftWidth() + (item && HasImages(item) ? 12 : 35);
+  Width += MenuItemLeftWidth() + (item && ImagesForItem(item) ? 12 : 35);
 }
 
 void TSkinForm::SetMeasuring(TMenuItem* Item, bool On) {
