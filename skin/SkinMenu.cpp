@@ -125,7 +125,7 @@ void DrawMenuItemContent(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& 
     Entry.Images->Draw(Canvas, square.Left, square.Top, imageIndex, action->isEnabled());
   } else if (hasBitmap) {
     const TBitmap& bitmap = *Entry.Item->Bitmap();
-    DrawMaskedBitmap(Canvas, Bounds(square.Left, square.Top, bitmap.Width(), bitmap.Height()), bitmap, bitmap.TransparentColor());
+    DrawMaskedBitmap(Canvas, square, bitmap, bitmap.TransparentColor());
   } else if (action->isChecked()) {
     Canvas->Pen()->SetColor(clBtnText);
     DrawCheckMark(Canvas, square);
