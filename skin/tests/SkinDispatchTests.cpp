@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -538,4 +539,48 @@ TEST(SkinDispatch, ARemovedPainterLeavesTheListToItsNewOwner) {
   session.Manager()->TimerTick();
   EXPECT_EQ(session.Manager()->SkinnedFormOf(&form), nullptr);
   EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinDispatch, ComboBoxesAndSpeedButtonsTakeTheirPaintersWithoutTheSkinsImagesAndDrawThemselves) {
+  struct Case {
+    const char* Name;
+    std::function<TControl*(TForm&)> Make;
+    std::function<void(TSkinModel&)> Strip;
+    const char* Painter;
+  } cases[] = {
+      {"combo box without the composed image",
+       [](TForm& F) -> TControl* {
+         auto* combo = Add<TComboBox>(&F, &F, Bounds(10, 10, 160, 24));
+         combo->SetText(QStringLiteral("现金"));
+         return combo;
+       },
+       [](TSkinModel& M) { M.ComboButton.reset(); }, "TSkinComBox"},
+      {"speed button without the button image",
+       [](TForm& F) -> TControl* {
+         auto* button = Add<TSpeedButton>(&F, &F, Bounds(10, 10, 80, 26));
+         button->SetCaption(QStringLiteral("确定"));
+         return button;
+       },
+       [](TSkinModel& M) { M.Buttons->Image.SetImage(QImage()); }, "TSkinSpeedButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSkinSession session(1);
+    c.Strip(session.Data->Model());
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    TControl* control = c.Make(form);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    const TSkinControl* painter = skinned->FindPainter(control);
+    EXPECT_EQ(painter ? painter->ClassName() : String(), QString::fromLatin1(c.Painter));
+    // The control shows its own drawing, not an empty patch.
+    const QImage shot = GrabRgb(form.Handle());
+    const TRect client = form.ClientRectInWindow();
+    QSet<QRgb> colours;
+    for (int y = 2; y < control->Height() - 2; ++y)
+      for (int x = 2; x < control->Width() - 2; ++x) colours.insert(shot.pixel(client.Left + control->Left() + x, client.Top + control->Top() + y));
+    EXPECT_GT(colours.size(), 2);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
 }
