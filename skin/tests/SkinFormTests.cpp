@@ -1054,3 +1054,23 @@ TEST(SkinnedForm, ACaptionButtonShowsByItsTwoVisibilityTestsAndItsActionsRules) 
     EXPECT_EQ(skinned->CaptionButtonVisible(0), c.shown);
   }
 }
+
+TEST(SkinnedForm, AMessageFormThatIsNoPopupWindowEndsItsCaptionWhereTheTitleSays) {
+  // A message form has a dialog frame whatever its border; only a popup window's text runs
+  // up to the rightmost button.
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    TSkinSession session(k);
+    const TDataSkinTitle& title = *session.Data->Model().Title;
+    TMessageForm form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    form.SetBounds(60, 60, 360, 160);
+    form.SetCaption(QStringLiteral("请确认是否删除本月全部工资记录以及相关的打印设置和全部报表模板文件"));
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->BorderKind(), TSkinForm::bkDialog);
+    Grab(form.Handle());
+    EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
