@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "skin/SkinManage.h"
+#include "skin/SkinMenuGlyphs.h"
 #include "skin/SkinReader.h"
 #include <QFile>
 #include <QFileInfo>
@@ -10,14 +11,18 @@
 #include <QIcon>
 #include <QPainter>
 
-TSkinData::TSkinData(TComponent* AOwner) : TComponent(AOwner), FSkin3rd(std::make_unique<TStringList>()) {
+TSkinData::TSkinData(TComponent* AOwner)
+    : TComponent(AOwner), FSkin3rd(std::make_unique<TStringList>()), FMenuGlyphs(std::make_unique<TImageList>(nullptr)) {
   for (Integer t = xcMainMenu; t <= xcSystemMenu; ++t)
     if (t != xcMenuItem) FSkinControls.Include(TSkinControlType(t));
+  LoadMenuGlyphs(FMenuGlyphs.get());
 }
 
 TSkinData::~TSkinData() {
   if (TSkinManage* manager = TSkinManage::Instance()) manager->UnregisterComponent(this);
 }
+
+TCustomImageList* TSkinData::MenuGlyphs() const { return FMenuGlyphs.get(); }
 
 TStrings* TSkinData::Skin3rd() const { return FSkin3rd.get(); }
 

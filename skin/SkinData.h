@@ -6,6 +6,8 @@
 #include "skin/SkinModel.h"
 #include <memory>
 
+class TCustomImageList;
+class TImageList;
 class TStringList;
 class TStrings;
 class TSkinData;
@@ -74,6 +76,9 @@ public:
   bool SkinNotBuilt() const { return FModel.SkinNotBuilt; }
   // The application's small icon on magenta; empty while the application has none.
   const TBitmap& AppIcon() const { return FAppIcon; }
+  // The glyphs of the system menus of the forms skinned with this component (0 restore,
+  // 1 maximise, 2 minimise, 3 close); they live as long as the component.
+  TCustomImageList* MenuGlyphs() const;
   // A build happened that forms skinned earlier have not been re-applied to yet.
   bool ReApplyPending() const { return FReApplyPending; }
   void SetReApplyPending(bool Value) { FReApplyPending = Value; }
@@ -108,4 +113,5 @@ private:
   std::unique_ptr<TStringList> FSkin3rd;
   TSkinModel FModel;
   TBitmap FAppIcon;
+  std::unique_ptr<TImageList> FMenuGlyphs;
 };

@@ -78,6 +78,7 @@ TSkinForm::~TSkinForm() {
 
 void TSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove) std::erase(FDrawnPopups, AComponent);
   if (Operation == opRemove && AComponent == FControl) {
     FControl = nullptr;
     FHooked = false;
@@ -170,7 +171,8 @@ void TSkinForm::MakeCaptionButtons() {
     FCaptionButtons.push_back(std::make_unique<TWinSysButton>(this, button.get()));
     windowMenuButton = windowMenuButton || button->Action == 3 || button->Action == 11;
   }
-  if (windowMenuButton) LoadWindowIcon();
+  // Finishing an attach reads the icon anyway; buttons made before that need no reading of their own.
+  if (windowMenuButton && FAttachFinished) LoadWindowIcon();
 }
 
 void TSkinForm::RefreshCaptionButtons() {
@@ -224,6 +226,10 @@ void TSkinForm::FinishAttach() {
       FLifeState = lsResizing;
       ResizeToSkin(false);
       FLifeState = lsSkinned;
+    } else {
+      // The client area lies inside the skin's borders whatever the window's state: a window
+      // skinned while minimised has them when it is restored.
+      ApplyFrameInsets();
     }
     MakeRegion();
   }
@@ -247,13 +253,18 @@ void TSkinForm::FitDialogToCaption(Integer& Width) {
   Width = needed;
 }
 
+void TSkinForm::ApplyFrameInsets() {
+  if (!FControl || !FFrameSkinned) return;
+  const TRect insets(FLeftBorder, FTopBorder, FRightBorder, FBottomBorder);
+  FControl->SetFrameInsets(&insets);
+}
+
 void TSkinForm::ResizeToSkin(bool ReApplying) {
   if (!FControl || !FFrameSkinned) return;
   // The first fitting keeps the client area the form was made with; a re-apply keeps the current one.
   const Integer clientWidth = ReApplying ? FControl->ClientWidth() : FFormClientSize.cx;
   const Integer clientHeight = ReApplying ? FControl->ClientHeight() : FFormClientSize.cy;
-  const TRect insets(FLeftBorder, FTopBorder, FRightBorder, FBottomBorder);
-  FControl->SetFrameInsets(&insets);
+  ApplyFrameInsets();
   if (FWindowState == wkMaximised) return;
   Integer width = clientWidth + FLeftBorder + FRightBorder;
   const Integer height = clientHeight + FTopBorder + FBottomBorder + MenuBarHeight();
@@ -323,6 +334,14 @@ bool TSkinForm::AddPainter(TSkinControl* Painter) {
   return false;
 }
 
+std::unique_ptr<TSkinControl> TSkinForm::RemovePainter(TSkinControl* Painter) {
+  const auto found = std::find_if(FPainters.begin(), FPainters.end(), [&](const auto& p) { return p.get() == Painter; });
+  if (found == FPainters.end()) return nullptr;
+  std::unique_ptr<TSkinControl> removed = std::move(*found);
+  FPainters.erase(found);
+  return removed;
+}
+
 TSkinControl* TSkinForm::FindPainter(const TControl* Control) const {
   for (const auto& p : FPainters)
     if (p->Control() == Control && p->LifeState() != TSkinControl::lsGone) return p.get();
@@ -361,22 +380,22 @@ void TSkinForm::AttachToChildren(TWinControl* Container,
 void TSkinForm::WalkContainer(TWinControl* Container) {
   for (Integer i = 0; i < Container->ComponentCount(); ++i)
     if (auto* control = dynamic_cast<TControl*>(Container->Components(i))) DispatchControl(control, Container);
+  DrawPopupMenusOf(Container);
 }
 
-void TSkinForm::DispatchChildren(TWinControl* Parent) {
-  for (Integer i = 0; i < Parent->ControlCount(); ++i) {
-    TControl* child = Parent->Controls(i);
-    DispatchControl(child, FControl);
-    if (auto* container = dynamic_cast<TWinControl*>(child)) DispatchChildren(container);
-  }
+void TSkinForm::DispatchWindowsInTabOrder(TWinControl* Parent) {
+  std::vector<TWinControl*> windows;
+  Parent->GetTabOrderList(windows);
+  for (TWinControl* window : windows)
+    if (window->HandleAllocated() && window->Perform(SKIN_ISSKINNED) != 1) DispatchControl(window, FControl);
 }
 
 void TSkinForm::SkinControls(TWinControl* Container) {
   FreeDeadPainters();
   WalkContainer(Container);
   if (Container == FControl) MeasureMenus(true);
-  // Controls the form does not own are still on it.
-  DispatchChildren(Container);
+  // Windowed controls on the form that it does not own are still on it.
+  DispatchWindowsInTabOrder(Container);
   DispatchSizeBoxes();
 }
 
@@ -429,8 +448,8 @@ bool TSkinForm::Skin3rdDispatch(TControl* Control, TWinControl* Container) {
   } else if (kind == QStringLiteral("combobox") && types.Contains(xcCombo)) {
     Attach(std::make_unique<TSkinComBox>(), Control, false);
   } else if (kind == QStringLiteral("edit") && types.Contains(xcEdit)) {
-    // Only an edit with a border has one to redraw.
-    if (auto* edit = dynamic_cast<TWinControl*>(Control); edit && edit->BorderStyle() != bsNone)
+    // Only an edit with a frame around its client area has one to redraw.
+    if (Control->Width() > Control->ClientWidth() || Control->Height() > Control->ClientHeight())
       Attach(std::make_unique<TSkinEdit>(), Control, false);
   } else if (kind == QStringLiteral("groupbox") && types.Contains(xcGroupBox)) {
     Attach(std::make_unique<TSkinGroupBox>(), Control, true);
@@ -474,8 +493,9 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   const TSkinModel& m = FSkinData->Model();
   const TDataSkinButton& buttons = *m.Buttons;
   const bool tabsSkinned = types.Contains(xcTab) && m.Tabs;
-  // The first row whose control and condition both hold decides; a painter whose element the
-  // skin lacks is left out, and the control keeps drawing itself.
+  // The first row whose control and condition both hold decides. A check box, radio button or
+  // button painter draws nothing without its glyph or face image while it keeps the control
+  // from painting: without that image the control keeps drawing itself.
   if (dynamic_cast<TCustomTabControl*>(Control) && tabsSkinned) {
     Attach(std::make_unique<TSkinTab>(), Control, false);
   } else if (dynamic_cast<TToolButton*>(Control)) {
@@ -505,11 +525,11 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   } else if (dynamic_cast<TScrollBar*>(Control) && types.Contains(xcScrollbar)) {
     Attach(std::make_unique<TSkinScControl>(), Control, false);
   } else if (dynamic_cast<TCustomComboBox*>(Control) && types.Contains(xcCombo)) {
-    if (m.ComboButton && m.ComboButton->Style == 2) Attach(std::make_unique<TSkinComBox>(), Control, false);
+    Attach(std::make_unique<TSkinComBox>(), Control, false);
   } else if (upper == QStringLiteral("TRICHEDIT") && types.Contains(xcScrollbar)) {
     Attach(std::make_unique<TSkinScrollbar>(), Control, false);
   } else if (dynamic_cast<TSpeedButton*>(Control) && types.Contains(xcSpeedButton)) {
-    if (!buttons.Image.Empty()) Attach(std::make_unique<TSkinSpeedButton>(), Control, false);
+    Attach(std::make_unique<TSkinSpeedButton>(), Control, false);
   } else if (auto* panel = dynamic_cast<TCustomPanel*>(Control); panel && types.Contains(xcPanel)) {
     Attach(std::make_unique<TSkinBox>(), Control, true);
     WalkContainer(panel);

@@ -50,6 +50,8 @@ public:
   void ReApply();
   // Sets the frame insets and keeps the client size (re-applying keeps the current one).
   void ResizeToSkin(bool ReApplying);
+  // The client area lies inside the skin's borders (the window's size stays).
+  void ApplyFrameInsets();
   void MakeRegion();
   bool CaptionButtonVisible(size_t Index) const;
   // The caption button under a window point, else nullptr.
@@ -76,12 +78,14 @@ public:
   // Painters of this form's controls. The list takes Painter and owns it from then on; a
   // painter already in it is left as it is (true answers that it was there).
   bool AddPainter(TSkinControl* Painter);
+  // Takes Painter out of the list (nullptr when it is not there): the caller owns it then.
+  std::unique_ptr<TSkinControl> RemovePainter(TSkinControl* Painter);
   TSkinControl* FindPainter(const TControl* Control) const;
   void FreeDeadPainters();
   void FreeAllPainters();
   const std::vector<std::unique_ptr<TSkinControl>>& Painters() const { return FPainters; }
-  // Dispatches the controls owned by Container (and the form's windowed controls) to painters,
-  // and the form's size boxes to size-box painters.
+  // Dispatches the controls owned by Container, then its windowed controls whose windows exist
+  // in tab order, to painters, and the form's size boxes to size-box painters.
   void SkinControls(TWinControl* Container);
   const std::vector<std::unique_ptr<TSkinSizer>>& SizeBoxes() const { return FSizeBoxes; }
 
@@ -131,8 +135,11 @@ private:
   void Attach(std::unique_ptr<TSkinControl> Painter, TControl* Control, bool Recolour);
   // Gives the children of Container that have no painter yet one from MakePainter.
   void AttachToChildren(TWinControl* Container, const std::function<std::unique_ptr<TSkinControl>(TControl*)>& MakePainter);
+  // Dispatches the controls Container owns and draws the popup menus it owns.
   void WalkContainer(TWinControl* Container);
-  void DispatchChildren(TWinControl* Parent);
+  void DispatchWindowsInTabOrder(TWinControl* Parent);
+  // The popup menus Container owns are drawn and measured by the form (with xcPopupMenu).
+  void DrawPopupMenusOf(TWinControl* Container);
   // Bare size-grip windows of the form get a size-box painter.
   void DispatchSizeBoxes();
   void StyleMenuBar(bool Skinned);
@@ -223,6 +230,8 @@ private:
   std::unique_ptr<TPopupMenu> FSystemMenuPopup;
   std::vector<std::unique_ptr<TWinSysButton>> FCaptionButtons;
   std::vector<std::unique_ptr<TSkinControl>> FPainters;
+  // The popup menus of the walked containers that the form draws; each tells the form when it goes.
+  std::vector<TPopupMenu*> FDrawnPopups;
   std::vector<std::unique_ptr<TSkinSizer>> FSizeBoxes;
   TNCObject* FHotObject = nullptr;
   std::unique_ptr<QTimer> FHoverTimer;

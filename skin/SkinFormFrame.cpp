@@ -11,7 +11,6 @@
 #include "skin/SkinImage.h"
 #include "skin/SkinManage.h"
 #include "skin/SkinMenu.h"
-#include "skin/SkinMenuGlyphs.h"
 #include "skin/SkinMessages.h"
 #include <QApplication>
 #include <QPainter>
@@ -50,7 +49,11 @@ void TSkinForm::FormWndProc(TMessage& Message) {
   switch (Message.Msg) {
     case SKIN_FINISHATTACH: FinishAttach(); return;
     case SKIN_ISSKINNED: Message.Result = 1; return;
-    case SKIN_REAPPLY: ReApply(); return;
+    case SKIN_REAPPLY:
+      // The form's own hook, there only for a skinned frame, re-applies the skin.
+      if (!FFrameSkinned) break;
+      ReApply();
+      return;
     case CM_DEACTIVATE:
       // The mouse is over no button of an inactive form.
       if (TSkinButton* hot = std::exchange(FHotButton, nullptr)) TSkinControl::SendMouseLeave(hot);
@@ -337,9 +340,12 @@ void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
     return;
   }
   FLastSysMenuTick = now;
+  FSystemMenuPopup.reset();
+  // A window without a system menu has no menu to show.
+  if (!(FCaptionButtonsAllowed & cbSystemMenu)) return;
   FSystemMenuPopup = std::make_unique<TPopupMenu>(nullptr);
   FSystemMenuPopup->SetTag(33333);
-  FSystemMenuPopup->SetImages(SystemMenuGlyphs());
+  FSystemMenuPopup->SetImages(FSkinData ? FSkinData->MenuGlyphs() : nullptr);
   // The items carry their glyph's index as their tag; a window without a maximise or minimise
   // box has no such item.
   struct TEntry { const char* Caption; WPARAM Command; bool Enabled; Integer Tag; };
@@ -523,9 +529,10 @@ bool TSkinForm::UpdateCaptionCache(Integer W, Integer H) {
   }
   const Integer dy = (caption.Height() - t.Height()) / 2 + title.TextShiftVert() / 2;
   OffsetRect(t, dx, dy);
-  // A popup window (here: a dialog frame, the kind the class library makes a popup) lets its
-  // text run up to the rightmost button; others stop where the skin's title says.
-  if (FBorderKind == bkDialog && FCaptionClipX > 5) t.Right = std::min(t.Right, FCaptionClipX - 5);
+  // A popup window lets its text run up to the rightmost button; others stop where the
+  // skin's title says.
+  const bool popup = FControl->WindowParams().Style & WS_POPUP;
+  if (popup && FCaptionClipX > 5) t.Right = std::min(t.Right, FCaptionClipX - 5);
   else t.Right = std::min(t.Right, caption.Right - title.TextRightClip());
   if (FBorderKind == bkDialog && title.TextAlignment == 0) t.Left -= 16;
   FCaptionTextRect = t;

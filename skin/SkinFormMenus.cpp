@@ -4,6 +4,7 @@
 #include "skin/SkinData.h"
 #include "skin/SkinForm.h"
 #include "skin/SkinMenu.h"
+#include <algorithm>
 
 namespace {
 
@@ -15,11 +16,6 @@ struct TSkinMeasureHandler {
     Form->MenuItemMeasureEvent(Sender, ACanvas, Width, Height);
   }
 };
-
-bool HasImages(const TMenuItem* Item) {
-  const TMenu* menu = Item->GetParentMenu();
-  return menu && menu->Images();
-}
 
 void ForEachItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Apply) {
   for (Integer i = 0; i < Parent->Count(); ++i) {
@@ -48,12 +44,12 @@ void TSkinForm::MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width
     throw;
   }
   Item->OnMeasureItem = std::move(handler);
-  Width += MenuItemLeftWidth() + (HasImages(Item) ? 10 : 35);
+  Width += MenuItemLeftWidth() + (ImagesForItem(Item) ? 10 : 35);
 }
 
 void TSkinForm::MenuItemMeasureEvent(TObject* Sender, TCanvas*, Integer& Width, Integer&) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
-  Width += MenuItemLeftWidth() + (item && HasImages(item) ? 12 : 35);
+  Width += MenuItemLeftWidth() + (item && ImagesForItem(item) ? 12 : 35);
 }
 
 void TSkinForm::SetMeasuring(TMenuItem* Item, bool On) {
@@ -81,6 +77,9 @@ const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
   const TMainMenu* bar = FControl->Menu();
   if (FFrameSkinned && bar && holdsBelowBar(bar)) return bar;
   if (KeepsOwnMenus()) return nullptr;
+  for (const TPopupMenu* popup : FDrawnPopups)
+    if (DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
+  // The form's own popup menus are drawn also when they came after the walk.
   const bool mainMenus = FSkinData->SkinControls().Contains(xcMenuItem);
   for (Integer i = 0; i < FControl->ComponentCount(); ++i) {
     const TComponent* component = FControl->Components(i);
@@ -93,20 +92,33 @@ const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
   return nullptr;
 }
 
+void TSkinForm::DrawPopupMenusOf(TWinControl* Container) {
+  if (KeepsOwnMenus()) return;
+  for (Integer i = 0; i < Container->ComponentCount(); ++i) {
+    auto* popup = dynamic_cast<TPopupMenu*>(Container->Components(i));
+    if (!popup || !DrawsPopupMenu(popup)) continue;
+    if (std::find(FDrawnPopups.begin(), FDrawnPopups.end(), popup) == FDrawnPopups.end()) {
+      FDrawnPopups.push_back(popup);
+      popup->FreeNotification(this);
+    }
+    ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, true); });
+  }
+}
+
 void TSkinForm::MeasureMenus(bool On) {
   if (KeepsOwnMenus()) return;
-  const TSkinControlTypes types = FSkinData->SkinControls();
-  for (Integer i = 0; i < FControl->ComponentCount(); ++i) {
-    TComponent* component = FControl->Components(i);
-    if (auto* popup = dynamic_cast<TPopupMenu*>(component)) {
-      if (DrawsPopupMenu(popup))
-        ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, On); });
-    } else if (auto* mainMenu = dynamic_cast<TMainMenu*>(component); mainMenu && types.Contains(xcMenuItem)) {
+  for (TPopupMenu* popup : FDrawnPopups)
+    if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, On); });
+  if (!On) {
+    for (TPopupMenu* popup : FDrawnPopups) popup->RemoveFreeNotification(this);
+    FDrawnPopups.clear();
+  }
+  if (!FSkinData->SkinControls().Contains(xcMenuItem)) return;
+  for (Integer i = 0; i < FControl->ComponentCount(); ++i)
+    if (auto* mainMenu = dynamic_cast<TMainMenu*>(FControl->Components(i)))
       // The bar's own items are drawn by the bar; those of its drop-downs are measured.
       for (Integer k = 0; k < mainMenu->Items()->Count(); ++k)
         ForEachItem(mainMenu->Items()->Items(k), [&](TMenuItem* item) { SetMeasuring(item, On); });
-    }
-  }
 }
 
 bool TSkinForm::MeasureItemMessage(TMessage& Message) {

@@ -4,6 +4,7 @@
 #include "platform/ui/SystemColors.h"
 #include "skin/SkinData.h"
 #include "skin/SkinForm.h"
+#include "skin/SkinImage.h"
 #include "skin/SkinManage.h"
 #include "skin/SkinRangeControls.h"
 #include <QAction>
@@ -94,7 +95,7 @@ void DrawCheckedSquare(TCanvas* Canvas, const TRect& Square) {
 }
 
 // What one item shows, as the menu's items hold it: the item (nullptr for a separator or an
-// entry the menu has no item for) and the image list of its menu.
+// entry the menu has no item for) and the image list that serves it.
 struct TMenuEntry {
   const QAction* Action;
   const TMenuItem* Item;
@@ -103,7 +104,9 @@ struct TMenuEntry {
 
 // Check mark or glyph, caption and shortcut of one item, in the skin's menu colours; a
 // right-to-left menu has them mirrored (glyph at the right, shortcut at the left). The glyph
-// square is as wide as the menu's images, and at least 16 pixels for a checked item.
+// square is as wide as the item's images, and at least 16 pixels for a checked item. The glyph
+// is the image its images hold at its index, else its own bitmap; a checked item without
+// either shows the check mark.
 void DrawMenuItemContent(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& R, bool Selected, const TSkinModel& Skin,
                          bool RightToLeft) {
   const QAction* action = Entry.Action;
@@ -116,9 +119,13 @@ void DrawMenuItemContent(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& 
   const TRect square(squareLeft, R.Top + 1, squareLeft + side, R.Top + 1 + side);
   const Integer imageIndex = Entry.Item ? Entry.Item->ImageIndex() : -1;
   const bool hasImage = Entry.Images && imageIndex >= 0 && imageIndex < Entry.Images->Count();
+  const bool hasBitmap = !hasImage && !action->isSeparator() && Entry.Item && Entry.Item->HasBitmap();
+  if ((hasImage || hasBitmap) && action->isChecked()) DrawCheckedSquare(Canvas, square);
   if (hasImage) {
-    if (action->isChecked()) DrawCheckedSquare(Canvas, square);
     Entry.Images->Draw(Canvas, square.Left, square.Top, imageIndex, action->isEnabled());
+  } else if (hasBitmap) {
+    const TBitmap& bitmap = *Entry.Item->Bitmap();
+    DrawMaskedBitmap(Canvas, square, bitmap, bitmap.TransparentColor());
   } else if (action->isChecked()) {
     Canvas->Pen()->SetColor(clBtnText);
     DrawCheckMark(Canvas, square);
@@ -246,7 +253,7 @@ bool TSkinPopMenu::eventFilter(QObject* Watched, QEvent* Event) {
       // The item's own pointer is read only once the drawing form has found it in its menu.
       const TMenuItem* item = TMenu::ItemOfAction(action);
       if (item && !MenuHolds(drawnMenu->Items(), item)) item = nullptr;
-      const TMenuEntry entry{action, item, drawnMenu->Images()};
+      const TMenuEntry entry{action, item, item ? ImagesForItem(item) : drawnMenu->Images()};
       TBitmap piece(g.width(), g.height());
       UseFont(piece.Canvas(), action->font().resolve(FMenu->font()));
       const bool selected = !action->isSeparator() && action == FMenu->activeAction();

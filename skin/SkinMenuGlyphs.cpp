@@ -45,12 +45,3 @@ void LoadMenuGlyphs(TCustomImageList* List) {
   List->SetSize(Side, Side);
   List->AddMasked(&bitmap, clWhite);
 }
-
-TCustomImageList* SystemMenuGlyphs() {
-  static TImageList* glyphs = [] {
-    auto* list = new TImageList(nullptr);
-    LoadMenuGlyphs(list);
-    return list;
-  }();
-  return glyphs;
-}

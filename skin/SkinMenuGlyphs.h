@@ -4,5 +4,3 @@
 #include "platform/ui/ImgList.h"
 
 void LoadMenuGlyphs(TCustomImageList* List);
-// One list of them for every system menu of the program.
-TCustomImageList* SystemMenuGlyphs();

@@ -297,12 +297,11 @@ bool TQueryRest::ReadColumnsApart(const SqliteDatabase& Db, const std::vector<in
   std::vector<std::future<void>> helpers;
   for (Int64 index = 1; index < slices; ++index)
     helpers.push_back(StartOrDefer([&, index] {
-      SqliteDatabase reader;
+      const SqliteDatabase::TReader reader = Db.BorrowReader();
       const TScopeGuard seen([&] {
-        if (reader.SawDamage()) damaged = true;
+        if (reader->SawDamage()) damaged = true;
       });
-      reader.Open(String::fromUtf8(file), true);
-      SqliteStatement stmt(reader, slice(index));
+      SqliteStatement stmt(*reader, slice(index));
       ReadBlocksApart(stmt, Columns, visitInTurn);
     }));
   SqliteStatement first(Db, slice(0));

@@ -26,6 +26,7 @@ void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
 }
 
 void SqliteDatabase::Close() {
+  CloseReaders();
   if (FHandle) {
     sqlite3_close_v2(FHandle);
     FHandle = nullptr;

@@ -4,10 +4,20 @@
 #include "platform/rtl/SysUtils.h"
 #include <sqlite3.h>
 #include <QByteArray>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 class SqliteDatabase {
 public:
+  // Gives a borrowed reader back to the connection it was borrowed from.
+  struct TReaderReturn {
+    const SqliteDatabase* Owner = nullptr;
+    void operator()(SqliteDatabase* Reader) const;
+  };
+  using TReader = std::unique_ptr<SqliteDatabase, TReaderReturn>;
+
   SqliteDatabase() = default;
   ~SqliteDatabase() { Close(); }
   SqliteDatabase(const SqliteDatabase&) = delete;
@@ -34,9 +44,18 @@ public:
   bool SawDamage() const { return FSawDamage; }
   // Damage another connection met in the same file counts as met here too.
   void NoteDamage() const { FSawDamage = true; }
+  // A read-only connection to this one's file, for a thread of its own: it sees what is
+  // committed when each of its statements starts, not what this one has still to commit.
+  // Given back, it stays open for the next borrower (its schema read, its pages let go),
+  // unless it met damage; Close closes every one given back. Raises as Open does.
+  TReader BorrowReader() const;
 private:
+  void CloseReaders();
+
   sqlite3* FHandle = nullptr;
   mutable bool FSawDamage = false;
+  mutable std::mutex FReadersLock;
+  mutable std::vector<std::unique_ptr<SqliteDatabase>> FIdleReaders;
 };
 
 class SqliteStatement {

@@ -2,6 +2,7 @@
 #include "platform/rtl/ClassInfo.h"
 #include <QMetaObject>
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 
 String TPersistent::ClassName() const { return ClassNameOf(typeid(*this)); }
@@ -124,12 +125,22 @@ void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 void TComponent::BeginLoading() {
   FComponentState.Include(csLoading);
+  FComponentState.Include(csReading);
   for (TComponent* c : FComponents) c->BeginLoading();
 }
 
 void TComponent::EndLoading() {
-  for (TComponent* c : FComponents) c->EndLoading();
-  if (FComponentState.Contains(csLoading)) Loaded();
+  // Reading ends for this component and those it owns before any of them hears Loaded.
+  const std::function<void(TComponent*)> endReading = [&](TComponent* Component) {
+    Component->FComponentState.Exclude(csReading);
+    for (TComponent* c : Component->FComponents) endReading(c);
+  };
+  const std::function<void(TComponent*)> notifyLoaded = [&](TComponent* Component) {
+    for (TComponent* c : Component->FComponents) notifyLoaded(c);
+    if (Component->FComponentState.Contains(csLoading)) Component->Loaded();
+  };
+  endReading(this);
+  notifyLoaded(this);
 }
 
 void TComponent::SetDesigning(bool Value) {

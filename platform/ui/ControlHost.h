@@ -27,6 +27,12 @@ public:
 
 TEventContext* CurrentEventContext();
 
+// The layer draws the window's border and client edge inside its rectangle: a child window,
+// or a popup without a caption (a captioned one is framed by the window system).
+inline bool LayerDrawsBorder(const TCreateParams& Params) {
+  return (Params.Style & WS_CHILD) || ((Params.Style & WS_POPUP) && (Params.Style & WS_CAPTION) != WS_CAPTION);
+}
+
 // A canvas on a widget during its paint event; the painter opens when drawing starts and
 // closes before the widget's own painting runs.
 class TWidgetPaintCanvas : public TCanvas {

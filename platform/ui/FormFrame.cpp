@@ -12,7 +12,10 @@ void TCustomForm::SetSelfDrawnFrame(bool Value) {
 }
 
 QWidget* TCustomForm::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
-  QWidget* w = TCustomControl::CreateWidget(Params, ParentWidget);
+  // A popup form is still a window of its own, not a drop-down.
+  TCreateParams windowParams = Params;
+  windowParams.Style &= ~WS_POPUP;
+  QWidget* w = TCustomControl::CreateWidget(windowParams, ParentWidget);
   FWidgetFrameIsOurs = FSelfDrawnFrame && !Parent();
   if (FWidgetFrameIsOurs) w->setWindowFlag(Qt::FramelessWindowHint, true);
   // A window made anew on its way to the screen (its frame chosen there) stays modal.
@@ -124,7 +127,9 @@ void TCustomForm::FrameMouse(TMessage& Message) {
       if (hit == HTCLOSE) Close();
       return;
     case WM_NCLBUTTONDBLCLK:
-      if (hit == HTCAPTION && (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin))
+      // Only a window with a maximise box is maximised or restored from its caption.
+      if (hit == HTCAPTION && (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin) &&
+          (WindowParams().Style & WS_MAXIMIZEBOX))
         SetWindowState(WindowState() == wsMaximized ? wsNormal : wsMaximized);
       return;
     default: return;

@@ -52,10 +52,11 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   Params.Style &= ~(WS_CHILD | WS_POPUP | WS_BORDER);
   Params.ExStyle &= ~WS_EX_CLIENTEDGE;
   switch (BorderStyle()) {
-    case bsNone: break;
+    // Border-less and dialog-framed top-level forms are popup windows.
+    case bsNone: Params.Style |= WS_POPUP; break;
     case bsSingle: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; break;
     case bsSizeable: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
-    case bsDialog: Params.Style |= WS_CAPTION | WS_SYSMENU; Params.ExStyle |= WS_EX_DLGMODALFRAME; break;
+    case bsDialog: Params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU; Params.ExStyle |= WS_EX_DLGMODALFRAME; break;
     case bsToolWindow: Params.Style |= WS_CAPTION | WS_SYSMENU; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
     case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; Params.ExStyle |= WS_EX_TOOLWINDOW; break;
   }

@@ -314,6 +314,14 @@ std::vector<TMenuItem*> ShownItems(const TMenuItem* Parent) {
   return items;
 }
 
+// Parent's sub-items take their glyphs from the nearest item from Parent up that has images
+// of its own, else from MenuImages.
+TCustomImageList* SubItemImages(const TMenuItem* Parent, TCustomImageList* MenuImages) {
+  for (const TMenuItem* p = Parent; p; p = p->Parent())
+    if (p->SubMenuImages()) return p->SubMenuImages();
+  return MenuImages;
+}
+
 // Bitmap as an icon, its transparent colour see-through.
 QIcon BitmapIcon(TBitmap* Bitmap) {
   QImage image = Bitmap->Image().convertToFormat(QImage::Format_ARGB32);
@@ -328,19 +336,17 @@ QIcon BitmapIcon(TBitmap* Bitmap) {
 
 }  // namespace
 
+TCustomImageList* ImagesForItem(const TMenuItem* Item) {
+  const TMenu* menu = Item->GetParentMenu();
+  return SubItemImages(Item->Parent(), menu ? menu->Images() : nullptr);
+}
+
 std::unique_ptr<QMenu> TMenu::BuildMenu(TMenuItem* Item, QWidget* Parent) const {
   auto menu = std::make_unique<QMenu>(Parent);
   std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* target, TMenuItem* parent) {
     MeasureThroughItems(target);
     if (IsRightToLeft()) target->setLayoutDirection(Qt::RightToLeft);
-    // Sub-items take their glyphs from the nearest item above them that has images of its
-    // own, else from the menu's.
-    TCustomImageList* images = FImages;
-    for (const TMenuItem* p = parent; p; p = p->Parent())
-      if (p->SubMenuImages()) {
-        images = p->SubMenuImages();
-        break;
-      }
+    TCustomImageList* images = SubItemImages(parent, FImages);
     const std::vector<TMenuItem*> items = ShownItems(parent);
     const std::vector<String> captions = ShownCaptions(parent, items);
     for (size_t i = 0; i < items.size(); ++i) {

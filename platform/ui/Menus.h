@@ -218,6 +218,10 @@ private:
   TMenuAutoFlag FAutoLineReduction = maManual;
 };
 
+// The images Item's ImageIndex refers to: the SubMenuImages of the nearest item above it
+// that has them, else its menu's; nullptr when neither has any.
+TCustomImageList* ImagesForItem(const TMenuItem* Item);
+
 class TMainMenu : public TMenu {
 public:
   using TMenu::TMenu;

@@ -266,7 +266,7 @@ void TWinControl::DefaultNcCalcSize(TMessage& Message) {
   TCreateParams params;
   CreateParams(params);
   // Framed top-level windows get their frame from the window system.
-  if (params.Style & (WS_CHILD | WS_POPUP)) {
+  if (LayerDrawsBorder(params)) {
     if (params.ExStyle & WS_EX_CLIENTEDGE) InflateRect(r, -2, -2);
     if (params.Style & WS_BORDER) InflateRect(r, -1, -1);
   }

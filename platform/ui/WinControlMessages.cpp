@@ -232,7 +232,7 @@ void TWinControl::DefaultNcPaint(TMessage& Message) {
   TCreateParams params;
   CreateParams(params);
   TRect r(0, 0, Width(), Height());
-  if (params.Style & (WS_CHILD | WS_POPUP)) {
+  if (LayerDrawsBorder(params)) {
     if (params.ExStyle & WS_EX_CLIENTEDGE) DrawEdge(canvas, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (params.Style & WS_BORDER) {
       canvas->Brush()->SetColor(clWindowFrame);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -424,6 +425,162 @@ TEST(SkinDispatch, ARadioGroupTakesRadioPaintersOnTheRadioButtonSwitchAndItsFram
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(dynamic_cast<TSkinRadioButton*>(skinned->FindPainter(group->Buttons(i))) != nullptr, c.radioButtons) << i;
     QApplication::processEvents();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinDispatch, ControlsTheFormDoesNotOwnAreDispatchedWhenWindowedInTabOrder) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 300, 200);
+  // Placed on the form but owned by nobody: only windowed ones reach a painter, in tab order.
+  std::unique_ptr<TButton> late(Add<TButton>(&form, nullptr, Bounds(10, 10, 80, 26)));
+  std::unique_ptr<TButton> early(Add<TButton>(&form, nullptr, Bounds(10, 50, 80, 26)));
+  std::unique_ptr<TLabel> label(Add<TLabel>(&form, nullptr, Bounds(10, 90, 80, 20)));
+  early->SetTabOrder(0);
+  std::vector<TControl*> asked;
+  session.Data->OnSkinControl = [&](TComponent*, TSkinData*, TWinControl*, TControl* Control, const String&, TComponent*&) {
+    if (Control == late.get() || Control == early.get() || Control == label.get()) asked.push_back(Control);
+  };
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  EXPECT_EQ(asked, (std::vector<TControl*>{early.get(), late.get()}));
+  EXPECT_NE(dynamic_cast<TSkinButton*>(skinned->FindPainter(early.get())), nullptr);
+  EXPECT_NE(dynamic_cast<TSkinButton*>(skinned->FindPainter(late.get())), nullptr);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinDispatch, AControlTaggedDisableTagGetsNothingWhileTheControlsOnItAreDispatched) {
+  // The tagged panel is owned by the form or by nobody; so is the button placed on it.
+  struct Case { bool panelOwned, buttonOwned; };
+  for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.panelOwned << " " << c.buttonOwned);
+    TSkinSession session(1);
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    auto* panel = Add<TPanel>(&form, c.panelOwned ? &form : nullptr, Bounds(10, 10, 200, 120));
+    std::unique_ptr<TPanel> unownedPanel(c.panelOwned ? nullptr : panel);
+    panel->SetTag(session.Data->DisableTag());
+    auto* button = Add<TButton>(panel, c.buttonOwned ? &form : nullptr, Bounds(10, 10, 80, 26));
+    std::unique_ptr<TButton> unownedButton(c.buttonOwned ? nullptr : button);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->FindPainter(panel), nullptr);
+    EXPECT_NE(dynamic_cast<TSkinButton*>(skinned->FindPainter(button)), nullptr);
+    unownedButton.reset();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinDispatch, PopupMenusOwnedByAWalkedContainerAreDrawnByTheForm) {
+  struct Case { bool panelSkinned; bool tagged; bool drawn; };
+  for (const Case& c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.panelSkinned << " " << c.tagged);
+    TSkinSession session(1);
+    const Integer disableTag = session.Data->DisableTag();
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    auto* panel = Add<TPanel>(&form, &form, Bounds(10, 10, 200, 120));
+    if (!c.panelSkinned) panel->SetTag(disableTag);
+    auto* popup = new TPopupMenu(panel);
+    popup->SetTag(c.tagged ? disableTag : 0);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption(QStringLiteral("复制"));
+    popup->Items()->Add(item);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->MenuOfDrawnItem(item), c.drawn ? popup : nullptr);
+    EXPECT_EQ(bool(item->OnMeasureItem), c.drawn);
+    // Unskinned, the form draws the items no longer and gives their measuring back.
+    session.Manager()->SetTarget(session.Data.get());
+    session.Manager()->Post(TSkinManage::cmUnskinAll, 250);
+    session.Manager()->TimerTick();
+    EXPECT_FALSE(bool(item->OnMeasureItem));
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinDispatch, ASkin3rdEditIsPaintedOnlyWhenItsWindowIsLargerThanItsClientArea) {
+  struct Case { TBorderStyle border; bool scrollBar; bool painted; };
+  for (const Case& c : {Case{bsNone, false, false}, Case{bsSingle, false, true}, Case{bsNone, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.border << " " << c.scrollBar);
+    TSkinSession session(1);
+    session.Data->Skin3rd()->Add(QStringLiteral("TFixtureGrid=edit"));
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    auto* box = Add<TFixtureGrid>(&form, &form, Bounds(10, 10, 200, 100));
+    box->SetBorderStyle(c.border);
+    if (c.scrollBar) box->SetRows(100);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(dynamic_cast<TSkinEdit*>(skinned->FindPainter(box)) != nullptr, c.painted);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinDispatch, ARemovedPainterLeavesTheListToItsNewOwner) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 300, 200);
+  auto* button = Add<TButton>(&form, &form, Bounds(10, 10, 80, 26));
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  TSkinControl* painter = skinned->FindPainter(button);
+  ASSERT_NE(painter, nullptr);
+  std::unique_ptr<TSkinControl> removed = skinned->RemovePainter(painter);
+  EXPECT_EQ(removed.get(), painter);
+  EXPECT_EQ(skinned->FindPainter(button), nullptr);
+  EXPECT_EQ(skinned->RemovePainter(painter), nullptr);
+  removed->Detach();
+  removed.reset();
+  // The form unskins without the painter it gave away (a second free shows under the sanitizer).
+  session.Manager()->SetTarget(session.Data.get());
+  session.Manager()->Post(TSkinManage::cmUnskinAll, 250);
+  session.Manager()->TimerTick();
+  EXPECT_EQ(session.Manager()->SkinnedFormOf(&form), nullptr);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinDispatch, ComboBoxesAndSpeedButtonsTakeTheirPaintersWithoutTheSkinsImagesAndDrawThemselves) {
+  struct Case {
+    const char* Name;
+    std::function<TControl*(TForm&)> Make;
+    std::function<void(TSkinModel&)> Strip;
+    const char* Painter;
+  } cases[] = {
+      {"combo box without the composed image",
+       [](TForm& F) -> TControl* {
+         auto* combo = Add<TComboBox>(&F, &F, Bounds(10, 10, 160, 24));
+         combo->SetText(QStringLiteral("现金"));
+         return combo;
+       },
+       [](TSkinModel& M) { M.ComboButton.reset(); }, "TSkinComBox"},
+      {"speed button without the button image",
+       [](TForm& F) -> TControl* {
+         auto* button = Add<TSpeedButton>(&F, &F, Bounds(10, 10, 80, 26));
+         button->SetCaption(QStringLiteral("确定"));
+         return button;
+       },
+       [](TSkinModel& M) { M.Buttons->Image.SetImage(QImage()); }, "TSkinSpeedButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSkinSession session(1);
+    c.Strip(session.Data->Model());
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    TControl* control = c.Make(form);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    const TSkinControl* painter = skinned->FindPainter(control);
+    EXPECT_EQ(painter ? painter->ClassName() : String(), QString::fromLatin1(c.Painter));
+    // The control shows its own drawing, not an empty patch.
+    const QImage shot = GrabRgb(form.Handle());
+    const TRect client = form.ClientRectInWindow();
+    QSet<QRgb> colours;
+    for (int y = 2; y < control->Height() - 2; ++y)
+      for (int x = 2; x < control->Width() - 2; ++x) colours.insert(shot.pixel(client.Left + control->Left() + x, client.Top + control->Top() + y));
+    EXPECT_GT(colours.size(), 2);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }

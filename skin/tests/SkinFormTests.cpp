@@ -857,3 +857,220 @@ TEST(SkinData, ActiveSetInCodeReachesTheManagerBeforeLoadedWhileReadItIsOnlyStor
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
+
+namespace {
+
+// A real mouse event of the given kind at the window point P of Form (frame included).
+void SendMouse(TCustomForm* Form, QEvent::Type Type, Qt::MouseButton Button, TPoint P) {
+  QWidget* w = Form->Handle();
+  const QPoint at(P.X, P.Y);
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+  QMouseEvent event(Type, at, w->mapToGlobal(at), Button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+// A caption point with no caption button on it.
+TPoint FreeCaptionPoint(TCustomForm* Form, const TSkinForm* Skinned) {
+  for (Integer x = Form->Width() / 2; x > Skinned->LeftBorder(); x -= 7) {
+    const TPoint p{x, Skinned->TopBorder() / 2 + 2};
+    if (!Skinned->ButtonAt(p)) return p;
+  }
+  ADD_FAILURE() << "no free caption point";
+  return {};
+}
+
+}  // namespace
+
+TEST(SkinnedForm, AFormSkinnedWhileMinimisedHasTheSkinsFrameWhenRestored) {
+  TSkinSession session(2);
+  TTestForm form(nullptr);
+  form.SetWindowState(wsMinimized);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  ASSERT_TRUE(skinned->FrameSkinned());
+  form.SetWindowState(wsNormal);
+  ProcessEventsUntil([&] { return false; });
+  const QImage frame = Grab(form.Handle());
+  EXPECT_EQ(skinned->WindowState(), TSkinForm::wkNormal);
+  const TRect inWindow = form.ClientRectInWindow();
+  EXPECT_EQ(inWindow.Left, skinned->LeftBorder());
+  EXPECT_EQ(inWindow.Top, skinned->TopBorder() + form.MenuBarHeight());
+  EXPECT_EQ(form.Width() - inWindow.Right, skinned->RightBorder());
+  EXPECT_EQ(form.Height() - inWindow.Bottom, skinned->BottomBorder());
+  // The whole left border shows the skin's picture, down to the window's bottom.
+  const TSkinModel& m = session.Data->Model();
+  EXPECT_EQ(frame.pixel(1, form.Height() / 2), BorderPixel(*m.Left, 1, 1, m.Left->TopHeight + 1));
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinnedForm, ADoubleClickOnTheCaptionMaximisesOrRestoresOnlyAWindowWithAMaximiseBox) {
+  const TBorderIcons all{biSystemMenu, biMinimize, biMaximize};
+  struct Case {
+    TBorderStyle Style;
+    TBorderIcons Icons;
+    TWindowState Before, After;
+  } cases[] = {
+      {bsSizeable, all, wsNormal, wsMaximized},
+      {bsSizeable, all, wsMaximized, wsNormal},
+      {bsSizeable, {biSystemMenu, biMinimize}, wsNormal, wsNormal},
+      {bsSizeable, {}, wsNormal, wsNormal},
+      {bsSingle, all, wsNormal, wsNormal},
+      {bsDialog, all, wsNormal, wsNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TSkinSession session(1);
+    TForm form(nullptr);
+    form.SetBorderStyle(c.Style);
+    form.SetBorderIcons(c.Icons);
+    form.SetBounds(60, 60, 360, 200);
+    form.SetCaption(QStringLiteral("工资"));
+    form.SetWindowState(c.Before);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_TRUE(skinned->FrameSkinned());
+    Grab(form.Handle());  // lays the caption buttons out
+    const TPoint p = FreeCaptionPoint(&form, skinned);
+    ASSERT_EQ(HitTest(&form, p), HTCAPTION);
+    SendMouse(&form, QEvent::MouseButtonPress, Qt::LeftButton, p);
+    SendMouse(&form, QEvent::MouseButtonRelease, Qt::LeftButton, p);
+    SendMouse(&form, QEvent::MouseButtonDblClick, Qt::LeftButton, p);
+    SendMouse(&form, QEvent::MouseButtonRelease, Qt::LeftButton, p);
+    ProcessEventsUntil([&] { return form.WindowState() != c.Before; });
+    EXPECT_EQ(form.WindowState(), c.After);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinnedForm, OnlyAWindowWithASystemMenuOpensItFromTheCaptionOrAltSpace) {
+  for (bool systemMenu : {true, false})
+    for (bool byKey : {false, true}) {
+      SCOPED_TRACE(testing::Message() << systemMenu << " " << byKey);
+      TSkinSession session(1);
+      TTestForm form(nullptr);
+      if (!systemMenu) form.SetBorderIcons({});
+      auto* edit = new TEdit(&form);
+      edit->SetParent(&form);
+      edit->SetBounds(200, 10, 120, 24);
+      TSkinForm* skinned = ShowSkinned(&form);
+      ASSERT_NE(skinned, nullptr);
+      Grab(form.Handle());
+      edit->SetFocus();
+      bool opened = false;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+          opened = true;
+          popup->close();
+        }
+      });
+      if (byKey) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+      } else {
+        const TPoint p = FreeCaptionPoint(&form, skinned);
+        SendMouse(&form, QEvent::MouseButtonPress, Qt::RightButton, p);
+        SendMouse(&form, QEvent::MouseButtonRelease, Qt::RightButton, p);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(opened, systemMenu);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      EXPECT_EQ(edit->Text(), String());
+      EXPECT_EQ(session.Exceptions, QStringList());
+    }
+}
+
+TEST(SkinData, ASkinFileReadWithTheFormsDescriptionReAppliesNothingUntilLoaded) {
+  TSkinSession session(1);
+  session.Data.reset();
+  TSkinManage::Shutdown();
+  auto data = std::make_unique<TSkinData>(nullptr);
+  data->BeginLoading();
+  data->SetSkinFile(QDir(RptFolder()).filePath("Skin3.skn"));
+  EXPECT_FALSE(data->SkinNotBuilt());
+  // Re-applying would make the manager before the component is loaded.
+  EXPECT_EQ(TSkinManage::Instance(), nullptr);
+  data->EndLoading();
+  EXPECT_NE(TSkinManage::Instance(), nullptr);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinnedForm, OnlyAFormWithASkinnedFrameReAppliesTheSkinOnItsMessage) {
+  for (bool frame : {true, false}) {
+    SCOPED_TRACE(frame);
+    TSkinSession session(1);
+    if (!frame) session.Data->SetSkinControls(session.Data->SkinControls() - TSkinControlTypes{xcMainMenu});
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->FrameSkinned(), frame);
+    form.SetColor(clRed);
+    form.Perform(SKIN_REAPPLY);
+    EXPECT_EQ(form.Color(), frame ? session.Data->Model().ButtonFace : clRed);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinnedForm, ACaptionButtonShowsByItsTwoVisibilityTestsAndItsActionsRules) {
+  enum TKind { kFull, kNoSystemMenu, kDialogFrame, kDialogBox };
+  struct Case { TKind kind; Integer visibility, visibility1, action; bool shown; } cases[] = {
+      // The first test, on a normal, active, sizeable window with every box.
+      {kFull, 0, 0, 0, true}, {kFull, 1, 0, 5, false}, {kFull, 2, 0, 5, true}, {kFull, 3, 0, 5, true},
+      {kFull, 4, 0, 5, false}, {kFull, 5, 0, 5, false}, {kFull, 6, 0, 5, true}, {kFull, 7, 0, 5, false},
+      {kFull, 8, 0, 5, true}, {kFull, 9, 0, 5, false}, {kFull, 10, 0, 5, false}, {kFull, 150, 0, 5, false},
+      {kFull, 200, 0, 5, false}, {kFull, 201, 0, 5, true}, {kFull, 999, 0, 5, true}, {kFull, 1500, 0, 5, true},
+      {kFull, 1400, 0, 5, false}, {kFull, 2001, 0, 5, false}, {kFull, -2, 0, 5, false},
+      // The second test.
+      {kFull, 0, -1, 5, false}, {kFull, 0, 100, 5, true}, {kFull, 4, 100, 5, false}, {kFull, 0, 3, 5, true},
+      {kFull, 0, 4, 5, false}, {kFull, 0, 5, 5, false}, {kFull, 0, 201, 5, true}, {kFull, 0, 1400, 5, true},
+      {kFull, 0, 2000, 5, true}, {kFull, 0, 2001, 5, false}, {kFull, 0, 150, 5, false},
+      // The action rules and the window's boxes.
+      {kFull, 0, 0, 1, true}, {kFull, 0, 0, 2, true}, {kFull, 0, 0, 3, true},
+      {kNoSystemMenu, 0, 0, 0, false}, {kNoSystemMenu, 0, 0, 5, true}, {kNoSystemMenu, 6, 0, 5, false},
+      {kNoSystemMenu, 7, 0, 5, true}, {kNoSystemMenu, 0, 8, 5, false}, {kNoSystemMenu, 0, 0, 1, false},
+      {kNoSystemMenu, 0, 0, 2, false},
+      {kDialogFrame, 200, 0, 5, true}, {kDialogFrame, 0, 200, 5, true}, {kDialogFrame, 0, 0, 3, false},
+      {kDialogFrame, 0, 0, 11, false}, {kDialogFrame, 0, 0, 12, false}, {kDialogFrame, 0, 0, 0, true},
+      {kDialogBox, 200, 0, 5, false}, {kDialogBox, 0, 200, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TSkinSession session(1);
+    std::unique_ptr<TForm> form(c.kind == kDialogBox ? new TMessageForm(nullptr) : new TForm(nullptr));
+    form->SetBounds(60, 60, 360, 200);
+    if (c.kind == kNoSystemMenu) form->SetBorderIcons({});
+    if (c.kind == kDialogFrame || c.kind == kDialogBox) form->SetBorderStyle(bsDialog);
+    // The window answers whether a button of Visibility 1500 shows.
+    form->WindowProc = [previous = form->WindowProc](TMessage& M) {
+      if (M.Msg == SKIN_BUTTONVISIBLE) M.Result = M.WParam == 1500 ? 1 : 0;
+      else previous(M);
+    };
+    TSkinForm* skinned = ShowSkinned(form.get());
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_TRUE(skinned->IsActive());
+    TDataSkinSysButton& b = *session.Data->Model().CaptionButtons.at(0);
+    b.Visibility = c.visibility;
+    b.Visibility1 = c.visibility1;
+    b.Action = c.action;
+    EXPECT_EQ(skinned->CaptionButtonVisible(0), c.shown);
+  }
+}
+
+TEST(SkinnedForm, AMessageFormThatIsNoPopupWindowEndsItsCaptionWhereTheTitleSays) {
+  // A message form has a dialog frame whatever its border; only a popup window's text runs
+  // up to the rightmost button.
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    TSkinSession session(k);
+    const TDataSkinTitle& title = *session.Data->Model().Title;
+    TMessageForm form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    form.SetBounds(60, 60, 360, 160);
+    form.SetCaption(QStringLiteral("请确认是否删除本月全部工资记录以及相关的打印设置和全部报表模板文件"));
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->BorderKind(), TSkinForm::bkDialog);
+    Grab(form.Handle());
+    EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}

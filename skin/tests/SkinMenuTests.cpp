@@ -1,5 +1,7 @@
 // Skinned menus: the menu bar, its drop-downs and popup menus in each shipped skin, keyboard
 // navigation across the bar, items added after the bar was built, and separator tidying.
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
@@ -12,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace skintest;
@@ -659,4 +662,116 @@ TEST(SkinMenus, ASeparatorCoversItsWholeItemWithTheLowestRowsOfTheSeparatorFrame
     }
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+namespace {
+
+// A 16 x 16 glyph: a Colour block in the middle on a white rim, white being see-through.
+std::unique_ptr<TBitmap> Glyph(TColor Colour) {
+  auto glyph = std::make_unique<TBitmap>(16, 16);
+  glyph->Canvas()->Brush()->SetColor(clWhite);
+  glyph->Canvas()->FillRect(TRect(0, 0, 16, 16));
+  glyph->Canvas()->Brush()->SetColor(Colour);
+  glyph->Canvas()->FillRect(TRect(4, 4, 12, 12));
+  return glyph;
+}
+
+// The colour in the middle of the glyph square of Action's item as Menu shows it now.
+QRgb GlyphCentre(QMenu* Menu, QAction* Action, Integer LeftWidth) {
+  const QRect r = Menu->actionGeometry(Action);
+  return GrabRgb(Menu).pixel(r.left() + 1 + LeftWidth + 8, r.top() + 1 + 8);
+}
+
+}  // namespace
+
+TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirOwnBitmap) {
+  // With the skin's MenuItem element and without it (items on the menu colour).
+  for (const bool element : {true, false}) {
+    SCOPED_TRACE(element);
+    TSkinSession session(1);
+    if (!element) session.Data->Model().MenuItem.reset();
+    const Integer leftWidth = element ? session.Data->Model().MenuItem->LeftWidth : 0;
+    TTestForm form(nullptr);
+    ASSERT_NE(ShowSkinned(&form), nullptr);
+    TImageList menuImages(&form), subImages(&form);
+    for (auto [list, colour] : {std::pair{&menuImages, clBlue}, std::pair{&subImages, clRed}}) {
+      list->SetSize(16, 16);
+      list->AddMasked(Glyph(colour).get(), clWhite);
+    }
+    const std::unique_ptr<TBitmap> lime = Glyph(clLime);
+    TPopupMenu popup(&form);
+    popup.SetImages(&menuImages);
+    // Caption, image index, own bitmap, and the glyph's colour.
+    struct Case { const char* caption; Integer index; bool bitmap; TColor glyph; };
+    const std::initializer_list<Case> top{{"索引", 0, false, clBlue}, {"位图", -1, true, clLime}, {"两者", 0, true, clBlue}};
+    const std::initializer_list<Case> below{{"子索引", 0, false, clRed}, {"子位图", 5, true, clLime}};
+    TMenuItem* sub = Item(&form, "子菜单");
+    sub->SetSubMenuImages(&subImages);
+    for (auto [parent, cases] : {std::pair{popup.Items(), top}, std::pair{sub, below}})
+      for (const Case& c : cases) {
+        TMenuItem* item = Item(&form, c.caption);
+        item->SetImageIndex(c.index);
+        if (c.bitmap) item->SetBitmap(lime.get());
+        parent->Add(item);
+      }
+    popup.Items()->Add(sub);
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    QMenu* subMenu = menu->actions().back()->menu();
+    ASSERT_NE(subMenu, nullptr);
+    for (auto [shown, cases, at] : {std::tuple{menu.get(), top, QPoint(100, 100)}, std::tuple{subMenu, below, QPoint(300, 100)}}) {
+      shown->popup(at);
+      QApplication::processEvents();
+      shown->setActiveAction(nullptr);
+      ASSERT_TRUE(TSkinPopMenu::Of(shown)) << "the form draws the items";
+      int i = 0;
+      for (const Case& c : cases) EXPECT_EQ(GlyphCentre(shown, shown->actions()[i++], leftWidth), Rgb(c.glyph)) << c.caption;
+      shown->close();
+    }
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinMenus, EachSkinComponentGivesTheSystemMenusOfItsFormsItsOwnGlyphsAlsoAfterARebuild) {
+  TSkinSession session(1);
+  session.Data.reset();
+  TTestForm first(nullptr), second(nullptr);
+  std::vector<std::pair<TTestForm*, TSkinData*>> forms;
+  for (auto [form, skin] : {std::pair{&first, 1}, std::pair{&second, 3}}) {
+    auto* data = new TSkinData(form);
+    data->SetSkinFormtype(sfOnlyThisForm);
+    data->SetSkinStream(ShippedSkin(skin));
+    data->Loaded();
+    forms.emplace_back(form, data);
+  }
+  ASSERT_NE(forms[0].second->MenuGlyphs(), forms[1].second->MenuGlyphs());
+  // The close item shows its cross (black through the glyph's middle) drawn from the list of
+  // the form's own component.
+  // Menus opened apart in time: a second opening within the double-click time would close the form.
+  TManualClock clock;
+  TClock::SetCurrent(&clock);
+  TScopeGuard systemClock([] { TClock::SetCurrent(nullptr); });
+  auto lookAtClose = [&](TTestForm* Form, TSkinData* Data) {
+    clock.Advance(10000);
+    TSkinForm* skinned = ShowSkinned(Form);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_EQ(skinned->SkinData(), Data);
+    bool seen = false;
+    LookAtSystemMenu(skinned, [&](QMenu* Menu) {
+      for (QAction* a : Menu->actions()) {
+        const TMenuItem* item = TMenu::ItemOfAction(a);
+        if (!item || item->Tag() != 3) continue;
+        seen = true;
+        EXPECT_EQ(item->GetParentMenu()->Images(), Data->MenuGlyphs());
+        const Integer leftWidth = Data->Model().MenuItem ? Data->Model().MenuItem->LeftWidth : 0;
+        Menu->setActiveAction(nullptr);
+        EXPECT_EQ(GlyphCentre(Menu, a, leftWidth), Rgb(clBlack));
+      }
+    });
+    EXPECT_TRUE(seen);
+  };
+  for (auto [form, data] : forms) lookAtClose(form, data);
+  // A new skin for the first component: its form's menu still draws from that component's glyphs.
+  forms[0].second->SetSkinStream(ShippedSkin(2));
+  lookAtClose(forms[0].first, forms[0].second);
+  EXPECT_EQ(session.Exceptions, QStringList());
 }

@@ -80,10 +80,12 @@ public:
   ~StateProbe() override { if (SawDestroying) *SawDestroying = ComponentState().Contains(csDestroying); }
   int LoadedCount = 0;
   bool LoadingWhenLoaded = false;
+  bool ReadingWhenLoaded = false;  // this component or its owner still reading
   bool* SawDestroying = nullptr;
 protected:
   void Loaded() override {
     LoadingWhenLoaded = ComponentState().Contains(csLoading);
+    ReadingWhenLoaded = ComponentState().Contains(csReading) || (Owner() && Owner()->ComponentState().Contains(csReading));
     Probe::Loaded();
     ++LoadedCount;
   }
@@ -106,13 +108,19 @@ TEST(Component, LoadingAndDestroyingStatesReachOwnedComponents) {
   StateProbe owner(nullptr);
   auto* child = new StateProbe(&owner);
   owner.BeginLoading();
-  EXPECT_TRUE(child->ComponentState().Contains(csLoading));
+  for (StateProbe* p : {&owner, child}) {
+    EXPECT_TRUE(p->ComponentState().Contains(csLoading));
+    EXPECT_TRUE(p->ComponentState().Contains(csReading));
+  }
   owner.EndLoading();
   owner.EndLoading();  // loading has ended already: nothing more to finish
+  // Reading ends for all before any hears Loaded, which still sees the loading.
   for (StateProbe* p : {&owner, child}) {
     EXPECT_EQ(p->LoadedCount, 1);
     EXPECT_TRUE(p->LoadingWhenLoaded);
+    EXPECT_FALSE(p->ReadingWhenLoaded);
     EXPECT_FALSE(p->ComponentState().Contains(csLoading));
+    EXPECT_FALSE(p->ComponentState().Contains(csReading));
   }
 
   bool childSawDestroying = false;

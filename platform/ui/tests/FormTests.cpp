@@ -172,6 +172,45 @@ TEST(FormFrames, ASelfDrawnFrameTakesItsInsetsPaintsTheCaptionAndAnswersFrameCli
   form.WindowProc = [&form](TMessage& M) { form.WndProc(M); };
 }
 
+TEST(FormFrames, ADoubleClickOnTheCaptionMaximisesOrRestoresOnlyAWindowWithAMaximiseBox) {
+  const TBorderIcons all{biSystemMenu, biMinimize, biMaximize};
+  struct Case {
+    TBorderStyle Style;
+    TBorderIcons Icons;
+    TWindowState Before, After;
+  } cases[] = {
+      {bsSizeable, all, wsNormal, wsMaximized},
+      {bsSizeable, all, wsMaximized, wsNormal},
+      {bsSizeable, {biSystemMenu, biMinimize}, wsNormal, wsNormal},
+      {bsSizeable, {biSystemMenu, biMinimize}, wsMaximized, wsMaximized},
+      {bsSizeable, {biMaximize}, wsNormal, wsNormal},
+      {bsSizeToolWin, all, wsNormal, wsNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TShownForm shown;
+    TForm form(nullptr);
+    form.SetSelfDrawnFrame(true);
+    form.SetBorderStyle(c.Style);
+    form.SetBorderIcons(c.Icons);
+    form.SetCaption(QStringLiteral("工资条"));
+    form.SetBounds(20, 20, 300, 160);
+    form.SetWindowState(c.Before);
+    form.Show();
+    QApplication::setActiveWindow(form.Handle());
+    ProcessEventsUntil([&] { return form.Showing(); });
+    QWidget* w = form.Handle();
+    const QPoint p(60, form.ClientRectInWindow().Top / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+      QMouseEvent event(type, p, w->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &event);
+    }
+    EXPECT_EQ(form.WindowState(), c.After);
+  }
+}
+
 TEST(FormFrames, AHookChoosesTheFrameBeforeShowingAndCustomInsetsSizeTheClientArea) {
   TShownForm shown;
   QStringList seen;

@@ -235,3 +235,28 @@ TEST(PopupMenu, AutomaticAcceleratorsReducedSeparatorsGlyphsAndSelfDrawnItems) {
   ASSERT_FALSE(drawnStates.empty());
   EXPECT_TRUE(drawnStates.back().Contains(odSelected));
 }
+
+TEST(Menus, AnItemsImagesAreTheNearestSubMenuImagesAboveItElseItsMenus) {
+  TComponent owner(nullptr);
+  TImageList menuImages(&owner), upper(&owner), lower(&owner);
+  TPopupMenu menu(&owner);
+  auto add = [&](TMenuItem* Parent, TCustomImageList* Own) {
+    auto* item = new TMenuItem(&owner);
+    item->SetSubMenuImages(Own);
+    Parent->Add(item);
+    return item;
+  };
+  // top (upper) > middle (none) > deep (lower) > deepest; loose stands outside every menu.
+  TMenuItem* top = add(menu.Items(), &upper);
+  TMenuItem* middle = add(top, nullptr);
+  TMenuItem* deep = add(middle, &lower);
+  TMenuItem* deepest = add(deep, nullptr);
+  TMenuItem loose(nullptr);
+  struct Case { const char* name; const TMenuItem* item; bool menuHasImages; TCustomImageList* expected; };
+  for (const Case& c : std::initializer_list<Case>{{"top", top, true, &menuImages}, {"top, menu without", top, false, nullptr},
+                                                   {"middle", middle, true, &upper}, {"deep", deep, true, &upper},
+                                                   {"deepest", deepest, false, &lower}, {"loose", &loose, true, nullptr}}) {
+    menu.SetImages(c.menuHasImages ? &menuImages : nullptr);
+    EXPECT_EQ(ImagesForItem(c.item), c.expected) << c.name;
+  }
+}
