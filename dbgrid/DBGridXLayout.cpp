@@ -276,7 +276,7 @@ void TCustomDBGridX::RebindColumns() {
 void TCustomDBGridX::SyncFooterSumItems() {
   FSumList->BeginSumsUpdate();
   TScopeGuard recalcOnce([this] { FSumList->EndSumsUpdate(); });
-  for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->SyncFooterSums();
+  for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->RebindFooters();
 }
 
 void TCustomDBGridX::InternalLayout() {
