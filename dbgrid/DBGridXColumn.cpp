@@ -601,10 +601,8 @@ void TColumnX::SetWidth(Integer Value) {
     store = !grid->FLinkLayoutChanging || IsAssigned(cvWidth);
   }
   if (store && (IsAssigned(cvWidth) || Value != DefaultWidth()) && Value != -1) {
-    FWidth = Value;
+    FWidth = ClampWidth(Value);
     MarkAssigned(cvWidth);
-    if (FMaxWidth > 0 && FWidth > FMaxWidth) FWidth = FMaxWidth;
-    if (FMinWidth > 0 && FWidth < FMinWidth) FWidth = FMinWidth;
   }
   Changed(grid && grid->RowPanel()->Active());
 }
@@ -735,6 +733,12 @@ void TColumnX::SetKeyList(TStrings* Value) {
 void TColumnX::SetPickList(TStrings* Value) {
   if (Value) PickList()->Assign(Value);
   else FPickList.reset();
+}
+
+Integer TColumnX::ClampWidth(Integer W) const {
+  if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
+  if (FMinWidth > 0 && W < FMinWidth) W = FMinWidth;
+  return W;
 }
 
 void TColumnX::SetMaxWidth(Integer Value) {

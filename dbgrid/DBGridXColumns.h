@@ -617,6 +617,8 @@ public:
   void SetMaxWidth(Integer Value);
   Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer Value);
+  // W within MaxWidth and MinWidth (each when positive; MinWidth wins).
+  Integer ClampWidth(Integer W) const;
   Integer NotInKeyListIndex() const { return FNotInKeyListIndex; }
   void SetNotInKeyListIndex(Integer Value);
   TStrings* PickList() const;

@@ -664,10 +664,7 @@ void TCustomDBGridX::ColWidthsChanged() {
         TColumnX* column = FColumns->Items(index);
         const Integer screen = ColWidths(gridCol);
         if (screen < 0) continue;
-        Integer width = WidthFromGrid(column, screen);
-        if (column->MaxWidth() > 0 && width > column->MaxWidth()) width = column->MaxWidth();
-        if (column->MinWidth() > 0 && width < column->MinWidth()) width = column->MinWidth();
-        const Integer clamped = WidthToGrid(column, width);
+        const Integer clamped = WidthToGrid(column, column->ClampWidth(WidthFromGrid(column, screen)));
         if (clamped != screen) SetColWidths(gridCol, clamped);
       }
       for (Integer gridCol = FIndicatorColCount; gridCol < FullColCount(); ++gridCol) {
