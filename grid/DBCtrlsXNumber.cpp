@@ -233,8 +233,12 @@ void TCustomDBNumberEditX::FieldValueChanged() {
 void TCustomDBNumberEditX::PostToField() { DataLink()->WriteFieldValue(FCurrentValue); }
 
 bool TCustomDBNumberEditX::AcceptsChar(const String& Ch) {
+  // A typed ',' or '.' is judged as the decimal separator it becomes: were it judged as
+  // typed, the locale's grouping mark would pass (grouping marks are dropped) and start
+  // editing the record before the second decimal separator it turns into is refused.
+  const bool decimalMark = Ch == QStringLiteral(",") || Ch == QStringLiteral(".");
   String candidate = EditText();
-  candidate.replace(SelStart(), SelLength(), Ch);
+  candidate.replace(SelStart(), SelLength(), decimalMark ? String(DecimalSeparator) : Ch);
   candidate = NormalizeNumberText(candidate);
   const Integer separator = Integer(candidate.indexOf(DecimalSeparator));
   if (separator >= 0) {
