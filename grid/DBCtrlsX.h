@@ -246,6 +246,8 @@ protected:
   // The user resized the open list of recent values: the list keeps its rows and width.
   virtual void RecentListResized();
   void UpdateBorderActive();
+  // Leaving a masked edit with nothing selected puts the caret two positions back.
+  void KeepCaretInMask();
   void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
   void SyncButtonControls();

@@ -506,9 +506,17 @@ void TCustomDBEditX::CMEnter(TMessage& Message) {
   TCustomMaskEdit::Dispatch(Message);
 }
 
+void TCustomDBEditX::KeepCaretInMask() {
+  if (HandleAllocated() && IsMasked() && SelLength() == 0) SetCursor(std::max<Integer>(SelStart() - 2, 0));
+}
+
 void TCustomDBEditX::CMExit(TMessage& Message) {
   FMRUList->FireCloseUp(false);
-  TCustomMaskEdit::Dispatch(Message);
+  // The mask edit's own exit handling, with the caret settled between the mask check and
+  // OnExit.
+  if (IsMasked() && !Designing()) ValidateEdit();
+  KeepCaretInMask();
+  TCustomEdit::Dispatch(Message);
   // A value the record refuses keeps the focus here, selected, until it is mended.
   TScopeGuard keepFocus([this] {
     SelectAll();
@@ -517,6 +525,7 @@ void TCustomDBEditX::CMExit(TMessage& Message) {
   FDataLink->UpdateRecord();
   keepFocus.Dismiss();
   SetFocusedState(false);
+  KeepCaretInMask();
 }
 
 void TCustomDBEditX::WMKillFocus(TMessage& Message) {

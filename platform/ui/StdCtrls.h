@@ -156,7 +156,9 @@ protected:
   String WidgetText() const;
   void PutWidgetText(const String& Value);
   void WidgetSelection(Integer& Start, Integer& Length) const;
-  void PutWidgetSelection(Integer Start, Integer Length);
+  // Selects Length characters from Start; the caret goes to the end of the selection, or to
+  // its start with CaretAtStart.
+  void PutWidgetSelection(Integer Start, Integer Length, bool CaretAtStart = false);
   virtual void ApplyEditOptions();
   Integer CharFromPos(TPoint P) const;
   QLineEdit* LineEdit() const;

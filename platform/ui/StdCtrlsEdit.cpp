@@ -101,17 +101,19 @@ void TCustomEdit::WidgetSelection(Integer& Start, Integer& Length) const {
   }
 }
 
-void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length) {
+void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length, bool CaretAtStart) {
+  const Integer anchor = CaretAtStart ? Start + Length : Start;
+  const Integer caret = CaretAtStart ? Start : Start + Length;
   if (QPlainTextEdit* text = TextEdit()) {
     QTextCursor cursor = text->textCursor();
     const int end = text->document()->characterCount() - 1;
-    cursor.setPosition(std::clamp(WidgetPosition(Start), 0, end));
-    cursor.setPosition(std::clamp(WidgetPosition(Start + Length), 0, end), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::clamp(WidgetPosition(anchor), 0, end));
+    cursor.setPosition(std::clamp(WidgetPosition(caret), 0, end), QTextCursor::KeepAnchor);
     text->setTextCursor(cursor);
     return;
   }
   QLineEdit* edit = LineEdit();
-  if (Length > 0) edit->setSelection(Start, Length);
+  if (Length > 0) edit->setSelection(anchor, caret - anchor);
   else edit->setCursorPosition(Start);
 }
 
