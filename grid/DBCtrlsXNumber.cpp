@@ -245,7 +245,7 @@ bool TCustomDBNumberEditX::AcceptsChar(const String& Ch) {
   if (candidate.isEmpty()) return true;
   Extended number = 0;
   if (!IsNumberText(candidate, number)) return false;
-  return !(FMinValue >= 0 && FMaxValue > 0 && number < 0);
+  return !(MinValue() >= 0 && MaxValue() > 0 && number < 0);
 }
 
 void TCustomDBNumberEditX::StepValue(bool Up) {

@@ -404,3 +404,17 @@ TEST(DBEditX, TypedTabsAndLineFeedsNeverReachTheValueWrappedOrNot) {
       delete edit;
     }
 }
+
+TEST(DBEditX, SettingsMadeWhileLoadingTakeEffectWhenLoadingEnds) {
+  TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->BeginLoading();
+  edit->SetParent(f.Form);
+  edit->SetAlwaysShowBorder(true);
+  edit->SetDataSource(&f.Source);
+  edit->SetDataField("name");
+  EXPECT_FALSE(edit->BorderActive()) << "nothing is drawn while loading";
+  edit->EndLoading();
+  EXPECT_TRUE(edit->BorderActive());
+  EXPECT_EQ(edit->MaxLength(), 0) << "the limit the field gave while loading is dropped";
+}

@@ -250,3 +250,16 @@ TEST(DBNumberEditX, WhileTheCalculatorIsOpenTheWheelTurnsItAndTheEditShowsNoCare
   EXPECT_TRUE(CaretShown(edit));
   EXPECT_EQ(f.Exceptions, QStringList());
 }
+
+TEST(DBNumberEditX, ABoundEditRefusesANegativeNumberTheFieldsLimitsDoNotAllow) {
+  TPayTableForm f;
+  auto* field = dynamic_cast<TFloatField*>(f.Field("amount"));
+  ASSERT_NE(field, nullptr);
+  field->SetMinValue(0);
+  field->SetMaxValue(100);
+  auto* edit = f.Place<TDBNumberEditX>("amount");
+  edit->SetFocus();
+  edit->SelectAll();
+  dbedits::Type(edit, "-5");
+  EXPECT_EQ(edit->EditText(), "-") << "a lone sign is still zero; the digit after it is refused";
+}

@@ -1,6 +1,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/EditLineBreaks.h"
+#include "platform/ui/LineEditWidget.h"
 #include "platform/ui/WrappedWidget.h"
 #include "platform/ui/WrappingEditWidget.h"
 #include <QLineEdit>
@@ -51,7 +52,7 @@ void TCustomEdit::CreateHandle() {
 
 QWidget* TCustomEdit::MakeEditWidget(QWidget* ParentWidget) {
   if (FWrapsLines) return ReportTextChanges(new TWrappingEditWidget(ParentWidget));
-  auto* edit = new QLineEdit(ParentWidget);
+  auto* edit = new TLineEditWidget(ParentWidget);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& Value) {
     if (auto* control = WrappingControl<TCustomEdit>(edit)) control->WidgetTextChanged(Value);
   });
@@ -142,7 +143,9 @@ void TCustomEdit::ApplyEditOptions() {
   }
   QLineEdit* edit = LineEdit();
   if (!edit) return;
+  const bool inputMethod = edit->testAttribute(Qt::WA_InputMethodEnabled);
   edit->setReadOnly(FReadOnly);
+  if (FReadOnly && KeepsInputMethodWhileReadOnly()) edit->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
   edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
   edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   edit->setFrame(BorderStyle() != bsNone);
