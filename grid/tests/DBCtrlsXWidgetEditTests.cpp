@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QImage>
 #include <QMimeData>
 
 using dbedits::TPayTableForm;
@@ -108,10 +109,12 @@ TEST(DBEditXWindowChanges, AFarEastInputMethodComposesInAnEnteredBrowsingEditAnd
     TPayTableForm f;
     auto* edit = f.Place<TDBEditX>("name");
     edit->SetFocus();
+    EXPECT_FALSE(WindowReadOnly(edit)) << "the input method composes in the window at once";
     edit->SetSelStart(2);
+    const QImage before = edit->Handle()->grab().toImage();
     QInputMethodEvent composing(QStringLiteral("feng"), {});
     QApplication::sendEvent(edit->Handle(), &composing);
-    EXPECT_TRUE(composing.isAccepted()) << "the window shows the composition";
+    EXPECT_NE(edit->Handle()->grab().toImage(), before) << "the window shows the composition";
     EXPECT_TRUE(edit->Handle()->inputMethodQuery(Qt::ImEnabled).toBool());
     EXPECT_EQ(f.Query.State(), dsBrowse) << "composing alone starts no editing";
 
