@@ -475,3 +475,15 @@ TEST(DBComboBoxX, ClearEmptiesTheKeyOfAKeyModeBoxAndTheTextOfAPlainOne) {
     EXPECT_EQ(f.Field("flag")->AsString(), "") << "the field holds no key any more";
   }
 }
+
+TEST(DBComboBoxX, AKeyModeBoxKeepsItsWindowReadOnlyWhereEnteringOpensTheWindow) {
+  dbedits::TPinnedLocale chinese("zh_CN");
+  TPayTableForm f;
+  auto* combo = f.Place<TDBComboBoxX>("flag");
+  for (const char* item : {"Yes", "No"}) combo->Items()->Add(item);
+  for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+  combo->SetFocus();
+  EXPECT_TRUE(static_cast<TCustomEdit*>(combo)->ReadOnly()) << "the shown item is never typed over";
+  dbedits::Type(combo, "n");
+  EXPECT_EQ(combo->EditText(), "No") << "characters still search the items";
+}
