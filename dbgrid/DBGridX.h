@@ -1079,6 +1079,7 @@ public:
   void OptimizeColumnWidth(TColumnX* Column);
   // Widest of title, every record's cell and the footers, each with its margins.
   void OptimizeColumnsWidth(const TColumnsXList& Columns);
+  void FitColumnWidthsToData(const TColumnsXList& Columns) { OptimizeColumnsWidth(Columns); }
 
   // ---- events
   TMovedEvent OnColumnMoved;
@@ -1233,8 +1234,7 @@ protected:
     Integer Width;
     Integer Number;
   };
-  std::vector<TCellButtonX> CellButtonsOf(TColumnX* Column) const;
-  Integer CellButtonsWidth(TColumnX* Column) const;
+  std::vector<TCellButtonX> CellButtonsOf(const TColumnX* Column) const;
   // The Number of the cell button under P in the data cell Cell, -1 for none.
   Integer CellButtonAtPoint(TColumnX* Column, const TRect& Cell, TPoint P) const;
   // Whether X lies in the strip the column's buttons take at the right end of Cell.

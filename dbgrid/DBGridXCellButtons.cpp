@@ -17,7 +17,7 @@ bool TCustomDBGridX::ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool Cu
   return true;
 }
 
-std::vector<TCustomDBGridX::TCellButtonX> TCustomDBGridX::CellButtonsOf(TColumnX* Column) const {
+std::vector<TCustomDBGridX::TCellButtonX> TCustomDBGridX::CellButtonsOf(const TColumnX* Column) const {
   std::vector<TCellButtonX> buttons;
   const Integer flatExtra = Flat() ? 1 : 0;
   if (Column->EditorStyle() != iesPlainX)
@@ -33,14 +33,15 @@ std::vector<TCustomDBGridX::TCellButtonX> TCustomDBGridX::CellButtonsOf(TColumnX
   return buttons;
 }
 
-Integer TCustomDBGridX::CellButtonsWidth(TColumnX* Column) const {
+Integer TColumnX::EditButtonsWidth() const {
   Integer width = 0;
-  for (const TCellButtonX& button : CellButtonsOf(Column)) width += button.Width;
+  if (TCustomDBGridX* grid = Grid())
+    for (const TCustomDBGridX::TCellButtonX& button : grid->CellButtonsOf(this)) width += button.Width;
   return width;
 }
 
 bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Integer X) const {
-  const Integer width = CellButtonsWidth(Column);
+  const Integer width = Column->EditButtonsWidth();
   return width > 0 && X >= Cell.Right - width && X < Cell.Right;
 }
 

@@ -1,10 +1,13 @@
 // One column of the data-aware grid and its title: binding, the assigned-value rule and the
 // settings that write through to the field while the column follows it.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBLookupGridX.h"
+#include "grid/ButtonFacesX.h"
 #include "platform/db/FieldAlignment.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ImgList.h"
+#include "platform/ui/SystemColors.h"
 #include <QFontMetrics>
 #include "platform/rtl/ScopeGuards.h"
 
@@ -45,11 +48,13 @@ void TColumnTitleX::Assign(TPersistent* Source) {
   if (source->Assigned(cvTitleAlignment)) SetAlignment(source->Alignment());
   if (source->Assigned(cvTitleColor)) SetColor(source->Color());
   if (source->Assigned(cvTitleFont)) SetFont(source->Font());
-  FHint = source->FHint;
-  FImageIndex = source->FImageIndex;
+  SetHint(source->FHint);
+  SetImageIndex(source->FImageIndex);
   SetOrientation(source->Orientation());
-  FSortIndex = source->FSortIndex;
-  FSortMarker = source->FSortMarker;
+  // Through the setters: outside a columns update the sort-marking rules keep the grid's
+  // numbers and its list of sort-marked columns whole.
+  SetSortIndex(source->FSortIndex);
+  SetSortMarker(source->FSortMarker);
   SetTitleButton(source->TitleButton());
   SetEndEllipsis(source->EndEllipsis());
   SetToolTips(source->ToolTips());
@@ -200,16 +205,40 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   FColumn->Changed(false);
 }
 
-void TColumnTitleX::StepSortMarker(bool KeepOthers) {
+void TColumnTitleX::CycleSortMarker(bool Multi) {
   TDBGridColumnsX* columns = FColumn->Columns();
-  if (!KeepOthers && columns)
+  if (!Multi && columns)
     for (Integer i = 0; i < columns->Count(); ++i)
       if (TColumnTitleX* other = columns->Items(i)->Title(); other != this) other->SetSortMarker(smNoneX);
   switch (FSortMarker) {
     case smNoneX: SetSortMarker(smDownX); break;
     case smDownX: SetSortMarker(smUpX); break;
-    case smUpX: SetSortMarker(KeepOthers ? smNoneX : smDownX); break;
+    case smUpX: SetSortMarker(Multi ? smNoneX : smDownX); break;
   }
+}
+
+Integer TColumnTitleX::SortNumberWidth() const {
+  TCustomDBGridX* grid = FColumn->Grid();
+  if (FSortIndex <= 0 || !grid || grid->SortMarkedColumns()->Count() <= 1) return 0;
+  TCanvas measure;
+  measure.SetFont(DBGridXGlobals().SortNumberFont.get());
+  return measure.TextWidth(QString::number(FSortIndex));
+}
+
+Integer TColumnTitleX::SortMarkerRoom(Integer NumberWidth) const {
+  Integer width = 16 + NumberWidth;
+  const Integer room = FColumn->Width() - 4;
+  if (width > room) width -= 14;
+  if (width > room) width -= NumberWidth + 2;
+  return width;
+}
+
+Integer TColumnTitleX::SortMarkerWidth() const { return FSortIndex == 0 ? 0 : SortMarkerRoom(SortNumberWidth()); }
+
+Integer TColumnTitleX::FilterButtonWidth() const {
+  TCustomDBGridX* grid = FColumn->Grid();
+  if (!grid || !grid->STFilter()->Visible() || grid->STFilter()->Location() != stflInTitleFilterX) return 0;
+  return grid->Flat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
 }
 
 bool TColumnTitleX::DefaultTitleButton() const {
@@ -249,7 +278,7 @@ bool TColumnTitleX::IsTitleButtonStored() const {
 }
 bool TColumnTitleX::IsToolTipsStored() const { return Assigned(cvTitleToolTips) && FToolTips != DefaultToolTips(); }
 
-void TColumnTitleX::RestoreDefaults() {
+void TColumnTitleX::ResetAssignedValues() {
   const bool hadFont = Assigned(cvTitleFont);
   for (Integer bit = cvTitleColor; bit <= cvTitleOrientation; ++bit) FColumn->FAssignedMask &= ~(1u << bit);
   FCaption.clear();
@@ -322,7 +351,7 @@ bool TColumnX::SetAssigned(TColumnAssignedValueX Bit, bool Differs) {
 
 void TColumnX::ResetAssignedValues() {
   const bool hadFont = IsAssigned(cvFont) || IsAssigned(cvTitleFont);
-  FTitle->RestoreDefaults();
+  FTitle->ResetAssignedValues();
   FAssignedMask = 0;
   CopyFontQuietly(FFont.get(), DefaultFont());
   FPickList.reset();
@@ -330,8 +359,6 @@ void TColumnX::ResetAssignedValues() {
   FButtonStyle = cbsAuto;
   Changed(hadFont);
 }
-
-void TColumnX::RestoreDefaults() { ResetAssignedValues(); }
 
 // ---- binding
 
@@ -345,7 +372,7 @@ TField* TColumnX::Field() const {
     auto* self = const_cast<TColumnX*>(this);
     self->FField = found;
     self->FFieldName = found->FieldName();
-    self->SyncFooterSums();
+    self->RebindFooters();
   }
   return FField;
 }
@@ -359,7 +386,7 @@ void TColumnX::SetField(TField* Value) {
     ResetAssignedValues();
     FAutoFitShare = Width();
   }
-  SyncFooterSums();
+  RebindFooters();
   Changed(false);
 }
 
@@ -376,7 +403,7 @@ void TColumnX::SetFieldName(const String& Value) {
   Changed(false);
 }
 
-void TColumnX::SyncFooterSums() {
+void TColumnX::RebindFooters() {
   if (!FFooter || !FFooters) return;
   FFooter->SyncSumItem();
   for (Integer i = 0; i < FFooters->Count(); ++i) FFooters->Items(i)->SyncSumItem();
@@ -574,10 +601,8 @@ void TColumnX::SetWidth(Integer Value) {
     store = !grid->FLinkLayoutChanging || IsAssigned(cvWidth);
   }
   if (store && (IsAssigned(cvWidth) || Value != DefaultWidth()) && Value != -1) {
-    FWidth = Value;
+    FWidth = ClampWidth(Value);
     MarkAssigned(cvWidth);
-    if (FMaxWidth > 0 && FWidth > FMaxWidth) FWidth = FMaxWidth;
-    if (FMinWidth > 0 && FWidth < FMinWidth) FWidth = FMinWidth;
   }
   Changed(grid && grid->RowPanel()->Active());
 }
@@ -649,6 +674,25 @@ void TColumnX::SetDisplayFormat(const String& Value) {
   Changed(false);
 }
 
+void TColumnX::SetDropDownWidth(Integer Value) {
+  if (Value == FDropDownWidth) return;
+  FDropDownWidth = Value;
+  Changed(false);
+}
+
+void TColumnX::SetEditMask(const String& Value) {
+  if (Value == FEditMask) return;
+  FEditMask = Value;
+  Changed(false);
+}
+
+void TColumnX::SetOnGetCellParams(const TGetColCellParamsEventX& Value) {
+  // Handlers cannot be compared; only from none to none is surely no change.
+  const bool change = OnGetCellParams || Value;
+  OnGetCellParams = Value;
+  if (TCustomDBGridX* grid = Grid(); grid && change) grid->Invalidate();
+}
+
 void TColumnX::SetHideDuplicates(bool Value) {
   if (Value == FHideDuplicates) return;
   FHideDuplicates = Value;
@@ -689,6 +733,12 @@ void TColumnX::SetKeyList(TStrings* Value) {
 void TColumnX::SetPickList(TStrings* Value) {
   if (Value) PickList()->Assign(Value);
   else FPickList.reset();
+}
+
+Integer TColumnX::ClampWidth(Integer W) const {
+  if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
+  if (FMinWidth > 0 && W < FMinWidth) W = FMinWidth;
+  return W;
 }
 
 void TColumnX::SetMaxWidth(Integer Value) {
@@ -760,7 +810,7 @@ void TColumnX::Assign(TPersistent* Source) {
   FAutoFitShare = source->FAutoFitShare;
   FAutoFitColWidth = source->FAutoFitColWidth;
   SetEndEllipsis(source->EndEllipsis());
-  FDropDownWidth = source->FDropDownWidth;
+  SetDropDownWidth(source->FDropDownWidth);
   if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());
   SetAutoDropDown(source->AutoDropDown());
   SetAlwaysShowEditButton(source->AlwaysShowEditButton());
@@ -787,7 +837,7 @@ void TColumnX::Assign(TPersistent* Source) {
   if (source->IsAssigned(cvHighlightRequired)) SetHighlightRequired(source->HighlightRequired());
   if (source->IsAssigned(cvTextEditing)) SetTextEditing(source->TextEditing());
   if (source->IsAssigned(cvBiDiMode)) SetBiDiMode(source->BiDiMode());
-  OnGetCellParams = source->OnGetCellParams;
+  SetOnGetCellParams(source->OnGetCellParams);
   OnNotInList = source->OnNotInList;
   OnUpdateData = source->OnUpdateData;
   OnEditButtonClick = source->OnEditButtonClick;
@@ -799,7 +849,7 @@ void TColumnX::Assign(TPersistent* Source) {
   FMRUList->Assign(source->MRUList());
   FSTFilter->Assign(source->STFilter());
   SetDisplayFormat(source->FDisplayFormat);
-  FEditMask = source->FEditMask;
+  SetEditMask(source->FEditMask);
   SetShowImageAndText(source->FShowImageAndText);
   SetHideDuplicates(source->FHideDuplicates);
   SetLayout(source->Layout());

@@ -196,12 +196,23 @@ public:
   bool IsTitleButtonStored() const;
   bool IsToolTipsStored() const;
 
-  void RestoreDefaults();
+  // The title settings follow their fallbacks again.
+  void ResetAssignedValues();
   // The own font follows its fallback again (the fallback changed).
   void RefreshDefaultFont() const;
-  // The marker a title click gives: without KeepOthers the other columns' markers are cleared
-  // and the marker goes down, up, down; with it down, up, none.
-  void StepSortMarker(bool KeepOthers);
+  // The marker a title click gives: without Multi the other columns' markers are cleared and
+  // the marker goes down, up, down; with it down, up, none.
+  void CycleSortMarker(bool Multi);
+  // The room the title leaves at its right for the sort marker and, in a sort by several
+  // columns, the column's place in it; a narrow column gives up the marker, then the number.
+  Integer SortMarkerWidth() const;
+  // The same room for a title that shows a marker with a number NumberWidth wide (0: none).
+  Integer SortMarkerRoom(Integer NumberWidth) const;
+  // The width of the column's place in a sort by several columns as its marker shows it; 0
+  // while it sorts alone or not at all.
+  Integer SortNumberWidth() const;
+  // The room the in-title filter button takes.
+  Integer FilterButtonWidth() const;
 
 private:
   void FontChanged();
@@ -590,9 +601,9 @@ public:
   Cardinal DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(Cardinal Value) { FDropDownRows = Value; }
   Integer DropDownWidth() const { return FDropDownWidth; }
-  void SetDropDownWidth(Integer Value) { FDropDownWidth = Value; }
+  void SetDropDownWidth(Integer Value);
   const String& EditMask() const { return FEditMask; }
-  void SetEditMask(const String& Value) { FEditMask = Value; }
+  void SetEditMask(const String& Value);
   bool HideDuplicates() const { return FHideDuplicates; }
   virtual void SetHideDuplicates(bool Value);
   TCustomImageList* ImageList() const { return FImageList; }
@@ -606,6 +617,8 @@ public:
   void SetMaxWidth(Integer Value);
   Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer Value);
+  // W within MaxWidth and MinWidth (each when positive; MinWidth wins).
+  Integer ClampWidth(Integer W) const;
   Integer NotInKeyListIndex() const { return FNotInKeyListIndex; }
   void SetNotInKeyListIndex(Integer Value);
   TStrings* PickList() const;
@@ -665,7 +678,6 @@ public:
   bool IsWidthStored() const;
   bool IsWordWrapStored() const;
 
-  void RestoreDefaults();
   void RefreshDefaultFont() const;
 
   // ---- events
@@ -674,6 +686,8 @@ public:
   TButtonClickEventX OnEditButtonClick;
   TButtonDownEventX OnEditButtonDown;
   TGetColCellParamsEventX OnGetCellParams;
+  // Sets OnGetCellParams and repaints the grid, whose cells it may colour anew.
+  void SetOnGetCellParams(const TGetColCellParamsEventX& Value);
   TNotInListEventX OnNotInList;
   TColCellUpdateDataEventX OnUpdateData;
   TDBGridXFillSTFilterListValuesEvent OnFillSTFilterListValues;
@@ -740,8 +754,12 @@ public:
   TDBLookupGridXOptions GetLookupOptions() const override;
   void SetLookupOptions(TDBLookupGridXOptions Value) override;
 
-  // Fits the width to the title, every record's cell and the footers.
-  void OptimizeWidth();
+  // Fits the width to the title, every record's cell and the footers (through the grid).
+  virtual void FitWidthToData();
+  void OptimizeWidth() { FitWidthToData(); }
+  // The room the column's in-cell buttons take: its default button and its visible edit
+  // buttons; a column without a grid shows none.
+  Integer EditButtonsWidth() const;
 
   // The row height the current record needs in this column: the standard row height unless
   // rows fit their content, then tall enough for the (wrapped) text or picture.
@@ -751,8 +769,8 @@ public:
   // True when a row of Height has room for more than one line of the column's text.
   bool WrapsInRow(Integer Height) const;
 
-  // Sets up the sum-list items of the column's footers again.
-  void SyncFooterSums();
+  // Sets up the sum-list items of the column's footers again (the field changed).
+  void RebindFooters();
 
   // Tells the collection that this column changed (AllItems: the whole collection).
   void ColumnChanged(bool AllItems) { Changed(AllItems); }

@@ -33,10 +33,7 @@ bool TCustomDBGridX::CellTextDoesNotFit(TFont* AFont, const TRect& Rect, const S
 }
 
 Integer TCustomDBGridX::TitleReservedWidth(TColumnX* Column) const {
-  Integer width = Column->Title()->SortMarker() != smNoneX ? 16 : 0;
-  if (FSTFilter->Visible() && FSTFilter->Location() == stflInTitleFilterX)
-    width += Flat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
-  return width;
+  return Column->Title()->SortMarkerWidth() + Column->Title()->FilterButtonWidth();
 }
 
 void TCustomDBGridX::CMHintShowPause(TMessage& Message) {

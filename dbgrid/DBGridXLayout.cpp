@@ -276,7 +276,7 @@ void TCustomDBGridX::RebindColumns() {
 void TCustomDBGridX::SyncFooterSumItems() {
   FSumList->BeginSumsUpdate();
   TScopeGuard recalcOnce([this] { FSumList->EndSumsUpdate(); });
-  for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->SyncFooterSums();
+  for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->RebindFooters();
 }
 
 void TCustomDBGridX::InternalLayout() {
@@ -660,10 +660,7 @@ void TCustomDBGridX::ColWidthsChanged() {
         TColumnX* column = FColumns->Items(index);
         const Integer screen = ColWidths(gridCol);
         if (screen < 0) continue;
-        Integer width = WidthFromGrid(column, screen);
-        if (column->MaxWidth() > 0 && width > column->MaxWidth()) width = column->MaxWidth();
-        if (column->MinWidth() > 0 && width < column->MinWidth()) width = column->MinWidth();
-        const Integer clamped = WidthToGrid(column, width);
+        const Integer clamped = WidthToGrid(column, column->ClampWidth(WidthFromGrid(column, screen)));
         if (clamped != screen) SetColWidths(gridCol, clamped);
       }
       for (Integer gridCol = FIndicatorColCount; gridCol < FullColCount(); ++gridCol) {

@@ -515,7 +515,7 @@ void TCustomDBGridX::ClickTitleButton(Integer DataCol, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl);
   FCtrlSortPending = ctrl;
   if (FOptionsX.Contains(dghAutoSortMarking)) {
-    column->Title()->StepSortMarker(ctrl);
+    column->Title()->CycleSortMarker(ctrl);
     if (!ctrl) FireSortMarkingChanged();
   }
 }

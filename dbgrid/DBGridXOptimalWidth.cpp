@@ -22,11 +22,11 @@ TSize MeasureText(TFont* AFont, const String& Text, bool WordWrap, Integer Width
 }
 }  // namespace
 
-void TColumnX::OptimizeWidth() {
+void TColumnX::FitWidthToData() {
   if (TCustomDBGridX* grid = Grid()) {
     TColumnsXList list;
     list.Add(this);
-    grid->OptimizeColumnsWidth(list);
+    grid->FitColumnWidthsToData(list);
   }
 }
 

@@ -268,7 +268,6 @@ void TCustomDBGridX::PaintTitleContent(TColumnX* Column, const TRect& Cell, TDBG
 
 TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX* Column, const TRect& Cell,
                                                                         const TDBGirdDrawTitleStateX& Title) {
-  TCanvas* canvas = Canvas();
   TTitleContentLayoutX layout;
   layout.DX = Title.Raised ? 1 : 2;
   layout.DY = Flat() ? layout.DX - 1 : layout.DX;
@@ -287,26 +286,15 @@ TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX
   layout.MarkerRight = Title.HasFilterButton ? layout.ButtonStrip.Left : layout.Inner.Right;
   // The sort marker, and the column's place in a sort by several columns, go right of the
   // caption; a narrow title drops the marker first, then the number.
-  TImageList* signs = DBGridXGlobals().SignImages.get();
   layout.ShowMarker = Title.SortMarker != smNoneX;
   if (layout.ShowMarker) {
-    layout.Text.Right -= 16;
-    if (Title.ShowSortIndex && FSortMarkedColumns.Count() >= 2 && Column->Title()->SortIndex() > 0) {
-      layout.SortNumber = QString::number(Column->Title()->SortIndex());
-      const Integer saved = canvas->SaveState();
-      canvas->SetFont(DBGridXGlobals().SortNumberFont.get());
-      layout.NumberWidth = canvas->TextWidth(layout.SortNumber);
-      canvas->RestoreState(saved);
-    }
-    if (layout.Text.Width() < signs->Width()) {
-      layout.Text.Right += 14 - layout.NumberWidth;
-      layout.ShowMarker = false;
-      if (layout.Text.Width() < signs->Width()) {
-        layout.Text.Right += layout.NumberWidth + 2;
-        layout.SortNumber.clear();
-        layout.NumberWidth = 0;
-      }
-    }
+    TColumnTitleX* title = Column->Title();
+    if (Title.ShowSortIndex) layout.NumberWidth = title->SortNumberWidth();
+    const Integer room = title->SortMarkerRoom(layout.NumberWidth);
+    layout.Text.Right -= room;
+    layout.ShowMarker = room > layout.NumberWidth + 2;
+    if (room == 0) layout.NumberWidth = 0;
+    if (layout.NumberWidth > 0) layout.SortNumber = QString::number(title->SortIndex());
   }
   return layout;
 }
@@ -551,7 +539,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     const Integer dy = Flat() ? dx - 1 : dx;
     const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
     TRect content = R;
-    if (buttons) content.Right = std::max(R.Left, R.Right - CellButtonsWidth(Column));
+    if (buttons) content.Right = std::max(R.Left, R.Right - Column->EditButtonsWidth());
     switch (Column->CellKind()) {
       case TColumnX::ckGraphic: PaintGraphicOrMemo(Column, content); break;
       case TColumnX::ckCheckbox: PaintCheckBoxCell(content, FCellParams->CheckboxState); break;

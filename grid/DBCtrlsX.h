@@ -158,6 +158,8 @@ public:
   void WndProc(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   bool EditCanModify() override;
+  // A change the window makes on its own starts editing first, as typing does.
+  bool BeginWidgetEdit() override;
 
   // The text is wider or taller than the room the edit gives it.
   bool TextOverflows();
@@ -246,6 +248,8 @@ protected:
   // The user resized the open list of recent values: the list keeps its rows and width.
   virtual void RecentListResized();
   void UpdateBorderActive();
+  // Leaving a masked edit with nothing selected puts the caret two positions back.
+  void KeepCaretInMask();
   void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
   void SyncButtonControls();
@@ -288,6 +292,9 @@ protected:
   // The window shows the alignment also while focused (else left while the user types).
   virtual bool KeepsAlignmentWhileFocused() const { return FWordWrap; }
   void SetWindowReadOnly(bool Value);
+  // A browsing edit's window is read-only, yet the first letter typed through an input
+  // method must start composing, not arrive raw.
+  bool KeepsInputMethodWhileReadOnly() const override { return true; }
 
   // The mouse wheel and an up/down main button step the value of edits that can step it.
   virtual bool CanStepByUser() const { return false; }
@@ -295,6 +302,8 @@ protected:
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  // Key as the whole character being typed: with its second half when it opens a pair.
+  String WholeCharacter(QChar Key) const;
   void TypeMaskedChar(QChar& Key) override;
   void Change() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
@@ -302,15 +311,17 @@ protected:
   bool HolderKeyMessage(TMessage& Message);
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
+  // The window got the keyboard: the border turns active.
+  void FocusArrived();
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Settings made while loading take effect: the field's length limit, the border.
+  void Loaded() override;
 
 private:
   void StartEditUnlessReadOnly();
   // Refuses (with a beep) a character the bound field cannot hold; true when refused.
   bool RefusesForField(const String& Ch);
-  // Key as the whole character being typed: with its second half when it opens a pair.
-  String WholeCharacter(QChar Key) const;
   void HandleCharMessage(TMessage& Message);
   // The character of the WM_CHAR being handled, both halves of a pair.
   String FPendingKeyText;
@@ -498,6 +509,8 @@ public:
 
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
+  // A key-mode box clears its value (no item), a plain one its text.
+  void Clear() override;
 
 protected:
   // The kind of list DropDownList makes; empty for a plain TPopupListboxX.
@@ -518,6 +531,8 @@ protected:
   void PostToField() override;
   void DropFieldMaxLength() override;
   void SyncReadOnly() override;
+  // A key-mode box keeps its window read-only also where entering opens the window.
+  void CMEnter(TMessage& Message) override;
   void StoreValue() override;
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

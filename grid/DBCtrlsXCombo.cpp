@@ -103,6 +103,16 @@ void TCustomDBComboBoxX::SyncReadOnly() {
   SetWindowReadOnly(true);
 }
 
+void TCustomDBComboBoxX::Clear() {
+  if (FKeyMode) SetValue(Variant::Null());
+  else TCustomDBEditX::Clear();
+}
+
+void TCustomDBComboBoxX::CMEnter(TMessage& Message) {
+  TCustomDBEditX::CMEnter(Message);
+  if (FKeyMode) SyncReadOnly();
+}
+
 void TCustomDBComboBoxX::LoadText(const String& Text) {
   if (!FKeyMode) {
     TCustomDBEditX::LoadText(Text);
@@ -280,7 +290,7 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
   if (FDropDownBox->AutoDrop && !FListVisible && Key.unicode() >= 32) OpenDropDown();
   if (FKeyMode && !ReadOnly() && (Key == u'\b' || Key.unicode() >= 32)) {
     if (OnKeyPress) OnKeyPress(this, Key);
-    if (!Key.isNull()) SearchTyped(String(Key));
+    if (!Key.isNull()) SearchTyped(WholeCharacter(Key));
     Key = QChar();
     return;
   }

@@ -7,6 +7,7 @@
 #include "grid/PlatformShimsX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/InputMethod.h"
 #include "platform/ui/PendingMessages.h"
 #include "platform/rtl/SysUtils.h"
 #include <algorithm>
@@ -76,6 +77,13 @@ void TCustomDBEditX::Notification(TComponent* AComponent, TOperation Operation) 
     FHolder = nullptr;
     FHolderIntf = nullptr;
   }
+}
+
+void TCustomDBEditX::Loaded() {
+  TCustomMaskEdit::Loaded();
+  DropFieldMaxLength();
+  if (Designing()) HandleLinkData();
+  UpdateBorderActive();
 }
 
 void TCustomDBEditX::SetReadOnly(bool Value) {
@@ -285,6 +293,12 @@ void TCustomDBEditX::StartEditUnlessReadOnly() {
   if (!FReadOnly) FDataLink->BeginValueEdit();
 }
 
+bool TCustomDBEditX::BeginWidgetEdit() {
+  if (FReadOnly || !FDataLink->BeginValueEdit()) return false;
+  FUserEditPending = true;
+  return !TCustomEdit::ReadOnly();
+}
+
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
   // A masked edit deletes and pastes inside its own key handling: editing starts before it.
@@ -451,8 +465,7 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
       return;
     case WM_SETFOCUS:
       TCustomMaskEdit::Dispatch(Message);
-      UpdateBorderActive();
-      Invalidate();
+      FocusArrived();
       return;
     case CM_SYSCOLORCHANGE:
       TCustomMaskEdit::Dispatch(Message);
@@ -498,17 +511,31 @@ void TCustomDBEditX::HandleCharMessage(TMessage& Message) {
   if (FPendingKeyText.size() > 1) DropPendingCharTrail();
 }
 
+void TCustomDBEditX::FocusArrived() {
+  UpdateBorderActive();
+  Invalidate();
+}
+
 void TCustomDBEditX::CMEnter(TMessage& Message) {
   SetFocusedState(true);
-  // The window stays read-only until editing starts: text an input method commits arrives as
-  // typed characters and starts editing the way they do, while a paste from the window's own
-  // menu, a drop or an undo, which pass no handler, cannot change a record not being edited.
   TCustomMaskEdit::Dispatch(Message);
+  // Where users type through an input method it composes in the window at once, so the
+  // window opens on entering; the window's own changes (menu, drop, undo) still start
+  // editing first (BeginWidgetEdit), and committed text arrives as typed characters.
+  if (SystemLocaleIsFarEast() && FDataLink->CanChange()) SetWindowReadOnly(FReadOnly);
+}
+
+void TCustomDBEditX::KeepCaretInMask() {
+  if (HandleAllocated() && IsMasked() && SelLength() == 0) SetCursor(std::max<Integer>(SelStart() - 2, 0));
 }
 
 void TCustomDBEditX::CMExit(TMessage& Message) {
   FMRUList->FireCloseUp(false);
-  TCustomMaskEdit::Dispatch(Message);
+  // The mask edit's own exit handling, with the caret settled between the mask check and
+  // OnExit.
+  if (IsMasked() && !Designing()) ValidateEdit();
+  KeepCaretInMask();
+  TCustomEdit::Dispatch(Message);
   // A value the record refuses keeps the focus here, selected, until it is mended.
   TScopeGuard keepFocus([this] {
     SelectAll();
@@ -517,6 +544,7 @@ void TCustomDBEditX::CMExit(TMessage& Message) {
   FDataLink->UpdateRecord();
   keepFocus.Dismiss();
   SetFocusedState(false);
+  KeepCaretInMask();
 }
 
 void TCustomDBEditX::WMKillFocus(TMessage& Message) {

@@ -77,12 +77,14 @@ void TCustomDBEditX::InplaceMouseDown(TMessage& Message) {
   if (IsWithinDoubleClickLimits(holderPos, clickPos, GetMessageTime() - holderTime)) Message.Msg = WM_LBUTTONDBLCLK;
 }
 
-// The holder stays the form's focused control while its edit has the keyboard.
+// The holder stays the form's focused control while its edit has the keyboard: the edit
+// handles the focus as its own (border, repaint) without the platform's focus bookkeeping.
 void TCustomDBEditX::InplaceSetFocus(TMessage& Message) {
   if (TCustomForm* form = GetParentForm(this)) {
     if (!form->SetFocusedControl(FHolder)) return;
   }
   DefaultHandler(Message);
+  FocusArrived();
 }
 
 bool TCustomDBEditX::Visible() const {

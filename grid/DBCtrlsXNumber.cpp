@@ -233,8 +233,12 @@ void TCustomDBNumberEditX::FieldValueChanged() {
 void TCustomDBNumberEditX::PostToField() { DataLink()->WriteFieldValue(FCurrentValue); }
 
 bool TCustomDBNumberEditX::AcceptsChar(const String& Ch) {
+  // A typed ',' or '.' is judged as the decimal separator it becomes: were it judged as
+  // typed, the locale's grouping mark would pass (grouping marks are dropped) and start
+  // editing the record before the second decimal separator it turns into is refused.
+  const bool decimalMark = Ch == QStringLiteral(",") || Ch == QStringLiteral(".");
   String candidate = EditText();
-  candidate.replace(SelStart(), SelLength(), Ch);
+  candidate.replace(SelStart(), SelLength(), decimalMark ? String(DecimalSeparator) : Ch);
   candidate = NormalizeNumberText(candidate);
   const Integer separator = Integer(candidate.indexOf(DecimalSeparator));
   if (separator >= 0) {
@@ -245,7 +249,7 @@ bool TCustomDBNumberEditX::AcceptsChar(const String& Ch) {
   if (candidate.isEmpty()) return true;
   Extended number = 0;
   if (!IsNumberText(candidate, number)) return false;
-  return !(FMinValue >= 0 && FMaxValue > 0 && number < 0);
+  return !(MinValue() >= 0 && MaxValue() > 0 && number < 0);
 }
 
 void TCustomDBNumberEditX::StepValue(bool Up) {

@@ -933,17 +933,28 @@ TEST(DBGridXColumns, ListSettersTakeNothingAsEmptyAndTheInputMethodFollowsTheGri
   EXPECT_EQ(c->ImeMode(), imChinese);
 }
 
+namespace {
+// A grid that counts the cells it paints, shown on F's form over its pay table; Prepare runs
+// before the form is shown.
+dbgridtest::TCountingGrid* ShowCountingGrid(TGridForm& F,
+                                            const std::function<void(TCustomDBGridX*)>& Prepare = {}) {
+  auto* grid = new dbgridtest::TCountingGrid(F.Form);
+  grid->SetParent(F.Form);
+  grid->SetBounds(10, 10, 400, 150);
+  grid->SetDataSource(&F.Source);
+  if (Prepare) Prepare(grid);
+  F.Form->Show();
+  QApplication::processEvents();
+  return grid;
+}
+}  // namespace
+
 // Neither setter needs a new layout, so each must repaint what it changed itself: a key list
 // changes the texts a column shows; a single sort marker takes the marker off another title.
 TEST(DBGridXColumns, AKeyListAndASingleSortMarkerRepaintWhatTheyChange) {
   TGridForm f(400, 200, false);
-  auto* grid = new dbgridtest::TCountingGrid(f.Form);
-  grid->SetParent(f.Form);
-  grid->SetBounds(10, 10, 400, 150);
-  grid->SetDataSource(&f.Source);
-  grid->Columns()->Items(0)->Title()->SetSortMarker(smDownX);
-  f.Form->Show();
-  QApplication::processEvents();
+  dbgridtest::TCountingGrid* grid =
+      ShowCountingGrid(f, [](TCustomDBGridX* Grid) { Grid->Columns()->Items(0)->Title()->SetSortMarker(smDownX); });
   const auto painted = [grid](Integer ColumnIndex, Integer ARow) {
     return grid->PaintedCells.count({grid->ColumnToGridCol(ColumnIndex), ARow}) > 0;
   };
@@ -961,6 +972,100 @@ TEST(DBGridXColumns, AKeyListAndASingleSortMarkerRepaintWhatTheyChange) {
   ASSERT_EQ(grid->Columns()->Items(0)->Title()->SortMarker(), smNoneX);
   EXPECT_TRUE(painted(0, 0)) << "the title that lost its marker";
   EXPECT_TRUE(painted(2, 0)) << "the title that got it";
+}
+
+// Settings without a fallback mark their column changed when the value changes, and only
+// then: the grid repaints the column's cells.
+TEST(DBGridXColumns, PlainSettersRepaintTheirColumnOnlyWhenTheValueChanges) {
+  TGridForm f(400, 200, false);
+  dbgridtest::TCountingGrid* grid = ShowCountingGrid(f);
+  TColumnX* base = grid->Columns()->Items(2);
+  const auto repainted = [grid, base](const std::function<void()>& Change) {
+    grid->PaintedCells.clear();
+    Change();
+    QApplication::processEvents();
+    return grid->PaintedCells.count({grid->ColumnToGridCol(base->Index()), grid->HeaderRowCount()}) > 0;
+  };
+  struct Case {
+    const char* setting;
+    std::function<void()> change;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"EditMask", [base] { base->SetEditMask(QStringLiteral("9999")); }},
+           {"DropDownWidth", [base] { base->SetDropDownWidth(-1); }},
+           {"DisplayFormat", [base] { base->SetDisplayFormat(QStringLiteral("0.00")); }},
+           {"ButtonStyle", [base] { base->SetButtonStyle(cbsEllipsis); }},
+       }) {
+    EXPECT_TRUE(repainted(c.change)) << c.setting;
+    EXPECT_FALSE(repainted(c.change)) << c.setting << " set again to the same value";
+  }
+}
+
+// A cell-parameter handler changes how cells look, so setting it repaints the grid.
+TEST(DBGridXColumns, SettingACellParameterHandlerRepaintsTheGrid) {
+  TGridForm f(400, 200, false);
+  dbgridtest::TCountingGrid* grid = ShowCountingGrid(f);
+  TColumnX* name = grid->Columns()->Items(1);
+  const TPoint firstName{grid->ColumnToGridCol(name->Index()), grid->HeaderRowCount()};
+  grid->PaintedCells.clear();
+  name->SetOnGetCellParams(nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->PaintedCells.empty()) << "none for none changes nothing";
+
+  name->SetOnGetCellParams([](TObject*, bool, TColCellParamsX* Params) { Params->Background = clYellow; });
+  QApplication::processEvents();
+  EXPECT_EQ(grid->PaintedCells.count({firstName.X, firstName.Y}), 1u);
+  const TRect cell = grid->CellRect(firstName.X, firstName.Y);
+  EXPECT_EQ(dbgridtest::BackgroundOf(dbgridtest::GrabClient(grid), cell), dbgridtest::Rgb(clYellow));
+
+  grid->PaintedCells.clear();
+  name->SetOnGetCellParams(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->PaintedCells.count({firstName.X, firstName.Y}), 1u) << "dropping the handler repaints too";
+}
+
+// A title copied outside a columns update takes its sort marker by the grid's sort-marking
+// rules: one marker in a single sort, the next free number in a sort by several columns.
+TEST(DBGridXColumns, ATitleCopiedOutsideAnUpdateTakesItsMarkerByTheSortRules) {
+  struct Case {
+    bool multi;
+    TSortMarkerX nameMarker;
+    Integer nameIndex;
+    Integer baseIndex;
+    std::vector<Integer> marked;  // column indexes in SortMarkedColumns
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {false, smNoneX, 0, 1, {2}},
+           {true, smDownX, 1, 2, {1, 2}},
+       }) {
+    TGridForm f(400, 200, false);
+    dbgridtest::TCountingGrid* grid = ShowCountingGrid(f, [&c](TCustomDBGridX* Grid) {
+      if (c.multi) Grid->SetOptionsX(Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+      Grid->Columns()->Items(1)->Title()->SetSortMarker(smDownX);
+    });
+    TColumnX* name = grid->Columns()->Items(1);
+    TColumnX* base = grid->Columns()->Items(2);
+    TColumnX source(nullptr);
+    source.Title()->SetSortMarker(smUpX);
+    source.Title()->SetSortIndex(1);
+
+    grid->PaintedCells.clear();
+    base->Title()->Assign(source.Title());
+    QApplication::processEvents();
+    EXPECT_EQ(name->Title()->SortMarker(), c.nameMarker) << c.multi;
+    EXPECT_EQ(name->Title()->SortIndex(), c.nameIndex) << c.multi;
+    EXPECT_EQ(base->Title()->SortMarker(), smUpX) << c.multi;
+    EXPECT_EQ(base->Title()->SortIndex(), c.baseIndex) << c.multi;
+    std::vector<Integer> marked;
+    for (Integer i = 0; i < grid->SortMarkedColumns()->Count(); ++i)
+      marked.push_back((*grid->SortMarkedColumns())[i]->Index());
+    EXPECT_EQ(marked, c.marked) << c.multi;
+    EXPECT_EQ(grid->PaintedCells.count({grid->ColumnToGridCol(base->Index()), 0}), 1u) << c.multi;
+    if (!c.multi) {
+      EXPECT_EQ(grid->PaintedCells.count({grid->ColumnToGridCol(name->Index()), 0}), 1u)
+          << "the title that lost its marker";
+    }
+  }
 }
 
 // The stream is the carrier's frame around the columns and nothing else: no version, no

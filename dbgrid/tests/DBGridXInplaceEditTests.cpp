@@ -87,6 +87,20 @@ TEST(DBGridInplaceEdit, EnterCommitsThroughTheFieldAndEscapeReverts) {
   EXPECT_EQ(editor->Text(), QStringLiteral("Zhao"));
 }
 
+// The column tells the grid of a new mask, so the editor shown over it takes the mask at once.
+TEST(DBGridInplaceEdit, AShownEditorTakesItsColumnsNewEditMaskAtOnce) {
+  TEditGridForm f;
+  ASSERT_TRUE(f.Edit(TEditGridForm::colName)->IsWindowShown());
+  f.Column(TEditGridForm::colName)->SetEditMask(QStringLiteral("999"));
+  QApplication::processEvents();
+  TDBGridInplaceEdit* editor = f.Grid->DBInplaceEditor();
+  EXPECT_EQ(editor->EditMask(), QStringLiteral("999"));
+  editor->SelectAll();
+  TypeText(editor, QStringLiteral("7q"));
+  EXPECT_TRUE(editor->Text().startsWith(u'7')) << editor->Text().toStdString();
+  EXPECT_FALSE(editor->Text().contains(u'q')) << "the mask takes digits only";
+}
+
 TEST(DBGridInplaceEdit, CommittingKeyListTextsWritesOnlyKeysTheTextStandsFor) {
   struct Case {
     const char* text;

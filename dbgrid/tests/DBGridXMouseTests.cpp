@@ -411,6 +411,47 @@ TEST(DBGridXMouse, ATextShowsItsToolTipOnlyWhenWiderThanTheCellLessTheMarginLess
   }
 }
 
+// A title's tool-tip leaves out the room of its sort marker: 16 pixels and, in a sort by
+// several columns, its number; a title too narrow for the marker keeps no room for it.
+TEST(DBGridXMouse, ATitleToolTipLeavesOutTheRoomOfItsSortMarkerAndNumber) {
+  struct Case {
+    const char* caption;
+    bool multi;
+    Integer spare;  // pixels beyond caption, margins and a bare marker; -1: the narrow width 19
+    bool shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"Zhang", false, 0, false},
+           {"Zhang", true, 0, true},
+           {"Zhang", true, 8, false},
+           {"a", false, -1, false},
+       }) {
+    TGridForm f;
+    f.Bind();
+    SendCtrl(f.Grid, false);  // a key test before may have left Ctrl down
+    if (c.multi) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+    f.Grid->Columns()->Items(1)->Title()->SetCaption(QString::fromUtf8(c.caption));
+    TBitmap probe(1, 1);
+    probe.Canvas()->Font()->Assign(f.Grid->Columns()->Items(1)->Title()->Font());
+    TRect measured(0, 0, 1, 0);
+    DrawText(probe.Canvas(), QString::fromUtf8(c.caption), measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    f.Grid->Columns()->Items(1)->SetWidth(c.spare < 0 ? 19 : measured.Width() + 4 + 2 + 16 + c.spare);
+    TColumnX* name = f.Grid->Columns()->Items(1);
+    name->Title()->SetToolTips(true);
+    f.Grid->Columns()->Items(2)->Title()->SetSortMarker(smDownX);
+    name->Title()->SetSortMarker(smUpX);
+    TMouse m{f.Grid};
+    const TPoint over = m.Title(name->Index());
+    m.Send(WM_MOUSEMOVE, over);
+    THintInfo info;
+    info.HintControl = f.Grid;
+    info.CursorPos = over;
+    f.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, c.shown ? name->Title()->Caption() : String())
+        << c.caption << " multi " << c.multi << " spare " << c.spare;
+  }
+}
+
 TEST(DBGridXMouse, DoubleClickOnATitleEdgeFitsTheSelectedColumnsWithIt) {
   TGridForm f(600);
   f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});

@@ -909,6 +909,26 @@ TEST(DBGridXPaint, ASortBySeveralColumnsNumbersTheirMarkers) {
   EXPECT_LE(numbered.Right, alone.Right + 1) << "the number ends where the marker alone did";
 }
 
+// The marker keeps its 16 pixels while they leave the title 4 of its width; a narrower title
+// keeps 2 for the marker's number and draws no marker.
+TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerOnlyWhenTheMarkerLeavesItLessThanFourPixels) {
+  struct Case {
+    Integer width;
+    bool marker;
+  };
+  for (const Case& c : std::initializer_list<Case>{{22, true}, {20, true}, {19, false}, {14, false}}) {
+    TGridForm f;
+    f.Bind();
+    TColumnX* name = f.AddColumn("name", c.width);
+    name->Title()->SetCaption(QStringLiteral(" "));
+    name->Title()->SetSortMarker(smDownX);
+    const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(name->Index()), 0);
+    const TRect inside(title.Left + 2, title.Top + 2, title.Right - 2, title.Bottom - 2);
+    EXPECT_EQ(!BoundsOfInk(f.Grab(), inside, Rgb(clBtnFace)).IsEmpty(), c.marker) << c.width;
+    EXPECT_EQ(name->Title()->SortMarkerWidth(), c.marker ? 16 : 2) << c.width;
+  }
+}
+
 TEST(DBGridXPaint, ARightToLeftGridWritesItsTextsUnmirrored) {
   // The black pixels of the third record's row: its name alone.
   const auto nameInk = [](bool RightToLeft) {

@@ -1007,6 +1007,26 @@ TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
   }
 }
 
+// Fitting a column to its data measures every record, those far past the rows in view too,
+// and leaves the current record where it was.
+TEST(RowModes, FittingAColumnToItsDataMeasuresEveryRecordAndKeepsThePosition) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    const String longest = QStringLiteral("the longest name of all, record 25");
+    g.GoTo(25);
+    g.Data->Edit();
+    g.Data->FieldByName(QStringLiteral("name"))->SetAsString(longest);
+    g.Data->Post();
+    g.GoTo(1);
+    TColumnX* name = g.NameColumn();
+    name->FitWidthToData();
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    EXPECT_EQ(name->Width(), measure.TextWidth(longest) + 4) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), 1) << RowModeName(mode);
+  }
+}
+
 }  // namespace
 
 TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {

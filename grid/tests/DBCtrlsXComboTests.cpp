@@ -4,6 +4,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <functional>
@@ -429,4 +430,60 @@ TEST(DBComboBoxX, APressDraggedIntoTheOpenListChoosesTheItemWhereItComesUp) {
     EXPECT_EQ(combo->EditText(), "Maybe");
     EXPECT_EQ(f.Exceptions, QStringList());
   }
+}
+
+TEST(DBComboBoxX, KeyModeSearchesACharacterBeyondTheBasicPlaneWhole) {
+  // Both characters open with the same first half.
+  const QString first = QString::fromUcs4(U"\U00020000甲"), second = QString::fromUcs4(U"\U00020001乙");
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {first, second}, {"1", "2"});
+  for (const bool byInputMethod : {false, true}) {
+    SCOPED_TRACE(byInputMethod ? "input method" : "key");
+    combo->SetValue(Variant::Null());
+    combo->SelectAll();
+    const QString typed = QString::fromUcs4(U"\U00020001");
+    if (byInputMethod) {
+      QInputMethodEvent commit;
+      commit.setCommitString(typed);
+      QApplication::sendEvent(combo->Handle(), &commit);
+    } else {
+      dbedits::PressKey(combo, 0, typed);
+    }
+    EXPECT_EQ(combo->EditText(), second);
+    EXPECT_EQ(combo->Value().AsString(), "2");
+  }
+}
+
+TEST(DBComboBoxX, ClearEmptiesTheKeyOfAKeyModeBoxAndTheTextOfAPlainOne) {
+  struct Case {
+    const char* name;
+    bool keyMode;
+  };
+  for (const Case& c : {Case{"key mode", true}, Case{"plain", false}}) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    auto* combo = f.Place<TDBComboBoxX>("flag");
+    for (const char* item : {"Y", "N"}) combo->Items()->Add(item);
+    if (c.keyMode)
+      for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+    combo->SetFocus();
+    ASSERT_EQ(combo->EditText(), "Y");
+    combo->Clear();
+    EXPECT_EQ(combo->EditText(), "");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_TRUE(VarToStr(combo->Value()).isEmpty());
+    EXPECT_EQ(f.Field("flag")->AsString(), "") << "the field holds no key any more";
+  }
+}
+
+TEST(DBComboBoxX, AKeyModeBoxKeepsItsWindowReadOnlyWhereEnteringOpensTheWindow) {
+  dbedits::TPinnedLocale chinese("zh_CN");
+  TPayTableForm f;
+  auto* combo = f.Place<TDBComboBoxX>("flag");
+  for (const char* item : {"Yes", "No"}) combo->Items()->Add(item);
+  for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+  combo->SetFocus();
+  EXPECT_TRUE(static_cast<TCustomEdit*>(combo)->ReadOnly()) << "the shown item is never typed over";
+  dbedits::Type(combo, "n");
+  EXPECT_EQ(combo->EditText(), "No") << "characters still search the items";
 }

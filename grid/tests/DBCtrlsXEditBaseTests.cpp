@@ -404,3 +404,64 @@ TEST(DBEditX, TypedTabsAndLineFeedsNeverReachTheValueWrappedOrNot) {
       delete edit;
     }
 }
+
+TEST(DBEditX, LeavingAMaskedEditWithNothingSelectedPutsTheCaretTwoPositionsBack) {
+  // The caret moves before OnExit, and again after the stored value was reloaded (which
+  // leaves the caret at the end of the text). The window drops its selection with the focus.
+  struct Case {
+    const char* mask;
+    const char* typed;
+    bool selectAll;
+    Integer exitSelStart, exitSelLength;  // as OnExit sees them
+    Integer leftCaret;
+  };
+  const std::initializer_list<Case> cases{
+      {"999-999;1;_", "12", false, 0, 1, 5},
+      {"999-999;1;_", "12345", false, 4, 1, 5},
+      {"999-999;1;_", "123456", false, 5, 1, 5},
+      {"999-999;1;_", "", false, 0, 1, 5},
+      {"999-999;1;_", "12", true, 0, 7, 5},  // a selection stays until the reload
+      {"", "12345", false, 5, 0, 5},         // an edit without a mask keeps its caret
+  };
+  const std::initializer_list<std::pair<const char*, std::function<void(TPayTableForm&)>>> leaves{
+      {"Tab", [](TPayTableForm& f) { dbedits::PressKey(f.Form->ActiveControl(), Qt::Key_Tab, "\t"); }},
+      {"another control focused", [](TPayTableForm& f) { f.Leave(); }},
+  };
+  for (const auto& [how, leave] : leaves) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QString("%1: mask '%2', typed '%3'%4").arg(how, c.mask, c.typed, c.selectAll ? ", all selected" : "")
+                       .toStdString());
+      TPayTableForm f;
+      auto* edit = new TDBEditX(f.Form);
+      edit->SetBounds(0, 30, 150, 21);
+      edit->SetParent(f.Form);
+      edit->SetTabOrder(0);
+      edit->SetEditMask(c.mask);
+      edit->SetFocus();
+      edit->SetSelStart(0);
+      dbedits::Type(edit, c.typed);
+      if (c.selectAll) edit->SelectAll();
+      std::pair<Integer, Integer> seenOnExit{-1, -1};
+      edit->OnExit = [&](TObject*) { seenOnExit = {edit->SelStart(), edit->SelLength()}; };
+      leave(f);
+      ASSERT_TRUE(f.Other->Focused());
+      EXPECT_EQ(seenOnExit, std::make_pair(c.exitSelStart, c.exitSelLength));
+      EXPECT_EQ(edit->SelStart(), c.leftCaret);
+      EXPECT_EQ(edit->SelLength(), 0);
+    }
+  }
+}
+
+TEST(DBEditX, SettingsMadeWhileLoadingTakeEffectWhenLoadingEnds) {
+  TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->BeginLoading();
+  edit->SetParent(f.Form);
+  edit->SetAlwaysShowBorder(true);
+  edit->SetDataSource(&f.Source);
+  edit->SetDataField("name");
+  EXPECT_FALSE(edit->BorderActive()) << "nothing is drawn while loading";
+  edit->EndLoading();
+  EXPECT_TRUE(edit->BorderActive());
+  EXPECT_EQ(edit->MaxLength(), 0) << "the limit the field gave while loading is dropped";
+}

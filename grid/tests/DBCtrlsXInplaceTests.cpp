@@ -3,6 +3,7 @@
 #include "grid/MRUListX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ExtCtrls.h"
+#include <QCursor>
 
 namespace {
 
@@ -165,4 +166,18 @@ TEST(DBEditXInplace, ShowingInAnotherRectangleClosesWhatTheEditHasOpen) {
     EXPECT_FALSE(isOpen()) << "the holder moving its editor cancels what it had open";
     EXPECT_EQ(edit->BoundsRect(), TRect(10, 40, 110, 61));
   }
+}
+
+TEST(DBEditXInplace, AnEditTakingTheHoldersFocusShowsAnActiveBorder) {
+  TInplaceFixture x;
+  x.Holder->SetFocus();
+  // The mouse is away from the edit: only the focus can make its border active.
+  QCursor::setPos(x.f.Form->Handle()->mapToGlobal(QPoint(390, 190)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(x.Edit->Handle(), &leave);
+  ASSERT_FALSE(x.Edit->BorderActive());
+  x.Edit->ShowInRect(TRect(10, 10, 110, 31), false);
+  ASSERT_TRUE(x.Edit->Focused());
+  EXPECT_TRUE(x.Edit->BorderActive());
+  EXPECT_EQ(GetParentForm(x.Edit)->ActiveControl(), x.Holder);
 }

@@ -3,6 +3,7 @@
 #include "grid/CalculatorX.h"
 #include "grid/MRUListX.h"
 #include "grid/NumberEditTextX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Caret.h"
 #include <QLineEdit>
@@ -104,6 +105,32 @@ TEST(DBNumberEditX, OnKeyPressSeesTheCharacterAsTypedBeforeItIsConvertedAndCheck
       EXPECT_EQ(seen, QString(c.typed));
       EXPECT_EQ(edit->EditText(), c.text);
     }
+  }
+}
+
+TEST(DBNumberEditX, ASecondDecimalSeparatorTypedAsEitherMarkLeavesTheRecordBrowsing) {
+  // Whichever mark the locale groups with, a typed ',' or '.' is judged as the decimal
+  // separator it becomes: refused, it must not start editing the record first.
+  const TScopeGuard restoreSeparators([] {
+    DecimalSeparator = u'.';
+    ThousandSeparator = u',';
+  });
+  struct Case { QChar decimal, thousand, typed; };
+  for (const Case& c : std::initializer_list<Case>{
+         {u'.', u',', u','}, {u'.', u',', u'.'}, {u',', u'.', u'.'}, {u',', u'.', u','}}) {
+    SCOPED_TRACE(QString("decimal %1, grouping %2, typed %3").arg(c.decimal, c.thousand, c.typed).toStdString());
+    DecimalSeparator = c.decimal;
+    ThousandSeparator = c.thousand;
+    TPayTableForm f;
+    auto* edit = f.Place<TDBNumberEditX>("amount");
+    edit->SetFocus();
+    const QString shown = QString("1234") + c.decimal + "5";
+    ASSERT_EQ(edit->EditText(), shown);
+    edit->SetSelStart(Integer(shown.size()));
+    dbedits::Type(edit, QString(c.typed));
+    EXPECT_EQ(edit->EditText(), shown);
+    EXPECT_EQ(f.Query.State(), dsBrowse);
+    EXPECT_FALSE(edit->Modified());
   }
 }
 
@@ -249,4 +276,17 @@ TEST(DBNumberEditX, WhileTheCalculatorIsOpenTheWheelTurnsItAndTheEditShowsNoCare
   dbedits::PressKey(edit, Qt::Key_Return, "\r");
   EXPECT_TRUE(CaretShown(edit));
   EXPECT_EQ(f.Exceptions, QStringList());
+}
+
+TEST(DBNumberEditX, ABoundEditRefusesANegativeNumberTheFieldsLimitsDoNotAllow) {
+  TPayTableForm f;
+  auto* field = dynamic_cast<TFloatField*>(f.Field("amount"));
+  ASSERT_NE(field, nullptr);
+  field->SetMinValue(0);
+  field->SetMaxValue(100);
+  auto* edit = f.Place<TDBNumberEditX>("amount");
+  edit->SetFocus();
+  edit->SelectAll();
+  dbedits::Type(edit, "-5");
+  EXPECT_EQ(edit->EditText(), "-") << "a lone sign is still zero; the digit after it is refused";
 }

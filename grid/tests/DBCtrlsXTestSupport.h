@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/InputMethod.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
@@ -131,6 +132,13 @@ inline void Wheel(TWinControl* Control, int Delta) {
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
 }
+
+// The system locale as the edits see it (far-east or not), for one test.
+class TPinnedLocale {
+public:
+  explicit TPinnedLocale(const char* Name) { OverrideSystemLocale(QString::fromUtf8(Name)); }
+  ~TPinnedLocale() { OverrideSystemLocale(String()); }
+};
 
 // The current date pinned to 2026-06-10 for tests that complete or expand dates.
 class TPinnedToday {

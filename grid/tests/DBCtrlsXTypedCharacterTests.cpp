@@ -24,6 +24,8 @@ const QString kRareHan = QString::fromUcs4(U"\U00020000");
 }  // namespace
 
 TEST(DBEditXTyping, InputMethodTextStartsEditingInAWindowReadOnlyUntilThen) {
+  // Where input methods are not the rule the window stays read-only on entering.
+  dbedits::TPinnedLocale english("en_US");
   {
     TPayTableForm f;
     auto* edit = f.Place<TDBEditX>("name");

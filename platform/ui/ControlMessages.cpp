@@ -35,8 +35,11 @@ std::set<TMessageTarget*>& KeyDownTargets() {
   return targets;
 }
 
-// Qt gives no public view into the key presses its window system has queued; without a
-// probe only the keys posted as messages are seen.
+// Qt 6.4 offers no way to learn that a key press waits without delivering it: the
+// application has no query for pending events, its posted-event queue is private, the
+// window-system event queue is reachable only through private platform headers, and keys
+// typed ahead wait in the platform plugin's own queue until the event loop turns them into
+// events (and delivers them). So without a probe only the keys posted as messages are seen.
 TKeyDownProbe& WindowSystemKeyProbe() {
   static TKeyDownProbe probe;
   return probe;

@@ -18,3 +18,9 @@ using TImeName = String;
 // way to switch a composing input method to a given script. Name, the input method to
 // choose, is not applied: the desktop picks the input method for every window alike.
 void ActivateIme(TWinControl* Control, TImeMode Mode, const String& Name);
+
+// Whether the system locale is a far-east one (Chinese, Japanese or Korean), whose users
+// type through input methods.
+bool SystemLocaleIsFarEast();
+// Stands in for the system locale (tests); an empty name restores the system's.
+void OverrideSystemLocale(const String& Name);

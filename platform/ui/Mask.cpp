@@ -1,6 +1,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Clipbrd.h"
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
@@ -53,6 +54,17 @@ void TCustomMaskEdit::Reset() {
   SetEditText(FOldValue);
   SetModified(false);
   SelectAll();
+}
+
+void TCustomMaskEdit::SetCursor(Integer Pos) {
+  const Integer length = Integer(EditText().size());
+  const Integer pos = std::clamp<Integer>(Pos, 0, length);
+  SetSelStart(pos);
+  if (!IsMasked() || pos == length) return;
+  // The caret stays before the mark: a window that drops its selection on losing the focus
+  // keeps the caret at Pos.
+  if (HandleAllocated()) PutWidgetSelection(pos, 1, true);
+  else SetSelLength(1);
 }
 
 TMaskEngine::TEditState TCustomMaskEdit::CurrentState() const { return {EditText(), SelStart(), SelLength()}; }

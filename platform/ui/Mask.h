@@ -33,6 +33,10 @@ public:
   virtual bool EditCanModify() { return true; }
   // Puts back the text the edit had when it took the focus.
   void Reset();
+  // Places the caret at Pos (clamped to the text). A masked edit also selects the character
+  // after the caret, marking the position the next key overwrites; at the end nothing is
+  // selected.
+  void SetCursor(Integer Pos);
 
   void Dispatch(TMessage& Message) override;
 

@@ -105,7 +105,7 @@ public:
   void SetSelText(const String& Value);
   void SelectAll();
   void ClearSelection();
-  void Clear() { SetText(String()); }
+  virtual void Clear() { SetText(String()); }
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
@@ -135,6 +135,10 @@ public:
 
   void SetText(const String& Value) override;
   TNotifyEvent OnChange;
+  // The window is about to change the text on its own: a command of its menu, a drop, a
+  // middle click, or an editing key it carries out itself (undo, redo, cut, paste, word
+  // deletion). False refuses the change.
+  virtual bool BeginWidgetEdit() { return !FReadOnly; }
 
   void Dispatch(TMessage& Message) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
@@ -156,8 +160,13 @@ protected:
   String WidgetText() const;
   void PutWidgetText(const String& Value);
   void WidgetSelection(Integer& Start, Integer& Length) const;
-  void PutWidgetSelection(Integer Start, Integer Length);
+  // Selects Length characters from Start; the caret goes to the end of the selection, or to
+  // its start with CaretAtStart.
+  void PutWidgetSelection(Integer Start, Integer Length, bool CaretAtStart = false);
   virtual void ApplyEditOptions();
+  // A read-only window keeps its input method as it was, for an edit that becomes editable
+  // as the user starts typing.
+  virtual bool KeepsInputMethodWhileReadOnly() const { return false; }
   Integer CharFromPos(TPoint P) const;
   QLineEdit* LineEdit() const;
   // The multi-line window (the memo's, or a wrapping edit's); nullptr for a line editor.

@@ -1,6 +1,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/EditLineBreaks.h"
+#include "platform/ui/LineEditWidget.h"
 #include "platform/ui/WrappedWidget.h"
 #include "platform/ui/WrappingEditWidget.h"
 #include <QLineEdit>
@@ -51,7 +52,7 @@ void TCustomEdit::CreateHandle() {
 
 QWidget* TCustomEdit::MakeEditWidget(QWidget* ParentWidget) {
   if (FWrapsLines) return ReportTextChanges(new TWrappingEditWidget(ParentWidget));
-  auto* edit = new QLineEdit(ParentWidget);
+  auto* edit = new TLineEditWidget(ParentWidget);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& Value) {
     if (auto* control = WrappingControl<TCustomEdit>(edit)) control->WidgetTextChanged(Value);
   });
@@ -101,17 +102,19 @@ void TCustomEdit::WidgetSelection(Integer& Start, Integer& Length) const {
   }
 }
 
-void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length) {
+void TCustomEdit::PutWidgetSelection(Integer Start, Integer Length, bool CaretAtStart) {
+  const Integer anchor = CaretAtStart ? Start + Length : Start;
+  const Integer caret = CaretAtStart ? Start : Start + Length;
   if (QPlainTextEdit* text = TextEdit()) {
     QTextCursor cursor = text->textCursor();
     const int end = text->document()->characterCount() - 1;
-    cursor.setPosition(std::clamp(WidgetPosition(Start), 0, end));
-    cursor.setPosition(std::clamp(WidgetPosition(Start + Length), 0, end), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::clamp(WidgetPosition(anchor), 0, end));
+    cursor.setPosition(std::clamp(WidgetPosition(caret), 0, end), QTextCursor::KeepAnchor);
     text->setTextCursor(cursor);
     return;
   }
   QLineEdit* edit = LineEdit();
-  if (Length > 0) edit->setSelection(Start, Length);
+  if (Length > 0) edit->setSelection(anchor, caret - anchor);
   else edit->setCursorPosition(Start);
 }
 
@@ -142,7 +145,9 @@ void TCustomEdit::ApplyEditOptions() {
   }
   QLineEdit* edit = LineEdit();
   if (!edit) return;
+  const bool inputMethod = edit->testAttribute(Qt::WA_InputMethodEnabled);
   edit->setReadOnly(FReadOnly);
+  if (FReadOnly && KeepsInputMethodWhileReadOnly()) edit->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
   edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
   edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   edit->setFrame(BorderStyle() != bsNone);

@@ -1,10 +1,14 @@
 #include "platform/ui/WrappingEditWidget.h"
+#include "platform/ui/WidgetEditGate.h"
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -90,7 +94,20 @@ QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
 void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
   const QString text = Event->text();
   if (!text.isEmpty() && text[0].isPrint() && Fitted(text) != text) return;
+  if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
   QPlainTextEdit::keyPressEvent(Event);
+}
+
+void TWrappingEditWidget::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu* menu = createStandardContextMenu(Event->pos());
+  // Paste goes through insertFromMimeData, which asks for itself.
+  GateEditMenu(menu, this,
+               {{QStringLiteral("edit-undo"), [this] { undo(); }},
+                {QStringLiteral("edit-redo"), [this] { redo(); }},
+                {QStringLiteral("edit-cut"), [this] { cut(); }},
+                {QStringLiteral("edit-delete"), [this] { textCursor().removeSelectedText(); }}});
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(Event->globalPos());
 }
 
 void TWrappingEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
@@ -105,5 +122,5 @@ void TWrappingEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
 }
 
 void TWrappingEditWidget::insertFromMimeData(const QMimeData* Source) {
-  if (Source && Source->hasText()) insertPlainText(Fitted(Source->text()));
+  if (Source && Source->hasText() && !EditRefusesWidgetChange(this)) insertPlainText(Fitted(Source->text()));
 }

@@ -2,7 +2,8 @@
 // The window of an edit that wraps its text onto as many lines as its text area needs. It
 // looks like the single-line edit's window (the same panel and frame), lays its text out
 // only inside the text area the edit gives it, and takes no more characters than the
-// edit's limit.
+// edit's limit. Every change it makes to its text on its own (menu, drop, paste, its own
+// editing keys) asks the edit first (WidgetEditGate.h).
 #include <QPlainTextEdit>
 
 class TWrappingEditWidget : public QPlainTextEdit {
@@ -21,6 +22,7 @@ public:
 protected:
   bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void inputMethodEvent(QInputMethodEvent* Event) override;
   void insertFromMimeData(const QMimeData* Source) override;
 

@@ -214,3 +214,25 @@ TEST(MaskEdit, TextValueAndValidation) {
   required.Type("ab");
   EXPECT_EQ(required.line->text().size(), 6);
 }
+
+TEST(MaskEdit, SetCursorMarksTheMaskedPositionTheNextKeyOverwrites) {
+  struct Case { const char* mask; Integer pos, selStart, selLength; const char* afterTyping7; };
+  for (const Case& c : std::initializer_list<Case>{
+         {"999.99;1;_", 1, 1, 1, "_7_.__"},
+         {"999.99;1;_", -3, 0, 1, "7__.__"},
+         {"999.99;1;_", 6, 6, 0, "___.__"},   // past the last position: nothing to type into
+         {"999.99;1;_", 99, 6, 0, "___.__"},
+         {"", 2, 2, 0, "ab7c"},
+         {"", 9, 3, 0, "abc7"},
+       }) {
+    SCOPED_TRACE(QString("mask '%1' at %2").arg(c.mask).arg(c.pos).toStdString());
+    MaskedEditOnForm m(c.mask);
+    if (!m.edit->IsMasked()) m.edit->SetText("abc");
+    m.edit->SetCursor(c.pos);
+    EXPECT_EQ(m.edit->SelStart(), c.selStart);
+    EXPECT_EQ(m.edit->SelLength(), c.selLength);
+    EXPECT_EQ(m.line->cursorPosition(), c.selStart) << "the caret stands before the mark";
+    m.Type("7");
+    EXPECT_EQ(m.edit->EditText(), c.afterTyping7);
+  }
+}

@@ -1,0 +1,38 @@
+#include "platform/ui/LineEditWidget.h"
+#include "platform/ui/WidgetEditGate.h"
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+
+void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
+  if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
+  QLineEdit::keyPressEvent(Event);
+}
+
+void TLineEditWidget::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu* menu = createStandardContextMenu();
+  GateEditMenu(menu, this,
+               {{QStringLiteral("edit-undo"), [this] { undo(); }},
+                {QStringLiteral("edit-redo"), [this] { redo(); }},
+                {QStringLiteral("edit-cut"), [this] { cut(); }},
+                {QStringLiteral("edit-paste"), [this] { paste(); }},
+                {QStringLiteral("edit-delete"), [this] { if (hasSelectedText()) del(); }}});
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(Event->globalPos());
+}
+
+void TLineEditWidget::dropEvent(QDropEvent* Event) {
+  if (EditRefusesWidgetChange(this)) {
+    Event->ignore();
+    return;
+  }
+  QLineEdit::dropEvent(Event);
+}
+
+void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {
+  // A middle click pastes the selection where the window system keeps one.
+  const bool pastesSelection = Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
+  if (pastesSelection && EditRefusesWidgetChange(this)) return;
+  QLineEdit::mouseReleaseEvent(Event);
+}

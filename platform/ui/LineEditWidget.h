@@ -1,0 +1,15 @@
+#pragma once
+// The window of a single-line edit. Every change it makes to its text on its own (menu,
+// drop, middle click, its own editing keys) asks the edit first (WidgetEditGate.h).
+#include <QLineEdit>
+
+class TLineEditWidget : public QLineEdit {
+public:
+  explicit TLineEditWidget(QWidget* Parent) : QLineEdit(Parent) {}
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+};

@@ -1,0 +1,64 @@
+#include "platform/ui/WidgetEditGate.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WrappedWidget.h"
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <iterator>
+
+bool EditRefusesWidgetChange(QWidget* Widget) {
+  if (Widget->property("readOnly").toBool()) return false;
+  TCustomEdit* edit = WrappingControl<TCustomEdit>(Widget);
+  if (!edit) return true;
+  QPointer<QWidget> guard(Widget);
+  bool allowed = false;
+  try {
+    allowed = edit->BeginWidgetEdit();
+  } catch (...) {
+    if (Application) Application->HandleException(edit);
+    return true;
+  }
+  // The edit may have rebuilt or let go of its window while it prepared the change.
+  return !allowed || !guard || WrappingControl<TCustomEdit>(Widget) != edit;
+}
+
+bool IsWidgetEditingKey(const QKeyEvent* Event) {
+  for (const QKeySequence::StandardKey key :
+       {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+    if (Event->matches(key)) return true;
+  return false;
+}
+
+namespace {
+
+// The standard menu of an editable text window lists undo, redo, cut, copy, paste, delete
+// and select all, in this order between its separators; the actions carry no names of
+// their own.
+void NameStandardEditActions(QMenu* Menu) {
+  static const char* const names[] = {"edit-undo", "edit-redo", "edit-cut", "edit-copy",
+                                      "edit-paste", "edit-delete", "select-all"};
+  QList<QAction*> commands;
+  for (QAction* action : Menu->actions())
+    if (!action->isSeparator()) commands << action;
+  if (commands.size() != int(std::size(names))) return;
+  for (int i = 0; i < commands.size(); ++i)
+    if (commands[i]->objectName().isEmpty()) commands[i]->setObjectName(QString::fromLatin1(names[i]));
+}
+
+}  // namespace
+
+void GateEditMenu(QMenu* Menu, QWidget* Widget, const TWidgetEditCommands& Commands) {
+  NameStandardEditActions(Menu);
+  for (QAction* action : Menu->actions()) {
+    const auto command = Commands.find(action->objectName());
+    if (command == Commands.end()) continue;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QPointer<QWidget> guard(Widget);
+    QObject::connect(action, &QAction::triggered, Widget, [guard, run = command->second] {
+      if (guard && !EditRefusesWidgetChange(guard)) run();
+    });
+  }
+}
