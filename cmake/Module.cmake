@@ -71,7 +71,9 @@ function(moli_module)
     add_test(NAME ${test_target} COMMAND ${test_target}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set(test_environment "${MOLI_TEST_ENVIRONMENT};MOLI_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLI_BINARY_DIR=${CMAKE_BINARY_DIR}")
-    set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 900)
+    # The default run is pinned to one locale, so what the tests see (the decimal point, whether
+    # the system's language enters text through an input method) never depends on the machine.
+    set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_environment};LC_ALL=C.UTF-8" TIMEOUT 900)
     if(M_UNDER_LOCALES)
       moli_test_under_locales(${test_target} ${CMAKE_CURRENT_SOURCE_DIR}/tests "${test_environment}")
     endif()

@@ -222,7 +222,12 @@ protected:
   virtual void CMWantSpecialKey(TMessage& Message);
   virtual void CMHintShow(TMessage& Message);
   virtual bool CanUseButtons() const;
+  virtual TFieldDataLinkX* MakeDataLink();
   virtual TEditButtonX* MakeEditButton();
+  // A control for one button, before it is configured.
+  virtual TEditButtonControlX* NewButtonControl();
+  virtual TEditImageX* MakeEditImage();
+  virtual TMRUListboxX* MakeRecentList();
   // The main button was pressed (Down: its lower half): opens the drop-down.
   virtual void EditButtonAction(bool Down);
   virtual void OpenDropDown();
@@ -252,6 +257,8 @@ protected:
   void KeepCaretInMask();
   void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
+  // Copies Button's settings and width onto Control; its events come to the edit.
+  void ConfigureButtonControl(TEditButtonControlX* Control, TEditButtonX* Button, Integer Index);
   void SyncButtonControls();
   void ApplyTextArea();
   // A wrapping edit's window is multi-line (a password edit's never is).
@@ -328,6 +335,11 @@ private:
   bool WheelStep(TShiftState Shift, bool Up);
   void RecentListOpening();
   void RecentListClosed(bool Accept);
+  void RecentListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // The data link's handlers.
+  void HandleLinkEditing();
+  void HandleLinkUpdate();
+  void HandleLinkActive();
   // After a change the user made: the recent list follows the text.
   void UserEdited();
   bool RecentListKey(TMessage& Message);
@@ -519,6 +531,7 @@ protected:
   virtual void SearchTyped(const String& Str);
   virtual void EnsureItems();
   virtual void SelectItem(Integer Index);
+  virtual TDropDownBoxX* MakeDropDownBox();
 
   TEditButtonX* MakeEditButton() override;
   void OpenDropDown() override;
@@ -555,7 +568,11 @@ private:
   bool IsKeyModeTextMouse(const TMessage& Message) const;
   void RecountItems();
   void SyncItemIndex();
-  void ListsChanged(bool KeysChanged);
+  void ItemsListChanged();
+  // New keys also show the text of the current key anew.
+  void KeyListChanged();
+  // The widest item's text, with the room its image takes.
+  Integer WidestItemWidth() const;
   Integer FindItemText(const String& Search, bool Partial) const;
   void CompleteAfterTyping(QChar Key, Integer OldCaret);
   std::unique_ptr<TStringList> FItems;

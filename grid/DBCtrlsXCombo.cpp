@@ -9,12 +9,14 @@ TCustomDBComboBoxX::TCustomDBComboBoxX(TComponent* AOwner)
     : TCustomDBEditX(AOwner),
       FItems(std::make_unique<TStringList>()),
       FKeyItems(std::make_unique<TStringList>()),
-      FDropDownBox(std::make_unique<TDropDownBoxX>()) {
+      FDropDownBox(MakeDropDownBox()) {
   InitEditButton();
   FKeyItems->SetCaseSensitive(true);
-  FItems->OnChange = [this](TObject*) { ListsChanged(false); };
-  FKeyItems->OnChange = [this](TObject*) { ListsChanged(true); };
+  FItems->OnChange = [this](TObject*) { ItemsListChanged(); };
+  FKeyItems->OnChange = [this](TObject*) { KeyListChanged(); };
 }
+
+TDropDownBoxX* TCustomDBComboBoxX::MakeDropDownBox() { return new TDropDownBoxX(); }
 
 TCustomDBComboBoxX::~TCustomDBComboBoxX() {
   FItems->OnChange = nullptr;
@@ -26,11 +28,15 @@ void TCustomDBComboBoxX::SetItems(TStrings* Value) { FItems->Assign(Value); }
 TStrings* TCustomDBComboBoxX::KeyItems() const { return FKeyItems.get(); }
 void TCustomDBComboBoxX::SetKeyItems(TStrings* Value) { FKeyItems->Assign(Value); }
 
-void TCustomDBComboBoxX::ListsChanged(bool KeysChanged) {
+void TCustomDBComboBoxX::ItemsListChanged() {
   RecountItems();
   SyncItemIndex();
   DropFieldMaxLength();
-  if (KeysChanged) HandleLinkData();
+}
+
+void TCustomDBComboBoxX::KeyListChanged() {
+  ItemsListChanged();
+  HandleLinkData();
 }
 
 void TCustomDBComboBoxX::RecountItems() {

@@ -30,6 +30,18 @@ TPopupListboxX* TCustomDBComboBoxX::DropDownList() {
   return FList;
 }
 
+Integer TCustomDBComboBoxX::WidestItemWidth() const {
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  scratch.Canvas()->Font()->Assign(Font());
+  const TCustomImageList* images = Images();
+  Integer widest = 0;
+  for (Integer i = 0; i < FItems->Count(); ++i)
+    widest = std::max<Integer>(widest, scratch.Canvas()->TextWidth(FItems->Strings(i)) + 5 +
+                                           (images ? images->Width() + 4 : 0));
+  return widest;
+}
+
 void TCustomDBComboBoxX::OpenDropDown() {
   if (FListVisible) return;
   TCustomDBEditX::OpenDropDown();
@@ -49,14 +61,8 @@ void TCustomDBComboBoxX::OpenDropDown() {
   list->SetItemIndex(FItemIndex);
   list->SizeToRows(std::max<Integer>(1, std::min<Integer>(FDropDownBox->Rows, FItems->Count())));
   Integer width = FDropDownBox->Width > 0 ? FDropDownBox->Width : Width();
-  if (FDropDownBox->Width == -1) {
-    TBitmap scratch;
-    scratch.SetSize(1, 1);
-    scratch.Canvas()->Font()->Assign(Font());
-    for (Integer i = 0; i < FItems->Count(); ++i)
-      width = std::max<Integer>(width, scratch.Canvas()->TextWidth(FItems->Strings(i)) + 5 + list->BorderHeight() +
-                                           (images ? images->Width() + 4 : 0));
-  }
+  if (FDropDownBox->Width == -1 && FItems->Count() > 0)
+    width = std::max(width, WidestItemWidth() + list->BorderHeight());
   list->SetWidth(std::max(width, Width()));
   Integer align = FDropDownBox->Align;
   if (UseRightToLeftAlignment() && align != daCenter) align = align == daLeft ? daRight : daLeft;

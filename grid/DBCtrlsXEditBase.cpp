@@ -13,16 +13,16 @@
 #include <algorithm>
 
 TCustomDBEditX::TCustomDBEditX(TComponent* AOwner)
-    : TCustomMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLinkX>()) {
+    : TCustomMaskEdit(AOwner), FDataLink(MakeDataLink()) {
   InitializeGridFoundation();
   FControlStyle.Include(csCaptureMouse);
   FControlStyle.Include(csReplicatable);
   FDataLink->BoundControl = this;
   FDataLink->DataChangeHandler = [this](TObject*) { HandleLinkData(); };
-  FDataLink->EditingChangeHandler = [this](TObject*) { LinkEditingChanged(); };
-  FDataLink->UpdateDataHandler = [this](TObject*) { StoreValue(); };
-  FDataLink->ActiveChangeHandler = [this](TObject*) { LinkActiveChanged(); };
-  FEditImage = std::make_unique<TEditImageX>(this);
+  FDataLink->EditingChangeHandler = [this](TObject*) { HandleLinkEditing(); };
+  FDataLink->UpdateDataHandler = [this](TObject*) { HandleLinkUpdate(); };
+  FDataLink->ActiveChangeHandler = [this](TObject*) { HandleLinkActive(); };
+  FEditImage.reset(MakeEditImage());
   FMRUList = std::make_unique<TMRUListX>(this);
   FMRUList->OnDropDownHook = [this](TMRUListX*) { RecentListOpening(); };
   FMRUList->OnCloseUpHook = [this](TMRUListX*, bool Accept) { RecentListClosed(Accept); };
@@ -39,6 +39,16 @@ void TCustomDBEditX::InitEditButton() {
 }
 
 TEditButtonX* TCustomDBEditX::MakeEditButton() { return new TEditButtonX(this); }
+
+TFieldDataLinkX* TCustomDBEditX::MakeDataLink() { return new TFieldDataLinkX(); }
+
+TEditImageX* TCustomDBEditX::MakeEditImage() { return new TEditImageX(this); }
+
+void TCustomDBEditX::HandleLinkEditing() { LinkEditingChanged(); }
+
+void TCustomDBEditX::HandleLinkUpdate() { StoreValue(); }
+
+void TCustomDBEditX::HandleLinkActive() { LinkActiveChanged(); }
 
 TCustomDBEditX::~TCustomDBEditX() {
   FDataLink->DataChangeHandler = nullptr;

@@ -75,6 +75,38 @@ void TCustomDBEditX::ApplyTextArea() {
   Perform(EM_SCROLLCARET);
 }
 
+TEditButtonControlX* TCustomDBEditX::NewButtonControl() {
+  auto* control = new TEditButtonControlX(this);
+  control->SetBounds(0, 0, 10, 17);
+  control->SetParent(this);
+  return control;
+}
+
+void TCustomDBEditX::ConfigureButtonControl(TEditButtonControlX* Control, TEditButtonX* Button, Integer Index) {
+  Control->SetVisible(Button->Visible());
+  Control->SetEnabled(Button->Enabled());
+  Control->SetStyle(Button->Style());
+  Control->SetFlat(FFlat);
+  Control->SetHint(Button->Hint());
+  Control->SetNumGlyphs(Button->NumGlyphs());
+  Control->Glyph()->Assign(Button->Glyph());
+  Control->SetWidth(!Button->Visible()    ? 0
+                    : Button->Width() > 0 ? Button->Width()
+                    : FFlat               ? FlatButtonWidth
+                                          : GetSystemMetrics(SM_CXVSCROLL));
+  Control->SetTag(Int64(Index));
+  Control->OnDown = [this](TObject* Sender, bool Top, bool& AutoRepeat, bool& Handled) {
+    ButtonPressed(Sender, Top, AutoRepeat, Handled);
+  };
+  Control->OnClick = [this](TObject* Sender) { ButtonClicked(Sender); };
+  Control->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    ButtonReleased(Sender, Button, Shift, X, Y);
+  };
+  Control->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+    ButtonMouseMoved(Sender, Shift, X, Y);
+  };
+}
+
 void TCustomDBEditX::LayoutButtonControls() {
   const size_t count = size_t(FEditButtons->Count()) + 1;
   while (FButtonControls.size() > count) {
@@ -83,9 +115,7 @@ void TCustomDBEditX::LayoutButtonControls() {
     FButtonControls.pop_back();
   }
   while (FButtonControls.size() < count) {
-    auto* control = new TEditButtonControlX(this);
-    control->SetBounds(0, 0, 10, 17);
-    control->SetParent(this);
+    TEditButtonControlX* control = NewButtonControl();
     auto* line = new TShape(this);
     line->SetParent(this);
     FButtonControls.push_back({line, control});
@@ -98,29 +128,8 @@ void TCustomDBEditX::LayoutButtonControls() {
   std::vector<Integer> widths(count);
   for (size_t i = 0; i < count; ++i) {
     TEditButtonX* button = i == 0 ? FEditButton.get() : FEditButtons->GetButton(Integer(i) - 1);
-    TEditButtonControlX* control = FButtonControls[i].Control;
-    control->SetVisible(button->Visible());
-    control->SetEnabled(button->Enabled());
-    control->SetStyle(button->Style());
-    control->SetFlat(FFlat);
-    control->SetHint(button->Hint());
-    control->SetNumGlyphs(button->NumGlyphs());
-    control->Glyph()->Assign(button->Glyph());
-    widths[i] = !button->Visible()    ? 0
-                : button->Width() > 0 ? button->Width()
-                : FFlat               ? FlatButtonWidth
-                                      : GetSystemMetrics(SM_CXVSCROLL);
-    control->SetTag(Int64(i));
-    control->OnDown = [this](TObject* Sender, bool Top, bool& AutoRepeat, bool& Handled) {
-      ButtonPressed(Sender, Top, AutoRepeat, Handled);
-    };
-    control->OnClick = [this](TObject* Sender) { ButtonClicked(Sender); };
-    control->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-      ButtonReleased(Sender, Button, Shift, X, Y);
-    };
-    control->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
-      ButtonMouseMoved(Sender, Shift, X, Y);
-    };
+    ConfigureButtonControl(FButtonControls[i].Control, button, Integer(i));
+    widths[i] = FButtonControls[i].Control->Width();
     TShape* line = FButtonControls[i].Line;
     line->SetVisible(lines && button->Visible());
     // A tall edit keeps its buttons at their natural proportions.

@@ -4,12 +4,19 @@
 
 bool TCustomDBEditX::RecentListOpen() const { return FMRUList->DroppedDown(); }
 
+TMRUListboxX* TCustomDBEditX::MakeRecentList() { return new TMRUListboxX(this); }
+
+// A release inside the list chooses the row under it; anywhere else it only closes the list.
+void TCustomDBEditX::RecentListMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+  if (Button == mbLeft) FMRUList->FireCloseUp(PtInRect(FRecentList->ClientRect(), TPoint(X, Y)));
+}
+
 void TCustomDBEditX::RecentListOpening() {
   if (!FRecentList) {
-    FRecentList = new TMRUListboxX(this);
+    FRecentList = MakeRecentList();
     FRecentList->SetVisible(false);
-    FRecentList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
-      if (Button == mbLeft) FMRUList->FireCloseUp(PtInRect(FRecentList->ClientRect(), TPoint(X, Y)));
+    FRecentList->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+      RecentListMouseUp(Sender, Button, Shift, X, Y);
     };
   }
   // Refilling and sizing are the program's doing, not the user's: the flag that tells a
