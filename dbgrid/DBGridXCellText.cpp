@@ -83,7 +83,8 @@ void WriteCellTextRaw(TCanvas* Canvas, const TRect& ARect, bool FillRect, Intege
   const Integer width = overhangs ? DrawTextWidth(Canvas, shown) : Canvas->TextWidth(shown);
   Integer x = ARect.Left + DX;
   if (Alignment == taRightJustify) x = ARect.Right - width - 3;
-  else if (Alignment == taCenter) x = ARect.Left + ARect.Width() / 2 - width / 2;
+  // A reversed rectangle would clip to its straightened self, so its text is put out of the way.
+  else if (Alignment == taCenter) x = ARect.IsEmpty() ? 0 : ARect.Left + ARect.Width() / 2 - width / 2;
   Integer y = ARect.Top;
   const Integer height = Canvas->TextHeight(shown);
   if (Layout != tlTop && height < ARect.Height() - DY)

@@ -396,9 +396,7 @@ void TColumnX::SetFieldName(const String& Value) {
   if (grid && grid->DataSet() && !grid->ComponentState().Contains(csLoading) && !Value.isEmpty())
     field = grid->DataSet()->FindField(Value);
   FFieldName = Value;
-  FField = nullptr;
   SetField(field);
-  FFieldName = field ? field->FieldName() : Value;
   FAutoFitShare = Width();
   Changed(false);
 }
@@ -561,7 +559,17 @@ void TColumnX::SetLookupDisplayFields(const String& Value) {
     FLookupDisplayFields = Value;
     MarkAssigned(cvLookupDisplayFields);
   }
+  if (HasLookupGrid()) HandLookupDisplayFields(LookupGrid());
   Changed(false);
+}
+
+void TColumnX::HandLookupDisplayFields(TPopupDataGridX* List) const {
+  // The looked-up text is the one the list shows for the key, wherever it stands among the columns.
+  const String displayFields = LookupDisplayFields();
+  TField* field = Field();
+  const Integer resultIndex = field ? Integer(displayFields.split(u';').indexOf(field->LookupResultField())) : 0;
+  List->SetListField(displayFields);
+  List->SetListFieldIndex(std::max<Integer>(resultIndex, 0));
 }
 
 // An image list shown beside the text leaves the text editable; only image and check-box cells

@@ -569,6 +569,8 @@ public:
   String LookupDisplayFields() const;
   void SetLookupDisplayFields(const String& Value);
   String DefaultLookupDisplayFields() const;
+  // Points a lookup list at the display fields and at the one among them that the field looks up.
+  void HandLookupDisplayFields(TPopupDataGridX* List) const;
   bool ReadOnly() const;
   void SetReadOnly(bool Value);
   bool DefaultReadOnly() const;

@@ -87,11 +87,7 @@ void TDBGridInplaceEdit::OpenDataList() {
   FLookupSource->SetDataSet(list);
   FDataList->SetListSource(nullptr);
   FDataList->SetKeyField(field->LookupKeyFields());
-  // The looked-up text is the one the list shows for the key, wherever it stands among the columns.
-  const String displayFields = column->LookupDisplayFields();
-  const Integer resultIndex = Integer(displayFields.split(u';').indexOf(field->LookupResultField()));
-  FDataList->SetListField(displayFields);
-  FDataList->SetListFieldIndex(std::max<Integer>(resultIndex, 0));
+  column->HandLookupDisplayFields(FDataList);
   FDataList->SetAutoFitColWidths(false);
   FDataList->SetUseMultiTitle(column->DropDownBox()->UseMultiTitle());
   FDataList->SetListSource(FLookupSource.get());

@@ -80,7 +80,8 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
 }
 
 bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly) {
-  if (!TreeViewShown() || FVisibleColumns.Count() == 0) return false;
+  // The row panel draws no tree, so it has no expand button to press.
+  if (!TreeViewShown() || FRowPanel->Active() || FVisibleColumns.Count() == 0) return false;
   const TGridCoord cell = CellAtPoint(X, Y);
   Integer dataCol = 0, dataRow = 0;
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);

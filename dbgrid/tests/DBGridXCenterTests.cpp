@@ -42,7 +42,20 @@ struct TJobHandler : TDataSetHandlerForX<TADOQuery> {
     Jobs << "values " + Column->FieldName();
     Items->Add(QStringLiteral("from the handler"));
   }
+  bool MoveRecords(TCustomDBGridX*, TBMListX* Bookmarks, Integer ToRecNo, bool CheckOnly) override {
+    if (!CheckOnly) Jobs << QStringLiteral("move %1 before %2").arg(Bookmarks->GetCount()).arg(ToRecNo);
+    return true;
+  }
   QStringList Jobs;
+};
+
+// A centre that notes the record moves it is asked for and leaves them to the handlers.
+struct TMoveNotingCenter : TDBGridXCenter {
+  bool MoveRecords(TCustomDBGridX* Grid, TBMListX* Bookmarks, Integer ToRecNo, bool CheckOnly) override {
+    if (!CheckOnly) Moves << ToRecNo;
+    return TDBGridXCenter::MoveRecords(Grid, Bookmarks, ToRecNo, CheckOnly);
+  }
+  QList<Integer> Moves;
 };
 
 }  // namespace
@@ -100,6 +113,38 @@ TEST(DBGridXCenter, AGridWithItsOwnCentreAndARegisteredHandlerRunsEveryJobThroug
 
   EXPECT_EQ(jobs->Jobs, (QStringList{"sort 1", "find", "values name", "filter", "locate Wang"}));
   EXPECT_TRUE(globalJobs.isEmpty()) << globalJobs.join(u',').toStdString();
+}
+
+// Records dragged by the indicator are moved by the handler through the grid's own centre.
+TEST(DBGridXCenter, ARecordDragMovesThroughTheGridsOwnCentreAndTheRegisteredHandler) {
+  InitializeGridUnit();
+  TGridForm f;
+  f.Bind();
+  TMoveNotingCenter own;
+  f.Grid->SetCenter(&own);
+  auto handler = std::make_unique<TJobHandler>();
+  TJobHandler* jobs = handler.get();
+  DataSetHandlers().Register(std::move(handler));
+  TScopeGuard cleanUp([] { DataSetHandlers().Clear(); });
+  f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghRecordMoving});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+
+  const auto indicator = [&](Integer DataRow) {
+    const TRect r = f.Grid->CellRect(0, f.Grid->HeaderRowCount() + DataRow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  Press(f.Grid, QEvent::MouseButtonPress, indicator(0), Qt::LeftButton);
+  QWidget* w = f.Grid->Handle();
+  const TRect c = f.Grid->ClientRectInWindow();
+  const TPoint to = indicator(2);
+  const QPointF local(to.X + c.Left, to.Y + c.Top);
+  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  Press(f.Grid, QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+  EXPECT_EQ(own.Moves, QList<Integer>{3});
+  EXPECT_EQ(jobs->Jobs, QStringList{QStringLiteral("move 1 before 3")});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridXInterceptors.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include <QBuffer>
@@ -239,6 +240,42 @@ TEST(DBGridXColumns, DefaultColumnsWriteThroughToTheirFields) {
   f.Grid->Columns()->Items(4)->SetIndex(0);
   EXPECT_EQ(f.Field("flag")->Index(), 0);
   EXPECT_EQ(f.Grid->Columns()->Items(0)->Field(), f.Field("flag"));
+}
+
+// Naming the field a column is already bound to changes nothing; a default column whose
+// name is not found drops its field and its name (the next layout replaces it), a customised
+// one keeps the name it was given.
+TEST(DBGridXColumns, RenamingAColumnsFieldRebindsOnlyWhenTheFieldChanges) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* name = f.Grid->Columns()->Items(1);
+  ASSERT_TRUE(name->FollowsField());
+  ASSERT_EQ(name->Field(), f.Field("name"));
+  const Integer width = name->Width() * 2 + 3;
+  name->SetWidth(width);
+  name->SetColor(clYellow);
+  ASSERT_NE(name->DefaultWidth(), width);
+  name->SetFieldName(QStringLiteral("name"));
+  QApplication::processEvents();
+  EXPECT_EQ(name->Width(), width);
+  EXPECT_EQ(f.Grid->ColWidths(f.Grid->ColumnToGridCol(1)), width) << "the shown column keeps its width";
+  EXPECT_EQ(name->Color(), clYellow);
+
+  struct Case { bool customised; String expectedName; };
+  for (const Case& c : {Case{false, String()}, Case{true, QStringLiteral("nosuch")}}) {
+    TGridForm g;
+    if (c.customised) g.AddColumn("name", 80);
+    g.Bind();
+    TColumnX* column = g.Grid->Columns()->Items(c.customised ? 0 : 1);
+    ASSERT_EQ(column->Field(), g.Field("name")) << c.customised;
+    // Held layout keeps the unbound column until it has been looked at.
+    g.Grid->BeginLayout();
+    TScopeGuard endLayout([&] { g.Grid->EndLayout(); });
+    column->SetFieldName(QStringLiteral("nosuch"));
+    EXPECT_EQ(column->Field(), nullptr) << c.customised;
+    EXPECT_EQ(column->FieldName(), c.expectedName) << c.customised;
+    EXPECT_EQ(column->Title()->Caption(), c.expectedName) << c.customised;
+  }
 }
 
 TEST(DBGridXColumns, AnAssignedColumnTakesTheSourcesLookAlsoWhereTheSourceFollowsItsGrid) {

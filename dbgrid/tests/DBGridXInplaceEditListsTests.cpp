@@ -252,3 +252,26 @@ TEST(DBGridInplaceEditLists, AClickElsewhereOnTheFormClosesTheOpenDropDown) {
     EXPECT_EQ(editor->Text(), before) << "closed without taking a value";
   }
 }
+
+// New display fields reach a lookup list that is already open, not only the next one.
+TEST(DBGridInplaceEditLists, AnOpenLookupListShowsTheDisplayFieldsSetWhileItIsOpen) {
+  TEditGridForm f;
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colTitle);
+  PressKey(editor, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupDataGridX* list = editor->DataList();
+  const auto shownFields = [&] {
+    QStringList names;
+    for (Integer i = 0; i < list->Columns()->Count(); ++i) names << list->Columns()->Items(i)->FieldName();
+    return names;
+  };
+  ASSERT_EQ(shownFields(), QStringList{QStringLiteral("title")});
+  f.Column(TEditGridForm::colTitle)->SetLookupDisplayFields(QStringLiteral("code;title"));
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(shownFields(), (QStringList{QStringLiteral("code"), QStringLiteral("title")}));
+  PressKey(editor, Qt::Key_Down);
+  PressKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(f.Grid->EditKeyValue().AsString(), QStringLiteral("D2"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Li")) << "the looked-up text is still the one chosen";
+}

@@ -1346,6 +1346,19 @@ TEST(DBGridXCellText, ASingleLineStandsByTheGridsRuleAndIsCutOnlyAtTheCellsEdges
   }
 }
 
+// A cell squeezed to nothing by its indents shows no text, whichever way its edges cross.
+TEST(DBGridXCellText, ACentredTextInAnEmptyRectangleLeavesNoInk) {
+  for (const TRect r : {TRect(100, 4, 60, 30), TRect(80, 4, 80, 30), TRect(60, 30, 100, 4)}) {
+    TBitmap cell(120, 40);
+    cell.Canvas()->Brush()->SetColor(clWhite);
+    cell.Canvas()->FillRect(TRect(0, 0, 120, 40));
+    cell.Canvas()->Font()->SetColor(clBlack);
+    WriteCellTextRaw(cell.Canvas(), r, true, 2, 2, QStringLiteral("Pay"), taCenter, tlTop, false, false, 0, 0, false);
+    EXPECT_TRUE(BoundsOfInk(cell.Image(), TRect(0, 0, 120, 40), Rgb(clWhite)).IsEmpty())
+        << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+  }
+}
+
 TEST(DBGridXCellText, AWrappedRightAlignedTextEndsDXFromTheRightEdge) {
   // One word fits one line both ways: the wrapped route places it DX from the right edge, the
   // single line 3 pixels from it.

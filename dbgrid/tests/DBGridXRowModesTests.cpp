@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <set>
 
 namespace {
@@ -739,6 +740,45 @@ TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
     EXPECT_EQ(copyFromBefore(), memTable ? "D0" : "D1") << RowModeName(mode);
     g.GoTo(26);
     EXPECT_EQ(copyFromBefore(), "D1") << RowModeName(mode);
+  }
+}
+
+// The detail button is taken where it is painted: just before the first column's text, past
+// the indents the row shows. A row panel draws no tree, so even over a tree the button there
+// stands at the start of the first column's place in the panel.
+TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
+  struct Case { TRowModeCase mode; bool rowPanel; };
+  std::vector<Case> cases;
+  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false});
+  cases.push_back({TRowModeCase::TreeView, true});
+  for (const Case& c : cases) {
+    const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "");
+    TRowModeGrid g(c.mode);
+    if (c.rowPanel) g.Grid->RowPanel()->SetActive(true);
+    g.NameColumn()->SetIndex(0);
+    g.NameColumn()->SetWidth(120);
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    g.GoTo(30);
+    const Integer row = g.RowShowing(30);
+    ASSERT_GE(row, 0) << what;
+    const TRect text = g.Painted().at(row).Cell;
+    const auto click = [&](Integer X) {
+      QWidget* w = g.Grid->Handle();
+      const TRect client = g.Grid->ClientRectInWindow();
+      const QPointF local(client.Left + X, client.Top + text.Top + 3);
+      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+      }
+      QApplication::processEvents();
+    };
+    click(text.Left + TCustomDBGridX::DetailButtonWidth / 2);
+    EXPECT_FALSE(panel->Shown()) << what << ": the text is no button";
+    click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
+    EXPECT_TRUE(panel->Shown()) << what << ": the painted button opens the panel";
+    EXPECT_EQ(g.CurrentId(), 30) << what;
   }
 }
 
