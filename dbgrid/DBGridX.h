@@ -1386,7 +1386,7 @@ private:
   friend class TDBGridColumnsX;
   // A column being destroyed: its open filter list and filter editor close first, without
   // taking their values, so that nothing keeps pointing at it.
-  void ColumnGoing(TColumnX* Column);
+  void HideFilterEditorForColumn(TColumnX* Column);
   void TitleFontChanged();
   void FooterFontChanged();
   void SyncBaseOptions();

@@ -313,7 +313,7 @@ TColumnX::~TColumnX() {
   if (TDBGridColumnsX* columns = Columns()) {
     if (columns->FVertMoveAnchor == this) columns->FVertMoveAnchor = nullptr;
     if (TCustomDBGridX* grid = columns->Grid()) {
-      grid->ColumnGoing(this);
+      grid->HideFilterEditorForColumn(this);
       grid->SortMarkedColumns()->Remove(this);
       grid->VisibleColumns()->Remove(this);
     }

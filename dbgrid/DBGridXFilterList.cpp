@@ -147,7 +147,7 @@ void TCustomDBGridX::CloseFilterList(bool Accept) {
     entry->ExecuteItem(FFilterList, index, TPoint(-1, -1), TShiftState());
 }
 
-void TCustomDBGridX::ColumnGoing(TColumnX* Column) {
+void TCustomDBGridX::HideFilterEditorForColumn(TColumnX* Column) {
   if (FFilterListColumn == Column) {
     if (FFilterListDropped) {
       FFilterList->SetVisible(false);

@@ -55,7 +55,7 @@ Integer TCustomDBGridX::TitleWidthOf(TColumnX* Column) {
 }
 
 Integer TCustomDBGridX::DataWidthOf(TColumnX* Column, bool FirstVisible) {
-  Integer margin = Column->AlwaysShowEditButton() ? FEditButtonWidth + TextMargin : TextMargin;
+  Integer margin = Column->AlwaysShowEditButton() ? Column->EditButtonsWidth() + TextMargin : TextMargin;
   // The group indent lies outside the column's width (the grid adds it), the tree indent inside.
   if (FirstVisible) margin += TreeNodeIndent();
   const TColumnX::TCellKindX kind = Column->CellKind();

@@ -270,6 +270,11 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   // Inside the panel the button sits in the first visible column's own rectangle; the point is
   // taken in the panel's layout, which a right-to-left grid mirrors.
   TColumnX* column = PanelColumnUnder(cell, X, Y, false);
+  // Beside an open panel, below the record's own band, the button's strip runs on as in a
+  // plain row: a press there is the button's too, so the button that opened the panel closes it.
+  if (!column && FRowDetailPanel->Shown() && IsActiveRow(dataRow) && FVisibleColumns.Count() > 0 &&
+      Y - r.Top >= DataRowHeight(dataRow))
+    column = FVisibleColumns[0];
   if (!column || column->Index() >= Integer(FRowPanelRects.size())) return false;
   const TRowPanelRectX& own = FRowPanelRects[size_t(column->Index())];
   Integer x = X - r.Left + LeftColOffset();

@@ -26,7 +26,7 @@ Integer TColumnX::NeededRowHeight() const {
     return height;
   }
   Integer room = TextRoom;
-  if (AlwaysShowEditButton()) room += grid->EditButtonWidth();
+  if (AlwaysShowEditButton()) room += EditButtonsWidth();
   // The group indent lies outside the column's width, the tree indent inside.
   if (grid->FVisibleColumns.Count() > 0 && grid->FVisibleColumns[0] == this) room += grid->TreeNodeIndent();
   if (ShowImageAndText() && ImageList()) room += ImageList()->Width() + TextRoom;

@@ -744,13 +744,16 @@ TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
 }
 
 // The detail button is taken where it is painted: just before the first column's text, past
-// the indents the row shows. A row panel draws no tree, so even over a tree the button there
-// stands at the start of the first column's place in the panel.
+// the indents the row shows; pressed again, it closes the panel it opened. A row panel draws
+// no tree, so even over a tree the button there stands at the start of the first column's
+// place in the panel.
 TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
-  struct Case { TRowModeCase mode; bool rowPanel; };
+  struct Case { TRowModeCase mode; bool rowPanel; bool beside; };
   std::vector<Case> cases;
-  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false});
-  cases.push_back({TRowModeCase::TreeView, true});
+  for (const bool beside : {false, true}) {
+    for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside});
+    cases.push_back({TRowModeCase::TreeView, true, beside});
+  }
   for (const Case& c : cases) {
     const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "");
     TRowModeGrid g(c.mode);
@@ -762,7 +765,7 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     g.GoTo(30);
     const Integer row = g.RowShowing(30);
     ASSERT_GE(row, 0) << what;
-    const TRect text = g.Painted().at(row).Cell;
+    TRect text = g.Painted().at(row).Cell;
     const auto click = [&](Integer X) {
       QWidget* w = g.Grid->Handle();
       const TRect client = g.Grid->ClientRectInWindow();
@@ -778,6 +781,17 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     EXPECT_FALSE(panel->Shown()) << what << ": the text is no button";
     click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
     EXPECT_TRUE(panel->Shown()) << what << ": the painted button opens the panel";
+    EXPECT_EQ(g.CurrentId(), 30) << what;
+    // Opening scrolls the row up to show the whole panel; the old place now lies on the
+    // button's strip beside the panel, which closes it as the button itself does.
+    const Integer openRow = g.RowShowing(30);
+    ASSERT_GE(openRow, 0) << what;
+    const TRect open = g.Painted().at(openRow).Cell;
+    ASSERT_GE(text.Top, open.Top + g.Grid->CalcRecordHeight()) << what;
+    if (!c.beside) text = open;
+    click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
+    EXPECT_FALSE(panel->Shown()) << what << (c.beside ? ": the strip beside the panel" : ": the same button")
+                                 << " closes it again";
     EXPECT_EQ(g.CurrentId(), 30) << what;
   }
 }
@@ -1064,6 +1078,42 @@ TEST(RowModes, FittingAColumnToItsDataMeasuresEveryRecordAndKeepsThePosition) {
     measure.SetFont(name->Font());
     EXPECT_EQ(name->Width(), measure.TextWidth(longest) + 4) << RowModeName(mode);
     EXPECT_EQ(g.CurrentId(), 1) << RowModeName(mode);
+  }
+}
+
+// A column that always shows its buttons keeps its text clear of all of them, the extra edit
+// buttons beside the default one included, when it is fitted and when its row height is measured.
+TEST(RowModes, AColumnsTextRoomLeavesOutEveryButtonItAlwaysShows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(1);
+    name->SetWordWrap(true);
+    name->SetAlwaysShowEditButton(true);
+    for (Integer i = 0; i < 2; ++i) static_cast<TEditButtonX*>(name->EditButtons()->Add())->SetWidth(15);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghAutoFitRowHeight});
+    g.GoTo(30);
+    const Integer buttons = name->EditButtonsWidth();
+    ASSERT_GE(buttons, 30) << RowModeName(mode);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
+    name->SetWidth(text + buttons + 4);
+    EXPECT_EQ(name->NeededRowHeight(), g.Grid->StdRowHeight()) << RowModeName(mode) << ": the text fits beside the buttons";
+    name->SetWidth(text + buttons + 3);
+    // A tree keeps every row at the standard height.
+    if (mode != TRowModeCase::TreeView) {
+      EXPECT_GT(name->NeededRowHeight(), g.Grid->StdRowHeight()) << RowModeName(mode) << ": one pixel less wraps it";
+    }
+    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghAutoFitRowHeight});
+    name->SetWordWrap(false);
+    const String longest = QStringLiteral("the longest name of all, record 25");
+    g.GoTo(25);
+    g.Data->Edit();
+    g.Data->FieldByName(QStringLiteral("name"))->SetAsString(longest);
+    g.Data->Post();
+    name->FitWidthToData();
+    EXPECT_EQ(name->Width(), measure.TextWidth(longest) + buttons + 4) << RowModeName(mode);
   }
 }
 
