@@ -301,6 +301,8 @@ TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(st
   FFooters = MakeFooters();
   FAutoFitShare = Width();
   FEditButtons = MakeEditButtons();
+  // Cells that show the buttons and the open editor's buttons follow any change of them.
+  FEditButtons->OnChanged = [this](TCollectionItem*) { Changed(false); };
   FDropDownSpecRow = std::make_unique<TSpecRowX>(this);
   FDropDownSpecRow->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };
   FDropDownBox = std::make_unique<TColumnDropDownBoxX>(this);

@@ -1,6 +1,7 @@
 // Columns: binding to fields, the assigned-value rule, write-through of default columns,
 // the layout stream and the interceptors.
 #include "DBGridXPaintTestSupport.h"
+#include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXInterceptors.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "platform/rtl/Files.h"
@@ -1035,6 +1036,52 @@ TEST(DBGridXColumns, PlainSettersRepaintTheirColumnOnlyWhenTheValueChanges) {
        }) {
     EXPECT_TRUE(repainted(c.change)) << c.setting;
     EXPECT_FALSE(repainted(c.change)) << c.setting << " set again to the same value";
+  }
+}
+
+// A column's edit buttons are part of how its cells look and of its open editor: adding,
+// resizing or hiding one at run time repaints the column's cells (which always show the
+// buttons here) and lays out the editor's buttons anew.
+TEST(DBGridXColumns, EditButtonChangesRepaintTheColumnAndReachTheOpenEditor) {
+  TGridForm f(400, 200, false);
+  dbgridtest::TCountingGrid* grid =
+      ShowCountingGrid(f, [](TCustomDBGridX* Grid) { Grid->Columns()->Items(1)->SetAlwaysShowEditButton(true); });
+  TColumnX* name = grid->Columns()->Items(1);
+  grid->SetFocus();
+  grid->SetSelectedIndex(name->Index());
+  grid->SetEditorMode(true);
+  QApplication::processEvents();
+  TDBGridInplaceEdit* editor = grid->DBInplaceEditor();
+  ASSERT_TRUE(editor && editor->IsWindowShown());
+  // A row below the editor's, whose cell only the column's repaint draws.
+  const TPoint otherRowCell{grid->ColumnToGridCol(name->Index()), grid->HeaderRowCount() + 1};
+
+  TEditButtonX* button = nullptr;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool shown;
+    Integer width;  // of the shown button; 0: its default width
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"added", [&] { button = static_cast<TEditButtonX*>(name->EditButtons()->Add()); }, true, 0},
+           {"resized", [&] { button->SetWidth(31); }, true, 31},
+           {"hidden", [&] { button->SetVisible(false); }, false, 0},
+       }) {
+    grid->PaintedCells.clear();
+    c.apply();
+    QApplication::processEvents();
+    EXPECT_GT(grid->PaintedCells.count({otherRowCell.X, otherRowCell.Y}), 0u) << c.change;
+    ASSERT_EQ(grid->DBInplaceEditor(), editor) << c.change;
+    ASSERT_EQ(editor->ButtonCount(), 2) << c.change;
+    TEditButtonControlX* control = editor->ButtonControl(1);
+    EXPECT_EQ(control->Visible(), c.shown) << c.change;
+    if (!c.shown) continue;
+    if (c.width) {
+      EXPECT_EQ(control->Width(), c.width) << c.change;
+    } else {
+      EXPECT_GT(control->Width(), 0) << c.change;
+    }
   }
 }
 
