@@ -222,11 +222,11 @@ protected:
   virtual void CMWantSpecialKey(TMessage& Message);
   virtual void CMHintShow(TMessage& Message);
   virtual bool CanUseButtons() const;
-  virtual TFieldDataLinkX* MakeDataLink();
+  TFieldDataLinkX* MakeDataLink();
   virtual TEditButtonX* MakeEditButton();
   // A control for one button, before it is configured.
   virtual TEditButtonControlX* NewButtonControl();
-  virtual TEditImageX* MakeEditImage();
+  TEditImageX* MakeEditImage();
   virtual TMRUListboxX* MakeRecentList();
   // The main button was pressed (Down: its lower half): opens the drop-down.
   virtual void EditButtonAction(bool Down);
@@ -326,7 +326,8 @@ protected:
   void Loaded() override;
 
 private:
-  void StartEditUnlessReadOnly();
+  // False where editing was asked for and did not start.
+  bool StartEditUnlessReadOnly();
   // Refuses (with a beep) a character the bound field cannot hold; true when refused.
   bool RefusesForField(const String& Ch);
   void HandleCharMessage(TMessage& Message);
@@ -531,7 +532,7 @@ protected:
   virtual void SearchTyped(const String& Str);
   virtual void EnsureItems();
   virtual void SelectItem(Integer Index);
-  virtual TDropDownBoxX* MakeDropDownBox();
+  TDropDownBoxX* MakeDropDownBox();
 
   TEditButtonX* MakeEditButton() override;
   void OpenDropDown() override;

@@ -299,20 +299,22 @@ void TCustomDBEditX::SetFromCode(const std::function<void()>& Load) {
 
 bool TCustomDBEditX::EditCanModify() { return FDataLink->BeginValueEdit(); }
 
-void TCustomDBEditX::StartEditUnlessReadOnly() {
-  if (!FReadOnly) FDataLink->BeginValueEdit();
-}
+bool TCustomDBEditX::StartEditUnlessReadOnly() { return FReadOnly || FDataLink->BeginValueEdit(); }
 
 bool TCustomDBEditX::BeginWidgetEdit() {
   if (FReadOnly || !FDataLink->BeginValueEdit()) return false;
-  FUserEditPending = true;
   return !TCustomEdit::ReadOnly();
 }
 
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
   // A masked edit deletes and pastes inside its own key handling: editing starts before it.
-  if (changesText && IsMasked()) StartEditUnlessReadOnly();
+  // Where editing does not start (the source does not edit by itself), a window opened on
+  // entering must not change the text behind the record's back.
+  if (changesText && IsMasked() && !StartEditUnlessReadOnly()) {
+    Key = 0;
+    return;
+  }
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (PressButtonByShortCut(Key, Shift)) {
@@ -322,7 +324,7 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
   } else if (changesText) {
     // The window deletes or pastes once the key has passed OnKeyDown.
-    StartEditUnlessReadOnly();
+    if (!StartEditUnlessReadOnly()) Key = 0;
   }
 }
 
@@ -362,7 +364,10 @@ void TCustomDBEditX::KeyPress(QChar& Key) {
   // Any printable character starts editing, Chinese ones and those beyond the basic plane
   // as much as Latin ones.
   if (code == u'\b' || code == 22 || code == 24 || (code >= 32 && QChar::isPrint(whole.toUcs4().value(0)))) {
-    StartEditUnlessReadOnly();
+    if (!StartEditUnlessReadOnly()) {
+      Key = QChar();
+      return;
+    }
     FUserEditPending = true;
   }
   if (code == u'\b' && Text().isEmpty() && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
@@ -374,7 +379,10 @@ void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
     Key = QChar();
     return;
   }
-  StartEditUnlessReadOnly();
+  if (!StartEditUnlessReadOnly()) {
+    Key = QChar();
+    return;
+  }
   FUserEditPending = true;
   TCustomMaskEdit::TypeMaskedChar(Key);
 }

@@ -12,17 +12,23 @@
 #include <QPainter>
 
 TSkinData::TSkinData(TComponent* AOwner)
-    : TComponent(AOwner), FSkin3rd(std::make_unique<TStringList>()), FMenuGlyphs(std::make_unique<TImageList>(nullptr)) {
+    : TComponent(AOwner), FSkin3rd(std::make_unique<TStringList>()) {
   for (Integer t = xcMainMenu; t <= xcSystemMenu; ++t)
     if (t != xcMenuItem) FSkinControls.Include(TSkinControlType(t));
-  LoadMenuGlyphs(FMenuGlyphs.get());
 }
 
 TSkinData::~TSkinData() {
   if (TSkinManage* manager = TSkinManage::Instance()) manager->UnregisterComponent(this);
 }
 
-TCustomImageList* TSkinData::MenuGlyphs() const { return FMenuGlyphs.get(); }
+// Drawn when a system menu first asks for them, not at every start.
+TCustomImageList* TSkinData::MenuGlyphs() const {
+  if (!FMenuGlyphs) {
+    FMenuGlyphs = std::make_unique<TImageList>(nullptr);
+    LoadMenuGlyphs(FMenuGlyphs.get());
+  }
+  return FMenuGlyphs.get();
+}
 
 TStrings* TSkinData::Skin3rd() const { return FSkin3rd.get(); }
 

@@ -113,5 +113,5 @@ private:
   std::unique_ptr<TStringList> FSkin3rd;
   TSkinModel FModel;
   TBitmap FAppIcon;
-  std::unique_ptr<TImageList> FMenuGlyphs;
+  mutable std::unique_ptr<TImageList> FMenuGlyphs;
 };

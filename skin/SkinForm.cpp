@@ -226,9 +226,8 @@ void TSkinForm::FinishAttach() {
       FLifeState = lsResizing;
       ResizeToSkin(false);
       FLifeState = lsSkinned;
-    } else {
-      // The client area lies inside the skin's borders whatever the window's state: a window
-      // skinned while minimised has them when it is restored.
+    } else if (!FControl->Parent() && FBorderKind != bkNoCaption) {
+      // A window skinned while minimised has the skin's borders when it is restored.
       ApplyFrameInsets();
     }
     MakeRegion();

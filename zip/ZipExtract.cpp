@@ -311,7 +311,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     ++Run.Extracted;
     return;
   }
-  String fname = DestinationFile(entry);
+  String fname = folder + CheckedFileName(entry);
   bool skipIt = false;
   if (OnStartUnZip) OnStartUnZip(this, Index, fname, skipIt);
   if (skipIt) return;
