@@ -70,6 +70,7 @@ TSkinForm::TSkinForm() : TComponent(nullptr), FCaptionFont(std::make_unique<TFon
 
 TSkinForm::~TSkinForm() {
   FreeAllPainters();
+  StopMeasuring();
   if (FControl) {
     if (FHooked) FControl->WindowProc = FSavedWindowProc;
     FControl->RemoveFreeNotification(this);

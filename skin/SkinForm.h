@@ -151,6 +151,8 @@ private:
   // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
   // downs) are measured by the form, or no longer.
   void MeasureMenus(bool On);
+  // Takes the form's measuring back from every item that has it.
+  void StopMeasuring();
   // The form draws and measures the items of Popup, one of its own popup menus.
   bool DrawsPopupMenu(const TPopupMenu* Popup) const;
   // The form's menus are left to draw themselves (a rich-edit form of another library).

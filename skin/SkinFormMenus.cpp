@@ -54,7 +54,8 @@ void TSkinForm::MenuItemMeasureEvent(TObject* Sender, TCanvas*, Integer& Width, 
 
 void TSkinForm::SetMeasuring(TMenuItem* Item, bool On) {
   if (On && !Item->OnMeasureItem) Item->OnMeasureItem = TSkinMeasureHandler{this};
-  else if (!On && Item->OnMeasureItem.target<TSkinMeasureHandler>()) Item->OnMeasureItem = nullptr;
+  else if (const auto* own = Item->OnMeasureItem.target<TSkinMeasureHandler>(); !On && own && own->Form == this)
+    Item->OnMeasureItem = nullptr;
 }
 
 bool TSkinForm::KeepsOwnMenus() const {
@@ -106,19 +107,34 @@ void TSkinForm::DrawPopupMenusOf(TWinControl* Container) {
 }
 
 void TSkinForm::MeasureMenus(bool On) {
+  if (!On) {
+    StopMeasuring();
+    return;
+  }
   if (KeepsOwnMenus()) return;
   for (TPopupMenu* popup : FDrawnPopups)
-    if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, On); });
-  if (!On) {
-    for (TPopupMenu* popup : FDrawnPopups) popup->RemoveFreeNotification(this);
-    FDrawnPopups.clear();
-  }
+    if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, true); });
   if (!FSkinData->SkinControls().Contains(xcMenuItem)) return;
   for (Integer i = 0; i < FControl->ComponentCount(); ++i)
     if (auto* mainMenu = dynamic_cast<TMainMenu*>(FControl->Components(i)))
       // The bar's own items are drawn by the bar; those of its drop-downs are measured.
       for (Integer k = 0; k < mainMenu->Items()->Count(); ++k)
-        ForEachItem(mainMenu->Items()->Items(k), [&](TMenuItem* item) { SetMeasuring(item, On); });
+        ForEachItem(mainMenu->Items()->Items(k), [&](TMenuItem* item) { SetMeasuring(item, true); });
+}
+
+void TSkinForm::StopMeasuring() {
+  // Every menu the form may have given its handler is walked, whatever the skin's switches and
+  // the menus' tags say now: they may have changed since, and a handler left behind would
+  // call this form after it is gone.
+  auto takeBack = [this](TMenuItem* Item) { SetMeasuring(Item, false); };
+  for (TPopupMenu* popup : FDrawnPopups) {
+    ForEachItem(popup->Items(), takeBack);
+    popup->RemoveFreeNotification(this);
+  }
+  FDrawnPopups.clear();
+  if (!FControl) return;
+  for (Integer i = 0; i < FControl->ComponentCount(); ++i)
+    if (auto* menu = dynamic_cast<TMenu*>(FControl->Components(i))) ForEachItem(menu->Items(), takeBack);
 }
 
 bool TSkinForm::MeasureItemMessage(TMessage& Message) {

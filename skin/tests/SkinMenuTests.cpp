@@ -331,6 +331,40 @@ TEST(SkinMenus, OnlyTheFormsOwnPopupMenusOutsideTheDisableTagHaveSkinnedItems) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+TEST(SkinMenus, NoItemKeepsTheMeasuringOfASkinnedFormThatIsGone) {
+  // The form's measuring must go with it even when the popup would no longer be skinned.
+  struct Case { const char* name; bool tagDisabled; bool popupElementDropped; bool managerFreed; };
+  for (const Case& c : {Case{"tag disabled, skin component freed", true, false, false},
+                        Case{"popup element dropped, skin component freed", false, true, false},
+                        Case{"tag disabled, manager freed", true, false, true},
+                        Case{"nothing changed, manager freed", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    TSkinSession session(2);
+    TTestForm form(nullptr);
+    TPopupMenu popup(&form);
+    TPopupMenu plain(nullptr);
+    for (const char* caption : {"复制", "粘贴"}) {
+      popup.Items()->Add(Item(&form, caption));
+      plain.Items()->Add(Item(&form, caption));
+    }
+    ASSERT_NE(ShowSkinned(&form), nullptr);
+    ASSERT_TRUE(popup.Items()->Items(0)->OnMeasureItem);
+    if (c.tagDisabled) popup.SetTag(session.Data->DisableTag());
+    if (c.popupElementDropped) session.Data->SetSkinControls(session.Data->SkinControls() - TSkinControlTypes{xcPopupMenu});
+    if (c.managerFreed) TSkinManage::Shutdown();
+    else session.Data.reset();
+    ASSERT_TRUE(!session.Manager() || !session.Manager()->SkinnedFormOf(&form));
+    for (Integer i = 0; i < popup.Items()->Count(); ++i) ASSERT_FALSE(popup.Items()->Items(i)->OnMeasureItem) << i;
+    // Shown, the menu measures its items as one never skinned.
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(menu->sizeHint(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint());
+    menu->close();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 namespace {
 
 // The columns of the item rectangle R that carry ink: a pixel that differs from the item's
