@@ -2,7 +2,11 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DbUtilsX.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QKeyEvent>
+#include <utility>
+#include <vector>
 
 using dbgridtest::TGridForm;
 
@@ -102,6 +106,64 @@ TEST(GridTextSearch, EscapeWaitingStopsTheSearchWhenAsked) {
   EXPECT_TRUE(SearchGridText(f.Grid, "", "Needle", {gsoAllColumnsX}, gsdDownX, gsmWholeX, gtrAllNodesX));
   QApplication::processEvents();
   EXPECT_EQ(f.Id(), 4);
+}
+
+namespace {
+// The keys that reach a window, each with whether a search was running then.
+class TKeyLog : public QObject {
+public:
+  explicit TKeyLog(QObject* Window) { Window->installEventFilter(this); }
+  std::vector<std::pair<int, bool>> Keys;
+  bool Searching = false;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) Keys.emplace_back(static_cast<QKeyEvent*>(Event)->key(), Searching);
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+}  // namespace
+
+// Keys typed while a search runs wait until it ends and then reach the grid in their order;
+// the Escape among them still stops the search.
+TEST(GridTextSearch, KeysTypedDuringASearchReachTheGridAfterItInTheirOrder) {
+  TWideGrid f;
+  f.Query.First();
+  QApplication::processEvents();
+  TManualClock clock;
+  TClock::SetCurrent(&clock);
+  TScopeGuard restoreClock([] { TClock::SetCurrent(nullptr); });
+  TKeyLog log(f.Grid->Handle());
+  const auto type = [&](Qt::Key Key) {
+    QCoreApplication::postEvent(f.Grid->Handle(), new QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier));
+    QCoreApplication::postEvent(f.Grid->Handle(), new QKeyEvent(QEvent::KeyRelease, Key, Qt::NoModifier));
+  };
+  // Keeping the position moves away and back first; the walk starts on the first record.
+  Integer furthest = 0;
+  f.Query.AfterScroll = [&](TDataSet*) {
+    if (furthest == 0 && f.Id() != 1) return;
+    if (f.Id() <= furthest) return;
+    furthest = f.Id();
+    if (furthest == 2) type(Qt::Key_Down);
+    if (furthest == 3) {
+      type(Qt::Key_Down);
+      type(Qt::Key_Escape);
+    }
+    clock.Advance(100);  // time for the search to look at the queue again
+  };
+  log.Searching = true;
+  const bool found =
+      SearchGridText(f.Grid, "", "nowhere", {gsoAllColumnsX, gsoStopOnEscapeX}, gsdDownX, gsmWholeX, gtrAllNodesX);
+  log.Searching = false;
+  f.Query.AfterScroll = nullptr;
+  EXPECT_FALSE(found);
+  EXPECT_EQ(furthest, 3) << "the Escape stopped the walk";
+  EXPECT_TRUE(log.Keys.empty()) << "no key acted during the search";
+  QApplication::processEvents();
+  const std::vector<std::pair<int, bool>> after{
+      {Qt::Key_Down, false}, {Qt::Key_Down, false}, {Qt::Key_Escape, false}};
+  EXPECT_EQ(log.Keys, after);
+  EXPECT_EQ(f.Id(), 3) << "both Down keys moved the record from the first";
 }
 
 TEST(GridTextSearch, ALocateHandlerOfTheCentreTakesTheJobOver) {
