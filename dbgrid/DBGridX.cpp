@@ -138,6 +138,11 @@ void TCustomDBGridX::SetCenter(TDBGridXCenter* Value) {
   if (FCenter) FCenter->UnregisterGrid(this);
   FCenter = Value;
   if (FCenter) FCenter->RegisterGrid(this);
+  // The centre decides whether rows scroll by the memory table's record positions: a new one
+  // is followed at once. (The constructor takes its centre before the data link exists.)
+  if (!FDataLink || FDestroying) return;
+  UpdateMemTableLink();
+  RequestLayout();
 }
 
 // ---- data
@@ -175,7 +180,7 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
     FCurrentGroupNode = nullptr;
   }
   if (dynamic_cast<TDataSet*>(AComponent) && FDataLink) {
-    UpdateMemTable();
+    UpdateMemTableLink();
     if (FMemTable) {
       UpdateRowCount();
       if (TreeViewShown()) FMemTable->RefreshTreeView();
@@ -199,7 +204,7 @@ void TCustomDBGridX::HandleLinkActiveChange(bool Active) {
   // The panel belongs to a record, which a closed data set no longer has.
   if (!Active && FRowDetailPanel->Shown()) FRowDetailPanel->SetShown(false);
   if (!Active && EditorMode()) HideInplaceEditor();
-  UpdateMemTable();
+  UpdateMemTableLink();
   FSelection->LinkActiveChanged(Active);
   FSumList->SetDataSet(DataSet());
   if (FDestroying) return;

@@ -399,9 +399,9 @@ public:
   // The data set's memory-table interface while the link is active; none when it offers none.
   IMemTableX* MemTable() const { return FMemTable; }
   bool HasMemTable() const { return FMemTable != nullptr; }
-  // Looks the data set's memory-table interface up again (only while the centre lets the grid
-  // use it) and tells the old and the new one whether the grid uses them.
-  void UpdateMemTable();
+  // Looks the data set's memory-table interface up again (taken whenever the data set offers
+  // it) and tells the old and the new one whether the grid uses them.
+  void UpdateMemTableLink();
   void MemTableRecordChanged(Integer RecordIndex, TMemTableChangeKindX Kind, Integer OldIndex) override;
   virtual void RebuildGroupTree();
   virtual void UpdateGroupRowCount();

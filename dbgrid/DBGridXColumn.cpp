@@ -9,6 +9,7 @@
 #include "platform/ui/ImgList.h"
 #include "platform/ui/SystemColors.h"
 #include <QFontMetrics>
+#include <vector>
 #include "platform/rtl/ScopeGuards.h"
 
 namespace {
@@ -166,6 +167,7 @@ void TColumnTitleX::SetSortIndex(Integer Value) {
     FSortIndex = Value;
     if (TCustomDBGridX* grid = FColumn->Grid()) grid->RebuildSortMarkedList();
     FColumn->Changed(false);
+    other->Changed(false);
     return;
   }
 }
@@ -176,16 +178,25 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   TDBGridColumnsX* columns = FColumn->Columns();
   TCustomDBGridX* grid = FColumn->Grid();
   if (!columns || columns->UpdateCount() > 0 || !grid) return;
+  // Other titles whose shown number changes: renumbered, or numbered at all only while more
+  // than one column is marked.
+  std::vector<TColumnX*> renumbered;
   if (grid->OptionsX().Contains(dghMultiSortMarking)) {
+    Integer marked = 0;
+    for (Integer i = 0; i < columns->Count(); ++i)
+      if (columns->Items(i)->Title()->FSortIndex != 0) ++marked;
     if (Value != smNoneX && FSortIndex == 0) {
-      Integer marked = 0;
-      for (Integer i = 0; i < columns->Count(); ++i)
-        if (columns->Items(i)->Title()->FSortIndex != 0) ++marked;
+      if (marked == 1)
+        for (Integer i = 0; i < columns->Count(); ++i)
+          if (columns->Items(i)->Title()->FSortIndex != 0) renumbered.push_back(columns->Items(i));
       FSortIndex = marked + 1;
     } else if (Value == smNoneX && FSortIndex != 0) {
       for (Integer i = 0; i < columns->Count(); ++i) {
         TColumnTitleX* title = columns->Items(i)->Title();
+        if (title == this || title->FSortIndex == 0) continue;
         if (title->FSortIndex > FSortIndex) --title->FSortIndex;
+        else if (marked != 2) continue;
+        renumbered.push_back(columns->Items(i));
       }
       FSortIndex = 0;
     }
@@ -203,6 +214,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   }
   grid->RebuildSortMarkedList();
   FColumn->Changed(false);
+  for (TColumnX* column : renumbered) column->Changed(false);
 }
 
 void TColumnTitleX::CycleSortMarker(bool Multi) {

@@ -1,7 +1,6 @@
 // The grid's side of grouping: the memory-table link and its record notices, the rows of the
 // group tree's flat list, their heights, the group cursor and the keys of group rows.
 #include "dbgrid/DBGridX.h"
-#include "dbgrid/DBGridXCenter.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -14,11 +13,10 @@ namespace {
 constexpr Integer GroupLevelIndent = 18;
 }
 
-void TCustomDBGridX::UpdateMemTable() {
+void TCustomDBGridX::UpdateMemTableLink() {
   TDataSet* dataSet = DataSet();
   IMemTableX* next = nullptr;
-  const bool used = !FCenter || FCenter->UseMemTableFeatures;
-  if (used && FDataLink && FDataLink->Active() && dataSet && !dataSet->ComponentState().Contains(csDestroying))
+  if (FDataLink && FDataLink->Active() && dataSet && !dataSet->ComponentState().Contains(csDestroying))
     next = dynamic_cast<IMemTableX*>(dataSet);
   if (next == FMemTable) return;
   // A data set on its way out has lost its derived parts already: it is not called back.

@@ -13,7 +13,10 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <climits>
+#include <vector>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -102,6 +105,108 @@ TEST(DBGridXColumns, SortMarkedColumnsStandAtTheirSortIndexesKeepingGaps) {
   f.Grid->SetOptionsX(f.Grid->OptionsX() - TDBGridXOptions{dghMultiSortMarking});
   EXPECT_EQ(bonus->Title()->SortMarker(), smDownX) << "the first in sort order keeps its marker";
   EXPECT_EQ(name->Title()->SortMarker(), smNoneX);
+}
+
+namespace {
+// The areas the grid window repaints, in client coordinates, from now on.
+class TRepaintWatch : public QObject {
+public:
+  explicit TRepaintWatch(TCustomDBGridX* Grid) : FGrid(Grid) {
+    QApplication::processEvents();
+    Grid->Handle()->installEventFilter(this);
+  }
+  void Reset() {
+    QApplication::processEvents();
+    FPainted = QRegion();
+  }
+  bool Repainted(const TRect& Area) {
+    QApplication::processEvents();
+    const TRect inWindow = FGrid->ClientRectInWindow();
+    return FPainted.contains(QRect(Area.Left + inWindow.Left, Area.Top + inWindow.Top, Area.Width(), Area.Height()));
+  }
+  bool TitleRepainted(TColumnX* Column) { return Repainted(FGrid->CellRect(FGrid->ColumnToGridCol(Column->Index()), 0)); }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) FPainted += static_cast<QPaintEvent*>(Event)->region();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  TCustomDBGridX* FGrid;
+  QRegion FPainted;
+};
+}  // namespace
+
+// A title shows its number in the sort only while several columns are marked: whenever a
+// column's shown number changes, its title is painted again.
+TEST(DBGridXColumns, TitlesWhoseSortNumbersChangeArePaintedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(TDBGridColumnsX*)> act;
+    std::vector<Integer> numbers;  // of the columns 0 to 2 afterwards
+    std::vector<Integer> repainted;
+  };
+  const auto title = [](TDBGridColumnsX* Columns, Integer Index) { return Columns->Items(Index)->Title(); };
+  const std::vector<Case> cases{
+      {"the middle marker cleared", [&](TDBGridColumnsX* C) { title(C, 1)->SetSortMarker(smNoneX); }, {1, 0, 2}, {2}},
+      {"two of three cleared",
+       [&](TDBGridColumnsX* C) {
+         title(C, 2)->SetSortMarker(smNoneX);
+         title(C, 1)->SetSortMarker(smNoneX);
+       },
+       {1, 0, 0}, {0}},
+      {"a second marker", [&](TDBGridColumnsX* C) {
+         title(C, 1)->SetSortMarker(smNoneX);
+         title(C, 2)->SetSortMarker(smNoneX);
+         title(C, 1)->SetSortMarker(smUpX);
+       }, {1, 2, 0}, {0}},
+      {"numbers swapped", [&](TDBGridColumnsX* C) { title(C, 0)->SetSortIndex(3); }, {3, 2, 1}, {2}},
+  };
+  for (const Case& c : cases) {
+    TGridForm f;
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+    for (const char* name : {"name", "base", "bonus"}) f.AddColumn(name, 80);
+    f.Bind();
+    TDBGridColumnsX* columns = f.Grid->Columns();
+    for (Integer i = 0; i < 3; ++i) title(columns, i)->SetSortMarker(smDownX);
+    TRepaintWatch watch(f.Grid);
+    c.act(columns);
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(title(columns, i)->SortIndex(), c.numbers[i]) << c.name << ", column " << i;
+    for (Integer i : c.repainted) EXPECT_TRUE(watch.TitleRepainted(columns->Items(i))) << c.name << ", column " << i;
+  }
+}
+
+// ImeMode and ImeName mark the column changed whatever they are given; only a value other
+// than the grid's counts as the column's own.
+TEST(DBGridXColumns, TheInputMethodSettersMarkTheColumnChangedAndAssignOnlyAnOwnValue) {
+  struct Case {
+    const char* name;
+    TColumnAssignedValueX bit;
+    std::function<void(TColumnX*, bool)> set;  // the grid's value, or another
+  };
+  const std::vector<Case> cases{
+      {"ImeMode", cvImeMode,
+       [](TColumnX* Column, bool Own) { Column->SetImeMode(Own ? imChinese : Column->Grid()->ImeMode()); }},
+      {"ImeName", cvImeName,
+       [](TColumnX* Column, bool Own) {
+         Column->SetImeName(Own ? QStringLiteral("pinyin") : Column->Grid()->ImeName());
+       }},
+  };
+  for (const Case& c : cases) {
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 80);
+    f.Bind();
+    TRepaintWatch watch(f.Grid);
+    c.set(name, false);
+    EXPECT_FALSE(name->IsAssigned(c.bit)) << c.name << ": the grid's value";
+    EXPECT_TRUE(watch.TitleRepainted(name)) << c.name << ": the grid's value";
+    watch.Reset();
+    c.set(name, true);
+    EXPECT_TRUE(name->IsAssigned(c.bit)) << c.name << ": an own value";
+    EXPECT_TRUE(watch.TitleRepainted(name)) << c.name << ": an own value";
+  }
 }
 
 TEST(DBGridXColumns, PersistentColumnsReplaceDefaultsAndKeepTheirBinding) {

@@ -4,6 +4,7 @@
 #include "DBGridXPaintTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXCenter.h"
+#include "dbgrid/DBGridXGrouping.h"
 #include "dbgrid/DBGridXSelection.h"
 
 namespace {
@@ -202,17 +203,34 @@ TEST_F(MemTableRows, AFreedDataSetLeavesTheGridSafe) {
   QApplication::processEvents();
 }
 
-TEST_F(MemTableRows, TheCentreDecidesWhetherTheInterfaceIsUsed) {
-  TDBGridXCenter center;
-  center.UseMemTableFeatures = false;
-  Grid->SetCenter(&center);
-  Grid->UpdateMemTable();
-  EXPECT_FALSE(Grid->HasMemTable());
-  EXPECT_FALSE(Grid->MemTablePixelScroll());
-  center.UseMemTableFeatures = true;
-  Grid->UpdateMemTable();
-  EXPECT_TRUE(Grid->HasMemTable());
-  Grid->SetCenter(nullptr);
+TEST_F(MemTableRows, TheCentreDecidesOnlyWhetherRowsScrollByRecordPositions) {
+  const Integer allRows = Header() + 30;
+  ASSERT_EQ(Grid->RowCount(), allRows);
+  TDBGridXCenter withoutRows;
+  withoutRows.UseMemTableFeatures = false;
+  Grid->SetCenter(&withoutRows);
+  QApplication::processEvents();
+  EXPECT_LT(Grid->RowCount(), allRows) << "a new centre's choice holds at once: the rows are the buffer's";
+  Query->First();
+  QApplication::processEvents();
+  VScroll(SB_LINEDOWN);
+  EXPECT_GT(Query->RecNo(), 1) << "the bar moves the record";
+
+  Query->Close();
+  Query->Open();
+  QApplication::processEvents();
+  EXPECT_TRUE(Grid->HasMemTable()) << "the interface is taken whenever the data set offers it";
+  TGridDataGroupLevelX* level = Grid->DataGrouping()->GroupLevels()->Add();
+  level->SetColumn(Grid->Columns()->Items(1));
+  Grid->DataGrouping()->SetActive(true);
+  EXPECT_TRUE(Grid->DataGrouping()->IsGroupingWorking()) << "grouping needs the interface, not the centre's choice";
+  Grid->DataGrouping()->SetActive(false);
+
+  TDBGridXCenter withRows;
+  Grid->SetCenter(&withRows);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->RowCount(), allRows) << "every record a row again";
+  Grid->SetCenter(&DBGridXCenter());
 }
 
 }  // namespace

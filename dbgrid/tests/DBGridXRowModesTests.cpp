@@ -438,6 +438,29 @@ TEST(RowModes, TheWheelScrollsRowsOfEveryRecordAndMovesTheRecordOverABuffer) {
   }
 }
 
+// A centre that turns the memory table's features off only stops rows scrolling by record
+// positions: group rows stay the group tree's, every other mode scrolls over the buffer.
+TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(20);
+    TDBGridXCenter withoutRows;
+    withoutRows.UseMemTableFeatures = false;
+    g.Grid->SetCenter(&withoutRows);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Grid->HasMemTable(), RowsScrollPastTheBuffer(mode)) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(20), g.Grid->Row()) << RowModeName(mode) << ": the current row shows the record";
+    const TPoint over = g.Grid->ClientToScreen(TPoint(50, 50));
+    g.Grid->Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(SmallInt(-120))), PointToLParam(over));
+    QApplication::processEvents();
+    const bool groupRows = mode == TRowModeCase::Grouped;
+    EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21)
+        << RowModeName(mode) << (groupRows ? ": the wheel scrolls group rows" : ": the wheel moves the record");
+    EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+    g.Grid->SetCenter(&DBGridXCenter());
+  }
+}
+
 TEST(RowModes, ShiftWithTheWheelGoesToTheNextRecordPastTheGroupRowsBetween) {
   // Records 36 and 39 end the first department's group, 1 and 4 begin the next one's; the
   // group row of that department stands between 39 and 1.

@@ -2,7 +2,11 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DbUtilsX.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <vector>
 
 using dbgridtest::TGridForm;
 
@@ -102,6 +106,73 @@ TEST(GridTextSearch, EscapeWaitingStopsTheSearchWhenAsked) {
   EXPECT_TRUE(SearchGridText(f.Grid, "", "Needle", {gsoAllColumnsX}, gsdDownX, gsmWholeX, gtrAllNodesX));
   QApplication::processEvents();
   EXPECT_EQ(f.Id(), 4);
+}
+
+namespace {
+// The key presses (their keys) and mouse presses (-1) that reach a window, in order.
+class TInputLog : public QObject {
+public:
+  explicit TInputLog(QObject* Window) { Window->installEventFilter(this); }
+  std::vector<int> Inputs;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) Inputs.push_back(static_cast<QKeyEvent*>(Event)->key());
+    if (Event->type() == QEvent::MouseButtonPress) Inputs.push_back(-1);
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+}  // namespace
+
+// Keys and clicks that come while a search runs wait until it ends and then reach the grid in
+// their order; the Escape among them still stops the search.
+TEST(GridTextSearch, InputDuringASearchReachesTheGridAfterItInItsOrder) {
+  TWideGrid f;
+  f.Query.First();
+  QApplication::processEvents();
+  TManualClock clock;
+  TClock::SetCurrent(&clock);
+  TScopeGuard restoreClock([] { TClock::SetCurrent(nullptr); });
+  QWidget* window = f.Grid->Handle();
+  TInputLog log(window);
+  const auto type = [&](Qt::Key Key) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Key, Qt::NoModifier));
+  };
+  const auto click = [&](Integer ARow) {
+    const TRect cell = f.Grid->CellRect(f.Grid->IndicatorColCount(), ARow);
+    const TRect client = f.Grid->ClientRectInWindow();
+    const QPointF at(client.Left + (cell.Left + cell.Right) / 2, client.Top + (cell.Top + cell.Bottom) / 2);
+    for (const QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(window, new QMouseEvent(kind, at, window->mapToGlobal(at), Qt::LeftButton,
+                                                          kind == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                           : Qt::NoButton,
+                                                          Qt::NoModifier));
+  };
+  // Keeping the position moves away and back first; the walk starts on the first record.
+  Integer furthest = 0;
+  f.Query.AfterScroll = [&](TDataSet*) {
+    if (furthest == 0 && f.Id() != 1) return;
+    if (f.Id() <= furthest) return;
+    furthest = f.Id();
+    if (furthest == 2) type(Qt::Key_Down);
+    if (furthest == 3) {
+      click(f.Grid->HeaderRowCount() + 3);
+      type(Qt::Key_Down);
+      type(Qt::Key_Escape);
+    }
+    clock.Advance(100);  // time for the search to look at the queue again
+  };
+  const bool found =
+      SearchGridText(f.Grid, "", "nowhere", {gsoAllColumnsX, gsoStopOnEscapeX}, gsdDownX, gsmWholeX, gtrAllNodesX);
+  f.Query.AfterScroll = nullptr;
+  EXPECT_FALSE(found);
+  EXPECT_EQ(furthest, 3) << "the Escape stopped the walk";
+  EXPECT_TRUE(log.Inputs.empty()) << "nothing acted during the search";
+  EXPECT_EQ(f.Id(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(log.Inputs, (std::vector<int>{Qt::Key_Down, -1, Qt::Key_Down, Qt::Key_Escape}));
+  EXPECT_EQ(f.Id(), 5) << "Down to the second record, a click on the fourth, Down to the fifth";
 }
 
 TEST(GridTextSearch, ALocateHandlerOfTheCentreTakesTheJobOver) {

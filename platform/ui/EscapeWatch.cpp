@@ -2,24 +2,42 @@
 #include "platform/rtl/Clock.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <utility>
+#include <vector>
 
 class TEscapeWatch::TInputFilter : public QObject {
 public:
   bool EscapeSeen = false;
+  // The input held back, each event with its receiver, in the order it came.
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Held;
+
+  // Posts the held input to its receivers that still exist; posted events keep their order.
+  void Release() {
+    for (auto& [receiver, event] : Held)
+      if (receiver) QCoreApplication::postEvent(receiver, event.release());
+    Held.clear();
+  }
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     switch (Event->type()) {
+      case QEvent::ShortcutOverride:
+        // Claimed for the receiver: no shortcut acts in the middle of the walk, and the key
+        // comes as a key press, which is held.
+        Event->accept();
+        return true;
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) EscapeSeen = true;
-        return true;
+        [[fallthrough]];
       case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
       case QEvent::Wheel:
+        Held.emplace_back(Watched, Event->clone());
         return true;
       default: return QObject::eventFilter(Watched, Event);
     }
@@ -31,7 +49,10 @@ TEscapeWatch::TEscapeWatch(Cardinal PumpInterval)
   QCoreApplication::instance()->installEventFilter(FFilter.get());
 }
 
-TEscapeWatch::~TEscapeWatch() { QCoreApplication::instance()->removeEventFilter(FFilter.get()); }
+TEscapeWatch::~TEscapeWatch() {
+  QCoreApplication::instance()->removeEventFilter(FFilter.get());
+  FFilter->Release();
+}
 
 bool TEscapeWatch::EscapePressed() {
   const Int64 now = TClock::Current().TickCount();

@@ -1,8 +1,9 @@
 #pragma once
 // Lets the user stop a long walk on the interface thread with Escape. The event queue cannot
 // be inspected without running it, so while a watch lives, EscapePressed now and then runs
-// the pending events itself: it notes an Escape key press and drops every other keyboard and
-// mouse input, which would otherwise act on windows in the middle of the walk.
+// the pending events itself. Keyboard and mouse input that comes meanwhile would act on
+// windows in the middle of the walk: it is held instead (an Escape key press noted) and
+// handed back to where it was going, in the order it came, when the watch ends.
 #include "platform/rtl/Types.h"
 #include <memory>
 
