@@ -598,6 +598,8 @@ public:
   // past the group indent, the record's tree indent and the detail button.
   Integer FirstColumnIndent(Integer DataRow) const;
   virtual void PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State);
+  // The phase of the dotted tree connectors, so that the dots of one row join those of the row above.
+  Integer TreeDotParity() const;
   // Whether (X, Y) lies in the tree indent of a record; unless CheckOnly a click on its button
   // expands or collapses the record's node.
   virtual bool HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly);

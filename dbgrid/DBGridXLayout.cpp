@@ -142,6 +142,8 @@ void TCustomDBGridX::Dispatch(TMessage& Message) {
     return;
   }
   TCustomGridX::Dispatch(Message);
+  // An open detail panel stands on the side the columns start at, which the reading order decides.
+  if (Message.Msg == CM_BIDIMODECHANGED && FRowDetailPanel->Active()) PlaceDetailPanel();
 }
 
 void TCustomDBGridX::RebuildLayout() {

@@ -2,14 +2,23 @@
 // expand button and the record moves it may stop.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXStyle.h"
+#include "dbgrid/DBGridXUnmirrored.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "grid/PaintHelpersX.h"
 #include <algorithm>
 
 TRowDetailPanelControlX::TRowDetailPanelControlX(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csSetCaption, csReplicatable};
   SetName(QStringLiteral("RowDetailData"));
   SetBounds(0, 0, 185, 41);
   SetBorderStyle(bsSingle);
+}
+
+void TRowDetailPanelControlX::CreateParams(TCreateParams& Params) {
+  TScrollingWinControl::CreateParams(Params);
+  if (BorderStyle() != bsSingle) return;
+  Params.ExStyle &= ~Cardinal(WS_EX_CLIENTEDGE);
+  Params.Style |= WS_BORDER;
 }
 
 void TRowDetailPanelControlX::Dispatch(TMessage& Message) {
@@ -243,9 +252,15 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   }
   canvas->Brush()->SetColor(background);
   canvas->FillRect(strip);
+  // The box stands in the middle of the whole strip, beside an open panel too; its connectors
+  // run up and down the strip in the tree lines' phase, so the rows' dots join into one line.
   const bool open = FRowDetailPanel->Shown() && IsActiveRow(DataRow);
-  const TRect box(strip.Left, R.Top, strip.Right, R.Top + std::min<Integer>(R.Height(), FStdRowHeight));
-  DrawTreeNodeElement(canvas, box, open ? 3 : 7, 0, 1.0, 1.0, false);
+  const Integer saved = canvas->SaveState();
+  {
+    const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
+    DrawTreeNodeElement(canvas, unmirrored.Place(strip), open ? 0 : 4, TreeDotParity(), 1.0, 1.0, unmirrored.Mirrored());
+  }
+  canvas->RestoreState(saved);
   return DetailButtonWidth;
 }
 

@@ -14,6 +14,10 @@ public:
   String ClassName() const override { return QStringLiteral("TRowDetailPanelControlX"); }
   // Ctrl+Up in any control on the panel gives the focus back to the grid.
   void Dispatch(TMessage& Message) override;
+
+protected:
+  // A single border is a plain line round the panel.
+  void CreateParams(TCreateParams& Params) override;
 };
 
 class TRowDetailPanelX : public TPersistent {

@@ -28,6 +28,8 @@ Integer TCustomDBGridX::FirstColumnIndent(Integer DataRow) const {
   return group + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
 }
 
+Integer TCustomDBGridX::TreeDotParity() const { return RowHeights(TopRow()) % 2 == 1 && TopRow() % 2 == 1 ? 1 : 0; }
+
 void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State) {
   if (!TreeViewShown()) return;
   const Integer recordIndex = RecordIndexOfDataRow(DataRow);
@@ -37,7 +39,7 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
   const bool selected = State.Contains(gdSelected) && State.Contains(gdFocused);
   canvas->Brush()->SetColor(selected ? clHighlight : Color());
   canvas->FillRect(TRect(R.Left, R.Top, R.Left + TreeLevelIndent * info.Level, R.Bottom));
-  const Integer parity = (RowHeights(TopRow()) % 2 == 1 && TopRow() % 2 == 1) ? 1 : 0;
+  const Integer parity = TreeDotParity();
   auto hasNext = [&](Integer Level) {
     return Level >= 1 && Level <= Integer(info.LevelHasNextSibling.size()) && info.LevelHasNextSibling[size_t(Level - 1)];
   };

@@ -129,13 +129,23 @@ TEST(DBGridInplaceEditLists, TheCalendarKeepsTheTimeOfDayAndTheCalculatorGivesIt
   EXPECT_DOUBLE_EQ(f.Field("base")->AsFloat(), 1234.5);
 }
 
-TEST(DBGridInplaceEditLists, TheRecentValuesOpenOnTypingAndCloseWhenTheTextIsCleared) {
-  TEditGridForm f;
-  TMRUListX* recent = f.Column(TEditGridForm::colName)->MRUList();
+namespace {
+
+// The name column's editor, its text selected, over the recent values "Zhou", "Zheng" and "Sun".
+TDBGridInplaceEdit* EditNameWithRecentValues(TEditGridForm& F) {
+  TMRUListX* recent = F.Column(TEditGridForm::colName)->MRUList();
   recent->SetActive(true);
   recent->Items()->SetText(QStringLiteral("Zhou\nZheng\nSun"));
-  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  TDBGridInplaceEdit* editor = F.Edit(TEditGridForm::colName);
   editor->SelectAll();
+  return editor;
+}
+
+}  // namespace
+
+TEST(DBGridInplaceEditLists, TheRecentValuesOpenOnTypingAndCloseWhenTheTextIsCleared) {
+  TEditGridForm f;
+  TDBGridInplaceEdit* editor = EditNameWithRecentValues(f);
   TypeText(editor, QStringLiteral("Zh"));
   ASSERT_TRUE(editor->MRUBoxDroppedDown());
   EXPECT_EQ(editor->MRUBox()->Items()->Count(), 2);
@@ -147,11 +157,7 @@ TEST(DBGridInplaceEditLists, TheRecentValuesOpenOnTypingAndCloseWhenTheTextIsCle
 
 TEST(DBGridInplaceEditLists, TheRecentValuesAreNotFilledWhileTheUserTypesAhead) {
   TEditGridForm f;
-  TMRUListX* recent = f.Column(TEditGridForm::colName)->MRUList();
-  recent->SetActive(true);
-  recent->Items()->SetText(QStringLiteral("Zhou\nZheng\nSun"));
-  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
-  editor->SelectAll();
+  TDBGridInplaceEdit* editor = EditNameWithRecentValues(f);
   TypeText(editor, QStringLiteral("Z"));
   ASSERT_TRUE(editor->MRUBoxDroppedDown());
   SetWindowSystemKeyProbe([] { return true; });

@@ -13,6 +13,25 @@ TRect CurrentCell(TGridForm& F) {
   return F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->Row());
 }
 
+// A left click of the mouse at window point At of Window; a double click adds a second press
+// the window system reports as such.
+void Click(QWidget* Window, QPointF At, bool Double = false) {
+  std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+  if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+  for (const QEvent::Type type : types) {
+    QMouseEvent e(type, At, Window->mapToGlobal(At), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window, &e);
+  }
+}
+
+// Opens the panel of the second record by a click on its expand button.
+void OpenSecondRowsPanel(TGridForm& F) {
+  const TRect r = F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->HeaderRowCount() + 1);
+  const TRect client = F.Grid->ClientRectInWindow();
+  Click(F.Grid->Handle(), QPointF(client.Left + r.Left + 5, client.Top + r.Top + 3));
+}
+
 TEST(RowDetailPanel, OpensUnderTheCurrentRowUnlessRefused) {
   TGridForm f;
   f.Bind();
@@ -102,6 +121,32 @@ TEST(RowDetailPanel, ARightToLeftGridOpensThePanelFromTheRight) {
   const TRect cell = CurrentCell(f);
   EXPECT_EQ(control->Left() + control->Width(), cell.Right - 18);
   EXPECT_EQ(control->Width(), 100);
+}
+
+TEST(RowDetailPanel, ARightToLeftGridDrawsTheMirrorImageOfTheExpandButtons) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->RowDetailPanel()->SetActive(true);
+  f.Grid->RowDetailPanel()->SetShown(true);
+  // The strips of the open first row and the closed second one, read from the side the columns start at.
+  const auto stripPixels = [&] {
+    const QImage image = f.Grab();
+    const bool mirrored = f.Grid->UseRightToLeftAlignment();
+    std::vector<QRgb> pixels;
+    for (Integer record = 0; record < 2; ++record) {
+      const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + record);
+      for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer i = 0; i < TCustomDBGridX::DetailButtonWidth; ++i)
+          pixels.push_back(image.pixel(mirrored ? cell.Right - 1 - i : cell.Left + i, y));
+    }
+    return pixels;
+  };
+  const std::vector<QRgb> leftToRight = stripPixels();
+  f.Grid->SetBiDiMode(bdRightToLeft);
+  ASSERT_TRUE(f.Grid->UseRightToLeftAlignment());
+  TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
+  EXPECT_EQ(control->Left() + control->Width(), CurrentCell(f).Right - 18) << "the open panel changes sides too";
+  EXPECT_EQ(stripPixels(), leftToRight);
 }
 
 TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {
@@ -311,24 +356,43 @@ TEST(RowDetailPanel, AFreedActiveControlIsForgotten) {
   EXPECT_EQ(panel->ActiveControl(), nullptr) << "a control owned by no form too";
 }
 
-}  // namespace
-
 TEST(RowDetailPanel, AnOpenPanelThatTakesTheGridsColourFollowsIt) {
   TGridForm f(400, 400);
   f.Bind();
   TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
   panel->SetActive(true);
   panel->SetParentColor(true);
-  const TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + 1);
-  const QPointF at(r.Left + 5 + f.Grid->ClientRectInWindow().Left, r.Top + 3 + f.Grid->ClientRectInWindow().Top);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, f.Grid->Handle()->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(f.Grid->Handle(), &e);
-  }
+  OpenSecondRowsPanel(f);
   ASSERT_TRUE(panel->Shown());
   TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
   EXPECT_TRUE(control->ParentColor());
   f.Grid->SetColor(TColor(0x00C0FFEE));
   EXPECT_EQ(control->Color(), TColor(0x00C0FFEE));
 }
+
+// The panel is a container with a plain single-line border, and it takes clicks and double clicks.
+TEST(RowDetailPanel, TheOpenPanelIsABorderedContainerThatTakesClicks) {
+  TGridForm f(400, 400);
+  f.Bind();
+  f.Grid->RowDetailPanel()->SetActive(true);
+  OpenSecondRowsPanel(f);
+  TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
+  ASSERT_TRUE(control->Visible());
+  EXPECT_EQ(control->ControlStyle(), (TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks,
+                                                    csSetCaption, csReplicatable}));
+  EXPECT_EQ(control->ClientRectInWindow(), TRect(1, 1, control->Width() - 1, control->Height() - 1));
+  const QImage shown = control->Handle()->grab().toImage();
+  const Integer middle = control->Height() / 2;
+  EXPECT_EQ(QColorToColor(shown.pixelColor(0, middle)), ColorToRGB(clWindowFrame)) << "a line in the frame colour";
+  EXPECT_EQ(QColorToColor(shown.pixelColor(1, middle)), ColorToRGB(control->Color())) << "one pixel wide";
+
+  Integer clicks = 0, doubleClicks = 0;
+  control->OnClick = [&](TObject*) { ++clicks; };
+  control->OnDblClick = [&](TObject*) { ++doubleClicks; };
+  Click(control->Handle(), QPointF(20, middle));
+  EXPECT_EQ(clicks, 1);
+  Click(control->Handle(), QPointF(20, middle), true);
+  EXPECT_EQ(doubleClicks, 1);
+}
+
+}  // namespace

@@ -789,17 +789,7 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     const Integer row = g.RowShowing(30);
     ASSERT_GE(row, 0) << what;
     TRect text = g.Painted().at(row).Cell;
-    const auto click = [&](Integer X) {
-      QWidget* w = g.Grid->Handle();
-      const TRect client = g.Grid->ClientRectInWindow();
-      const QPointF local(client.Left + X, client.Top + text.Top + 3);
-      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-      }
-      QApplication::processEvents();
-    };
+    const auto click = [&](Integer X) { g.Click({X, text.Top + 3}); };
     click(text.Left + TCustomDBGridX::DetailButtonWidth / 2);
     EXPECT_FALSE(panel->Shown()) << what << ": the text is no button";
     click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
@@ -816,6 +806,60 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     EXPECT_FALSE(panel->Shown()) << what << (c.beside ? ": the strip beside the panel" : ": the same button")
                                  << " closes it again";
     EXPECT_EQ(g.CurrentId(), 30) << what;
+  }
+}
+
+// The expand button is a tree-node box in the middle of its strip, the whole height of the
+// row (beside an open panel too), with dotted connectors up, down and towards the text; the
+// dots of every row lie on one phase, so they join from row to row.
+TEST(RowModes, TheExpandButtonIsABoxInTheMiddleOfItsStripWithConnectorDotsThatJoinTheRows) {
+  const TColor shadow = dbgridtest::Rgb(clBtnShadow), text = dbgridtest::Rgb(clWindowText);
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.NameColumn()->SetIndex(0);
+    g.NameColumn()->SetWidth(120);
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    panel->SetHeight(60);
+    g.GoTo(30);
+    const Integer closedRow = g.RowShowing(30);
+    ASSERT_GE(closedRow, 0) << RowModeName(mode);
+    const TRect closedCell = g.Painted().at(closedRow).Cell;
+    g.Click({closedCell.Left - TCustomDBGridX::DetailButtonWidth / 2, closedCell.Top + 3});
+    ASSERT_TRUE(panel->Shown()) << RowModeName(mode);
+    const std::map<Integer, TRowModeGrid::TPaintedRow> painted = g.Painted();
+    const QImage image = GrabClient(g.Grid);
+    const Integer openRow = g.Grid->Row();
+    ASSERT_TRUE(painted.count(openRow)) << RowModeName(mode);
+    std::set<Integer> dotPhases;
+    Integer rowsSeen = 0;
+    for (const auto& [row, shown] : painted) {
+      const TRect strip(shown.Cell.Left - TCustomDBGridX::DetailButtonWidth, shown.Cell.Top, shown.Cell.Left,
+                        std::min<Integer>(shown.Cell.Bottom, image.height()));
+      if (row < g.FirstVisibleRow() || strip.Bottom < shown.Cell.Bottom) continue;
+      ++rowsSeen;
+      const std::string what = std::string(RowModeName(mode)) + ", row " + std::to_string(row);
+      const Integer cx = (strip.Left + strip.Right) / 2, cy = (strip.Top + strip.Bottom) / 2;
+      const auto at = [&](Integer X, Integer Y) { return dbgridtest::PixelAt(image, X, Y); };
+      EXPECT_EQ(at(cx - 4, cy), shadow) << what << ": the box's frame, in the middle of the strip";
+      EXPECT_EQ(at(cx + 4, cy), shadow) << what;
+      EXPECT_EQ(at(cx, cy - 4), shadow) << what;
+      EXPECT_EQ(at(cx, cy + 4), shadow) << what;
+      EXPECT_EQ(at(cx - 2, cy), text) << what;
+      EXPECT_EQ(at(cx, cy - 2) == text, row != openRow) << what << ": plus, minus on the open row";
+      // The connectors: dots every other pixel above and below the box and towards the text.
+      std::vector<Integer> dots;
+      for (Integer y = strip.Top; y < strip.Bottom; ++y)
+        if ((y < cy - 4 || y > cy + 4) && at(cx, y) == shadow) dots.push_back(y);
+      EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](Integer Y) { return Y < cy; })) << what << ": up";
+      EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](Integer Y) { return Y > cy; })) << what << ": down";
+      for (const Integer y : dots) dotPhases.insert(y % 2);
+      bool towardsText = false;
+      for (Integer x = cx + 5; x < strip.Right; ++x) towardsText = towardsText || at(x, cy) == shadow;
+      EXPECT_TRUE(towardsText) << what;
+    }
+    EXPECT_GE(rowsSeen, 3) << RowModeName(mode);
+    EXPECT_EQ(dotPhases.size(), 1u) << RowModeName(mode) << ": the dots of all rows on one phase";
   }
 }
 

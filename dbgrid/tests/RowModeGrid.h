@@ -6,6 +6,7 @@
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXGrouping.h"
+#include <QMouseEvent>
 #include <map>
 #include <vector>
 
@@ -131,6 +132,18 @@ public:
   Integer LastVisibleRow() { return std::min(Grid->TopRow() + Grid->VisibleDataRowCount(), Grid->RowCount() - 1); }
 
   LRESULT Send(Cardinal Msg, TPoint P, Word Keys = 0) { return Grid->Perform(Msg, Keys, PointToLParam(P)); }
+  // A left click of the mouse at client point P, through the grid's window.
+  void Click(TPoint P) {
+    QWidget* w = Grid->Handle();
+    const TRect client = Grid->ClientRectInWindow();
+    const QPointF local(client.Left + P.X, client.Top + P.Y);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    QApplication::processEvents();
+  }
   static TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   TPoint IndicatorOf(Integer ARow) { return Middle(Grid->CellRect(0, ARow)); }
 

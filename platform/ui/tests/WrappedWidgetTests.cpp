@@ -113,18 +113,28 @@ protected:
   }
 };
 
+// Below the focused edit, a bordered marking edit with a window-less swatch at (20, 5) of its client area.
+struct TBorderedEditFixture : TWrappedFixture {
+  TMarkingEdit* Bordered = nullptr;
+  TSwatch* Swatch = nullptr;
+  void SetUp() override {
+    TWrappedFixture::SetUp();
+    Bordered = new TMarkingEdit(Shown.Form);
+    Bordered->SetParent(Shown.Form);
+    Bordered->SetBorderStyle(bsSingle);
+    Bordered->SetBounds(10, 50, 120, 24);
+    Swatch = new TSwatch(Shown.Form);
+    Swatch->SetParent(Bordered);
+    Swatch->SetBounds(20, 5, 6, 6);
+  }
+};
+
 }  // namespace
 
 // The window procedure draws the whole window, frame included; the control's own painting
 // and its window-less children draw in client coordinates inside the frame.
-TEST_F(TWrappedFixture, OwnPaintingAndWindowlessChildrenLandInsideTheBorder) {
-  auto* edit = new TMarkingEdit(Shown.Form);
-  edit->SetParent(Shown.Form);
-  edit->SetBorderStyle(bsSingle);
-  edit->SetBounds(10, 50, 120, 24);
-  auto* swatch = new TSwatch(Shown.Form);
-  swatch->SetParent(edit);
-  swatch->SetBounds(20, 5, 6, 6);
+TEST_F(TBorderedEditFixture, OwnPaintingAndWindowlessChildrenLandInsideTheBorder) {
+  TMarkingEdit* edit = Bordered;
   const TRect client = edit->ClientRectInWindow();
   ASSERT_EQ(client.TopLeft(), TPoint(2, 2));
   edit->WindowProc = [edit](TMessage& M) {
@@ -150,14 +160,8 @@ TEST_F(TWrappedFixture, OwnPaintingAndWindowlessChildrenLandInsideTheBorder) {
 
 // The mouse speaks in the same client coordinates the control paints in: a press where a
 // window-less child is drawn reaches that child, at its own corner.
-TEST_F(TWrappedFixture, APressInsideTheBorderIsInClientCoordinates) {
-  auto* edit = new TMarkingEdit(Shown.Form);
-  edit->SetParent(Shown.Form);
-  edit->SetBorderStyle(bsSingle);
-  edit->SetBounds(10, 50, 120, 24);
-  auto* swatch = new TSwatch(Shown.Form);
-  swatch->SetParent(edit);
-  swatch->SetBounds(20, 5, 6, 6);
+TEST_F(TBorderedEditFixture, APressInsideTheBorderIsInClientCoordinates) {
+  TMarkingEdit* edit = Bordered;
   ASSERT_EQ(edit->ClientRectInWindow().TopLeft(), TPoint(2, 2));
   TPoint editSaw{-1, -1};
   edit->WindowProc = [edit, &editSaw](TMessage& M) {
@@ -165,7 +169,7 @@ TEST_F(TWrappedFixture, APressInsideTheBorderIsInClientCoordinates) {
     edit->WndProc(M);
   };
   TPoint swatchSaw{-1, -1};
-  swatch->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { swatchSaw = {X, Y}; };
+  Swatch->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { swatchSaw = {X, Y}; };
   QWidget* w = edit->Handle();
   auto press = [w](QPoint At) {
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(At), w->mapToGlobal(QPointF(At)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
