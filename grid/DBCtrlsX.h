@@ -244,10 +244,22 @@ protected:
   bool NoClickCloseUp() const { return FNoClickCloseUp; }
   void SetNoClickCloseUp(bool Value) { FNoClickCloseUp = Value; }
   TRect ButtonsRect() const;
+  // A single-line border without the sunken 3-D look: buttons and text sit inside its pixel.
+  bool ThinBorder() const { return !Ctl3D() && BorderStyle() == bsSingle; }
   virtual Integer NaturalImageIndex() { return -1; }
   virtual void RefreshImageIndex();
   virtual void PaintImage(TCanvas* Canvas);
   virtual void PaintRequiredMark(TCanvas* Canvas);
+  // The text the edit paints itself: the component's name while designed without data, a
+  // copy's field text while painting a copy for another record, else the EditText.
+  virtual String TextForPaint();
+  // Where the painted text starts: X from the left of a left-aligned text (and from the
+  // right of a right-aligned one), Y from the top.
+  TPoint TextMargins();
+  // The room the painted text is aligned in, between image and buttons.
+  TRect PaintTextRect() const;
+  // The canvas of the edit's own painting, made on first use.
+  TControlCanvas* PaintCanvas();
   virtual void FitHeight();
   virtual void ApplyAutoHeight();
   // The user resized the open list of recent values: the list keeps its rows and width.
@@ -295,9 +307,13 @@ protected:
   bool IsFocusedState() const { return FFocused; }
   bool Posting() const { return FPosting; }
   bool Designing() const { return ComponentState().Contains(csDesigning); }
+  // The window's own alignment; it never changes with the focus, so the caret never jumps.
   void ApplyWindowAlignment();
-  // The window shows the alignment also while focused (else left while the user types).
-  virtual bool KeepsAlignmentWhileFocused() const { return FWordWrap; }
+  // The window aligns its text as the edit is aligned; otherwise it keeps it at the reading
+  // order's start, and the edit shows other alignments by painting its text while unfocused.
+  virtual bool WindowTakesAlignment() const { return FWordWrap; }
+  // Alignment as it looks: left and right swap right to left.
+  TAlignment ShownAlignment() const;
   void SetWindowReadOnly(bool Value);
   // A browsing edit's window is read-only, yet the first letter typed through an input
   // method must start composing, not arrive raw.
@@ -358,6 +374,10 @@ private:
   std::unique_ptr<TEditButtonsX> FEditButtons;
   void ApplyImageChange();
   bool RequiredMarkState();
+  // The window shows its own text; else the edit paints it aligned as ShownAlignment.
+  bool WindowPaintsText(TAlignment Shown) const;
+  void PaintOwnText(TCanvas* Canvas, TAlignment Shown);
+  std::unique_ptr<TControlCanvas> FPaintCanvas;
   TEditButtonControlList FButtonControls;
   std::unique_ptr<TEditImageX> FEditImage;
   Integer FButtonAreaWidth = 0;
@@ -438,6 +458,8 @@ protected:
   void StepByUser(bool Up) override;
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
   TWinControl* OpenDropDownWindow() const override;
+  // A copy shows the field's date formatted as the edit formats its value.
+  String TextForPaint() override;
 
 private:
   void SetTextGuarded(const String& Text);
@@ -543,6 +565,8 @@ protected:
   void LoadText(const String& Text) override;
   void LoadValue(const Variant& V) override;
   void PostToField() override;
+  // A key-mode box's copy shows the item of the field's key.
+  String TextForPaint() override;
   void DropFieldMaxLength() override;
   void SyncReadOnly() override;
   // A key-mode box keeps its window read-only also where entering opens the window.
@@ -636,7 +660,7 @@ protected:
 
   TAlignment NaturalAlignment() const override;
   // A number stays where it is aligned while the user types it.
-  bool KeepsAlignmentWhileFocused() const override { return true; }
+  bool WindowTakesAlignment() const override { return true; }
   Variant ReadValue() override { return FCurrentValue; }
   bool AcceptsChar(const String& Ch) override;
   void FieldValueChanged() override;

@@ -105,12 +105,18 @@ void TCustomDBEditX::SetAlignment(TAlignment Value) {
   FAlignmentAssigned = true;
   FAlignment = Value;
   ApplyWindowAlignment();
+  Invalidate();
+}
+
+TAlignment TCustomDBEditX::ShownAlignment() const {
+  const TAlignment alignment = Alignment();
+  if (!UseRightToLeftAlignment() || alignment == taCenter) return alignment;
+  return alignment == taLeftJustify ? taRightJustify : taLeftJustify;
 }
 
 void TCustomDBEditX::ApplyWindowAlignment() {
-  // While the user types the text stays left-aligned so the caret never jumps; the
-  // unfocused edit shows the value aligned as asked.
-  TCustomEdit::SetAlignment(FFocused && !KeepsAlignmentWhileFocused() ? taLeftJustify : Alignment());
+  if (WindowTakesAlignment()) TCustomEdit::SetAlignment(ShownAlignment());
+  else TCustomEdit::SetAlignment(UseRightToLeftAlignment() ? taRightJustify : taLeftJustify);
 }
 
 void TCustomDBEditX::SetEditMask(const String& Value) {
@@ -204,6 +210,7 @@ void TCustomDBEditX::HandleLinkData() {
 void TCustomDBEditX::FieldValueChanged() {
   TField* field = FDataLink->FirstField();
   if (field) {
+    if (field->Alignment() != FAlignment) Invalidate();
     if (!FAlignmentAssigned) ApplyWindowAlignment();
     if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->EditMask());
     if (!Designing() && (field->DataType() == ftString || field->DataType() == ftWideString) && MaxLength() == 0)
@@ -251,7 +258,11 @@ void TCustomDBEditX::SetWindowReadOnly(bool Value) {
 void TCustomDBEditX::SetFocusedState(bool Focused) {
   if (Focused == FFocused) return;
   FFocused = Focused;
+  // Setting the window's options anew sets its text anew too, which puts the caret at the
+  // end as a reload of the value does.
   ApplyWindowAlignment();
+  // An aligned edit paints its text itself only while unfocused.
+  if (FAlignment != taLeftJustify && !IsMasked()) Invalidate();
   FDataLink->Revert();
 }
 

@@ -36,6 +36,8 @@ void TCustomDBEditX::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomDBEditX::CreateHandle() {
+  // The alignment is one of the window's styles: it holds from the window's making.
+  ApplyWindowAlignment();
   TCustomMaskEdit::CreateHandle();
   ApplyAutoHeight();
   UpdateBorderActive();
@@ -45,15 +47,10 @@ void TCustomDBEditX::CreateHandle() {
   ApplyTextArea();
 }
 
-namespace {
-// A single-line border without the sunken 3-D look: the buttons sit inside its pixel.
-bool ThinBorder(const TCustomDBEditX* Edit) { return !Edit->Ctl3D() && Edit->BorderStyle() == bsSingle; }
-}  // namespace
-
 TRect TCustomDBEditX::ButtonsRect() const {
   const TRect client = ClientRect();
   const Integer w = client.Width(), h = client.Height();
-  TRect area = ThinBorder(this) ? TRect(w - FButtonAreaWidth - 1, 1, w - 1, h - 1) : TRect(w - FButtonAreaWidth, 0, w, h);
+  TRect area = ThinBorder() ? TRect(w - FButtonAreaWidth - 1, 1, w - 1, h - 1) : TRect(w - FButtonAreaWidth, 0, w, h);
   if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - w, 0);
   return area;
 }

@@ -138,12 +138,6 @@ void TCustomDBEditX::PaintRequiredMark(TCanvas* Canvas) {
   Canvas->Pen()->SetStyle(psSolid);
 }
 
-void TCustomDBEditX::PaintWindow(TCanvas* Canvas) {
-  TCustomMaskEdit::PaintWindow(Canvas);
-  PaintImage(Canvas);
-  PaintRequiredMark(Canvas);
-}
-
 // ---- border state
 
 void TCustomDBEditX::SetAlwaysShowBorder(bool Value) {

@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
@@ -35,4 +37,15 @@ void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {
   const bool pastesSelection = Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
   if (pastesSelection && EditRefusesWidgetChange(this)) return;
   QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TLineEditWidget::paintEvent(QPaintEvent* Event) {
+  if (!FPanelOnly) {
+    QLineEdit::paintEvent(Event);
+    return;
+  }
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 }

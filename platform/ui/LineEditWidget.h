@@ -6,10 +6,16 @@
 class TLineEditWidget : public QLineEdit {
 public:
   explicit TLineEditWidget(QWidget* Parent) : QLineEdit(Parent) {}
+  // While set, a paint shows the frame and background only: the edit shows its text itself.
+  void SetPanelOnly(bool Value) { FPanelOnly = Value; }
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  bool FPanelOnly = false;
 };

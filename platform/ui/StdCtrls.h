@@ -164,6 +164,9 @@ protected:
   // its start with CaretAtStart.
   void PutWidgetSelection(Integer Start, Integer Length, bool CaretAtStart = false);
   virtual void ApplyEditOptions();
+  // The window paints its frame and background, not its text: for an edit that shows its
+  // text its own way while it is not being typed in.
+  void PaintWindowPanel(TCanvas* Canvas);
   // A read-only window keeps its input method as it was, for an edit that becomes editable
   // as the user starts typing.
   virtual bool KeepsInputMethodWhileReadOnly() const { return false; }

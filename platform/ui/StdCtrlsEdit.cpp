@@ -1,4 +1,5 @@
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/EditLineBreaks.h"
 #include "platform/ui/LineEditWidget.h"
@@ -153,6 +154,15 @@ void TCustomEdit::ApplyEditOptions() {
   edit->setFrame(BorderStyle() != bsNone);
   edit->setAlignment(horizontal | Qt::AlignVCenter);
   if (FHasEditRect) edit->setTextMargins(margins);
+}
+
+void TCustomEdit::PaintWindowPanel(TCanvas* Canvas) {
+  auto* edit = dynamic_cast<TLineEditWidget*>(LineEdit());
+  if (edit) edit->SetPanelOnly(true);
+  TScopeGuard restore([edit] {
+    if (edit) edit->SetPanelOnly(false);
+  });
+  TWinControl::PaintWindow(Canvas);
 }
 
 String TCustomEdit::ApplyCharCase(const String& Value) const {

@@ -142,6 +142,46 @@ TEST(Edit, CharFromPosNamesTheCharacterAPressPutsTheCaretAt) {
   }
 }
 
+namespace {
+
+// An edit that may show its window's frame and background without the text.
+class TPanelEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  bool PanelOnly = false;
+protected:
+  void PaintWindow(TCanvas* Canvas) override {
+    if (PanelOnly) PaintWindowPanel(Canvas);
+    else TEdit::PaintWindow(Canvas);
+  }
+};
+
+}  // namespace
+
+TEST(Edit, ThePanelPaintShowsTheFrameAndBackgroundWithoutTheText) {
+  TShownForm f;
+  auto* edit = new TPanelEdit(f.Form);
+  edit->SetParent(f.Form);
+  edit->SetBounds(10, 10, 160, 24);
+  edit->SetColor(clYellow);
+  edit->SetText("WWWWWWWW");
+  const TRect client = edit->ClientRectInWindow();
+  auto darkPixels = [&](const QImage& Image) {
+    int count = 0;
+    for (int y = client.Top; y < client.Bottom; ++y)
+      for (int x = client.Left; x < client.Right; ++x) count += qGray(Image.pixel(x, y)) < 100 ? 1 : 0;
+    return count;
+  };
+  const QImage whole = uitest::Grab(edit->Handle());
+  ASSERT_GT(darkPixels(whole), 0) << "the text shows";
+  edit->PanelOnly = true;
+  edit->Handle()->update();
+  const QImage panel = uitest::Grab(edit->Handle());
+  EXPECT_EQ(darkPixels(panel), 0) << "no text";
+  EXPECT_EQ(panel.pixelColor(client.Right - 3, client.Top + client.Height() / 2), ColorToQColor(clYellow));
+  for (int x = 0; x < whole.width(); ++x) ASSERT_EQ(panel.pixel(x, 0), whole.pixel(x, 0)) << "the same frame, x " << x;
+}
+
 TEST(Memo, LinesAreTheTextWithLineBreaks) {
   TShownForm f;
   auto* memo = new TMemo(f.Form);

@@ -1,0 +1,90 @@
+// How the data-aware edit paints: its window shows the text while it is typed in, left-aligned
+// or wrapped; otherwise the edit paints the text itself, aligned, beside image and buttons.
+#include "grid/DBCtrlsX.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/SystemColors.h"
+#include <algorithm>
+
+void TCustomDBEditX::PaintWindow(TCanvas* Canvas) {
+  const TAlignment shown = ShownAlignment();
+  if (!WindowPaintsText(shown)) {
+    PaintOwnText(Canvas, shown);
+    return;
+  }
+  // The window fills its whole client area: image and mark go over it.
+  TCustomMaskEdit::PaintWindow(Canvas);
+  PaintImage(Canvas);
+  PaintRequiredMark(Canvas);
+}
+
+bool TCustomDBEditX::WindowPaintsText(TAlignment Shown) const {
+  if (FControlState.Contains(csPaintCopy) || (Designing() && !FDataLink->IsActive())) return false;
+  return Shown == taLeftJustify || Focused() || FWordWrap;
+}
+
+void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
+  // The window keeps its frame and background; only the text is the edit's.
+  PaintWindowPanel(Canvas);
+  PaintImage(Canvas);
+  TControlCanvas* canvas = PaintCanvas();
+  canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
+  TScopeGuard endPaint([canvas] { canvas->EndPaint(); });
+  canvas->Font()->Assign(Font());
+  if (!Enabled()) canvas->Font()->SetColor(clGrayText);
+  canvas->Brush()->SetColor(Color());
+  String text = TextForPaint();
+  if (!PasswordChar().isNull()) text = String(text.size(), PasswordChar());
+  const TPoint margins = TextMargins();
+  const TRect area = PaintTextRect();
+  Integer x = margins.X;
+  if (Shown == taRightJustify) x = area.Right - canvas->TextWidth(text) - margins.X;
+  else if (Shown == taCenter) x = (area.Right - canvas->TextWidth(text)) / 2;
+  canvas->TextRect(area, x, margins.Y, text);
+  PaintRequiredMark(canvas);
+}
+
+String TCustomDBEditX::TextForPaint() {
+  if (Designing() && !FDataLink->IsActive()) return Name();
+  const TField* field = FDataLink->FirstField();
+  if (FControlState.Contains(csPaintCopy) && field) return ApplyCharCase(field->DisplayText());
+  return EditText();
+}
+
+TPoint TCustomDBEditX::TextMargins() {
+  const Integer offset = BorderStyle() == bsNone ? 0 : Ctl3D() ? 1 : 2;
+  // The window counts the offset of its formatting rectangle among its margins; only the
+  // margin it keeps inside that rectangle belongs to the text.
+  TRect formatting;
+  Perform(EM_GETRECT, 0, LPARAM(&formatting));
+  const Integer windowMargin = std::max<Integer>(0, Integer(LoWord(Perform(EM_GETMARGINS))) - formatting.Left);
+  return TPoint(offset + windowMargin, offset);
+}
+
+TRect TCustomDBEditX::PaintTextRect() const {
+  const TRect client = ClientRect();
+  const Integer w = client.Width(), h = client.Height();
+  TRect area = ThinBorder() ? TRect(FImageWidth + 1, 1, w - FButtonAreaWidth - 2, h - 1)
+                            : TRect(FImageWidth, 0, w - FButtonAreaWidth - 1, h);
+  if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - FImageWidth, 0);
+  return area;
+}
+
+TControlCanvas* TCustomDBEditX::PaintCanvas() {
+  if (!FPaintCanvas) FPaintCanvas = std::make_unique<TControlCanvas>(this);
+  return FPaintCanvas.get();
+}
+
+// ---- what the other edits paint for a copy
+
+String TCustomDBDateTimeEditX::TextForPaint() {
+  const TField* field = DataLink()->FirstField();
+  if (ControlState().Contains(csPaintCopy) && field) return FormatValue(field->Value());
+  return TCustomDBEditX::TextForPaint();
+}
+
+String TCustomDBComboBoxX::TextForPaint() {
+  const TField* field = DataLink()->FirstField();
+  if (!FKeyMode || !ControlState().Contains(csPaintCopy) || !field) return TCustomDBEditX::TextForPaint();
+  const Integer index = FKeyItems->IndexOf(field->Text());
+  return index >= 0 && index < FUsableItemCount ? FItems->Strings(index) : String();
+}

@@ -1,0 +1,243 @@
+// The text a data-aware edit paints itself while it is not being typed in: where its ink
+// falls for each alignment and reading order, its colour when disabled, and the text a copy
+// painted for another record shows.
+#include "DBCtrlsXTestSupport.h"
+#include "grid/DBCtrlsX.h"
+#include <QImage>
+
+using dbedits::TPayTableForm;
+
+namespace {
+
+// The window as shown, in the edit's client coordinates.
+QImage ClientImage(TWinControl* Edit) {
+  QApplication::processEvents();
+  const TRect c = Edit->ClientRectInWindow();
+  return Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+}
+
+bool IsInk(const QColor& Pixel) { return qGray(Pixel.rgb()) < 170; }
+
+// The leftmost and rightmost columns of Area holding ink; {-1, -1} when there is none.
+std::pair<int, int> InkColumns(const QImage& Image, const TRect& Area) {
+  int first = -1, last = -1;
+  for (int x = Area.Left; x < Area.Right; ++x)
+    for (int y = Area.Top; y < Area.Bottom; ++y)
+      if (IsInk(Image.pixelColor(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// The darkest grey level of Area: the text's colour at the heart of its strokes.
+int DarkestGray(const QImage& Image, const TRect& Area) {
+  int darkest = 255;
+  for (int x = Area.Left; x < Area.Right; ++x)
+    for (int y = Area.Top; y < Area.Bottom; ++y) darkest = std::min(darkest, qGray(Image.pixelColor(x, y).rgb()));
+  return darkest;
+}
+
+enum TSide { sLeft, sRight, sCentre };
+
+// Whether the ink of Area stands at Side of it: next to that edge (within what the window
+// leaves as its margin) and well away from the other.
+void ExpectInkAt(TSide Side, const QImage& Image, const TRect& Area) {
+  const auto [first, last] = InkColumns(Image, Area);
+  ASSERT_GE(first, 0) << "the text shows";
+  ASSERT_LT(last - first, Area.Width() / 2);
+  const int leftGap = first - Area.Left, rightGap = Area.Right - 1 - last;
+  switch (Side) {
+    case sLeft:
+      EXPECT_LE(leftGap, 10) << "at the left";
+      EXPECT_GT(rightGap, Area.Width() / 3);
+      break;
+    case sRight:
+      EXPECT_LE(rightGap, 10) << "at the right";
+      EXPECT_GT(leftGap, Area.Width() / 3);
+      break;
+    case sCentre: EXPECT_NEAR(leftGap, rightGap, 6) << "in the middle"; break;
+  }
+}
+
+// Text area less a pixel all round, clear of the window's frame.
+TRect InkArea(TCustomDBEditX* Edit) {
+  TRect area = Edit->TextAreaRect();
+  InflateRect(area, -1, -1);
+  return area;
+}
+
+// An unbound edit with its drop-down button shown, placed before its window is made.
+TDBEditX* PlaceEdit(TPayTableForm& F, TBiDiMode Mode, TAlignment Alignment, const char* Text) {
+  auto* edit = new TDBEditX(F.Form);
+  edit->SetBiDiMode(Mode);
+  edit->SetAlignment(Alignment);
+  edit->EditButton()->SetVisible(true);
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetParent(F.Form);
+  edit->SetText(QString::fromUtf8(Text));
+  return edit;
+}
+
+}  // namespace
+
+TEST(DBEditXPaint, UnfocusedTextStandsAsAlignedAndFocusedTextWhereTheWindowPutsIt) {
+  struct Case {
+    const char* name;
+    TBiDiMode mode;
+    TAlignment alignment;
+    TSide unfocused, focused;
+    bool image;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"right-aligned", bdLeftToRight, taRightJustify, sRight, sLeft, false},
+           {"right-aligned beside an image", bdLeftToRight, taRightJustify, sRight, sLeft, true},
+           {"centred", bdLeftToRight, taCenter, sCentre, sLeft, false},
+           {"left-aligned", bdLeftToRight, taLeftJustify, sLeft, sLeft, false},
+           {"right to left", bdRightToLeft, taLeftJustify, sRight, sRight, false},
+           {"right to left, right-aligned", bdRightToLeft, taRightJustify, sRight, sRight, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    TDBEditX* edit = PlaceEdit(f, c.mode, c.alignment, "12345");
+    TImageList images(f.Form);
+    if (c.image) {
+      // One red image, shown whatever the value.
+      images.SetSize(8, 8);
+      TBitmap red;
+      red.SetSize(8, 8);
+      red.Canvas()->Brush()->SetColor(clRed);
+      red.Canvas()->FillRect(TRect(0, 0, 8, 8));
+      images.AddMasked(&red, clFuchsia);
+      edit->SetImages(&images);
+      edit->SetOnGetImageIndex([](TObject*, Integer& Index) { Index = 0; });
+    }
+    const TRect area = edit->TextAreaRect();
+    ASSERT_GT(area.Width(), 0);
+    ASSERT_EQ(area.Left > 0, c.mode == bdRightToLeft || c.image) << "the button is on the reading order's far side";
+    auto expectSide = [&](TSide Side, const char* State) {
+      SCOPED_TRACE(State);
+      const QImage shown = ClientImage(edit);
+      ExpectInkAt(Side, shown, InkArea(edit));
+      if (c.image) {
+        EXPECT_EQ(shown.pixelColor(area.Left / 2, shown.height() / 2), QColor(Qt::red)) << "the image";
+      }
+    };
+    expectSide(c.unfocused, "unfocused");
+    edit->SetFocus();
+    ASSERT_TRUE(edit->Focused());
+    edit->SetSelStart(0);
+    expectSide(c.focused, "focused");
+    f.Leave();
+    expectSide(c.unfocused, "left again");
+  }
+}
+
+TEST(DBEditXPaint, ANumberStandsWhereItsReadingOrderPutsItFocusedOrNot) {
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdLeftToRight ? "left to right" : "right to left");
+    TPayTableForm f;
+    auto* edit = new TDBNumberEditX(f.Form);
+    edit->SetBiDiMode(mode);
+    edit->SetBounds(0, 30, 150, 21);
+    edit->SetParent(f.Form);
+    edit->SetValue(Variant(1234.5));
+    for (const bool focused : {false, true}) {
+      if (focused) {
+        edit->SetFocus();
+        ASSERT_TRUE(edit->Focused());
+        edit->SetSelStart(0);
+      }
+      SCOPED_TRACE(focused ? "focused" : "unfocused");
+      // A number is right-aligned; right to left that is the reading order's end, the left.
+      ExpectInkAt(mode == bdLeftToRight ? sRight : sLeft, ClientImage(edit), InkArea(edit));
+    }
+  }
+}
+
+TEST(DBEditXPaint, ADisabledEditPaintsItsTextInTheGreyTextColour) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taRightJustify, "8888");
+  const int enabled = DarkestGray(ClientImage(edit), InkArea(edit));
+  EXPECT_LT(enabled, 40) << "window text";
+  edit->SetEnabled(false);
+  const QImage disabled = ClientImage(edit);
+  EXPECT_GE(InkColumns(disabled, InkArea(edit)).first, 0) << "the text still shows";
+  EXPECT_NEAR(DarkestGray(disabled, InkArea(edit)), qGray(ColorToQColor(clGrayText).rgb()), 12);
+}
+
+TEST(DBEditXPaint, APasswordShowsAsManyPasswordCharactersAsItHasCharacters) {
+  TPayTableForm f;
+  auto* edit = new TDBNumberEditX(f.Form);
+  edit->SetPasswordChar(u'*');
+  edit->SetBounds(0, 30, 150, 21);
+  edit->SetParent(f.Form);
+  edit->SetValue(Variant(1234.0));
+  auto* shown = new TDBEditX(f.Form);
+  shown->SetBounds(0, 90, 150, 21);
+  shown->SetParent(f.Form);
+  shown->SetAlignment(taRightJustify);
+  shown->SetText(QStringLiteral("****"));
+  // The stars the edit paints stand as the same stars typed into a plain edit stand.
+  const auto [first, last] = InkColumns(ClientImage(edit), InkArea(edit));
+  const auto [starsFirst, starsLast] = InkColumns(ClientImage(shown), InkArea(shown));
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(last - first, starsLast - starsFirst);
+}
+
+// A copy painted for another record (the data set moved without telling its controls)
+// shows what the edit itself shows once it follows the data set there.
+TEST(DBEditXPaint, ACopyPaintedForAnotherRecordShowsThatRecordsText) {
+  struct Case {
+    const char* name;
+    std::function<TCustomDBEditX*(TPayTableForm&)> place;
+  };
+  const std::initializer_list<Case> cases{
+      {"upper-cased text",
+       [](TPayTableForm& F) {
+         auto* edit = F.Place<TDBEditX>("name");
+         edit->SetCharCase(ecUpperCase);
+         return edit;
+       }},
+      {"date", [](TPayTableForm& F) { return F.Place<TDBDateTimeEditX>("day"); }},
+      {"key-mode combo box",
+       [](TPayTableForm& F) {
+         auto* combo = F.Place<TDBComboBoxX>("flag");
+         combo->Items()->SetText(QStringLiteral("是\n否"));
+         combo->KeyItems()->SetText(QStringLiteral("Y\nx"));
+         return combo;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    f.Query.Last();
+    TCustomDBEditX* edit = c.place(f);
+    edit->SetAlignment(taRightJustify);
+    const QImage before = ClientImage(edit);
+    f.Query.DisableControls();
+    f.Query.First();
+    TControlState state = edit->ControlState();
+    state.Include(csPaintCopy);
+    edit->SetControlState(state);
+    const QImage copy = ClientImage(edit);
+    state.Exclude(csPaintCopy);
+    edit->SetControlState(state);
+    f.Query.EnableControls();
+    const QImage following = ClientImage(edit);
+    ASSERT_FALSE(before == following) << "the two records show apart";
+    EXPECT_TRUE(copy == following);
+  }
+}
+
+TEST(DBEditXPaint, ADesignedEditWithoutDataShowsItsName) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBEditX>("name");
+  edit->SetName(QStringLiteral("EditName"));
+  f.Query.Close();
+  ASSERT_TRUE(edit->EditText().isEmpty());
+  EXPECT_LT(InkColumns(ClientImage(edit), InkArea(edit)).first, 0) << "running, an empty edit";
+  edit->SetDesigning(true);
+  EXPECT_GE(InkColumns(ClientImage(edit), InkArea(edit)).first, 0) << "designing, its name";
+}
