@@ -221,6 +221,7 @@ protected:
   virtual void CMGetDataLink(TMessage& Message);
   virtual void CMWantSpecialKey(TMessage& Message);
   virtual void CMHintShow(TMessage& Message);
+  void CMParentShowHintChanged(TMessage& Message) override;
   virtual bool CanUseButtons() const;
   TFieldDataLinkX* MakeDataLink();
   virtual TEditButtonX* MakeEditButton();
