@@ -221,6 +221,7 @@ protected:
   virtual void CMGetDataLink(TMessage& Message);
   virtual void CMWantSpecialKey(TMessage& Message);
   virtual void CMHintShow(TMessage& Message);
+  void CMParentShowHintChanged(TMessage& Message) override;
   virtual bool CanUseButtons() const;
   TFieldDataLinkX* MakeDataLink();
   virtual TEditButtonX* MakeEditButton();
@@ -332,6 +333,10 @@ protected:
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   // Keys reach the holder first; these answer whether the edit still handles the message.
   bool HolderKeyMessage(TMessage& Message);
+  // A key the edit's own KeyDown shows to the holder, after OnKeyDown, instead.
+  virtual bool ShowsKeyToHolderItself(Word, TShiftState) { return false; }
+  // In place the holder sees the key (it may zero it); stand-alone nothing happens.
+  void ShowKeyToHolder(Word& Key, TShiftState Shift);
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
   // The window got the keyboard: the border turns active.
@@ -451,6 +456,7 @@ protected:
   void PostToField() override;
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  bool ShowsKeyToHolderItself(Word Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // A typed date or time separator selects the next element instead of being typed.
   void TypeMaskedChar(QChar& Key) override;

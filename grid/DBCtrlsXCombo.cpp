@@ -341,8 +341,10 @@ void TCustomDBComboBoxX::Click() {
 }
 
 void TCustomDBComboBoxX::Dispatch(TMessage& Message) {
-  if (FKeyMode && Message.Msg == WM_LBUTTONDOWN && IsKeyModeTextMouse(Message) && CanUseButtons() && !DroppedDown()) {
-    // A press on the text of a key-mode box opens its list, as the button does.
+  if (FKeyMode && Message.Msg == WM_LBUTTONDOWN && PtInRect(TextAreaRect(), LParamToPoint(Message.LParam)) &&
+      CanUseButtons() && !DroppedDown()) {
+    // A press on the text of a key-mode box opens its list, as the button does; the item's
+    // image beside it is no text.
     TCustomDBEditX::Dispatch(Message);
     if (CanFocus()) SetFocus();
     OpenDropDown();

@@ -188,14 +188,29 @@ void TCustomDBDateTimeEditX::StepElement(bool Up) {
   SetSelLength(selLength);
 }
 
+namespace {
+bool NoShiftKeys(TShiftState Shift) {
+  return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+}
+}  // namespace
+
+// Up and Down step the element under the caret: OnKeyDown, then the holder, may stop it
+// before the step.
+bool TCustomDBDateTimeEditX::ShowsKeyToHolderItself(Word Key, TShiftState Shift) {
+  return !FCalendarOpen && IsMasked() && NoShiftKeys(Shift) && (Key == VK_UP || Key == VK_DOWN) && !ReadOnly();
+}
+
 void TCustomDBDateTimeEditX::KeyDown(Word& Key, TShiftState Shift) {
-  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-  if (IsMasked() && plain && (Key == VK_UP || Key == VK_DOWN) && !ReadOnly()) {
+  const bool plain = NoShiftKeys(Shift);
+  if (ShowsKeyToHolderItself(Key, Shift)) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    if (Key != 0) ShowKeyToHolder(Key, Shift);
     if (Key == 0) return;
     if (DataLink()->BeginValueEdit()) StepElement(Key == VK_UP);
-    // The stepped key goes on as any key does: OnKeyDown sees it again and it may be a
-    // button's shortcut.
+    // The stepped key goes on as any key does: the holder and OnKeyDown see it again and it
+    // may be a button's shortcut.
+    ShowKeyToHolder(Key, Shift);
+    if (Key == 0) return;
   }
   if (IsMasked() && plain && (Key == VK_LEFT || Key == VK_RIGHT) && SelLength() > 1) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);

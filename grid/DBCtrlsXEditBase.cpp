@@ -139,6 +139,13 @@ void TCustomDBEditX::SetShowHintFlag(bool Value) {
 
 void TCustomDBEditX::SyncShowHint() { SetShowHint(FTooltips || FShowHintFlag); }
 
+// Taking the parent's ShowHint makes it the edit's own, so that its ordinary hint shows.
+void TCustomDBEditX::CMParentShowHintChanged(TMessage&) {
+  if (!ParentShowHint() || !Parent()) return;
+  FShowHintFlag = Parent()->ShowHint();
+  FollowParentShowHint(FTooltips || FShowHintFlag);
+}
+
 bool TCustomDBEditX::CanUseButtons() const { return Enabled() && FDataLink->IsActive(); }
 
 TAlignment TCustomDBEditX::NaturalAlignment() const {

@@ -60,10 +60,15 @@ bool TCustomDBEditX::HolderKeyMessage(TMessage& Message) {
   TWMKey keyMessage{Message};
   Word key = keyMessage.CharCode();
   const TShiftState shift = KeyDataToShiftState(keyMessage.KeyData());
+  if (Message.Msg == WM_KEYDOWN && ShowsKeyToHolderItself(key, shift)) return true;
   if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) FHolderIntf->HolderKeyDown(this, key, shift);
   else FHolderIntf->HolderKeyUp(this, key, shift);
   keyMessage.SetCharCode(key);
   return key != 0;
+}
+
+void TCustomDBEditX::ShowKeyToHolder(Word& Key, TShiftState Shift) {
+  if (FHolderIntf) FHolderIntf->HolderKeyDown(this, Key, Shift);
 }
 
 // A press on the edit soon after the press on the holder that showed it is the second

@@ -173,7 +173,7 @@ Integer TCustomGridX::ClampPixelDelta(const TGridAxisDrawInfoX& A, Integer Delta
 void TCustomGridX::ApplyPixelDelta(const TGridAxisDrawInfoX& A, Integer Delta, Integer& First, Integer& Offset) const {
   Integer rest = Offset + Delta;
   if (Delta > 0) {
-    while (First < A.DataCount - 1 && A.ExtentOf(First) + A.LineWidth <= rest) {
+    while (First < A.DataCount - 1 && A.ExtentOf(First) + A.LineWidth < rest) {
       rest -= A.ExtentOf(First) + A.LineWidth;
       ++First;
     }

@@ -225,6 +225,28 @@ TEST(DBComboBoxX, AClickOnAKeyModeTextOpensTheListAndTheNextClickClosesIt) {
   EXPECT_FALSE(combo->ListVisible());
 }
 
+TEST(DBComboBoxX, OnlyAPressOnAKeyModeTextOpensTheListNotOneOnTheItemsImage) {
+  TPayTableForm f;
+  TImageList images(f.Form);
+  TDBComboBoxX* combo = TallComboWithImage(f, images);
+  combo->Items()->Add("Yes");
+  combo->KeyItems()->Add("Y");
+  ASSERT_GT(combo->ImageArea().Width(), 0);
+  struct Case {
+    const char* where;
+    TPoint at;
+    bool opens;
+  };
+  const Integer middle = combo->ClientHeight() / 2;
+  for (const Case& c : std::initializer_list<Case>{{"the image", TPoint(combo->ImageArea().Left + 2, middle), false},
+                                                   {"the text", TPoint(combo->TextAreaRect().Left + 2, middle), true}}) {
+    f.Leave();
+    dbedits::Click(combo, c.at);
+    EXPECT_EQ(combo->ListVisible(), c.opens) << c.where;
+    if (combo->ListVisible()) dbedits::PressKey(combo, Qt::Key_Escape, QStringLiteral("\x1b"));
+  }
+}
+
 TEST(DBComboBoxX, TheWheelScrollsAnOpenListInsteadOfSteppingTheItem) {
   TPayTableForm f;
   QStringList items;

@@ -187,6 +187,34 @@ TEST(DBEditX, TooltipShowsAClippedTextInTheEditsFont) {
   EXPECT_EQ(edit->Perform(CM_HINTSHOW, 0, LPARAM(&fits)), 1) << "no tip for a text that fits, without ShowHint";
 }
 
+TEST(DBEditX, AnEditFollowingItsParentsShowHintShowsItsOwnHint) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBEditX>("name");
+  edit->SetHint(QStringLiteral("员工姓名"));
+  const TPoint inside = edit->ClientToScreen(TPoint(5, 5));
+  auto hintAfterEntering = [&]() -> String {
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit->Handle(), &enter);
+    Application->ActivateHint(inside);
+    THintWindow* window = Application->HintWindow();
+    const String shown = window && window->Handle()->isVisible() ? window->Caption() : String();
+    Application->CancelHint();
+    return shown;
+  };
+  f.Form->SetShowHint(true);
+  EXPECT_TRUE(edit->ShowHintFlag());
+  EXPECT_TRUE(edit->ParentShowHint()) << "the edit goes on following its parent";
+  EXPECT_EQ(hintAfterEntering(), QStringLiteral("员工姓名"));
+  f.Form->SetShowHint(false);
+  EXPECT_FALSE(edit->ShowHintFlag());
+  EXPECT_EQ(hintAfterEntering(), String());
+  edit->SetShowHintFlag(true);
+  f.Form->SetShowHint(true);
+  f.Form->SetShowHint(false);
+  EXPECT_TRUE(edit->ShowHintFlag()) << "a ShowHint of its own no longer follows the parent";
+  EXPECT_FALSE(edit->ParentShowHint());
+}
+
 TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
   TPayTableForm f;
   TDBEditX* edit = FocusedRecentValuesEdit(f, {"abc", "Abd", "xyz"});

@@ -22,6 +22,7 @@ public:
   }
   void HolderKeyDown(TControl*, Word& Key, TShiftState) override {
     KeysDown.push_back(Key);
+    if (Order) *Order << QStringLiteral("holder");
     if (Key == StoppedKey) Key = 0;
   }
   void HolderKeyPress(TControl*, QChar& Key) override {
@@ -36,6 +37,7 @@ public:
   Word StoppedKey = 0;
   QChar StoppedChar;
   std::vector<Word> KeysDown;
+  QStringList* Order = nullptr;  // "holder" for each key it sees, among the test's own entries
 };
 
 struct TInplaceFixture {
@@ -68,6 +70,42 @@ TEST(DBEditXInplace, TheHolderSeesKeysFirstAndAZeroedKeyStopsTheEdit) {
   x.Holder->SwallowedMessage = WM_CHAR;
   dbedits::Type(x.Edit, "c");
   EXPECT_EQ(x.Edit->Text(), "ab") << "a message the holder answers does not reach the edit";
+}
+
+TEST(DBEditXInplace, UpAndDownInADateTimeEditGoToOnKeyDownAndThenTheHolderBeforeTheStep) {
+  struct Case {
+    const char* stoppedBy;
+    QStringList order;
+    const char* text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", {"OnKeyDown", "holder", "holder", "OnKeyDown"}, "2026-04-14"},
+           {"OnKeyDown", {"OnKeyDown"}, "2026-03-14"},
+           {"holder", {"OnKeyDown", "holder"}, "2026-03-14"}}) {
+    SCOPED_TRACE(c.stoppedBy);
+    dbedits::TPayTableForm f;
+    auto* holder = new TRecordingHolder(f.Form);
+    holder->SetBounds(0, 30, 300, 100);
+    holder->SetParent(f.Form);
+    auto* edit = new TDBDateTimeEditX(f.Form);
+    edit->SetParent(holder);
+    edit->SetDataSource(&f.Source);
+    edit->SetDataField(QStringLiteral("day"));
+    edit->AttachToHolder(holder);
+    QStringList order;
+    holder->Order = &order;
+    if (QString(c.stoppedBy) == "holder") holder->StoppedKey = VK_UP;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      order << QStringLiteral("OnKeyDown");
+      if (QString(c.stoppedBy) == "OnKeyDown") Key = 0;
+    };
+    holder->SetFocus();
+    edit->ShowInRect(TRect(10, 10, 160, 31), false);
+    edit->SetSelStart(5);
+    dbedits::PressKey(edit, Qt::Key_Up);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(edit->EditText(), c.text);
+  }
 }
 
 TEST(DBEditXInplace, ShowsInARectangleTakesTheHoldersFocusAndAnEmptyRectangleHidesIt) {

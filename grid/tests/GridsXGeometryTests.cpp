@@ -50,6 +50,17 @@ TEST(GridsXGeometry, ScreenRectanglesOfCellsAndRanges) {
   EXPECT_EQ(g.CellAtPoint(70, 30), (TGridCoord{2, 1}));
 }
 
+TEST(GridsXGeometry, ARangeBeginningBeyondTheLastColumnHasNoRectangle) {
+  TTestGrid g(nullptr);
+  g.SetContraColCount(1);  // column 5, the last one
+  g.OutBoundaryData()->RightIndent = 10;
+  for (const TGridRectX range : std::initializer_list<TGridRectX>{{6, 1, 6, 1}, {8, 1, 9, 1}}) {
+    TRect r(1, 1, 2, 2);
+    g.GridRectToScreen(range, r, false);
+    EXPECT_EQ(r, TRect()) << range.Left;
+  }
+}
+
 TEST(GridsXGeometry, HiddenLinesTakeNoSpaceAndAreSteppedOver) {
   TTestGrid g(nullptr);
   g.SetColCount(10);
@@ -107,6 +118,27 @@ TEST(GridsXGeometry, PixelScrollingStopsAtBothEnds) {
   EXPECT_EQ(g.LeftCol(), 1);
   EXPECT_EQ(g.LeftColOffset(), 0);
   EXPECT_EQ(g.HorzScrollPos(), 0);
+}
+
+TEST(GridsXGeometry, PixelScrollingPassesOnlyColumnsShorterThanTheDistance) {
+  struct Case {
+    Integer dx, leftCol, offset, columnAtFixedEnd;
+  };
+  // Columns take 64 pixels and their line 1.
+  for (const Case& c : std::initializer_list<Case>{{64, 1, 64, 1}, {65, 1, 65, 2}, {66, 2, 1, 2}, {131, 3, 1, 3}}) {
+    SCOPED_TRACE(c.dx);
+    TGridOnForm f(300, 200);
+    TTestGrid& g = *f.Grid;
+    g.SmoothHorz = true;
+    g.SetColCount(10);
+    QApplication::processEvents();
+    g.Perform(WM_HSCROLL, TWMScroll::Pack(SB_THUMBPOSITION, c.dx));
+    EXPECT_EQ(g.LeftCol(), c.leftCol);
+    EXPECT_EQ(g.LeftColOffset(), c.offset);
+    EXPECT_EQ(g.HorzScrollPos(), c.dx);
+    const Integer fixedEnd = g.Info().Horz.FixedEnd;
+    EXPECT_EQ(g.CellAtPoint(fixedEnd, 30).X, c.columnAtFixedEnd) << "the column showing first";
+  }
 }
 
 TEST(GridsXGeometry, PixelScrollingIsOffForCellModeAxes) {

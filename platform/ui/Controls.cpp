@@ -112,7 +112,11 @@ void TControl::MouseCrossed(TMessage& Message, bool Entered) {
 
 void TControl::CMParentShowHintChanged(TMessage&) {
   if (!FParentShowHint || !FParent) return;
-  FShowHint = FParent->ShowHint();
+  FollowParentShowHint(FParent->ShowHint());
+}
+
+void TControl::FollowParentShowHint(bool Value) {
+  FShowHint = Value;
   Perform(CM_SHOWHINTCHANGED);
 }
 

@@ -310,6 +310,8 @@ protected:
   virtual void CMMouseEnter(TMessage& Message);
   virtual void CMMouseLeave(TMessage& Message);
   virtual void CMParentShowHintChanged(TMessage& Message);
+  // Sets ShowHint as the parent's does, leaving ParentShowHint on.
+  void FollowParentShowHint(bool Value);
   virtual void WMSize(TMessage& Message);
 
   TControlState FControlState;

@@ -243,6 +243,8 @@ TEST(ZipExtraction, ARenamedTargetIsDecodedInItsNewFolder) {
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "existing");
 }
 
+// Run by the super-user, who may write any file, this also holds that read-only means the
+// owner may not write, not that the running user may not.
 TEST(ZipExtraction, ReadOnlyFilesAreReplacedOnlyWhenAllowed) {
   TFixture f;
   ASSERT_EQ(f.Zip({"a.txt"}), 1);
