@@ -70,6 +70,8 @@ void TSkinData::SetSkinFile(const String& Value) {
   if (!QFileInfo(file).isFile()) return;
   if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Value, file.errorString()));
   FPackage = file.readAll();
+  // Held as long as the component: without the slack reading left behind it.
+  FPackage.squeeze();
   Build();
   // Forms skinned already are told even when the file was refused: they keep the skin they
   // had, and whoever listens to OnSkinChanged hears that the command ran.

@@ -6,6 +6,8 @@
 #include "skin/SkinPixels.h"
 #include "skin/SkinReader.h"
 #include "skin/SkinText.h"
+#include <QBuffer>
+#include <QImageReader>
 
 namespace {
 
@@ -76,9 +78,15 @@ private:
     const String name = text.mid(std::max(text.lastIndexOf(u'\\'), text.lastIndexOf(u':')) + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (name.isEmpty() || dot < 0 || name.mid(dot) != u".bmp") return QImage();
-    const QByteArray member = FReader.GetMember(name);
+    QByteArray member = FReader.GetMember(name);
     if (member.isEmpty()) return QImage();
-    const QImage image = QImage::fromData(member, "BMP");
+    QBuffer device(&member);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, "bmp");
+    // Only the built-in bitmap reader: a reader free to guess the format first loads every
+    // image plugin installed to ask it, and they stay in memory for the program's life.
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull()) throw EInvalidGraphic("Bitmap image is not valid: " + name);
     return AsSkinBitmap(image);
   }

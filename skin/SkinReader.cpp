@@ -49,7 +49,9 @@ void TSkinReader::ReadPackage(const QByteArray& packed) {
     Refuse("it declares more data than it holds");
 
   bool cutShort = false;
-  const QByteArray unpacked = LzhDecode(packed.mid(4), unpackedSize, &cutShort);
+  // The stream is read in place: the package and what it unpacks to are held once each.
+  const QByteArray unpacked =
+      LzhDecode(QByteArray::fromRawData(packed.constData() + 4, packed.size() - 4), unpackedSize, &cutShort);
   if (cutShort) Refuse("it ends before its data does");
   QByteArray header = unpacked.left(HeaderSize);
   const qsizetype headerRead = header.size();
@@ -71,7 +73,7 @@ void TSkinReader::ReadPackage(const QByteArray& packed) {
   for (qsizetype i = 0; i < names.size(); ++i) {
     const int32_t size = Int32At(unpacked, sizesAt + 4 * i);
     if (size < 0) Refuse("a member has a negative size");
-    offsets.push_back(qsizetype(total));
+    offsets.push_back(dataAt + qsizetype(total));
     sizes.push_back(size);
     total += size;
   }
@@ -81,7 +83,8 @@ void TSkinReader::ReadPackage(const QByteArray& packed) {
   FNames = names;
   FSizes = std::move(sizes);
   FOffsets = std::move(offsets);
-  FData = unpacked.mid(dataAt);
+  // The members stay where they were unpacked, behind the header and tables, not copied out.
+  FData = unpacked;
 }
 
 QByteArray TSkinReader::MemberAt(int index) const { return FData.mid(FOffsets[size_t(index)], FSizes[size_t(index)]); }

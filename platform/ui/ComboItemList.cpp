@@ -15,7 +15,10 @@ void TComboItemList::Replace(const QStringList& Texts) {
 int TComboItemList::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(FTexts.size()); }
 
 QVariant TComboItemList::data(const QModelIndex& Index, int Role) const {
-  if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return QVariant();
+  // Views ask with invalid indexes too (for an empty list, a missing current row): they get
+  // nothing back, without the model check's warning.
+  if (!Index.isValid() || !checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return QVariant();
   if (Role != Qt::DisplayRole && Role != Qt::EditRole) return QVariant();
   return FTexts.at(Index.row());
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +257,25 @@ TEST(SkinModel, EmbeddedDefaultSkinBuilds) {
   model.Build(DefaultSkinPackage());
   EXPECT_FALSE(model.SkinNotBuilt);
   EXPECT_NE(model.MenuItem, nullptr);
+}
+
+// A skin's bitmaps are read by the built-in bitmap reader alone: building one loads none of
+// the image plugins installed beside Qt, which would stay in memory for the program's life.
+// The build runs in a fresh process, where no other test has loaded them yet.
+TEST(SkinModel, BuildingLoadsNoImagePlugin) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto pluginsMapped = [] {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+  };
+  EXPECT_EXIT(
+      {
+        if (pluginsMapped()) ::_exit(2);
+        TSkinModel model;
+        model.Build(DefaultSkinPackage());
+        ::_exit(model.SkinNotBuilt ? 3 : pluginsMapped() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

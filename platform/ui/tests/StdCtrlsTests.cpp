@@ -379,6 +379,32 @@ TEST(ComboBox, ItemsAddedInAnUpdateBracketReachTheWidgetInOneInsert) {
   EXPECT_EQ(widget->lineEdit()->text(), "职员7");
 }
 
+namespace {
+QStringList CheckIndexWarnings;
+void CatchCheckIndexWarning(QtMsgType, const QMessageLogContext& Context, const QString& Message) {
+  if (Context.category && QLatin1String(Context.category) == QLatin1String("qt.core.qabstractitemmodel.checkindex"))
+    CheckIndexWarnings << Message;
+}
+}  // namespace
+
+// A box without a current entry is asked for the text of an invalid index (the box is
+// shown, its entries replaced, its text read): it answers with nothing, without the
+// model check's warning.
+TEST(ComboBox, InvalidIndexesAreAnsweredWithoutAWarning) {
+  CheckIndexWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(CatchCheckIndexWarning);
+  const TScopeGuard restore([previous] { qInstallMessageHandler(previous); });
+  ShownComboBox shown;
+  ASSERT_NE(shown.Widget, nullptr);
+  EXPECT_FALSE(shown.Widget->model()->data(QModelIndex()).isValid());
+  EXPECT_EQ(shown.Widget->currentText(), "");
+  shown.Combo->Items()->SetCommaText("件,套");
+  shown.Combo->SetItemIndex(-1);
+  EXPECT_EQ(shown.Widget->currentText(), "");
+  EXPECT_EQ(shown.Widget->itemText(1), "套");
+  EXPECT_EQ(CheckIndexWarnings, QStringList());
+}
+
 TEST(ScrollBar, UserScrollingArrivesAsOnScrollThenOnChange) {
   TShownForm f;
   auto* bar = new TScrollBar(f.Form);
