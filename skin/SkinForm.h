@@ -74,6 +74,9 @@ public:
   // downs of its main menus (of its bar with a skinned frame, of any with xcMenuItem); else
   // nullptr. Item is compared only, never read.
   const TMenu* MenuOfDrawnItem(const TMenuItem* Item) const;
+  // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
+  // downs) are measured by the form, or no longer.
+  void MeasureMenus(bool On);
 
   // Painters of this form's controls. The list takes Painter and owns it from then on; a
   // painter already in it is left as it is (true answers that it was there).
@@ -148,9 +151,6 @@ private:
   Integer MenuItemLeftWidth() const;
   // Gives Item the form's measuring when it has none, or takes the form's back.
   void SetMeasuring(TMenuItem* Item, bool On);
-  // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
-  // downs) are measured by the form, or no longer.
-  void MeasureMenus(bool On);
   // Takes the form's measuring back from every item that has it.
   void StopMeasuring();
   // The form draws and measures the items of Popup, one of its own popup menus.

@@ -5,6 +5,7 @@
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
+#include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
 #include <QAction>
 #include <QApplication>
@@ -365,6 +366,37 @@ TEST(SkinMenus, NoItemKeepsTheMeasuringOfASkinnedFormThatIsGone) {
   }
 }
 
+TEST(SkinMenus, APopupMenuTheFormGetsAfterItWasSkinnedIsMeasuredForTheSkinnedDrawing) {
+  // The popup menu is shown as it is, or first the skin is re-applied.
+  for (const bool reApplied : {false, true}) {
+    SCOPED_TRACE(reApplied);
+    TSkinSession session(2);
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    TPopupMenu popup(&form);
+    TPopupMenu plain(nullptr);
+    for (const char* caption : {"复制", "粘贴"}) {
+      popup.Items()->Add(Item(&form, caption));
+      plain.Items()->Add(Item(&form, caption));
+    }
+    if (reApplied) {
+      form.Perform(SKIN_REAPPLY);
+      EXPECT_TRUE(popup.Items()->Items(0)->OnMeasureItem);
+    }
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
+    QApplication::processEvents();
+    ASSERT_TRUE(TSkinPopMenu::Of(menu.get())) << "the form draws the items";
+    // Each item makes room for the skin's glyph column beside the menu's own measure.
+    const TSkinModel& m = session.Data->Model();
+    const Integer leftWidth = m.MenuItem ? m.MenuItem->LeftWidth : 0;
+    EXPECT_EQ(menu->width(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint().width() + leftWidth + 35);
+    menu->close();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 namespace {
 
 // The columns of the item rectangle R that carry ink: a pixel that differs from the item's
@@ -718,7 +750,7 @@ QRgb GlyphCentre(QMenu* Menu, QAction* Action, Integer LeftWidth) {
 
 }  // namespace
 
-TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirOwnBitmap) {
+TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirOwnBitmapEmbossedWhenDisabled) {
   // With the skin's MenuItem element and without it (items on the menu colour).
   for (const bool element : {true, false}) {
     SCOPED_TRACE(element);
@@ -735,10 +767,12 @@ TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirO
     const std::unique_ptr<TBitmap> lime = Glyph(clLime);
     TPopupMenu popup(&form);
     popup.SetImages(&menuImages);
-    // Caption, image index, own bitmap, and the glyph's colour.
-    struct Case { const char* caption; Integer index; bool bitmap; TColor glyph; };
-    const std::initializer_list<Case> top{{"索引", 0, false, clBlue}, {"位图", -1, true, clLime}, {"两者", 0, true, clBlue}};
-    const std::initializer_list<Case> below{{"子索引", 0, false, clRed}, {"子位图", 5, true, clLime}};
+    // Caption, image index, own bitmap, the glyph's colour, and whether the item is enabled: a
+    // disabled item's glyph, from its images or its own bitmap, is embossed in the shadow colour.
+    struct Case { const char* caption; Integer index; bool bitmap; TColor glyph; bool enabled = true; };
+    const std::initializer_list<Case> top{{"索引", 0, false, clBlue}, {"位图", -1, true, clLime}, {"两者", 0, true, clBlue},
+                                          {"禁用索引", 0, false, clBtnShadow, false}, {"禁用位图", -1, true, clBtnShadow, false}};
+    const std::initializer_list<Case> below{{"子索引", 0, false, clRed}, {"子位图", 5, true, clLime}, {"子禁用位图", 5, true, clBtnShadow, false}};
     TMenuItem* sub = Item(&form, "子菜单");
     sub->SetSubMenuImages(&subImages);
     for (auto [parent, cases] : {std::pair{popup.Items(), top}, std::pair{sub, below}})
@@ -746,6 +780,7 @@ TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirO
         TMenuItem* item = Item(&form, c.caption);
         item->SetImageIndex(c.index);
         if (c.bitmap) item->SetBitmap(lime.get());
+        item->SetEnabled(c.enabled);
         parent->Add(item);
       }
     popup.Items()->Add(sub);
