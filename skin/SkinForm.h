@@ -122,6 +122,8 @@ public:
   TSkinButton* HotButton() const { return FHotButton; }
   void SetHotButton(TSkinButton* Value) { FHotButton = Value; }
   bool HasRegion() const { return FHasRegion; }
+  // The engine's own system menu (Tag 33333), or nullptr for a window without a system menu.
+  TPopupMenu* SystemMenuPopup() const { return FSystemMenuPopup.get(); }
   // The window point (frame included) of a screen point.
   TPoint WindowPoint(TPoint ScreenPoint) const;
 
@@ -180,6 +182,8 @@ private:
   void Maximise();
   void Minimise();
   void Restore();
+  // The form's own system menu (none for a window without one), made when the attach finishes.
+  void BuildSystemMenu();
   void SystemMenuAt(TPoint ScreenPoint);
   void SysCommand(WPARAM Command, LPARAM Key);
 

@@ -305,6 +305,41 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
   }
 }
 
+TEST(SkinMenus, TheSystemMenuIsMadeOnceSkinnedAndOffersOnlyTheStatesTheWindowIsNotIn) {
+  // Menus opened apart in time: a second opening within the double-click time would close the form.
+  TManualClock clock;
+  TClock::SetCurrent(&clock);
+  TScopeGuard systemClock([] { TClock::SetCurrent(nullptr); });
+  for (const bool systemMenu : {true, false}) {
+    SCOPED_TRACE(systemMenu);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    if (!systemMenu) form.SetBorderIcons({});
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    TPopupMenu* made = skinned->SystemMenuPopup();
+    ASSERT_EQ(made != nullptr, systemMenu);
+    if (!made) continue;
+    EXPECT_EQ(made->Tag(), 33333);
+    // Each request shows the menu made at the attach, its items enabled for the state now.
+    auto enabled = [&] {
+      clock.Advance(10000);
+      QStringList items;
+      LookAtSystemMenu(skinned, [&](QMenu* Menu) {
+        for (QAction* a : Menu->actions())
+          if (!a->isSeparator()) items << QStringLiteral("%1:%2").arg(a->text().simplified().section(u' ', 0, 0)).arg(a->isEnabled());
+      });
+      EXPECT_EQ(skinned->SystemMenuPopup(), made);
+      return items;
+    };
+    EXPECT_EQ(enabled(), QStringList({"Restore:0", "Maximize:1", "Minimize:1", "Close:1"}));
+    form.Perform(WM_SYSCOMMAND, SC_MAXIMIZE);
+    QApplication::processEvents();
+    EXPECT_EQ(enabled(), QStringList({"Restore:1", "Maximize:0", "Minimize:1", "Close:1"}));
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinMenus, OnlyTheFormsOwnPopupMenusOutsideTheDisableTagHaveSkinnedItems) {
   TSkinSession session(2);
   TTestForm form(nullptr);
