@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QResizeEvent>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 // Paints the items of owner-drawn and virtual list boxes through the control.
@@ -264,11 +267,13 @@ void TCustomListBox::Dispatch(TMessage& Message) {
 
 namespace {
 
-// Tells the control when the list opens and closes.
+// Tells the control when the list opens and closes. A simple combo box has no list to open:
+// its list lies under its edit all the time, a window of its own inside the box.
 class TComboWidget : public QComboBox {
 public:
   using QComboBox::QComboBox;
   void showPopup() override {
+    if (FSimpleList) return;
     if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_DROPDOWN);
     QComboBox::showPopup();
     // However the list closes (an item picked, Escape, a click elsewhere), the control hears it.
@@ -283,8 +288,66 @@ public:
     return QComboBox::eventFilter(Watched, Event);
   }
 
+  // Makes or drops the list of the simple kind. It shows the box's items, follows the current
+  // item and picks one with a click as the drop-down list does; it never takes the focus.
+  void SetSimple(bool Value) {
+    if (Value == !FSimpleList.isNull()) return;
+    if (!Value) {
+      delete FSimpleList.data();
+    } else {
+      auto* list = new QListView(this);
+      list->setFocusPolicy(Qt::NoFocus);
+      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setModel(model());
+      QObject::connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) {
+        setCurrentIndex(Index.row());
+        Q_EMIT activated(Index.row());
+      });
+      QObject::connect(this, &QComboBox::currentIndexChanged, list, [this] { ShowCurrentInList(); });
+      FSimpleList = list;
+      ShowCurrentInList();
+      list->show();
+    }
+    // The edit and the list take their places anew.
+    QResizeEvent resize(size(), size());
+    resizeEvent(&resize);
+    update();
+  }
+  QAbstractItemView* SimpleList() const { return FSimpleList; }
+
+protected:
+  // The simple kind's frame and edit take the top of the box only, without an arrow.
+  void initStyleOption(QStyleOptionComboBox* Option) const override {
+    QComboBox::initStyleOption(Option);
+    if (!FSimpleList) return;
+    Option->rect.setHeight(EditHeight());
+    Option->subControls &= ~QStyle::SC_ComboBoxArrow;
+  }
+  void resizeEvent(QResizeEvent* Event) override {
+    QComboBox::resizeEvent(Event);
+    if (FSimpleList) FSimpleList->setGeometry(0, EditHeight(), width(), std::max(0, height() - EditHeight()));
+  }
+
 private:
+  // The height of the edit of a simple combo box: a box of one line in the box's font.
+  int EditHeight() const {
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    const QSize line(fontMetrics().horizontalAdvance(u'x'), fontMetrics().height());
+    return std::min(height(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, line, this).height());
+  }
+  void ShowCurrentInList() {
+    if (!FSimpleList) return;
+    const QModelIndex current = model()->index(currentIndex(), 0);
+    FSimpleList->setCurrentIndex(current);
+    if (!current.isValid()) FSimpleList->clearSelection();
+    else FSimpleList->scrollTo(current);
+  }
+
   QPointer<QWidget> FWatchedList;
+  QPointer<QListView> FSimpleList;
 };
 
 }  // namespace
@@ -325,6 +388,7 @@ void TCustomComboBox::Rebuild() {
   if (!combo) return;
   FSyncing = true;
   const bool editable = FStyle == csDropDown || FStyle == csSimple;
+  if (auto* widget = dynamic_cast<TComboWidget*>(combo)) widget->SetSimple(FStyle == csSimple);
   if (combo->isEditable() != editable) {
     combo->setEditable(editable);
     if (QLineEdit* edit = combo->lineEdit()) {
@@ -427,6 +491,11 @@ void TCustomComboBox::SetSorted(bool Value) {
 void TCustomComboBox::SetMaxLength(Integer Value) {
   FMaxLength = Value;
   Rebuild();
+}
+
+QWidget* TCustomComboBox::ListWindow() const {
+  auto* widget = dynamic_cast<TComboWidget*>(ComboWidget());
+  return widget ? widget->SimpleList() : nullptr;
 }
 
 bool TCustomComboBox::DroppedDown() const {
