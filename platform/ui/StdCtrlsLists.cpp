@@ -5,13 +5,14 @@
 #include "platform/rtl/ScopeGuards.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QPointer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QResizeEvent>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 
 // Paints the items of owner-drawn and virtual list boxes through the control.
@@ -283,6 +284,10 @@ public:
     }
   }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // The box places its edit beside an arrow whenever it lays itself out; the simple kind's
+    // edit goes back across the whole top.
+    if (FSimpleList && Watched == lineEdit() && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
+      PlaceSimpleParts();
     if (Watched == FWatchedList && Event->type() == QEvent::Hide)
       if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
     return QComboBox::eventFilter(Watched, Event);
@@ -291,7 +296,10 @@ public:
   // Makes or drops the list of the simple kind. It shows the box's items, follows the current
   // item and picks one with a click as the drop-down list does; it never takes the focus.
   void SetSimple(bool Value) {
-    if (Value == !FSimpleList.isNull()) return;
+    if (Value == !FSimpleList.isNull()) {
+      PlaceSimpleParts();
+      return;
+    }
     if (!Value) {
       delete FSimpleList.data();
     } else {
@@ -309,9 +317,7 @@ public:
       ShowCurrentInList();
       list->show();
     }
-    // The edit and the list take their places anew.
-    QResizeEvent resize(size(), size());
-    resizeEvent(&resize);
+    PlaceSimpleParts();
     update();
   }
   QAbstractItemView* SimpleList() const { return FSimpleList; }
@@ -326,7 +332,25 @@ protected:
   }
   void resizeEvent(QResizeEvent* Event) override {
     QComboBox::resizeEvent(Event);
-    if (FSimpleList) FSimpleList->setGeometry(0, EditHeight(), width(), std::max(0, height() - EditHeight()));
+    PlaceSimpleParts();
+  }
+  void changeEvent(QEvent* Event) override {
+    QComboBox::changeEvent(Event);
+    PlaceSimpleParts();
+  }
+  // The simple kind's edit is framed as a single-line edit is.
+  void paintEvent(QPaintEvent* Event) override {
+    if (!FSimpleList) {
+      QComboBox::paintEvent(Event);
+      return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = QRect(0, 0, width(), EditHeight());
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
   }
 
 private:
@@ -338,6 +362,20 @@ private:
     const QSize line(fontMetrics().horizontalAdvance(u'x'), fontMetrics().height());
     return std::min(height(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, line, this).height());
   }
+  // The edit across the top inside its frame, the list under it down to the box's bottom.
+  void PlaceSimpleParts() {
+    if (!FSimpleList) return;
+    const int editHeight = EditHeight();
+    if (QLineEdit* edit = lineEdit()) {
+      if (edit != FWatchedEdit) {
+        edit->installEventFilter(this);
+        FWatchedEdit = edit;
+      }
+      const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+      edit->setGeometry(QRect(0, 0, width(), editHeight).adjusted(frame, frame, -frame, -frame));
+    }
+    FSimpleList->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
+  }
   void ShowCurrentInList() {
     if (!FSimpleList) return;
     const QModelIndex current = model()->index(currentIndex(), 0);
@@ -348,6 +386,7 @@ private:
 
   QPointer<QWidget> FWatchedList;
   QPointer<QListView> FSimpleList;
+  QPointer<QLineEdit> FWatchedEdit;
 };
 
 }  // namespace
@@ -388,7 +427,6 @@ void TCustomComboBox::Rebuild() {
   if (!combo) return;
   FSyncing = true;
   const bool editable = FStyle == csDropDown || FStyle == csSimple;
-  if (auto* widget = dynamic_cast<TComboWidget*>(combo)) widget->SetSimple(FStyle == csSimple);
   if (combo->isEditable() != editable) {
     combo->setEditable(editable);
     if (QLineEdit* edit = combo->lineEdit()) {
@@ -398,6 +436,7 @@ void TCustomComboBox::Rebuild() {
       });
     }
   }
+  if (auto* widget = dynamic_cast<TComboWidget*>(combo)) widget->SetSimple(FStyle == csSimple);
   // The clerk's caret and selection survive new items under the same text.
   QLineEdit* oldEdit = combo->lineEdit();
   const String shownText = oldEdit ? oldEdit->text() : String();

@@ -326,6 +326,7 @@ TEST(ComboBox, ASimpleBoxShowsItsItemsUnderItsEditWhereAClickPicksOne) {
   EXPECT_TRUE(list->isVisible());
   EXPECT_GT(list->y(), 0);
   EXPECT_LE(edit->geometry().bottom(), list->y());
+  EXPECT_GE(edit->width(), 150 - 6) << "no arrow beside the edit";
   EXPECT_EQ(list->geometry(), QRect(0, list->y(), 150, 140 - list->y()));
   EXPECT_TRUE(list->verticalScrollBar()->isVisible());
   // A click on the third item picks it; the edit keeps the focus.
