@@ -2,9 +2,11 @@
 #include "skin/SkinData.h"
 #include "skin/SkinImage.h"
 #include "skin/SkinRangeControls.h"
+#include "skin/SkinScrollbars.h"
 #include "platform/ui/Spin.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WrappedWidget.h"
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -88,12 +90,21 @@ TSkinComBox::TSkinComBox() = default;
 TSkinComBox::~TSkinComBox() = default;
 
 void TSkinComBox::AttachControl(TControl* Control, TSkinForm* Form, TSkinData* Skin, bool Recolour) {
+  if (Attached()) return;
   TSkinControl::AttachControl(Control, Form, Skin, Recolour);
   WatchEdit();
+  // A simple combo box's list, a window of its own, gets skinned scroll bars.
+  auto* combo = dynamic_cast<TCustomComboBox*>(Control);
+  if (auto* list = combo ? qobject_cast<QAbstractScrollArea*>(combo->ListWindow()) : nullptr) {
+    FListScrollbars = std::make_unique<TSkinScrollbarH>();
+    FListScrollbars->AttachWindow(list, Form, Skin);
+  }
 }
 
 void TSkinComBox::Detach() {
   FEditWatcher.reset();
+  if (FListScrollbars) FListScrollbars->Detach();
+  FListScrollbars.reset();
   TSkinControl::Detach();
 }
 
@@ -142,8 +153,10 @@ void TSkinComBox::DrawSkin(TCanvas* Canvas, const TRect& R) {
   WatchEdit();
   TControl* control = Control();
   const TSkinModel* skin = Skin();
-  // Without the composed combo image (a skin lacking the sunken edge) the box keeps its own look.
+  // Without the composed combo image (a skin lacking the sunken edge) the box keeps its own look,
+  // and so does a box without a button (a simple one).
   if (!control || !skin || !skin->ComboButton || skin->ComboButton->Style != 2 || !skin->SunkEdge) return;
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(control); combo && combo->Style() == csSimple) return;
   const TDataSkinObject& element = control->UseRightToLeftScrollBar() ? static_cast<const TDataSkinObject&>(*skin->SunkEdge)
                                                                       : *skin->ComboButton;
   DrawSkinImage(Canvas, R, element.Image, element.Margins(), StateFrame(), element.FrameCount, true, false, false);

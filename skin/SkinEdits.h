@@ -6,6 +6,7 @@
 
 class QObject;
 
+class TSkinScrollbarH;
 class TSkinUpDown;
 
 // A spin edit's buttons are drawn by an up-down painter the edit painter makes once.
@@ -39,6 +40,8 @@ public:
   // Frame of the combo image: 1 normal, 2 pressed, 3 disabled, 4 focused or hot.
   Integer StateFrame() const;
   void SetPressed(bool Value);
+  // The covers of a simple combo box's list, or nullptr.
+  TSkinScrollbarH* ListScrollbars() const { return FListScrollbars.get(); }
 
 private:
   // An editable box's text field takes the presses on the text: the painter hears them too.
@@ -46,4 +49,5 @@ private:
   bool FHot = false;
   bool FPressed = false;
   std::unique_ptr<QObject> FEditWatcher;
+  std::unique_ptr<TSkinScrollbarH> FListScrollbars;
 };

@@ -214,6 +214,7 @@ void TSkinForm::FinishAttach() {
   if (!FControl) return;
   FAttachFinished = true;
   LoadWindowIcon();
+  BuildSystemMenu();
   SkinControls(FControl);
   if (FLifeState == lsAttaching) {
     // The bar is made again from the tidied menu, then skinned.
@@ -245,11 +246,10 @@ void TSkinForm::FitDialogToCaption(Integer& Width) {
   measure.Canvas()->Font()->Assign(FCaptionFont.get());
   const Integer needed = title.TextShift() + measure.Canvas()->TextWidth(FControl->Caption()) + title.TextRightClip();
   if (Width >= needed) return;
+  // The child windows move right by half the growth; graphic controls stay where they are.
   const Integer shift = (needed - Width) / 2;
-  for (Integer i = 0; i < FControl->ControlCount(); ++i) {
-    TControl* child = FControl->Controls(i);
-    child->SetLeft(child->Left() + shift);
-  }
+  for (Integer i = 0; i < FControl->ControlCount(); ++i)
+    if (auto* window = dynamic_cast<TWinControl*>(FControl->Controls(i))) window->SetLeft(window->Left() + shift);
   Width = needed;
 }
 
@@ -290,6 +290,11 @@ void TSkinForm::ReApply() {
   if (FFrameSkinned) {
     StyleMenuBar(true);
     ResizeToSkin(true);
+    // One pixel taller and back: the form lays itself out anew under the new frame.
+    if (FWindowState == wkNormal) {
+      FControl->SetHeight(FControl->Height() + 1);
+      FControl->SetHeight(FControl->Height() - 1);
+    }
     MakeRegion();
     InvalidateFrame();
   }
@@ -476,6 +481,14 @@ bool TSkinForm::Skin3rdDispatch(TControl* Control, TWinControl* Container) {
 void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   if (!FSkinData || Control->Tag() == FSkinData->DisableTag() || !Control->Parent()) return;
   if (FindPainter(Control) || Control->Perform(SKIN_ISSKINNED) == 1) return;
+  // A windowed control is skinned on its window: one whose window cannot be made is skipped.
+  if (auto* windowed = dynamic_cast<TWinControl*>(Control)) {
+    try {
+      windowed->HandleNeeded();
+    } catch (...) {
+      return;
+    }
+  }
   if (FSkinData->OnSkinControl) {
     TComponent* chosen = nullptr;
     FSkinData->OnSkinControl(this, FSkinData, Container, Control, Control->ClassName().toUpper(), chosen);

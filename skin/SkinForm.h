@@ -74,6 +74,9 @@ public:
   // downs of its main menus (of its bar with a skinned frame, of any with xcMenuItem); else
   // nullptr. Item is compared only, never read.
   const TMenu* MenuOfDrawnItem(const TMenuItem* Item) const;
+  // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
+  // downs) are measured by the form, or no longer.
+  void MeasureMenus(bool On);
 
   // Painters of this form's controls. The list takes Painter and owns it from then on; a
   // painter already in it is left as it is (true answers that it was there).
@@ -119,6 +122,8 @@ public:
   TSkinButton* HotButton() const { return FHotButton; }
   void SetHotButton(TSkinButton* Value) { FHotButton = Value; }
   bool HasRegion() const { return FHasRegion; }
+  // The engine's own system menu (Tag 33333), or nullptr for a window without a system menu.
+  TPopupMenu* SystemMenuPopup() const { return FSystemMenuPopup.get(); }
   // The window point (frame included) of a screen point.
   TPoint WindowPoint(TPoint ScreenPoint) const;
 
@@ -148,9 +153,6 @@ private:
   Integer MenuItemLeftWidth() const;
   // Gives Item the form's measuring when it has none, or takes the form's back.
   void SetMeasuring(TMenuItem* Item, bool On);
-  // The items of the popup menus the form owns (and with xcMenuItem of its main menus' drop-
-  // downs) are measured by the form, or no longer.
-  void MeasureMenus(bool On);
   // Takes the form's measuring back from every item that has it.
   void StopMeasuring();
   // The form draws and measures the items of Popup, one of its own popup menus.
@@ -180,6 +182,8 @@ private:
   void Maximise();
   void Minimise();
   void Restore();
+  // The form's own system menu (none for a window without one), made when the attach finishes.
+  void BuildSystemMenu();
   void SystemMenuAt(TPoint ScreenPoint);
   void SysCommand(WPARAM Command, LPARAM Key);
 

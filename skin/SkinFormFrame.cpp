@@ -329,35 +329,20 @@ void TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
   }
 }
 
-void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
-  const Cardinal now = GetTickCount();
-  if (FLastSysMenuTick != 0 && now - FLastSysMenuTick <= Cardinal(QApplication::doubleClickInterval())) {
-    // A second request within the double-click time: a double click on the icon closes.
-    if (FHotObject) {
-      FHoverTimer->stop();
-      PostMessage(FControl, WM_CLOSE);
-    }
-    return;
-  }
-  FLastSysMenuTick = now;
+void TSkinForm::BuildSystemMenu() {
   FSystemMenuPopup.reset();
-  // A window without a system menu has no menu to show.
   if (!(FCaptionButtonsAllowed & cbSystemMenu)) return;
   FSystemMenuPopup = std::make_unique<TPopupMenu>(nullptr);
   FSystemMenuPopup->SetTag(33333);
-  FSystemMenuPopup->SetImages(FSkinData ? FSkinData->MenuGlyphs() : nullptr);
   // The items carry their glyph's index as their tag; a window without a maximise or minimise
   // box has no such item.
-  struct TEntry { const char* Caption; WPARAM Command; bool Enabled; Integer Tag; };
+  struct TEntry { const char* Caption; WPARAM Command; Integer Tag; };
   const bool maxBox = FCaptionButtonsAllowed & cbMaximise, minBox = FCaptionButtonsAllowed & cbMinimise;
-  for (const TEntry& e : {TEntry{" Restore ", SC_RESTORE, FWindowState != wkNormal, 0},
-                          TEntry{" Maximize ", SC_MAXIMIZE, FWindowState != wkMaximised, 1},
-                          TEntry{" Minimize ", SC_MINIMIZE, FWindowState != wkMinimised, 2},
-                          TEntry{"-", 0, true, 100}, TEntry{" Close ", SC_CLOSE, true, 3}}) {
+  for (const TEntry& e : {TEntry{" Restore ", SC_RESTORE, 0}, TEntry{" Maximize ", SC_MAXIMIZE, 1},
+                          TEntry{" Minimize ", SC_MINIMIZE, 2}, TEntry{"-", 0, 100}, TEntry{" Close ", SC_CLOSE, 3}}) {
     if ((e.Command == SC_MAXIMIZE && !maxBox) || (e.Command == SC_MINIMIZE && !minBox)) continue;
     auto* item = new TMenuItem(FSystemMenuPopup.get());
     item->SetCaption(QString::fromLatin1(e.Caption));
-    item->SetEnabled(e.Enabled);
     item->SetTag(e.Tag);
     item->SetImageIndex(e.Tag);
     if (e.Command == SC_CLOSE) item->SetShortCut(ShortCut(Word(VK_F1 + 3), {ssAlt}));
@@ -369,6 +354,30 @@ void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
     FSystemMenuPopup->Items()->Add(item);
     SetMeasuring(item, true);
   }
+}
+
+void TSkinForm::SystemMenuAt(TPoint ScreenPoint) {
+  const Cardinal now = GetTickCount();
+  if (FLastSysMenuTick != 0 && now - FLastSysMenuTick <= Cardinal(QApplication::doubleClickInterval())) {
+    // A second request within the double-click time: a double click on the icon closes.
+    if (FHotObject) {
+      FHoverTimer->stop();
+      PostMessage(FControl, WM_CLOSE);
+    }
+    return;
+  }
+  FLastSysMenuTick = now;
+  // A window without a system menu has no menu to show.
+  if (!FSystemMenuPopup) return;
+  // Restore, maximise and minimise are offered unless the window is in that state already.
+  for (Integer i = 0; i < FSystemMenuPopup->Items()->Count(); ++i) {
+    TMenuItem* item = FSystemMenuPopup->Items()->Items(i);
+    if (item->Tag() == 0) item->SetEnabled(FWindowState != wkNormal);
+    else if (item->Tag() == 1) item->SetEnabled(FWindowState != wkMaximised);
+    else if (item->Tag() == 2) item->SetEnabled(FWindowState != wkMinimised);
+  }
+  // The glyphs are drawn when a menu first shows them.
+  FSystemMenuPopup->SetImages(FSkinData ? FSkinData->MenuGlyphs() : nullptr);
   TSkinManage* manager = TSkinManage::Instance();
   if (manager) manager->SetPopupKind(TSkinManage::pkSystemMenu);
   FSystemMenuPopup->Popup(ScreenPoint.X, ScreenPoint.Y);

@@ -112,6 +112,8 @@ void TSkinForm::MeasureMenus(bool On) {
     return;
   }
   if (KeepsOwnMenus()) return;
+  // The form's own popup menus made since the walk are drawn by the form: they are measured too.
+  DrawPopupMenusOf(FControl);
   for (TPopupMenu* popup : FDrawnPopups)
     if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, true); });
   if (!FSkinData->SkinControls().Contains(xcMenuItem)) return;

@@ -102,6 +102,11 @@ std::pair<TSkinForm*, const TMenu*> TSkinManage::ItemDrawer(const QMenu* Menu) c
 }
 
 bool TSkinManage::eventFilter(QObject* Watched, QEvent* Event) {
+  // A menu is polished before it lays out its items: one whose items a form draws has them
+  // measured by that form too, also when the form got the menu after it was skinned.
+  if (Event->type() == QEvent::Polish)
+    if (auto* menu = qobject_cast<QMenu*>(Watched))
+      if (TSkinForm* drawer = ItemDrawer(menu).first) drawer->MeasureMenus(true);
   if (Event->type() == QEvent::Show)
     if (auto* menu = qobject_cast<QMenu*>(Watched)) SkinPopupMenu(menu);
   if (Event->type() == QEvent::WindowActivate) {

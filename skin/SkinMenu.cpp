@@ -94,6 +94,24 @@ void DrawCheckedSquare(TCanvas* Canvas, const TRect& Square) {
   DrawEdge(Canvas, edge, BDR_SUNKENOUTER, BF_RECT);
 }
 
+// An item's own bitmap from the square's corner, clipped to it, with its transparent colour
+// left unpainted: as it is for an enabled item, in the embossed look of disabled images for a
+// disabled one.
+void DrawItemBitmap(TCanvas* Canvas, const TRect& Square, const TBitmap& Bitmap, bool Enabled) {
+  if (Enabled) {
+    DrawMaskedBitmap(Canvas, Square, Bitmap, Bitmap.TransparentColor());
+    return;
+  }
+  const Integer w = std::min(Bitmap.Width(), Square.Width()), h = std::min(Bitmap.Height(), Square.Height());
+  if (w <= 0 || h <= 0) return;
+  TBitmap visible;
+  visible.SetImage(Bitmap.Image().copy(0, 0, w, h));
+  TImageList disabled(nullptr);
+  disabled.SetSize(w, h);
+  disabled.AddMasked(&visible, Bitmap.TransparentColor());
+  disabled.Draw(Canvas, Square.Left, Square.Top, 0, false);
+}
+
 // What one item shows, as the menu's items hold it: the item (nullptr for a separator or an
 // entry the menu has no item for) and the image list that serves it.
 struct TMenuEntry {
@@ -124,8 +142,7 @@ void DrawMenuItemContent(TCanvas* Canvas, const TMenuEntry& Entry, const TRect& 
   if (hasImage) {
     Entry.Images->Draw(Canvas, square.Left, square.Top, imageIndex, action->isEnabled());
   } else if (hasBitmap) {
-    const TBitmap& bitmap = *Entry.Item->Bitmap();
-    DrawMaskedBitmap(Canvas, square, bitmap, bitmap.TransparentColor());
+    DrawItemBitmap(Canvas, square, *Entry.Item->Bitmap(), action->isEnabled());
   } else if (action->isChecked()) {
     Canvas->Pen()->SetColor(clBtnText);
     DrawCheckMark(Canvas, square);

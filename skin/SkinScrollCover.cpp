@@ -94,7 +94,25 @@ void TWScrollbar::AttachToControl(Integer Kind) {
   UpdatePosition();
 }
 
+void TWScrollbar::AttachToWindow(QAbstractScrollArea* Window, Integer Kind) {
+  FOnWindow = true;
+  FWindow = Window;
+  FKind = Kind;
+  FOrientation = Kind;
+  UpdatePosition();
+}
+
+QWidget* TWScrollbar::ScrolledWidget() const {
+  if (FOnWindow) return FWindow;
+  TWinControl* target = Target();
+  return target && target->HandleAllocated() ? target->Handle() : nullptr;
+}
+
 QScrollBar* TWScrollbar::FindBar() const {
+  if (FOnWindow) {
+    if (!FWindow) return nullptr;
+    return FKind == skVertical ? FWindow->verticalScrollBar() : FWindow->horizontalScrollBar();
+  }
   TWinControl* target = Target();
   if (!target || !target->HandleAllocated()) return nullptr;
   if (FKind == skControl) return qobject_cast<QScrollBar*>(target->Handle());
@@ -130,7 +148,8 @@ void TWScrollbar::UpdatePosition() {
   QScrollBar* bar = FindBar();
   TWinControl* target = Target();
   Watch(bar);
-  if (!bar || !target || !target->Visible() || !bar->isVisibleTo(target->Handle())) {
+  const bool shown = FOnWindow ? bar && bar->isVisibleTo(FWindow) : bar && target && target->Visible() && bar->isVisibleTo(target->Handle());
+  if (!shown) {
     HideCover();
     return;
   }
@@ -144,7 +163,8 @@ void TWScrollbar::Repaint() {
 
 bool TWScrollbar::ReadInfo(TInfo& Info) const {
   TWinControl* target = Target();
-  if (!FBar || !target || !FBar->isVisibleTo(target->Handle())) return false;
+  QWidget* scrolled = ScrolledWidget();
+  if (!FBar || !scrolled || !FBar->isVisibleTo(scrolled)) return false;
   Info.Length = FOrientation == 1 ? FBar->height() : FBar->width();
   if (Info.Length <= 0) return false;
   Info.Arrow = FArrowSize;
@@ -158,7 +178,7 @@ bool TWScrollbar::ReadInfo(TInfo& Info) const {
     r.Min = control->Min();
     r.Max = control->Max();
     r.Page = control->PageSize();
-  } else if (target->ScrollBarWidget(which) == FBar) {
+  } else if (!FOnWindow && target && target->ScrollBarWidget(which) == FBar) {
     TScrollInfo si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     target->GetScrollInfo(which, si);

@@ -12,6 +12,7 @@
 
 #include <QScrollBar>
 #include <array>
+class QAbstractScrollArea;
 class TSkinControl;
 class TDataSkinObject;
 
@@ -59,6 +60,9 @@ public:
   // Covers the bar of the owner's control named by Kind; for skControl the control is the bar
   // and its "Kind" property gives the orientation.
   void AttachToControl(Integer Kind);
+  // Covers the horizontal or vertical (Kind) bar of a scrolling window that is no control of
+  // its own (the list of a simple combo box).
+  void AttachToWindow(QAbstractScrollArea* Window, Integer Kind);
   // The bar draws itself again until the next placing.
   void HideCover();
   // Finds the bar again (a frame re-makes its bars) and covers it while it is shown.
@@ -127,8 +131,12 @@ private:
 
   // The target is the owner painter's control, so the cover never outlives knowing of its end.
   TWinControl* Target() const;
+  // The window whose bar is covered: the attached window, else the target's.
+  QWidget* ScrolledWidget() const;
 
   TSkinControl* FOwner;
+  bool FOnWindow = false;
+  QPointer<QAbstractScrollArea> FWindow;
   QPointer<QScrollBar> FBar;
   Integer FKind = skHorizontal;
   Integer FOrientation = 0;

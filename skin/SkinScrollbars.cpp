@@ -101,6 +101,30 @@ void TSkinScrollbar::PaintNonClient(TCanvas* Canvas) {
   Canvas->FrameRect(r);
 }
 
+// ---- scrolling windows of no control
+
+void TSkinScrollbarH::AttachWindow(QAbstractScrollArea* Window, TSkinForm* Form, TSkinData* Skin) {
+  if (FHorz) return;
+  FSkinData = Skin;
+  FForm = Form;
+  FLifeState = lsAttached;
+  FHorz = std::make_unique<TWScrollbar>(this);
+  FVert = std::make_unique<TWScrollbar>(this);
+  FHorz->AttachToWindow(Window, TWScrollbar::skHorizontal);
+  FVert->AttachToWindow(Window, TWScrollbar::skVertical);
+}
+
+void TSkinScrollbarH::Detach() {
+  FHorz.reset();
+  FVert.reset();
+  FLifeState = lsDetached;
+}
+
+void TSkinScrollbarH::SkinChanged() {
+  for (TWScrollbar* cover : {FHorz.get(), FVert.get()})
+    if (cover) cover->UpdatePosition();
+}
+
 // ---- scroll-bar controls
 
 void TSkinScControl::AttachControl(TControl* Control, TSkinForm* Form, TSkinData* Skin, bool Recolour) {

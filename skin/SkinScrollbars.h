@@ -6,6 +6,8 @@
 #include "skin/SkinScrollCover.h"
 #include <memory>
 
+class QAbstractScrollArea;
+
 class TSkinScrollbar : public TSkinControl {
 public:
   String ClassName() const override { return QStringLiteral("TSkinScrollbar"); }
@@ -27,6 +29,22 @@ private:
   // Framed in the skin's shadow colour: a border style other than "bsNone" (or none at all),
   // and not an image scroll box.
   bool FBordered = true;
+};
+
+// The covers of a scrolling window that is no control of its own (the list of a simple combo
+// box): its bars are covered while they show.
+class TSkinScrollbarH : public TSkinControl {
+public:
+  String ClassName() const override { return QStringLiteral("TSkinScrollbarH"); }
+  void AttachWindow(QAbstractScrollArea* Window, TSkinForm* Form, TSkinData* Skin);
+  void Detach() override;
+  void SkinChanged() override;
+
+  TWScrollbar* HorzCover() const { return FHorz.get(); }
+  TWScrollbar* VertCover() const { return FVert.get(); }
+
+private:
+  std::unique_ptr<TWScrollbar> FHorz, FVert;
 };
 
 class TSkinScControl : public TSkinControl {

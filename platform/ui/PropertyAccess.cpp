@@ -116,6 +116,7 @@ const std::multimap<String, TProperty>& Properties() {
     add("Alignment", EnumProperty<TCustomPanel, TAlignment>([](TCustomPanel* c) { return c->Alignment(); }, [](TCustomPanel* c, TAlignment v) { c->SetAlignment(v); }, AlignmentNames));
     add("Enabled", BoolProperty<TControl>([](TControl* c) { return c->Enabled(); }, [](TControl* c, bool v) { c->SetEnabled(v); }));
     add("Enabled", BoolProperty<TMenuItem>([](TMenuItem* c) { return c->Enabled(); }, [](TMenuItem* c, bool v) { c->SetEnabled(v); }));
+    add("Transparent", BoolProperty<TCustomLabel>([](TCustomLabel* c) { return c->Transparent(); }, [](TCustomLabel* c, bool v) { c->SetTransparent(v); }));
     add("Down", BoolProperty<TSpeedButton>([](TSpeedButton* c) { return c->Down(); }, [](TSpeedButton* c, bool v) { c->SetDown(v); }));
     add("Flat", BoolProperty<TSpeedButton>([](TSpeedButton* c) { return c->Flat(); }, [](TSpeedButton* c, bool v) { c->SetFlat(v); }));
     add("State", EnumProperty<TCustomCheckBox, TCheckBoxState>([](TCustomCheckBox* c) { return c->State(); }, [](TCustomCheckBox* c, TCheckBoxState v) { c->SetState(v); }, {"cbUnchecked", "cbChecked", "cbGrayed"}));

@@ -426,6 +426,9 @@ public:
   void SetMaxLength(Integer Value);
   bool DroppedDown() const;
   void SetDroppedDown(bool Value);
+  // The list a simple combo box shows under its edit (a scroll area of the items, a child
+  // window of the box's), or nullptr for the drop-down kinds and before the box's window exists.
+  QWidget* ListWindow() const;
   void Clear();
   void SetText(const String& Value) override;
 

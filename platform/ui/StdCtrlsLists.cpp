@@ -5,10 +5,14 @@
 #include "platform/rtl/ScopeGuards.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QPointer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 
 // Paints the items of owner-drawn and virtual list boxes through the control.
@@ -264,11 +268,13 @@ void TCustomListBox::Dispatch(TMessage& Message) {
 
 namespace {
 
-// Tells the control when the list opens and closes.
+// Tells the control when the list opens and closes. A simple combo box has no list to open:
+// its list lies under its edit all the time, a window of its own inside the box.
 class TComboWidget : public QComboBox {
 public:
   using QComboBox::QComboBox;
   void showPopup() override {
+    if (FSimpleList) return;
     if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_DROPDOWN);
     QComboBox::showPopup();
     // However the list closes (an item picked, Escape, a click elsewhere), the control hears it.
@@ -278,13 +284,109 @@ public:
     }
   }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // The box places its edit beside an arrow whenever it lays itself out; the simple kind's
+    // edit goes back across the whole top.
+    if (FSimpleList && Watched == lineEdit() && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
+      PlaceSimpleParts();
     if (Watched == FWatchedList && Event->type() == QEvent::Hide)
       if (auto* control = WrappingControl<TWinControl>(this)) SendCommandNotification(control, CBN_CLOSEUP);
     return QComboBox::eventFilter(Watched, Event);
   }
 
+  // Makes or drops the list of the simple kind. It shows the box's items, follows the current
+  // item and picks one with a click as the drop-down list does; it never takes the focus.
+  void SetSimple(bool Value) {
+    if (Value == !FSimpleList.isNull()) {
+      PlaceSimpleParts();
+      return;
+    }
+    if (!Value) {
+      delete FSimpleList.data();
+    } else {
+      auto* list = new QListView(this);
+      list->setFocusPolicy(Qt::NoFocus);
+      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setModel(model());
+      QObject::connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) {
+        setCurrentIndex(Index.row());
+        Q_EMIT activated(Index.row());
+      });
+      QObject::connect(this, &QComboBox::currentIndexChanged, list, [this] { ShowCurrentInList(); });
+      FSimpleList = list;
+      ShowCurrentInList();
+      list->show();
+    }
+    PlaceSimpleParts();
+    update();
+  }
+  QAbstractItemView* SimpleList() const { return FSimpleList; }
+
+protected:
+  // The simple kind's frame and edit take the top of the box only, without an arrow.
+  void initStyleOption(QStyleOptionComboBox* Option) const override {
+    QComboBox::initStyleOption(Option);
+    if (!FSimpleList) return;
+    Option->rect.setHeight(EditHeight());
+    Option->subControls &= ~QStyle::SC_ComboBoxArrow;
+  }
+  void resizeEvent(QResizeEvent* Event) override {
+    QComboBox::resizeEvent(Event);
+    PlaceSimpleParts();
+  }
+  void changeEvent(QEvent* Event) override {
+    QComboBox::changeEvent(Event);
+    PlaceSimpleParts();
+  }
+  // The simple kind's edit is framed as a single-line edit is.
+  void paintEvent(QPaintEvent* Event) override {
+    if (!FSimpleList) {
+      QComboBox::paintEvent(Event);
+      return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = QRect(0, 0, width(), EditHeight());
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+  }
+
 private:
+  // The height of the edit of a simple combo box: a box of one line in the box's font.
+  int EditHeight() const {
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    const QSize line(fontMetrics().horizontalAdvance(u'x'), fontMetrics().height());
+    return std::min(height(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, line, this).height());
+  }
+  // The edit across the top inside its frame, the list under it down to the box's bottom.
+  void PlaceSimpleParts() {
+    if (!FSimpleList) return;
+    const int editHeight = EditHeight();
+    if (QLineEdit* edit = lineEdit()) {
+      if (edit != FWatchedEdit) {
+        edit->installEventFilter(this);
+        FWatchedEdit = edit;
+      }
+      const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+      edit->setGeometry(QRect(0, 0, width(), editHeight).adjusted(frame, frame, -frame, -frame));
+    }
+    FSimpleList->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
+  }
+  void ShowCurrentInList() {
+    if (!FSimpleList) return;
+    const QModelIndex current = model()->index(currentIndex(), 0);
+    FSimpleList->setCurrentIndex(current);
+    if (!current.isValid()) FSimpleList->clearSelection();
+    else FSimpleList->scrollTo(current);
+  }
+
   QPointer<QWidget> FWatchedList;
+  QPointer<QListView> FSimpleList;
+  QPointer<QLineEdit> FWatchedEdit;
 };
 
 }  // namespace
@@ -334,6 +436,7 @@ void TCustomComboBox::Rebuild() {
       });
     }
   }
+  if (auto* widget = dynamic_cast<TComboWidget*>(combo)) widget->SetSimple(FStyle == csSimple);
   // The clerk's caret and selection survive new items under the same text.
   QLineEdit* oldEdit = combo->lineEdit();
   const String shownText = oldEdit ? oldEdit->text() : String();
@@ -427,6 +530,11 @@ void TCustomComboBox::SetSorted(bool Value) {
 void TCustomComboBox::SetMaxLength(Integer Value) {
   FMaxLength = Value;
   Rebuild();
+}
+
+QWidget* TCustomComboBox::ListWindow() const {
+  auto* widget = dynamic_cast<TComboWidget*>(ComboWidget());
+  return widget ? widget->SimpleList() : nullptr;
 }
 
 bool TCustomComboBox::DroppedDown() const {

@@ -450,6 +450,57 @@ TEST(SkinDispatch, ControlsTheFormDoesNotOwnAreDispatchedWhenWindowedInTabOrder)
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+TEST(SkinDispatch, ALabelBecomesTransparentSoThatTheSkinnedFaceShowsAroundItsText) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 300, 200);
+  auto* label = Add<TLabel>(&form, &form, Bounds(10, 10, 160, 30));
+  label->SetAutoSize(false);
+  label->SetColor(clRed);
+  label->SetCaption(QStringLiteral("应发"));
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  EXPECT_TRUE(label->Transparent());
+  QApplication::processEvents();
+  const TPoint screen = form.ClientToScreen({label->Left(), label->Top()});
+  const QPoint at = form.Handle()->window()->mapFromGlobal(QPoint(screen.X, screen.Y));
+  // Right of the text, under the label: the form's skinned face, not the label's colour.
+  EXPECT_EQ(GrabRgb(form.Handle()->window()).pixel(at + QPoint(150, 25)), Rgb(session.Data->Model().ButtonFace));
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+namespace {
+
+// An edit whose window cannot be made.
+class TWindowlessEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  String ClassName() const override { return QStringLiteral("TWindowlessEdit"); }
+protected:
+  QWidget* CreateWidget(const TCreateParams&, QWidget*) override { throw Exception(QStringLiteral("no window")); }
+};
+
+}  // namespace
+
+TEST(SkinDispatch, AWindowedControlGetsItsWindowBeforeItsPainterAndIsSkippedWhenItCannotHaveOne) {
+  struct Case { const char* name; bool windowMade; };
+  for (const Case& c : {Case{"edit", true}, Case{"edit without a window", false}}) {
+    SCOPED_TRACE(c.name);
+    TSkinSession session(1);
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    // The edit is the form's, on a panel not (yet) placed on any window: nothing made its window.
+    auto* panel = new TPanel(&form);
+    panel->SetBounds(10, 10, 200, 100);
+    TEdit* edit = c.windowMade ? new TEdit(&form) : new TWindowlessEdit(&form);
+    edit->SetParent(panel);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(edit->HandleAllocated(), c.windowMade);
+    EXPECT_EQ(dynamic_cast<TSkinEdit*>(skinned->FindPainter(edit)) != nullptr, c.windowMade);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinDispatch, AControlTaggedDisableTagGetsNothingWhileTheControlsOnItAreDispatched) {
   // The tagged panel is owned by the form or by nobody; so is the button placed on it.
   struct Case { bool panelOwned, buttonOwned; };

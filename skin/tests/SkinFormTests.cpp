@@ -172,6 +172,9 @@ TEST(SkinnedForm, DialogFramesShowOnlyTheCloseButtonAndGrowToTheirCaption) {
   auto* button = new TButton(&dialog);
   button->SetParent(&dialog);
   button->SetBounds(20, 40, 80, 24);
+  auto* label = new TLabel(&dialog);
+  label->SetParent(&dialog);
+  label->SetBounds(20, 10, 100, 20);
   const Integer clientWidth = dialog.ClientWidth();
   TSkinForm* skinned = ShowSkinned(&dialog);
   ASSERT_NE(skinned, nullptr);
@@ -183,7 +186,9 @@ TEST(SkinnedForm, DialogFramesShowOnlyTheCloseButtonAndGrowToTheirCaption) {
   EXPECT_EQ(visible, QStringList({"0"}));
   const Integer growth = dialog.ClientWidth() - clientWidth;
   EXPECT_GT(growth, 0);
+  // The child windows move right by half the growth; graphic controls stay.
   EXPECT_EQ(button->Left(), 20 + growth / 2);
+  EXPECT_EQ(label->Left(), 20);
 }
 
 TEST(SkinnedForm, ADialogWithoutASystemMenuShowsNoCaptionButton) {
@@ -1004,8 +1009,14 @@ TEST(SkinnedForm, OnlyAFormWithASkinnedFrameReAppliesTheSkinOnItsMessage) {
     ASSERT_NE(skinned, nullptr);
     ASSERT_EQ(skinned->FrameSkinned(), frame);
     form.SetColor(clRed);
+    const TRect bounds = form.BoundsRect();
+    Integer resizes = 0;
+    form.OnResize = [&](TObject*) { ++resizes; };
     form.Perform(SKIN_REAPPLY);
     EXPECT_EQ(form.Color(), frame ? session.Data->Model().ButtonFace : clRed);
+    // Re-applied, the form lays itself out anew at the size it keeps.
+    EXPECT_EQ(resizes > 0, frame);
+    EXPECT_EQ(form.BoundsRect(), bounds);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }

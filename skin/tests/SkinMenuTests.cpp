@@ -5,6 +5,7 @@
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
+#include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
 #include <QAction>
 #include <QApplication>
@@ -304,6 +305,41 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
   }
 }
 
+TEST(SkinMenus, TheSystemMenuIsMadeOnceSkinnedAndOffersOnlyTheStatesTheWindowIsNotIn) {
+  // Menus opened apart in time: a second opening within the double-click time would close the form.
+  TManualClock clock;
+  TClock::SetCurrent(&clock);
+  TScopeGuard systemClock([] { TClock::SetCurrent(nullptr); });
+  for (const bool systemMenu : {true, false}) {
+    SCOPED_TRACE(systemMenu);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    if (!systemMenu) form.SetBorderIcons({});
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    TPopupMenu* made = skinned->SystemMenuPopup();
+    ASSERT_EQ(made != nullptr, systemMenu);
+    if (!made) continue;
+    EXPECT_EQ(made->Tag(), 33333);
+    // Each request shows the menu made at the attach, its items enabled for the state now.
+    auto enabled = [&] {
+      clock.Advance(10000);
+      QStringList items;
+      LookAtSystemMenu(skinned, [&](QMenu* Menu) {
+        for (QAction* a : Menu->actions())
+          if (!a->isSeparator()) items << QStringLiteral("%1:%2").arg(a->text().simplified().section(u' ', 0, 0)).arg(a->isEnabled());
+      });
+      EXPECT_EQ(skinned->SystemMenuPopup(), made);
+      return items;
+    };
+    EXPECT_EQ(enabled(), QStringList({"Restore:0", "Maximize:1", "Minimize:1", "Close:1"}));
+    form.Perform(WM_SYSCOMMAND, SC_MAXIMIZE);
+    QApplication::processEvents();
+    EXPECT_EQ(enabled(), QStringList({"Restore:1", "Maximize:0", "Minimize:1", "Close:1"}));
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinMenus, OnlyTheFormsOwnPopupMenusOutsideTheDisableTagHaveSkinnedItems) {
   TSkinSession session(2);
   TTestForm form(nullptr);
@@ -360,6 +396,37 @@ TEST(SkinMenus, NoItemKeepsTheMeasuringOfASkinnedFormThatIsGone) {
     menu->popup(QPoint(100, 100));
     QApplication::processEvents();
     EXPECT_EQ(menu->sizeHint(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint());
+    menu->close();
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinMenus, APopupMenuTheFormGetsAfterItWasSkinnedIsMeasuredForTheSkinnedDrawing) {
+  // The popup menu is shown as it is, or first the skin is re-applied.
+  for (const bool reApplied : {false, true}) {
+    SCOPED_TRACE(reApplied);
+    TSkinSession session(2);
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    TPopupMenu popup(&form);
+    TPopupMenu plain(nullptr);
+    for (const char* caption : {"复制", "粘贴"}) {
+      popup.Items()->Add(Item(&form, caption));
+      plain.Items()->Add(Item(&form, caption));
+    }
+    if (reApplied) {
+      form.Perform(SKIN_REAPPLY);
+      EXPECT_TRUE(popup.Items()->Items(0)->OnMeasureItem);
+    }
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+    menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
+    QApplication::processEvents();
+    ASSERT_TRUE(TSkinPopMenu::Of(menu.get())) << "the form draws the items";
+    // Each item makes room for the skin's glyph column beside the menu's own measure.
+    const TSkinModel& m = session.Data->Model();
+    const Integer leftWidth = m.MenuItem ? m.MenuItem->LeftWidth : 0;
+    EXPECT_EQ(menu->width(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint().width() + leftWidth + 35);
     menu->close();
     EXPECT_EQ(session.Exceptions, QStringList());
   }
@@ -718,7 +785,7 @@ QRgb GlyphCentre(QMenu* Menu, QAction* Action, Integer LeftWidth) {
 
 }  // namespace
 
-TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirOwnBitmap) {
+TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirOwnBitmapEmbossedWhenDisabled) {
   // With the skin's MenuItem element and without it (items on the menu colour).
   for (const bool element : {true, false}) {
     SCOPED_TRACE(element);
@@ -735,10 +802,12 @@ TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirO
     const std::unique_ptr<TBitmap> lime = Glyph(clLime);
     TPopupMenu popup(&form);
     popup.SetImages(&menuImages);
-    // Caption, image index, own bitmap, and the glyph's colour.
-    struct Case { const char* caption; Integer index; bool bitmap; TColor glyph; };
-    const std::initializer_list<Case> top{{"索引", 0, false, clBlue}, {"位图", -1, true, clLime}, {"两者", 0, true, clBlue}};
-    const std::initializer_list<Case> below{{"子索引", 0, false, clRed}, {"子位图", 5, true, clLime}};
+    // Caption, image index, own bitmap, the glyph's colour, and whether the item is enabled: a
+    // disabled item's glyph, from its images or its own bitmap, is embossed in the shadow colour.
+    struct Case { const char* caption; Integer index; bool bitmap; TColor glyph; bool enabled = true; };
+    const std::initializer_list<Case> top{{"索引", 0, false, clBlue}, {"位图", -1, true, clLime}, {"两者", 0, true, clBlue},
+                                          {"禁用索引", 0, false, clBtnShadow, false}, {"禁用位图", -1, true, clBtnShadow, false}};
+    const std::initializer_list<Case> below{{"子索引", 0, false, clRed}, {"子位图", 5, true, clLime}, {"子禁用位图", 5, true, clBtnShadow, false}};
     TMenuItem* sub = Item(&form, "子菜单");
     sub->SetSubMenuImages(&subImages);
     for (auto [parent, cases] : {std::pair{popup.Items(), top}, std::pair{sub, below}})
@@ -746,6 +815,7 @@ TEST(SkinMenus, SkinnedItemsTakeTheirGlyphFromTheImagesServingThemElseFromTheirO
         TMenuItem* item = Item(&form, c.caption);
         item->SetImageIndex(c.index);
         if (c.bitmap) item->SetBitmap(lime.get());
+        item->SetEnabled(c.enabled);
         parent->Add(item);
       }
     popup.Items()->Add(sub);

@@ -1,8 +1,10 @@
 // Skinned scroll bars: the cover's arithmetic, and the bars of memos, frame-scrolled controls
 // and scroll-bar controls drawn from each shipped skin.
 #include "platform/ui/StdCtrls.h"
+#include "skin/SkinEdits.h"
 #include "skin/SkinScrollbars.h"
 #include "skin/tests/SkinTestSupport.h"
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -296,4 +298,42 @@ TEST(SkinScrollbars, HiddenControlsShortBarsAndSkinsWithoutArrowsLeaveTheBarAlon
   EXPECT_FALSE(painter->VertCover()->Paint(work));
   EXPECT_NE(GrabBar(bar), skinnedLook);
   EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinScrollbars, TheListOfASimpleComboBoxGetsSkinnedBarsAndADropDownBoxNone) {
+  for (const TComboBoxStyle style : {csSimple, csDropDown, csDropDownList}) {
+    SCOPED_TRACE(style);
+    TSkinSession session(1);
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 240);
+    auto* combo = Add<TComboBox>(form, Bounds(10, 10, 150, 140));
+    combo->SetStyle(style);
+    for (int i = 0; i < 30; ++i) combo->Items()->Add(QStringLiteral("部门%1").arg(i));
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    auto* painter = dynamic_cast<TSkinComBox*>(skinned->FindPainter(combo));
+    ASSERT_NE(painter, nullptr);
+    auto* list = qobject_cast<QAbstractScrollArea*>(combo->ListWindow());
+    ASSERT_EQ(list != nullptr, style == csSimple);
+    ASSERT_EQ(painter->ListScrollbars() != nullptr, style == csSimple);
+    if (!list) continue;
+    // The list's vertical bar is drawn from the skin's arrows and scrolls the list when pressed.
+    TWScrollbar* cover = painter->ListScrollbars()->VertCover();
+    ASSERT_TRUE(cover->Shown());
+    EXPECT_FALSE(painter->ListScrollbars()->HorzCover()->Shown());
+    QScrollBar* bar = cover->Bar();
+    ASSERT_EQ(bar, list->verticalScrollBar());
+    const TBitmap& arrows = session.Data->Model().Scrollbar->Image;
+    const Integer arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const Integer thick = ScrollBarThickness(arrows.Height(), arrow);
+    const int cx = thick / 2, cy = arrow / 2;
+    EXPECT_EQ(GrabBar(bar).pixel(cx, cy), FramePixel(arrows, 23, 9, {thick, arrow}, cx, cy));
+    const QPoint down(cx, bar->height() - arrow + cy);
+    Mouse(bar, QEvent::MouseButtonPress, down);
+    EXPECT_EQ(cover->LastScrollCode(), SB_LINEDOWN);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(GrabBar(bar).pixel(down), FramePixel(arrows, 23, 14, {thick, arrow}, cx, cy));
+    Mouse(bar, QEvent::MouseButtonRelease, down);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PropertyAccess.h"
+#include "platform/ui/StdCtrls.h"
 #include <gtest/gtest.h>
 
 TEST(PropertyAccess, ControlsAnswerByTheirPublishedNamesWithoutCase) {
@@ -48,5 +49,8 @@ TEST(PropertyAccess, SetPropByTextSetsEnumerationsAndIntegersAndIgnoresTheRest) 
   EXPECT_EQ(speed.Margin(), 7);
   EXPECT_EQ(speed.Spacing(), 4);
   EXPECT_EQ(speed.Caption(), "");
+  TLabel label(nullptr);
+  SetPropByText(&label, "transparent", "True");
+  EXPECT_TRUE(label.Transparent());
   SetPropByText(nullptr, "Margin", "1");
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -341,6 +342,55 @@ TEST(ComboBox, SelectingAndTypingRaiseTheirEvents) {
   combo->SetText("件");
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(widget->lineEdit()->text(), "件");
+}
+
+TEST(ComboBox, ASimpleBoxShowsItsItemsUnderItsEditWhereAClickPicksOne) {
+  ShownComboBox shown;
+  TComboBox* combo = shown.Combo;
+  combo->SetBounds(10, 10, 150, 140);
+  for (int i = 0; i < 30; ++i) combo->Items()->Add(QStringLiteral("部门%1").arg(i));
+  QStringList events;
+  combo->OnChange = [&](TObject*) { events << "change " + combo->Text(); };
+  // The drop-down kinds have no list of their own.
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    combo->SetStyle(style);
+    EXPECT_EQ(combo->ListWindow(), nullptr) << style;
+  }
+  combo->SetStyle(csSimple);
+  auto* list = qobject_cast<QListView*>(combo->ListWindow());
+  ASSERT_NE(list, nullptr);
+  QApplication::processEvents();
+  // The edit across the top, the list filling the rest of the box, its bar shown for 30 items.
+  QLineEdit* edit = shown.Widget->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_GT(list->y(), 0);
+  EXPECT_LE(edit->geometry().bottom(), list->y());
+  EXPECT_GE(edit->width(), 150 - 6) << "no arrow beside the edit";
+  EXPECT_EQ(list->geometry(), QRect(0, list->y(), 150, 140 - list->y()));
+  EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+  // A click on the third item picks it; the edit keeps the focus.
+  combo->SetFocus();
+  const QPoint at = list->visualRect(list->model()->index(2, 0)).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &e);
+  }
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(edit->text(), "部门2");
+  EXPECT_EQ(events, QStringList{"change 部门2"});
+  EXPECT_TRUE(combo->Focused());
+  // The list shows the item chosen otherwise too.
+  combo->SetItemIndex(25);
+  EXPECT_EQ(list->currentIndex().row(), 25);
+  EXPECT_TRUE(list->visualRect(list->currentIndex()).intersects(list->viewport()->rect()));
+  // The box never drops a list down.
+  combo->SetDroppedDown(true);
+  EXPECT_FALSE(combo->DroppedDown());
+  combo->SetStyle(csDropDown);
+  EXPECT_EQ(combo->ListWindow(), nullptr);
+  EXPECT_EQ(shown.Shown.Exceptions, QStringList());
 }
 
 // The same items filled in again (a list read anew that has not changed) leave the
