@@ -255,6 +255,7 @@ protected:
   void UpdateBorderActive();
   // Leaving a masked edit with nothing selected puts the caret two positions back.
   void KeepCaretInMask();
+  void ExitValidated() override;
   void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
   // Copies Button's settings and width onto Control; its events come to the edit.
