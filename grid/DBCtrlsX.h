@@ -252,6 +252,8 @@ protected:
   virtual void ApplyAutoHeight();
   // The user resized the open list of recent values: the list keeps its rows and width.
   virtual void RecentListResized();
+  // Whether the recent value Item goes with the text typed so far.
+  virtual void RecentItemMatches(const String& Item, bool& Accept);
   void UpdateBorderActive();
   // Leaving a masked edit with nothing selected puts the caret two positions back.
   void KeepCaretInMask();
@@ -439,6 +441,8 @@ protected:
   void StepByUser(bool Up) override;
   void ButtonMouseMoved(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
   TWinControl* OpenDropDownWindow() const override;
+  // A date typed in part matches without the blanks and separators still ahead of the caret.
+  void RecentItemMatches(const String& Item, bool& Accept) override;
 
 private:
   void SetTextGuarded(const String& Text);
