@@ -305,6 +305,10 @@ protected:
   // A browsing edit's window is read-only, yet the first letter typed through an input
   // method must start composing, not arrive raw.
   bool KeepsInputMethodWhileReadOnly() const override { return true; }
+  // The mirrored side follows the field's alignment.
+  bool UseRightToLeftAlignment() const override {
+    return FieldUsesRightToLeftAlignment(this, FDataLink->FirstField());
+  }
 
   // The mouse wheel and an up/down main button step the value of edits that can step it.
   virtual bool CanStepByUser() const { return false; }

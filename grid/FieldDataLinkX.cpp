@@ -4,6 +4,10 @@
 #include "platform/ui/Controls.h"
 #include <algorithm>
 
+bool FieldUsesRightToLeftAlignment(const TControl* Control, const TField* Field) {
+  return Control->TControl::UseRightToLeftAlignment() && (!Field || Field->Alignment() == taLeftJustify);
+}
+
 TFieldDataLinkX::TFieldDataLinkX() { SetVisualControl(true); }
 
 void TFieldDataLinkX::Fire(const TNotifyEvent& Handler) {
@@ -69,6 +73,15 @@ void TFieldDataLinkX::AssignFields(const TFieldsArrX& Fields) {
   FFieldList = Fields;
   EditingChanged();
   RecordChanged(nullptr);
+  SyncRightToLeft();
+}
+
+void TFieldDataLinkX::SyncRightToLeft() {
+  auto* control = dynamic_cast<TWinControl*>(BoundControl);
+  // A window not made yet takes the right style when it is.
+  if (!control || !control->HandleAllocated() || !control->UseRightToLeftReading()) return;
+  const bool alignedRight = control->WindowExStyle() & WS_EX_RIGHT;
+  if (alignedRight != FieldUsesRightToLeftAlignment(control, FirstField())) control->Perform(CM_RECREATEWND);
 }
 
 void TFieldDataLinkX::SetInEdit(bool Value) {

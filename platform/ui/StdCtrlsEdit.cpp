@@ -130,9 +130,11 @@ Integer TCustomEdit::CharFromPos(TPoint P) const {
 }
 
 void TCustomEdit::ApplyEditOptions() {
-  const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
-                                   : FAlignment == taCenter     ? Qt::AlignHCenter
-                                                                : Qt::AlignLeft;
+  // A right-to-left control mirrors its alignment.
+  const bool mirrored = UseRightToLeftAlignment();
+  const Qt::Alignment horizontal = FAlignment == taCenter                     ? Qt::AlignHCenter
+                                   : (FAlignment == taRightJustify) != mirrored ? Qt::AlignRight
+                                                                                : Qt::AlignLeft;
   const QMargins margins(FEditRect.Left, FEditRect.Top, std::max<Integer>(0, Width() - FEditRect.Right),
                          std::max<Integer>(0, Height() - FEditRect.Bottom));
   if (TWrappingEditWidget* wrapping = WrappingEdit()) {
