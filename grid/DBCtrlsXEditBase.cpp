@@ -109,8 +109,10 @@ void TCustomDBEditX::SetAlignment(TAlignment Value) {
 
 void TCustomDBEditX::ApplyWindowAlignment() {
   // While the user types the text stays left-aligned so the caret never jumps; the
-  // unfocused edit shows the value aligned as asked.
-  TCustomEdit::SetAlignment(FFocused && !KeepsAlignmentWhileFocused() ? taLeftJustify : Alignment());
+  // unfocused edit shows the value aligned as asked. A right-to-left edit mirrors it.
+  const TAlignment shown = FFocused && !KeepsAlignmentWhileFocused() ? taLeftJustify : Alignment();
+  const bool mirrored = UseRightToLeftAlignment() && shown != taCenter;
+  TCustomEdit::SetAlignment(mirrored ? (shown == taLeftJustify ? taRightJustify : taLeftJustify) : shown);
 }
 
 void TCustomDBEditX::SetEditMask(const String& Value) {
@@ -204,7 +206,8 @@ void TCustomDBEditX::HandleLinkData() {
 void TCustomDBEditX::FieldValueChanged() {
   TField* field = FDataLink->FirstField();
   if (field) {
-    if (!FAlignmentAssigned) ApplyWindowAlignment();
+    // The field decides the natural alignment and whether a right-to-left edit mirrors it.
+    ApplyWindowAlignment();
     if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->EditMask());
     if (!Designing() && (field->DataType() == ftString || field->DataType() == ftWideString) && MaxLength() == 0)
       SetMaxLength(field->Size());

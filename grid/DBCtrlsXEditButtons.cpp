@@ -37,6 +37,7 @@ void TCustomDBEditX::CreateParams(TCreateParams& Params) {
 
 void TCustomDBEditX::CreateHandle() {
   TCustomMaskEdit::CreateHandle();
+  ApplyWindowAlignment();
   ApplyAutoHeight();
   UpdateBorderActive();
   LayoutButtonControls();

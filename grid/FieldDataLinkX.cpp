@@ -1,11 +1,12 @@
 #include "grid/FieldDataLinkX.h"
 #include "grid/LibraryRoutinesX.h"
+#include "platform/db/FieldAlignment.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Controls.h"
 #include <algorithm>
 
 bool FieldUsesRightToLeftAlignment(const TControl* Control, const TField* Field) {
-  return Control->TControl::UseRightToLeftAlignment() && (!Field || Field->Alignment() == taLeftJustify);
+  return Control->TControl::UseRightToLeftAlignment() && (!Field || FieldAlignmentMayMirror(*Field));
 }
 
 TFieldDataLinkX::TFieldDataLinkX() { SetVisualControl(true); }

@@ -7,8 +7,7 @@
 class TControl;
 
 // Whether a data-aware control shows Field's value on the mirrored side: a right-to-left
-// control mirrors a value aligned as text is by default (left); one aligned right or centred
-// on purpose keeps its side.
+// control mirrors texts, dates and the like, never numbers and check marks.
 bool FieldUsesRightToLeftAlignment(const TControl* Control, const TField* Field);
 
 class TFieldDataLinkX : public TDataLink {

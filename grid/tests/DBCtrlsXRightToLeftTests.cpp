@@ -5,9 +5,8 @@
 
 using dbedits::TPayTableForm;
 
-// A right-to-left edit mirrors a value aligned as text is (left) and shows a value aligned
-// right on purpose where it is; when its field asks for the other side, the window is made
-// anew, and the buttons move to the side the text leaves free.
+// A right-to-left edit mirrors texts and dates, never numbers; when a new field asks for the
+// other side, the window is made anew, and the buttons move to the side the text leaves free.
 TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
   struct Step {
     const char* name;
@@ -15,22 +14,22 @@ TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
     bool mirrored;    // in a right-to-left edit
     bool valueRight;  // the field's alignment
   };
+  const auto bind = [](const char* Field) {
+    return [Field](TPayTableForm&, TDBEditX* e) { e->SetDataField(QString::fromUtf8(Field)); };
+  };
   const std::vector<Step> steps = {
-      {"a text field", [](TPayTableForm&, TDBEditX* e) { e->SetDataField(QStringLiteral("name")); }, true, false},
-      {"a number field", [](TPayTableForm&, TDBEditX* e) { e->SetDataField(QStringLiteral("amount")); }, false, true},
-      {"the text field again", [](TPayTableForm&, TDBEditX* e) { e->SetDataField(QStringLiteral("name")); }, true,
-       false},
+      {"a text field", bind("name"), true, false},
+      {"a number field", bind("amount"), false, true},
+      {"a date field", bind("day"), true, false},
       // A changed label changes the data set's layout: the edit finds its field again.
-      {"the text field aligned right",
-       [](TPayTableForm& f, TDBEditX*) {
+      {"a text field aligned right",
+       [](TPayTableForm& f, TDBEditX* e) {
+         e->SetDataField(QStringLiteral("name"));
          f.Field("name")->SetAlignment(taRightJustify);
          f.Field("name")->SetDisplayLabel(QStringLiteral("姓名"));
        },
-       false, true},
-      {"the data set reopened", [](TPayTableForm& f, TDBEditX*) {
-         f.Query.Close();
-         f.Query.Open();
-       }, true, false},
+       true, true},
+      {"a key field", bind("id"), false, true},
   };
   for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     TPayTableForm f;

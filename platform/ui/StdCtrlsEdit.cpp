@@ -130,11 +130,9 @@ Integer TCustomEdit::CharFromPos(TPoint P) const {
 }
 
 void TCustomEdit::ApplyEditOptions() {
-  // A right-to-left control mirrors its alignment.
-  const bool mirrored = UseRightToLeftAlignment();
-  const Qt::Alignment horizontal = FAlignment == taCenter                     ? Qt::AlignHCenter
-                                   : (FAlignment == taRightJustify) != mirrored ? Qt::AlignRight
-                                                                                : Qt::AlignLeft;
+  const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
+                                   : FAlignment == taCenter     ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft;
   const QMargins margins(FEditRect.Left, FEditRect.Top, std::max<Integer>(0, Width() - FEditRect.Right),
                          std::max<Integer>(0, Height() - FEditRect.Bottom));
   if (TWrappingEditWidget* wrapping = WrappingEdit()) {
