@@ -265,9 +265,12 @@ protected:
   virtual void ApplyAutoHeight();
   // The user resized the open list of recent values: the list keeps its rows and width.
   virtual void RecentListResized();
+  // Whether the recent value Item goes with the text typed so far.
+  virtual void RecentItemMatches(const String& Item, bool& Accept);
   void UpdateBorderActive();
   // Leaving a masked edit with nothing selected puts the caret two positions back.
   void KeepCaretInMask();
+  void ExitValidated() override;
   void PaintWindow(TCanvas* Canvas) override;
   void LayoutButtonControls();
   // Copies Button's settings and width onto Control; its events come to the edit.
@@ -319,6 +322,10 @@ protected:
   // A browsing edit's window is read-only, yet the first letter typed through an input
   // method must start composing, not arrive raw.
   bool KeepsInputMethodWhileReadOnly() const override { return true; }
+  // The mirrored side follows the field's alignment.
+  bool UseRightToLeftAlignment() const override {
+    return FieldUsesRightToLeftAlignment(this, FDataLink->FirstField());
+  }
 
   // The mouse wheel and an up/down main button step the value of edits that can step it.
   virtual bool CanStepByUser() const { return false; }
@@ -466,6 +473,8 @@ protected:
   TWinControl* OpenDropDownWindow() const override;
   // A copy shows the field's date formatted as the edit formats its value.
   String TextForPaint() override;
+  // A date typed in part matches without the blanks and separators still ahead of the caret.
+  void RecentItemMatches(const String& Item, bool& Accept) override;
 
 private:
   void SetTextGuarded(const String& Text);

@@ -1,4 +1,5 @@
 #include "grid/DBCtrlsX.h"
+#include "grid/PlatformShimsX.h"
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/SysUtils.h"
 #include <cmath>
@@ -291,3 +292,9 @@ void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Inte
 
 // A press elsewhere closes the calendar; one on the edit, the calendar or their parts does not.
 TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalendarOpen ? FCalendar : nullptr; }
+
+void TCustomDBDateTimeEditX::RecentItemMatches(const String& Item, bool& Accept) {
+  String typed = Text();
+  while (!typed.isEmpty() && (typed.back() == u' ' || typed.back() == DateSeparator)) typed.chop(1);
+  Accept = PlatformCompareText(Item.left(typed.size()), typed) == 0;
+}

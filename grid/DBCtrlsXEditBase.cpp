@@ -218,7 +218,8 @@ void TCustomDBEditX::FieldValueChanged() {
   TField* field = FDataLink->FirstField();
   if (field) {
     if (field->Alignment() != FAlignment) Invalidate();
-    if (!FAlignmentAssigned) ApplyWindowAlignment();
+    // The field decides the natural alignment and whether a right-to-left edit mirrors it.
+    ApplyWindowAlignment();
     if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->EditMask());
     if (!Designing() && (field->DataType() == ftString || field->DataType() == ftWideString) && MaxLength() == 0)
       SetMaxLength(field->Size());
@@ -565,13 +566,12 @@ void TCustomDBEditX::KeepCaretInMask() {
   if (HandleAllocated() && IsMasked() && SelLength() == 0) SetCursor(std::max<Integer>(SelStart() - 2, 0));
 }
 
+// The caret settles between the mask check and OnExit.
+void TCustomDBEditX::ExitValidated() { KeepCaretInMask(); }
+
 void TCustomDBEditX::CMExit(TMessage& Message) {
   FMRUList->FireCloseUp(false);
-  // The mask edit's own exit handling, with the caret settled between the mask check and
-  // OnExit.
-  if (IsMasked() && !Designing()) ValidateEdit();
-  KeepCaretInMask();
-  TCustomEdit::Dispatch(Message);
+  TCustomMaskEdit::Dispatch(Message);
   // A value the record refuses keeps the focus here, selected, until it is mended.
   TScopeGuard keepFocus([this] {
     SelectAll();

@@ -39,6 +39,7 @@ void TCustomDBEditX::CreateHandle() {
   // The alignment is one of the window's styles: it holds from the window's making.
   ApplyWindowAlignment();
   TCustomMaskEdit::CreateHandle();
+  ApplyWindowAlignment();
   ApplyAutoHeight();
   UpdateBorderActive();
   LayoutButtonControls();

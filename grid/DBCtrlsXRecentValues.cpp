@@ -60,6 +60,8 @@ void TCustomDBEditX::RecentListOpening() {
   FRecentList->SizeGrip()->OnParentResized = [this](TSizeGripX*) { RecentListResized(); };
 }
 
+void TCustomDBEditX::RecentItemMatches(const String& Item, bool& Accept) { Accept = FMRUList->Accepts(Item, Text()); }
+
 void TCustomDBEditX::RecentListResized() {
   if (!RecentListOpen()) return;
   FMRUList->SetRows(FRecentList->Rows());

@@ -1,8 +1,13 @@
 #include "grid/FieldDataLinkX.h"
 #include "grid/LibraryRoutinesX.h"
+#include "platform/db/FieldAlignment.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Controls.h"
 #include <algorithm>
+
+bool FieldUsesRightToLeftAlignment(const TControl* Control, const TField* Field) {
+  return Control->TControl::UseRightToLeftAlignment() && (!Field || FieldAlignmentMayMirror(*Field));
+}
 
 TFieldDataLinkX::TFieldDataLinkX() { SetVisualControl(true); }
 
@@ -69,6 +74,15 @@ void TFieldDataLinkX::AssignFields(const TFieldsArrX& Fields) {
   FFieldList = Fields;
   EditingChanged();
   RecordChanged(nullptr);
+  SyncRightToLeft();
+}
+
+void TFieldDataLinkX::SyncRightToLeft() {
+  auto* control = dynamic_cast<TWinControl*>(BoundControl);
+  // A window not made yet takes the right style when it is.
+  if (!control || !control->HandleAllocated() || !control->UseRightToLeftReading()) return;
+  const bool alignedRight = control->WindowExStyle() & WS_EX_RIGHT;
+  if (alignedRight != FieldUsesRightToLeftAlignment(control, FirstField())) control->Perform(CM_RECREATEWND);
 }
 
 void TFieldDataLinkX::SetInEdit(bool Value) {

@@ -4,6 +4,12 @@
 // control works on a form with no data behind it.
 #include "grid/FieldListsX.h"
 
+class TControl;
+
+// Whether a data-aware control shows Field's value on the mirrored side: a right-to-left
+// control mirrors texts, dates and the like, never numbers and check marks.
+bool FieldUsesRightToLeftAlignment(const TControl* Control, const TField* Field);
+
 class TFieldDataLinkX : public TDataLink {
 public:
   TFieldDataLinkX();
@@ -60,6 +66,8 @@ protected:
 
 private:
   void AssignFields(const TFieldsArrX& Fields);
+  // A right-to-left window made for another alignment of the field is made anew.
+  void SyncRightToLeft();
   void SetInEdit(bool Value);
   void RefreshUnbound();
   void Fire(const TNotifyEvent& Handler);

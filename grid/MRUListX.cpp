@@ -51,13 +51,17 @@ bool TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
   Target->Clear();
   for (Integer I = 0; I < FItems->Count(); ++I) {
     const String Entry = FItems->Strings(I);
-    const String Head = Entry.left(Text.size());
-    bool Accept = FCaseSensitive ? PlatformCompareStr(Head, Text) == 0 : PlatformCompareText(Head, Text) == 0;
-    if (OnFilterHook) OnFilterHook(this, Entry, Accept);
-    if (Accept) Target->Add(Entry);
+    if (Accepts(Entry, Text)) Target->Add(Entry);
     if (I % 100 == 0 && KeyDownPending()) return false;
   }
   return true;
+}
+
+bool TMRUListX::Accepts(const String& Entry, const String& Text) {
+  const String Head = Entry.left(Text.size());
+  bool Accept = FCaseSensitive ? PlatformCompareStr(Head, Text) == 0 : PlatformCompareText(Head, Text) == 0;
+  if (OnFilterHook) OnFilterHook(this, Entry, Accept);
+  return Accept;
 }
 
 void TMRUListX::FireCloseUp(bool Accept) {

@@ -37,6 +37,8 @@ public:
   // 100 entries it looks for a key press waiting to change the text again and then stops,
   // answering false: the filling would be out of date before it is shown.
   bool CollectMatches(TStrings* Target, const String& Text);
+  // Whether Entry begins with Text (case as CaseSensitive says), through the filter hook.
+  bool Accepts(const String& Entry, const String& Text);
 
   virtual void FireCloseUp(bool Accept);
   virtual void FireDropDown();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QImage>
 #include <QMimeData>
+#include <algorithm>
 
 using dbedits::TPayTableForm;
 using dbedits::TPinnedLocale;
@@ -36,10 +37,17 @@ void ClickMenuCommand(TWinControl* Control, const char* Name) {
   QApplication::processEvents();
 }
 
+// Drags Text onto the window and drops it there: a drop arrives only after the drag entered
+// and moved over the window.
 void DropText(TWinControl* Control, const QString& Text) {
   QMimeData data;
   data.setText(Text);
-  QDropEvent drop(QPointF(60, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  const QPoint at(60, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Control->Handle(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Control->Handle(), &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(Control->Handle(), &drop);
 }
 
@@ -52,19 +60,26 @@ TEST(DBEditXWindowChanges, TheWindowsOwnChangesOfABrowsingRecordStartEditingOrAr
   struct Path {
     const char* name;
     std::function<void(TDBEditX*)> act;
-    const char* changed;  // the text once the path changed it
+    const char* changed;  // the text once the path changed it; nullptr: any other text
+    // Whether the path can change anything here; nullptr: always.
+    std::function<bool(TDBEditX*)> canAct;
   };
+  const auto selectionClipboard = [](TDBEditX*) { return QApplication::clipboard()->supportsSelection(); };
   const std::vector<Path> paths = {
-      {"paste from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-paste"); }, "王五"},
-      {"delete from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-delete"); }, ""},
-      {"cut from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-cut"); }, ""},
-      // The window's option changes (read-only and back) leave it nothing to undo.
+      {"paste from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-paste"); }, "王五", nullptr},
+      {"delete from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-delete"); }, "", nullptr},
+      {"cut from the menu", [](TDBEditX* e) { ClickMenuCommand(e, "edit-cut"); }, "", nullptr},
+      {"drop", [](TDBEditX* e) { DropText(e, QStringLiteral("王五")); }, "张三x王五", nullptr},
+      // Reloading the value from the record empties the window's undo history, so a
+      // browsing record's window rarely has anything to undo.
       {"undo key", [](TDBEditX* e) { dbedits::PressKey(e, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier); },
-       "张三x"},
-      {"drop", [](TDBEditX* e) { DropText(e, QStringLiteral("王五")); }, "张三x王五"},
-      {"middle click", [](TDBEditX* e) { dbedits::Click(e, TPoint(60, 5), Qt::MiddleButton); }, "张三x王五"},
+       nullptr, [](TDBEditX* e) { return e->CanUndo(); }},
+      {"middle click", [](TDBEditX* e) { dbedits::Click(e, TPoint(60, 5), Qt::MiddleButton); }, "张三x王五",
+       selectionClipboard},
   };
+  const size_t alwaysActing = size_t(std::count_if(paths.begin(), paths.end(), [](const Path& p) { return !p.canAct; }));
   TPinnedLocale chinese("zh_CN");
+  size_t acted = 0;
   for (const Path& path : paths) {
     for (const bool refused : {false, true}) {
       SCOPED_TRACE(std::string(path.name) + (refused ? ", editing refused" : ""));
@@ -81,25 +96,29 @@ TEST(DBEditXWindowChanges, TheWindowsOwnChangesOfABrowsingRecordStartEditingOrAr
       ASSERT_FALSE(WindowReadOnly(edit)) << "the window opens on entering";
       Clipboard()->SetAsText(QStringLiteral("王五"));
       QApplication::clipboard()->setText(QStringLiteral("王五"), QClipboard::Selection);
+      if (path.canAct && !path.canAct(edit)) continue;
+      ++acted;
       if (refused) f.Query.BeforeEdit = [](TDataSet*) { Abort(); };
 
       path.act(edit);
 
       const String text = edit->EditText();
-      if (f.Query.State() == dsBrowse) {
+      if (refused) {
+        EXPECT_EQ(f.Query.State(), dsBrowse);
         EXPECT_EQ(text, QStringLiteral("张三x")) << "no change of a record not being edited";
       } else {
-        EXPECT_FALSE(refused);
-        EXPECT_EQ(text, QString::fromUtf8(path.changed));
+        EXPECT_EQ(f.Query.State(), dsEdit) << "the change starts editing";
+        EXPECT_NE(text, QStringLiteral("张三x")) << "the change reaches the window";
+        if (path.changed) {
+          EXPECT_EQ(text, QString::fromUtf8(path.changed));
+        }
       }
       f.Leave();
       EXPECT_TRUE(f.Exceptions.isEmpty()) << f.Exceptions.join(u'\n').toStdString();
       EXPECT_EQ(f.Field("name")->AsString(), text) << "the record holds what the window shows";
-      if (refused) {
-        EXPECT_EQ(text, QStringLiteral("张三x"));
-      }
     }
   }
+  EXPECT_GE(acted, 2 * alwaysActing) << "every path that can act here ran, editing allowed and refused";
 }
 
 TEST(DBEditXWindowChanges, AFarEastInputMethodComposesInAnEnteredBrowsingEditAndCommittingStartsEditing) {

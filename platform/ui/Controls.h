@@ -219,7 +219,9 @@ public:
   const TSizeConstraints& Constraints() const { return FConstraints; }
   void SetConstraints(const TSizeConstraints& Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
-  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // Whether the control's content sits on the mirrored side; a control may make it depend
+  // on what it shows.
+  virtual bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
@@ -384,6 +386,8 @@ public:
   QWidget* Handle();
   // Destroys the window and creates it again with fresh creation parameters.
   void RecreateWnd();
+  // The extended style (WS_EX_...) the window was made with; 0 without a window.
+  Cardinal WindowExStyle() const { return FHandle ? FWindowExStyle : 0; }
   // Limits the window to Region (window coordinates); nullptr gives back the whole rectangle.
   void SetWindowRgn(const TRegion* Region);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -529,6 +533,7 @@ private:
   Integer FAlignLevel = 0;
   std::unique_ptr<TControlScrollBars> FScrollBars;
   mutable bool FFrameValid = false;
+  Cardinal FWindowExStyle = 0;
   mutable TRect FClientInWindow;
   std::map<Integer, int> FTimers;  // ID -> Qt timer id
   TControl* FMouseControl = nullptr;

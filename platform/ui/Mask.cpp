@@ -165,7 +165,10 @@ void TCustomMaskEdit::Dispatch(TMessage& Message) {
       else TCustomEdit::Dispatch(Message);
       return;
     case CM_EXIT:
-      if (IsMasked() && !ComponentState().Contains(csDesigning)) ValidateEdit();
+      if (IsMasked() && !ComponentState().Contains(csDesigning)) {
+        ValidateEdit();
+        ExitValidated();
+      }
       TCustomEdit::Dispatch(Message);
       return;
     default: TCustomEdit::Dispatch(Message);

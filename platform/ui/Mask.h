@@ -47,6 +47,8 @@ protected:
   // A character that reached a masked window after OnKeyPress: typed into the mask.
   virtual void TypeMaskedChar(QChar& Key);
   void DoEnter() override;
+  // Leaving a masked edit: the text passed the mask check and OnExit has not fired yet.
+  virtual void ExitValidated() {}
 
 private:
   TMaskEngine::TEditState CurrentState() const;

@@ -318,6 +318,9 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
   }
+  if (UseRightToLeftReading()) Params.ExStyle |= WS_EX_RTLREADING;
+  if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
+  if (UseRightToLeftAlignment()) Params.ExStyle |= WS_EX_RIGHT;
   Params.X = Left();
   Params.Y = Top();
   Params.Width = Width();
@@ -353,6 +356,7 @@ void TWinControl::CreateWnd() {
   else if (params.WndParent && params.WndParent->HandleAllocated()) parentWidget = params.WndParent->Handle()->window();
   QWidget* widget = CreateWidget(params, parentWidget);
   FHandle = widget;
+  FWindowExStyle = params.ExStyle;
   RegisterWidget(widget, this);
   if (!dynamic_cast<THostWidget*>(widget)) {
     auto* filter = new TWidgetFilter(this, widget);

@@ -1,0 +1,71 @@
+#include "DBCtrlsXTestSupport.h"
+#include "grid/DBCtrlsX.h"
+#include "grid/EditButtonX.h"
+#include <QLineEdit>
+
+using dbedits::TPayTableForm;
+
+// A right-to-left edit mirrors texts and dates, never numbers; when a new field asks for the
+// other side, the window is made anew, and the buttons move to the side the text leaves free.
+TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
+  struct Step {
+    const char* name;
+    std::function<void(TPayTableForm&, TDBEditX*)> act;
+    bool mirrored;    // in a right-to-left edit
+    bool valueRight;  // the field's alignment
+  };
+  const auto bind = [](const char* Field) {
+    return [Field](TPayTableForm&, TDBEditX* e) { e->SetDataField(QString::fromUtf8(Field)); };
+  };
+  const std::vector<Step> steps = {
+      {"a text field", bind("name"), true, false},
+      {"a number field", bind("amount"), false, true},
+      {"a date field", bind("day"), true, false},
+      // A changed label changes the data set's layout: the edit finds its field again.
+      {"a text field aligned right",
+       [](TPayTableForm& f, TDBEditX* e) {
+         e->SetDataField(QStringLiteral("name"));
+         f.Field("name")->SetAlignment(taRightJustify);
+         f.Field("name")->SetDisplayLabel(QStringLiteral("姓名"));
+       },
+       true, true},
+      {"a key field", bind("id"), false, true},
+  };
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TPayTableForm f;
+    auto* edit = new TDBEditX(f.Form);
+    edit->SetBiDiMode(mode);
+    edit->SetBounds(0, 0, 150, 21);
+    edit->SetParent(f.Form);
+    edit->EditButton()->SetVisible(true);
+    Integer clicks = 0;
+    edit->OnButtonClick = [&clicks](TObject*, bool& Handled) {
+      ++clicks;
+      Handled = true;
+    };
+    edit->SetDataSource(&f.Source);
+    bool wasMirrored = mode == bdRightToLeft;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.name) + (mode == bdRightToLeft ? ", right to left" : ", left to right"));
+      const QWidget* before = edit->Handle();
+
+      step.act(f, edit);
+
+      const bool mirrored = mode == bdRightToLeft && step.mirrored;
+      EXPECT_EQ(edit->Handle() != before, mirrored != wasMirrored) << "made anew only for the other side";
+      wasMirrored = mirrored;
+      EXPECT_EQ((edit->WindowExStyle() & WS_EX_RIGHT) != 0, mirrored);
+      EXPECT_EQ(bool(edit->WindowExStyle() & WS_EX_RTLREADING), mode == bdRightToLeft);
+      const auto* window = qobject_cast<QLineEdit*>(edit->Handle());
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(bool(window->alignment() & Qt::AlignRight), step.valueRight != mirrored) << "the text's side";
+      const TControl* button = edit->ButtonControl(0);
+      EXPECT_EQ(button->Left() < edit->ClientWidth() / 2, mirrored) << "the button's side";
+      const Integer clicked = clicks;
+      dbedits::Click(edit, TPoint(mirrored ? 4 : edit->ClientWidth() - 4, edit->ClientHeight() / 2));
+      EXPECT_EQ(clicks, clicked + 1) << "the button takes a click on its side";
+      // The focused edit shows its text as typed; the next step looks at the value shown.
+      f.Leave();
+    }
+  }
+}
