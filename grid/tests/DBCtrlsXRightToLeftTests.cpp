@@ -5,6 +5,31 @@
 
 using dbedits::TPayTableForm;
 
+namespace {
+
+// Whether the text the unfocused edit paints stands nearer the right of the room the button
+// leaves than the left.
+bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
+  QApplication::processEvents();
+  const TRect c = Edit->ClientRectInWindow();
+  const QImage image = Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+  const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
+  const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
+  const int to = buttonLeft ? image.width() : Button->Left();
+  int first = -1, last = -1;
+  for (int x = from; x < to; ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 170) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  EXPECT_GE(first, 0) << "the text shows";
+  return to - 1 - last < first - from;
+}
+
+}  // namespace
+
 // A right-to-left edit mirrors texts and dates, never numbers; when a new field asks for the
 // other side, the window is made anew, and the buttons move to the side the text leaves free.
 TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
@@ -58,8 +83,12 @@ TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
       EXPECT_EQ(bool(edit->WindowExStyle() & WS_EX_RTLREADING), mode == bdRightToLeft);
       const auto* window = qobject_cast<QLineEdit*>(edit->Handle());
       ASSERT_NE(window, nullptr);
-      EXPECT_EQ(bool(window->alignment() & Qt::AlignRight), step.valueRight != mirrored) << "the text's side";
+      EXPECT_EQ(bool(window->alignment() & Qt::AlignRight), mirrored)
+          << "the window keeps its text at the reading order's start";
       const TControl* button = edit->ButtonControl(0);
+      // Aligned to the right as shown, the edit paints the text itself; otherwise the window
+      // does, and a mirrored window keeps every text at its right.
+      EXPECT_EQ(InkStandsRight(edit, button), step.valueRight != mirrored || mirrored) << "the text's side";
       EXPECT_EQ(button->Left() < edit->ClientWidth() / 2, mirrored) << "the button's side";
       const Integer clicked = clicks;
       dbedits::Click(edit, TPoint(mirrored ? 4 : edit->ClientWidth() - 4, edit->ClientHeight() / 2));
