@@ -36,7 +36,9 @@ void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
   if (!PasswordChar().isNull()) text = String(text.size(), PasswordChar());
   const TPoint margins = TextMargins();
   const TRect area = PaintTextRect();
-  Integer x = margins.X;
+  // The margin counts from the text area, which starts after the image, or after the buttons
+  // right to left: from the client's edge the text would start under them.
+  Integer x = area.Left + margins.X;
   if (Shown == taRightJustify) x = area.Right - canvas->TextWidth(text) - margins.X;
   else if (Shown == taCenter) x = (area.Right - canvas->TextWidth(text)) / 2;
   canvas->TextRect(area, x, margins.Y, text);

@@ -241,3 +241,29 @@ TEST(DBEditXPaint, ADesignedEditWithoutDataShowsItsName) {
   edit->SetDesigning(true);
   EXPECT_GE(InkColumns(ClientImage(edit), InkArea(edit)).first, 0) << "designing, its name";
 }
+
+// A copy the edit paints itself puts a left-aligned text where the window would: after the
+// image, not under it.
+TEST(DBEditXPaint, ALeftAlignedCopyShowsItsTextAfterTheImageAsTheWindowDoes) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taLeftJustify, "12345");
+  TImageList images(f.Form);
+  images.SetSize(8, 8);
+  TBitmap white;
+  white.SetSize(8, 8);
+  white.Canvas()->Brush()->SetColor(clWhite);
+  white.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  images.AddMasked(&white, clFuchsia);
+  edit->SetImages(&images);
+  edit->SetOnGetImageIndex([](TObject*, Integer& Index) { Index = 0; });
+  const auto shown = InkColumns(ClientImage(edit), InkArea(edit));
+  TControlState state = edit->ControlState();
+  state.Include(csPaintCopy);
+  edit->SetControlState(state);
+  const auto copy = InkColumns(ClientImage(edit), InkArea(edit));
+  state.Exclude(csPaintCopy);
+  edit->SetControlState(state);
+  ASSERT_GE(shown.first, 0);
+  EXPECT_NEAR(copy.first, shown.first, 2);
+  EXPECT_NEAR(copy.second, shown.second, 2);
+}
