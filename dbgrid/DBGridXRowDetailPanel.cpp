@@ -202,7 +202,9 @@ void TCustomDBGridX::PlaceDetailPanel() {
     // one in a right-to-left grid.
     const bool mirrored = UseRightToLeftAlignment();
     const Integer clientWidth = ClientWidth(), clientHeight = ClientHeight();
-    const Integer indent = TreeNodeIndent() + FGroupIndentWidth + DetailButtonWidth;
+    // The panel starts where the first column's text does, past the button (the row panel
+    // lays its cells out without the tree's indent).
+    const Integer indent = FirstColumnIndent(DataRowOfGridRow(row));
     const Integer x = mirrored ? clientWidth - cell.Right + indent : cell.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {

@@ -801,6 +801,7 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     ASSERT_GE(openRow, 0) << what;
     const TRect open = g.Painted().at(openRow).Cell;
     ASSERT_GE(text.Top, open.Top + g.Grid->CalcRecordHeight()) << what;
+    EXPECT_EQ(g.Grid->RowDetailPanelControl()->Left(), open.Left) << what << ": the panel starts where the button ends";
     if (!c.beside) text = open;
     click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
     EXPECT_FALSE(panel->Shown()) << what << (c.beside ? ": the strip beside the panel" : ": the same button")
