@@ -33,7 +33,8 @@ void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
   if (!Enabled()) canvas->Font()->SetColor(clGrayText);
   canvas->Brush()->SetColor(Color());
   String text = TextForPaint();
-  if (!PasswordChar().isNull()) text = String(text.size(), PasswordChar());
+  // One password character for each character shown, a pair of surrogates counting once.
+  if (!PasswordChar().isNull()) text = String(text.toUcs4().size(), PasswordChar());
   const TPoint margins = TextMargins();
   const TRect area = PaintTextRect();
   // The margin counts from the text area, which starts after the image, or after the buttons

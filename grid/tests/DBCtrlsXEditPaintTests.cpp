@@ -184,6 +184,18 @@ TEST(DBEditXPaint, APasswordShowsAsManyPasswordCharactersAsItHasCharacters) {
   const auto [starsFirst, starsLast] = InkColumns(ClientImage(shown), InkArea(shown));
   ASSERT_GE(first, 0);
   EXPECT_EQ(last - first, starsLast - starsFirst);
+  // A character beyond the basic plane is one character, so one star.
+  auto* wide = new TDBEditX(f.Form);
+  wide->SetPasswordChar(u'*');
+  wide->SetAlignment(taRightJustify);
+  wide->SetBounds(0, 150, 150, 21);
+  wide->SetParent(f.Form);
+  wide->SetText(QString::fromUtf8("\xF0\xA0\x80\x80\xF0\xA0\x80\x81"));
+  shown->SetText(QStringLiteral("**"));
+  const auto [wideFirst, wideLast] = InkColumns(ClientImage(wide), InkArea(wide));
+  const auto [twoFirst, twoLast] = InkColumns(ClientImage(shown), InkArea(shown));
+  ASSERT_GE(wideFirst, 0);
+  EXPECT_EQ(wideLast - wideFirst, twoLast - twoFirst);
 }
 
 // A copy painted for another record (the data set moved without telling its controls)
