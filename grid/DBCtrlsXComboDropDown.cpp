@@ -54,7 +54,7 @@ void TCustomDBComboBoxX::OpenDropDown() {
   list->SetImages(images);
   Integer itemHeight = list->MeasureTextHeight();
   // Images that are taller than the text make the rows taller.
-  if (images && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height() + 1;
+  if (images && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height();
   list->SetItemHeight(itemHeight);
   list->SetSourceItems(FItems.get());
   list->SetCount(FItems->Count());

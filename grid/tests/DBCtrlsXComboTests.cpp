@@ -275,7 +275,7 @@ TEST(DBComboBoxX, ItemsShowTheirImagesInTheListAndTheEdit) {
   dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
   TPopupListboxX* list = combo->DropDownList();
   EXPECT_EQ(list->Images(), &images);
-  EXPECT_EQ(list->ItemHeight(), 31) << "rows as tall as the images";
+  EXPECT_EQ(list->ItemHeight(), 30) << "rows as tall as the images";
   Integer listImage = -1;
   ASSERT_TRUE(list->OnGetImageIndex);
   list->OnGetImageIndex(list, 2, listImage);
