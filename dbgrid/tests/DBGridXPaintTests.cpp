@@ -7,6 +7,7 @@
 #include "platform/ui/DrawingRoutines.h"
 #include "grid/FittedNumberX.h"
 #include <QFontMetrics>
+#include <QPixmap>
 
 using dbgridtest::AnyPixel;
 using dbgridtest::BackgroundOf;
@@ -142,7 +143,15 @@ TEST(DBGridXPaint, FocusRectangleOnceAroundTheCurrentCellOrTheSelectedRow) {
     EXPECT_EQ(PixelAt(img, cell.Left, cell.Top), c.corner) << c.what;
     EXPECT_EQ(PixelAt(img, cell.Left + 1, cell.Top), Rgb(c.focused ? clHighlight : clWindow)) << c.what;
   }
+  // Without default drawing the cells are the owner's to paint; the owner here fills them
+  // before the grid would draw its frame, so what the corner shows is the frame or nothing.
+  f.Grid->OnAdvDrawDataCell = [](TCustomDBGridX* Sender, TGridCoord, TGridCoord, TColumnX*, const TRect& ARect,
+                                 TColCellParamsX&, bool&) {
+    Sender->Canvas()->Brush()->SetColor(clWindow);
+    Sender->Canvas()->FillRect(ARect);
+  };
   f.Grid->SetFocus();
+  EXPECT_EQ(PixelAt(f.Grab(), cell.Left, cell.Top), inverted(clHighlight)) << "the owner's fill, then the frame";
   f.Grid->SetDefaultDrawing(false);
   EXPECT_EQ(PixelAt(f.Grab(), cell.Left, cell.Top), Rgb(clWindow)) << "no default drawing, no frame";
 }
@@ -996,6 +1005,45 @@ TEST(DBGridXPaint, ARightToLeftGridClipsItsTextsWhereTheirCellsShow) {
   const int leftToRight = bandInk(false);
   EXPECT_GT(leftToRight, 0);
   EXPECT_EQ(bandInk(true), leftToRight) << "the band's caption shows in a right-to-left grid too";
+}
+
+TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
+  // The grid never erases its background, so a pixel its painting leaves out shows whatever
+  // was there before. Rendered over a colour the grid never paints, none may remain.
+  const QColor untouched(255, 0, 255);
+  struct Case {
+    bool rightToLeft;
+    bool multiTitle;
+    bool indicator;
+  };
+  for (const Case& c : std::initializer_list<Case>{{false, false, true},
+                                                   {true, false, true},
+                                                   {false, true, false},
+                                                   {true, true, false},
+                                                   {true, true, true}}) {
+    TGridForm f;
+    f.Bind();
+    f.AddColumn("base", 80);
+    f.AddColumn("bonus", 80);
+    f.Grid->Columns()->Items(0)->Title()->SetCaption("Pay|Base");
+    f.Grid->Columns()->Items(1)->Title()->SetCaption("Pay|Bonus");
+    f.Grid->SetUseMultiTitle(c.multiTitle);
+    if (!c.indicator) f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+    if (c.rightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
+    QApplication::processEvents();
+    QPixmap rendered(f.Grid->Handle()->size());
+    rendered.fill(untouched);
+    f.Grid->Handle()->render(&rendered);
+    const TRect client = f.Grid->ClientRectInWindow();
+    const QImage img = rendered.toImage().copy(client.Left, client.Top, client.Width(), client.Height());
+    std::vector<QPoint> left;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixelColor(x, y) == untouched) left.push_back({x, y});
+    EXPECT_TRUE(left.empty()) << "right to left " << c.rightToLeft << ", multi-level titles " << c.multiTitle
+                              << ", indicator " << c.indicator << ": " << left.size() << " pixels left, the first at ("
+                              << (left.empty() ? 0 : left[0].x()) << ", " << (left.empty() ? 0 : left[0].y()) << ")";
+  }
 }
 
 TEST(DBGridXPaint, SelectedRecordsTakeTheirColoursByTheFocus) {
