@@ -1008,9 +1008,9 @@ TEST(DBGridXPaint, ARightToLeftGridClipsItsTextsWhereTheirCellsShow) {
 }
 
 TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
-  // The grid never erases its background, so a pixel its painting leaves out shows whatever
-  // was there before. Rendered over a colour the grid never paints, none may remain.
-  const QColor untouched(255, 0, 255);
+  // The grid never erases its background, so a pixel its painting leaves out, or blends with
+  // what lies under it, shows whatever was there before. Rendered over two colours, the grid
+  // must look the same.
   struct Case {
     bool rightToLeft;
     bool multiTitle;
@@ -1031,18 +1031,23 @@ TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
     if (!c.indicator) f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
     if (c.rightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
     QApplication::processEvents();
-    QPixmap rendered(f.Grid->Handle()->size());
-    rendered.fill(untouched);
-    f.Grid->Handle()->render(&rendered);
     const TRect client = f.Grid->ClientRectInWindow();
-    const QImage img = rendered.toImage().copy(client.Left, client.Top, client.Width(), client.Height());
-    std::vector<QPoint> left;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if (img.pixelColor(x, y) == untouched) left.push_back({x, y});
-    EXPECT_TRUE(left.empty()) << "right to left " << c.rightToLeft << ", multi-level titles " << c.multiTitle
-                              << ", indicator " << c.indicator << ": " << left.size() << " pixels left, the first at ("
-                              << (left.empty() ? 0 : left[0].x()) << ", " << (left.empty() ? 0 : left[0].y()) << ")";
+    const auto renderedOver = [&](QColor Under) {
+      QPixmap rendered(f.Grid->Handle()->size());
+      rendered.fill(Under);
+      f.Grid->Handle()->render(&rendered);
+      return rendered.toImage().copy(client.Left, client.Top, client.Width(), client.Height());
+    };
+    const QImage overMagenta = renderedOver(QColor(255, 0, 255));
+    const QImage overGreen = renderedOver(QColor(0, 255, 0));
+    std::vector<QPoint> shown;
+    for (int y = 0; y < overMagenta.height(); ++y)
+      for (int x = 0; x < overMagenta.width(); ++x)
+        if (overMagenta.pixel(x, y) != overGreen.pixel(x, y)) shown.push_back({x, y});
+    EXPECT_TRUE(shown.empty()) << "right to left " << c.rightToLeft << ", multi-level titles " << c.multiTitle
+                               << ", indicator " << c.indicator << ": " << shown.size()
+                               << " pixels show what was under the grid, the first at ("
+                               << (shown.empty() ? 0 : shown[0].x()) << ", " << (shown.empty() ? 0 : shown[0].y()) << ")";
   }
 }
 
