@@ -1015,14 +1015,27 @@ TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
     bool rightToLeft;
     bool multiTitle;
     bool indicator;
+    bool markersFootersAndHiddenDuplicates;
   };
-  for (const Case& c : std::initializer_list<Case>{{false, false, true},
-                                                   {true, false, true},
-                                                   {false, true, false},
-                                                   {true, true, false},
-                                                   {true, true, true}}) {
+  for (const Case& c : std::initializer_list<Case>{{false, false, true, false},
+                                                   {true, false, true, false},
+                                                   {false, true, false, false},
+                                                   {true, true, false, false},
+                                                   {true, true, true, false},
+                                                   {false, true, true, true},
+                                                   {true, true, true, true}}) {
     TGridForm f;
+    f.Connection.ExecuteSql("UPDATE pay SET name = 'Same' WHERE id < 3");
+    f.Query.Close();
+    f.Query.Open();
     f.Bind();
+    if (c.markersFootersAndHiddenDuplicates) {
+      TColumnX* name = f.AddColumn("name", 80);
+      name->SetHideDuplicates(true);
+      name->Title()->SetSortMarker(smDownX);
+      f.Grid->SetFooterRowCount(1);
+      f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghFooter3D});
+    }
     f.AddColumn("base", 80);
     f.AddColumn("bonus", 80);
     f.Grid->Columns()->Items(0)->Title()->SetCaption("Pay|Base");
@@ -1045,7 +1058,8 @@ TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
       for (int x = 0; x < overMagenta.width(); ++x)
         if (overMagenta.pixel(x, y) != overGreen.pixel(x, y)) shown.push_back({x, y});
     EXPECT_TRUE(shown.empty()) << "right to left " << c.rightToLeft << ", multi-level titles " << c.multiTitle
-                               << ", indicator " << c.indicator << ": " << shown.size()
+                               << ", indicator " << c.indicator << ", markers, footers and hidden duplicates "
+                               << c.markersFootersAndHiddenDuplicates << ": " << shown.size()
                                << " pixels show what was under the grid, the first at ("
                                << (shown.empty() ? 0 : shown[0].x()) << ", " << (shown.empty() ? 0 : shown[0].y()) << ")";
   }
