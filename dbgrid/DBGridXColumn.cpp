@@ -13,6 +13,15 @@
 #include "platform/rtl/ScopeGuards.h"
 
 namespace {
+// A rebuild of the layout drops a default column that no field backs any more, so while a
+// default column changes its field the grid's layout waits: the rebuild runs only once the
+// column has finished its own work. Gives the grid whose layout it holds, if any.
+TCustomDBGridX* HoldLayoutForFieldChange(const TColumnX* Column) {
+  TCustomDBGridX* grid = Column->FollowsField() ? Column->Grid() : nullptr;
+  if (grid) grid->BeginLayout();
+  return grid;
+}
+
 // Copies Fallback into Own without the copy counting as an assignment.
 void CopyFontQuietly(TFont* Own, TFont* Fallback) {
   if (!Fallback || *Own == *Fallback) return;
@@ -393,6 +402,8 @@ TField* TColumnX::Field() const {
 
 void TColumnX::SetField(TField* Value) {
   if (Value == FField) return;
+  TCustomDBGridX* heldGrid = HoldLayoutForFieldChange(this);
+  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->EndLayout(); });
   FField = Value;
   if (Value) FFieldName = Value->FieldName();
   if (FollowsField()) {
@@ -405,6 +416,8 @@ void TColumnX::SetField(TField* Value) {
 }
 
 void TColumnX::SetFieldName(const String& Value) {
+  TCustomDBGridX* heldGrid = HoldLayoutForFieldChange(this);
+  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->EndLayout(); });
   TField* field = nullptr;
   TCustomDBGridX* grid = Grid();
   if (grid && grid->DataSet() && !grid->ComponentState().Contains(csLoading) && !Value.isEmpty())

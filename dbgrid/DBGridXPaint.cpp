@@ -408,10 +408,8 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
         canvas->MoveTo(part.Left, bottom);
         canvas->LineTo(part.Right + 1, bottom);
       }
-      if (line && span.Right >= R.Left && span.Right <= R.Right) {
-        canvas->MoveTo(span.Right, top);
-        canvas->LineTo(span.Right, bottom + 1);
-      }
+      if (line && span.Right >= R.Left && span.Right <= R.Right)
+        GridPolyline({TPoint{span.Right, top}, TPoint{span.Right, bottom + 1}});
     }
     band->BandPainted = true;
     bottom = top - (FOptions.Contains(dgRowLines) ? 1 : 0);
@@ -422,8 +420,7 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
 void TCustomDBGridX::PaintTitleRightLine(const TRect& R, Integer LeafTop) {
   TCanvas* canvas = Canvas();
   canvas->Pen()->SetColor(clBlack);
-  canvas->MoveTo(R.Right, LeafTop);
-  canvas->LineTo(R.Right, R.Bottom);
+  GridPolyline({TPoint{R.Right, LeafTop}, TPoint{R.Right, R.Bottom}});
 }
 
 // A filter cell shows its column's condition in blue on a tinted window colour, with the

@@ -46,14 +46,8 @@ void TGridLinesCacheX::DrawAll(TCustomGridX* Grid, TCanvas* Canvas) {
 // ---- polylines
 
 void TCustomGridX::GridPolyline(const std::vector<TPoint>& Points) {
-  if (!FPaintingMirrored) {
-    Canvas()->Polyline(Points);
-    return;
-  }
-  // A mirrored line lands one pixel left of the cell edge it belongs to.
-  std::vector<TPoint> shifted(Points);
-  for (TPoint& p : shifted) ++p.X;
-  Canvas()->Polyline(shifted);
+  if (!FPaintingMirrored) Canvas()->Polyline(Points);
+  else GridPolyPolyline({Points});
 }
 
 void TCustomGridX::GridPolyPolyline(const std::vector<std::vector<TPoint>>& Lines) {
@@ -61,7 +55,17 @@ void TCustomGridX::GridPolyPolyline(const std::vector<std::vector<TPoint>>& Line
     Canvas()->PolyPolyline(Lines);
     return;
   }
-  for (const auto& line : Lines) GridPolyline(line);
+  // The mirrored canvas turns a run of pixels [a, b) into exactly its mirror image, but the
+  // pixel column of a vertical line at x lands one right of its mirror image: vertical
+  // segments move one pixel, the others keep their ends (moved, a row line would miss the
+  // screen's last pixel of its cells).
+  std::vector<std::vector<TPoint>> segments;
+  for (const auto& line : Lines)
+    for (size_t i = 1; i < line.size(); ++i) {
+      const Integer shift = line[i - 1].X == line[i].X ? 1 : 0;
+      segments.push_back({TPoint{line[i - 1].X + shift, line[i - 1].Y}, TPoint{line[i].X + shift, line[i].Y}});
+    }
+  Canvas()->PolyPolyline(segments);
 }
 
 // ---- invalidation

@@ -384,6 +384,20 @@ TEST(DBGridXColumns, RenamingAColumnsFieldRebindsOnlyWhenTheFieldChanges) {
   }
 }
 
+// A default column changing its field outside any held layout: the grid lays out once, after
+// the column has done its own work (a rebuild in the middle would drop the column under it),
+// and the field the column left gets a default column again.
+TEST(DBGridXColumns, ADefaultColumnsFieldChangeLaysTheGridOutOnceAfterwards) {
+  for (const char* newName : {"nosuch", "base", ""}) {
+    TGridForm f;
+    f.Bind();
+    const Integer rebuilds = f.Grid->LayoutRebuilds();
+    f.Grid->Columns()->Items(1)->SetFieldName(QString::fromLatin1(newName));
+    EXPECT_EQ(f.Grid->LayoutRebuilds(), rebuilds + 1) << newName;
+    EXPECT_EQ(f.Grid->Columns()->Items(1)->Field(), f.Field("name")) << newName;
+  }
+}
+
 TEST(DBGridXColumns, AnAssignedColumnTakesTheSourcesLookAlsoWhereTheSourceFollowsItsGrid) {
   // The source sets none of these itself: it reads them from its grid's column defaults.
   // The copy keeps them as its own, whatever its own grid's defaults say.

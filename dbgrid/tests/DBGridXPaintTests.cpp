@@ -7,6 +7,7 @@
 #include "platform/ui/DrawingRoutines.h"
 #include "grid/FittedNumberX.h"
 #include <QFontMetrics>
+#include <QPixmap>
 
 using dbgridtest::AnyPixel;
 using dbgridtest::BackgroundOf;
@@ -142,7 +143,15 @@ TEST(DBGridXPaint, FocusRectangleOnceAroundTheCurrentCellOrTheSelectedRow) {
     EXPECT_EQ(PixelAt(img, cell.Left, cell.Top), c.corner) << c.what;
     EXPECT_EQ(PixelAt(img, cell.Left + 1, cell.Top), Rgb(c.focused ? clHighlight : clWindow)) << c.what;
   }
+  // Without default drawing the cells are the owner's to paint; the owner here fills them
+  // before the grid would draw its frame, so what the corner shows is the frame or nothing.
+  f.Grid->OnAdvDrawDataCell = [](TCustomDBGridX* Sender, TGridCoord, TGridCoord, TColumnX*, const TRect& ARect,
+                                 TColCellParamsX&, bool&) {
+    Sender->Canvas()->Brush()->SetColor(clWindow);
+    Sender->Canvas()->FillRect(ARect);
+  };
   f.Grid->SetFocus();
+  EXPECT_EQ(PixelAt(f.Grab(), cell.Left, cell.Top), inverted(clHighlight)) << "the owner's fill, then the frame";
   f.Grid->SetDefaultDrawing(false);
   EXPECT_EQ(PixelAt(f.Grab(), cell.Left, cell.Top), Rgb(clWindow)) << "no default drawing, no frame";
 }
@@ -996,6 +1005,64 @@ TEST(DBGridXPaint, ARightToLeftGridClipsItsTextsWhereTheirCellsShow) {
   const int leftToRight = bandInk(false);
   EXPECT_GT(leftToRight, 0);
   EXPECT_EQ(bandInk(true), leftToRight) << "the band's caption shows in a right-to-left grid too";
+}
+
+TEST(DBGridXPaint, EveryPixelOfTheClientAreaIsPaintedInEitherDirection) {
+  // The grid never erases its background, so a pixel its painting leaves out, or blends with
+  // what lies under it, shows whatever was there before. Rendered over two colours, the grid
+  // must look the same.
+  struct Case {
+    bool rightToLeft;
+    bool multiTitle;
+    bool indicator;
+    bool markersFootersAndHiddenDuplicates;
+  };
+  for (const Case& c : std::initializer_list<Case>{{false, false, true, false},
+                                                   {true, false, true, false},
+                                                   {false, true, false, false},
+                                                   {true, true, false, false},
+                                                   {true, true, true, false},
+                                                   {false, true, true, true},
+                                                   {true, true, true, true}}) {
+    TGridForm f;
+    f.Connection.ExecuteSql("UPDATE pay SET name = 'Same' WHERE id < 3");
+    f.Query.Close();
+    f.Query.Open();
+    f.Bind();
+    if (c.markersFootersAndHiddenDuplicates) {
+      TColumnX* name = f.AddColumn("name", 80);
+      name->SetHideDuplicates(true);
+      name->Title()->SetSortMarker(smDownX);
+      f.Grid->SetFooterRowCount(1);
+      f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghFooter3D});
+    }
+    f.AddColumn("base", 80);
+    f.AddColumn("bonus", 80);
+    f.Grid->Columns()->Items(0)->Title()->SetCaption("Pay|Base");
+    f.Grid->Columns()->Items(1)->Title()->SetCaption("Pay|Bonus");
+    f.Grid->SetUseMultiTitle(c.multiTitle);
+    if (!c.indicator) f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+    if (c.rightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
+    QApplication::processEvents();
+    const TRect client = f.Grid->ClientRectInWindow();
+    const auto renderedOver = [&](QColor Under) {
+      QPixmap rendered(f.Grid->Handle()->size());
+      rendered.fill(Under);
+      f.Grid->Handle()->render(&rendered);
+      return rendered.toImage().copy(client.Left, client.Top, client.Width(), client.Height());
+    };
+    const QImage overMagenta = renderedOver(QColor(255, 0, 255));
+    const QImage overGreen = renderedOver(QColor(0, 255, 0));
+    std::vector<QPoint> shown;
+    for (int y = 0; y < overMagenta.height(); ++y)
+      for (int x = 0; x < overMagenta.width(); ++x)
+        if (overMagenta.pixel(x, y) != overGreen.pixel(x, y)) shown.push_back({x, y});
+    EXPECT_TRUE(shown.empty()) << "right to left " << c.rightToLeft << ", multi-level titles " << c.multiTitle
+                               << ", indicator " << c.indicator << ", markers, footers and hidden duplicates "
+                               << c.markersFootersAndHiddenDuplicates << ": " << shown.size()
+                               << " pixels show what was under the grid, the first at ("
+                               << (shown.empty() ? 0 : shown[0].x()) << ", " << (shown.empty() ? 0 : shown[0].y()) << ")";
+  }
 }
 
 TEST(DBGridXPaint, SelectedRecordsTakeTheirColoursByTheFocus) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -343,12 +344,20 @@ TEST(SkinnedForm, TheFrameIsPaintedOnlyWhileTheModelAllowsIt) {
   TSkinForm* skinned = ShowSkinned(&form);
   ASSERT_NE(skinned, nullptr);
   ProcessEventsUntil([&] { return skinned->AttachFinished(); });
-  const auto captionBand = [&] { return Grab(form.Handle()).copy(0, 0, form.Width(), skinned->TopBorder()); };
+  // Rendered over a colour no frame shows, so a band left unpainted reads as that colour.
+  const auto captionBand = [&] {
+    QPixmap rendered(form.Handle()->size());
+    rendered.fill(Qt::magenta);
+    form.Handle()->render(&rendered);
+    return rendered.toImage().copy(0, 0, form.Width(), skinned->TopBorder());
+  };
   const QImage painted = captionBand();
   session.Data->Model().NCPaintEnabled = false;
-  EXPECT_NE(captionBand(), painted);
+  QImage untouched(painted.size(), painted.format());
+  untouched.fill(QColor(Qt::magenta));
+  EXPECT_EQ(captionBand(), untouched) << "nothing painted over the band";
   session.Data->Model().NCPaintEnabled = true;
-  EXPECT_EQ(captionBand(), painted);
+  EXPECT_EQ(captionBand(), painted) << "the frame painted again";
 }
 
 TEST(SkinnedForm, TheFrameShowsEveryChangeAtOnceThoughItsImagesAreKept) {

@@ -83,8 +83,9 @@ TEST(ObjectContainers, RefuseWhatTheyCannotKeepOrName) {
   TPayItem twin(2);
   EXPECT_THROW(items.Add(&twin), EListError);
   EXPECT_EQ(items.Count(), 2);
+  TPayItem refused(9);
   try {
-    items.Put(0, new TPayItem(9));
+    items.Put(0, &refused);
     FAIL();
   } catch (const EListError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Cannot <Put> an Object in a sorted list!"));
