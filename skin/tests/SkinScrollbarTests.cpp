@@ -300,6 +300,27 @@ TEST(SkinScrollbars, HiddenControlsShortBarsAndSkinsWithoutArrowsLeaveTheBarAlon
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+TEST(SkinScrollbars, TheListOfASimpleComboBoxHearsOfANewSkinAndPlacesItsBarsAgain) {
+  TSkinSession session(1);
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 300, 240);
+  auto* combo = Add<TComboBox>(form, Bounds(10, 10, 150, 140));
+  combo->SetStyle(csSimple);
+  for (int i = 0; i < 30; ++i) combo->Items()->Add(QStringLiteral("部门%1").arg(i));
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  auto* painter = dynamic_cast<TSkinComBox*>(skinned->FindPainter(combo));
+  ASSERT_NE(painter, nullptr);
+  ASSERT_NE(painter->ListScrollbars(), nullptr);
+  // A cover left off while its bar shows is placed again when the skin is re-applied.
+  TWScrollbar* cover = painter->ListScrollbars()->VertCover();
+  cover->HideCover();
+  ASSERT_FALSE(cover->Shown());
+  skinned->ReApply();
+  EXPECT_TRUE(cover->Shown());
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinScrollbars, TheListOfASimpleComboBoxGetsSkinnedBarsAndADropDownBoxNone) {
   for (const TComboBoxStyle style : {csSimple, csDropDown, csDropDownList}) {
     SCOPED_TRACE(style);
