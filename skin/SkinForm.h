@@ -61,6 +61,8 @@ public:
   // Paints the skinned frame on a canvas of the whole window.
   void PaintFrame(TCanvas* Canvas);
   void HoverTimerTick();
+  // The hover timer runs while the window is active and skinned.
+  bool HoverTimerActive() const;
   // Repaints the frame (the caption and buttons follow a state change).
   void InvalidateFrame();
 

@@ -305,6 +305,30 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
   }
 }
 
+TEST(SkinMenus, CloseChosenFromTheSystemMenuStopsTheHoverTimerAndThenClosesTheWindow) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  form.Perform(CM_ACTIVATE);
+  ASSERT_TRUE(skinned->HoverTimerActive());
+  // The item is clicked as the menu clicks it once closed: a popup shown on the offscreen
+  // platform takes the activation from the form, which stops the timer by itself.
+  TPopupMenu* menu = skinned->SystemMenuPopup();
+  ASSERT_NE(menu, nullptr);
+  TMenuItem* close = nullptr;
+  for (Integer i = 0; i < menu->Items()->Count(); ++i)
+    if (menu->Items()->Items(i)->Tag() == 3) close = menu->Items()->Items(i);
+  ASSERT_NE(close, nullptr);
+  close->Click();
+  // The timer stops at once; the window closes when the posted message is handled.
+  EXPECT_FALSE(skinned->HoverTimerActive());
+  EXPECT_TRUE(form.Visible());
+  ProcessEventsUntil([&] { return !form.Visible(); });
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinMenus, TheSystemMenuIsMadeOnceSkinnedAndOffersOnlyTheStatesTheWindowIsNotIn) {
   // Menus opened apart in time: a second opening within the double-click time would close the form.
   TManualClock clock;
