@@ -357,7 +357,7 @@ void TSkinForm::BuildSystemMenu() {
       item->OnClick = [form, command](TObject*) { PostMessage(form, WM_SYSCOMMAND, command); };
     }
     FSystemMenuPopup->Items()->Add(item);
-    SetMeasuring(item, true);
+    SetMeasuring(item, SkinsSystemMenu());
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -255,6 +256,7 @@ TEST(SkinMenus, PopupMenusAreSkinnedOnlyWhileTheSkinIsOnAndHasTheElement) {
 }
 
 TEST(SkinMenus, TheSystemMenuShowsItsGlyphsAndIsSkinnedOnlyWithItsSwitch) {
+  std::map<bool, int> widths;
   for (bool systemMenu : {true, false}) {
     SCOPED_TRACE(systemMenu);
     TSkinSession session(1);
@@ -266,16 +268,25 @@ TEST(SkinMenus, TheSystemMenuShowsItsGlyphsAndIsSkinnedOnlyWithItsSwitch) {
     ASSERT_NE(skinned, nullptr);
     QStringList glyphs;
     bool skinnedPopup = false;
+    bool plainItems = false;
     LookAtSystemMenu(skinned, [&](QMenu* Menu) {
       skinnedPopup = TSkinPopMenu::IsSkinned(Menu);
       for (QAction* a : Menu->actions())
         if (!a->isSeparator()) glyphs << QStringLiteral("%1:%2").arg(a->text().simplified()).arg(a->icon().isNull() ? "none" : "glyph");
+      const QImage image = GrabRgb(Menu);
+      const QSize size = Menu->size();
+      const QRect inside(3, 3, size.width() - 6, size.height() - 6);
+      plainItems = image.copy(inside) == NativeTwin(*skinned->SystemMenuPopup(), size).copy(inside);
+      widths[systemMenu] = size.width();
     });
     EXPECT_EQ(glyphs, QStringList({"Restore:glyph", "Maximize:glyph", "Minimize:glyph", "Close Alt+F4:glyph"}));
     EXPECT_EQ(skinnedPopup, systemMenu);
+    // Without the switch the items are neither drawn nor measured by the skin.
+    EXPECT_EQ(plainItems, !systemMenu);
     // Once it closed, other popups follow the popup switch again.
     EXPECT_EQ(session.Manager()->PopupKind(), TSkinManage::pkPopup);
   }
+  EXPECT_GT(widths[true], widths[false]);
 }
 
 TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheirGlyphs) {
