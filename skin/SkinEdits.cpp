@@ -101,6 +101,12 @@ void TSkinComBox::AttachControl(TControl* Control, TSkinForm* Form, TSkinData* S
   }
 }
 
+// The list's bar painter is not on the form's painter list: it hears of a new skin from here.
+void TSkinComBox::SkinChanged() {
+  TSkinControl::SkinChanged();
+  if (FListScrollbars) FListScrollbars->SkinChanged();
+}
+
 void TSkinComBox::Detach() {
   FEditWatcher.reset();
   if (FListScrollbars) FListScrollbars->Detach();

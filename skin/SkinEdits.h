@@ -35,6 +35,7 @@ public:
   String ClassName() const override { return QStringLiteral("TSkinComBox"); }
   void AttachControl(TControl* Control, TSkinForm* Form, TSkinData* Skin, bool Recolour) override;
   void Detach() override;
+  void SkinChanged() override;
   void AfterMessage(TMessage& Message) override;
   void DrawSkin(TCanvas* Canvas, const TRect& R) override;
   // Frame of the combo image: 1 normal, 2 pressed, 3 disabled, 4 focused or hot.

@@ -291,6 +291,7 @@ void TSkinForm::ReApply() {
     StyleMenuBar(true);
     ResizeToSkin(true);
     // One pixel taller and back: the form lays itself out anew under the new frame.
+    // Only a normal window: resizing a maximised or minimised window would end that state.
     if (FWindowState == wkNormal) {
       FControl->SetHeight(FControl->Height() + 1);
       FControl->SetHeight(FControl->Height() - 1);

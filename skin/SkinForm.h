@@ -61,6 +61,8 @@ public:
   // Paints the skinned frame on a canvas of the whole window.
   void PaintFrame(TCanvas* Canvas);
   void HoverTimerTick();
+  // The hover timer runs while the window is active and skinned.
+  bool HoverTimerActive() const;
   // Repaints the frame (the caption and buttons follow a state change).
   void InvalidateFrame();
 
@@ -157,6 +159,8 @@ private:
   void StopMeasuring();
   // The form draws and measures the items of Popup, one of its own popup menus.
   bool DrawsPopupMenu(const TPopupMenu* Popup) const;
+  // The window's menu is the skin's; else it shows as a plain menu.
+  bool SkinsSystemMenu() const;
   // The form's menus are left to draw themselves (a rich-edit form of another library).
   bool KeepsOwnMenus() const;
   bool MeasureItemMessage(TMessage& Message);

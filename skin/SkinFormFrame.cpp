@@ -346,13 +346,18 @@ void TSkinForm::BuildSystemMenu() {
     item->SetTag(e.Tag);
     item->SetImageIndex(e.Tag);
     if (e.Command == SC_CLOSE) item->SetShortCut(ShortCut(Word(VK_F1 + 3), {ssAlt}));
-    if (e.Command) {
+    if (e.Command == SC_CLOSE) {
+      item->OnClick = [this](TObject*) {
+        FHoverTimer->stop();
+        PostMessage(FControl, WM_CLOSE);
+      };
+    } else if (e.Command) {
       TCustomForm* form = FControl;
       const WPARAM command = e.Command;
       item->OnClick = [form, command](TObject*) { PostMessage(form, WM_SYSCOMMAND, command); };
     }
     FSystemMenuPopup->Items()->Add(item);
-    SetMeasuring(item, true);
+    SetMeasuring(item, SkinsSystemMenu());
   }
 }
 
@@ -442,6 +447,8 @@ void TSkinForm::NcMouse(TMessage& Message) {
   }
   FSavedWindowProc(Message);
 }
+
+bool TSkinForm::HoverTimerActive() const { return FHoverTimer && FHoverTimer->isActive(); }
 
 void TSkinForm::HoverTimerTick() {
   if (!FControl || !FHotObject) return;

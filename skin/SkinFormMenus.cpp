@@ -66,9 +66,11 @@ bool TSkinForm::DrawsPopupMenu(const TPopupMenu* Popup) const {
   return FSkinData->SkinControls().Contains(xcPopupMenu) && Popup->Tag() != FSkinData->DisableTag();
 }
 
+bool TSkinForm::SkinsSystemMenu() const { return FSkinData && FSkinData->SkinControls().Contains(xcSystemMenu); }
+
 const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
   if (!FControl || !FSkinData || FLifeState == lsGone) return nullptr;
-  if (FSystemMenuPopup && MenuHolds(FSystemMenuPopup->Items(), Item)) return FSystemMenuPopup.get();
+  if (FSystemMenuPopup && MenuHolds(FSystemMenuPopup->Items(), Item)) return SkinsSystemMenu() ? FSystemMenuPopup.get() : nullptr;
   // The bar's own items are drawn by the bar; those of its drop-downs by the form.
   auto holdsBelowBar = [Item](const TMenu* Menu) {
     for (Integer k = 0; k < Menu->Items()->Count(); ++k)

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -255,6 +256,7 @@ TEST(SkinMenus, PopupMenusAreSkinnedOnlyWhileTheSkinIsOnAndHasTheElement) {
 }
 
 TEST(SkinMenus, TheSystemMenuShowsItsGlyphsAndIsSkinnedOnlyWithItsSwitch) {
+  std::map<bool, int> widths;
   for (bool systemMenu : {true, false}) {
     SCOPED_TRACE(systemMenu);
     TSkinSession session(1);
@@ -266,16 +268,25 @@ TEST(SkinMenus, TheSystemMenuShowsItsGlyphsAndIsSkinnedOnlyWithItsSwitch) {
     ASSERT_NE(skinned, nullptr);
     QStringList glyphs;
     bool skinnedPopup = false;
+    bool plainItems = false;
     LookAtSystemMenu(skinned, [&](QMenu* Menu) {
       skinnedPopup = TSkinPopMenu::IsSkinned(Menu);
       for (QAction* a : Menu->actions())
         if (!a->isSeparator()) glyphs << QStringLiteral("%1:%2").arg(a->text().simplified()).arg(a->icon().isNull() ? "none" : "glyph");
+      const QImage image = GrabRgb(Menu);
+      const QSize size = Menu->size();
+      const QRect inside(3, 3, size.width() - 6, size.height() - 6);
+      plainItems = image.copy(inside) == NativeTwin(*skinned->SystemMenuPopup(), size).copy(inside);
+      widths[systemMenu] = size.width();
     });
     EXPECT_EQ(glyphs, QStringList({"Restore:glyph", "Maximize:glyph", "Minimize:glyph", "Close Alt+F4:glyph"}));
     EXPECT_EQ(skinnedPopup, systemMenu);
+    // Without the switch the items are neither drawn nor measured by the skin.
+    EXPECT_EQ(plainItems, !systemMenu);
     // Once it closed, other popups follow the popup switch again.
     EXPECT_EQ(session.Manager()->PopupKind(), TSkinManage::pkPopup);
   }
+  EXPECT_GT(widths[true], widths[false]);
 }
 
 TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheirGlyphs) {
@@ -303,6 +314,30 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinMenus, CloseChosenFromTheSystemMenuStopsTheHoverTimerAndThenClosesTheWindow) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  form.Perform(CM_ACTIVATE);
+  ASSERT_TRUE(skinned->HoverTimerActive());
+  // The item is clicked as the menu clicks it once closed: a popup shown on the offscreen
+  // platform takes the activation from the form, which stops the timer by itself.
+  TPopupMenu* menu = skinned->SystemMenuPopup();
+  ASSERT_NE(menu, nullptr);
+  TMenuItem* close = nullptr;
+  for (Integer i = 0; i < menu->Items()->Count(); ++i)
+    if (menu->Items()->Items(i)->Tag() == 3) close = menu->Items()->Items(i);
+  ASSERT_NE(close, nullptr);
+  close->Click();
+  // The timer stops at once; the window closes when the posted message is handled.
+  EXPECT_FALSE(skinned->HoverTimerActive());
+  EXPECT_TRUE(form.Visible());
+  ProcessEventsUntil([&] { return !form.Visible(); });
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinMenus, TheSystemMenuIsMadeOnceSkinnedAndOffersOnlyTheStatesTheWindowIsNotIn) {

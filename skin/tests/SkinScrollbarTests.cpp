@@ -68,6 +68,15 @@ TMemo* AddLongMemo(TForm& Form) {
   return memo;
 }
 
+// A combo box of Style on Form whose list holds more entries than it shows.
+TComboBox* AddLongCombo(TForm& Form, TComboBoxStyle Style) {
+  Form.SetBounds(20, 20, 300, 240);
+  auto* combo = Add<TComboBox>(Form, Bounds(10, 10, 150, 140));
+  combo->SetStyle(Style);
+  for (int i = 0; i < 30; ++i) combo->Items()->Add(QStringLiteral("部门%1").arg(i));
+  return combo;
+}
+
 }  // namespace
 
 TEST(SkinScrollCover, ThumbFollowsTheRangeFromItsMinimumAndNeverDividesByAnEmptyOne) {
@@ -300,15 +309,12 @@ TEST(SkinScrollbars, HiddenControlsShortBarsAndSkinsWithoutArrowsLeaveTheBarAlon
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
-TEST(SkinScrollbars, TheListOfASimpleComboBoxGetsSkinnedBarsAndADropDownBoxNone) {
+TEST(SkinScrollbars, TheListOfASimpleComboBoxGetsSkinnedBarsThatHearOfANewSkinAndADropDownBoxNone) {
   for (const TComboBoxStyle style : {csSimple, csDropDown, csDropDownList}) {
     SCOPED_TRACE(style);
     TSkinSession session(1);
     TForm form(nullptr);
-    form.SetBounds(20, 20, 300, 240);
-    auto* combo = Add<TComboBox>(form, Bounds(10, 10, 150, 140));
-    combo->SetStyle(style);
-    for (int i = 0; i < 30; ++i) combo->Items()->Add(QStringLiteral("部门%1").arg(i));
+    TComboBox* combo = AddLongCombo(form, style);
     TSkinForm* skinned = ShowSkinned(&form);
     ASSERT_NE(skinned, nullptr);
     auto* painter = dynamic_cast<TSkinComBox*>(skinned->FindPainter(combo));
@@ -334,6 +340,11 @@ TEST(SkinScrollbars, TheListOfASimpleComboBoxGetsSkinnedBarsAndADropDownBoxNone)
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(GrabBar(bar).pixel(down), FramePixel(arrows, 23, 14, {thick, arrow}, cx, cy));
     Mouse(bar, QEvent::MouseButtonRelease, down);
+    // A cover left off while its bar shows is placed again when the skin is re-applied.
+    cover->HideCover();
+    ASSERT_FALSE(cover->Shown());
+    skinned->ReApply();
+    EXPECT_TRUE(cover->Shown());
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
