@@ -80,6 +80,18 @@ TDBEditX* PlaceEdit(TPayTableForm& F, TBiDiMode Mode, TAlignment Alignment, cons
   return edit;
 }
 
+// The edit shows one 8 x 8 image of Colour, whatever its value.
+void ShowOneColourImage(TDBEditX* Edit, TImageList& Images, TColor Colour) {
+  Images.SetSize(8, 8);
+  TBitmap square;
+  square.SetSize(8, 8);
+  square.Canvas()->Brush()->SetColor(Colour);
+  square.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  Images.AddMasked(&square, clFuchsia);
+  Edit->SetImages(&Images);
+  Edit->SetOnGetImageIndex([](TObject*, Integer& Index) { Index = 0; });
+}
+
 }  // namespace
 
 TEST(DBEditXPaint, UnfocusedTextStandsAsAlignedAndFocusedTextWhereTheWindowPutsIt) {
@@ -102,17 +114,7 @@ TEST(DBEditXPaint, UnfocusedTextStandsAsAlignedAndFocusedTextWhereTheWindowPutsI
     TPayTableForm f;
     TDBEditX* edit = PlaceEdit(f, c.mode, c.alignment, "12345");
     TImageList images(f.Form);
-    if (c.image) {
-      // One red image, shown whatever the value.
-      images.SetSize(8, 8);
-      TBitmap red;
-      red.SetSize(8, 8);
-      red.Canvas()->Brush()->SetColor(clRed);
-      red.Canvas()->FillRect(TRect(0, 0, 8, 8));
-      images.AddMasked(&red, clFuchsia);
-      edit->SetImages(&images);
-      edit->SetOnGetImageIndex([](TObject*, Integer& Index) { Index = 0; });
-    }
+    if (c.image) ShowOneColourImage(edit, images, clRed);
     const TRect area = edit->TextAreaRect();
     ASSERT_GT(area.Width(), 0);
     ASSERT_EQ(area.Left > 0, c.mode == bdRightToLeft || c.image) << "the button is on the reading order's far side";
@@ -260,14 +262,7 @@ TEST(DBEditXPaint, ALeftAlignedCopyShowsItsTextAfterTheImageAsTheWindowDoes) {
   TPayTableForm f;
   TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taLeftJustify, "12345");
   TImageList images(f.Form);
-  images.SetSize(8, 8);
-  TBitmap white;
-  white.SetSize(8, 8);
-  white.Canvas()->Brush()->SetColor(clWhite);
-  white.Canvas()->FillRect(TRect(0, 0, 8, 8));
-  images.AddMasked(&white, clFuchsia);
-  edit->SetImages(&images);
-  edit->SetOnGetImageIndex([](TObject*, Integer& Index) { Index = 0; });
+  ShowOneColourImage(edit, images, clWhite);
   const auto shown = InkColumns(ClientImage(edit), InkArea(edit));
   TControlState state = edit->ControlState();
   state.Include(csPaintCopy);
