@@ -1,4 +1,5 @@
 #include "grid/DBCtrlsX.h"
+#include "grid/MRUListX.h"
 #include "grid/PlatformShimsX.h"
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/SysUtils.h"
@@ -296,5 +297,5 @@ TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalend
 void TCustomDBDateTimeEditX::RecentItemMatches(const String& Item, bool& Accept) {
   String typed = Text();
   while (!typed.isEmpty() && (typed.back() == u' ' || typed.back() == DateSeparator)) typed.chop(1);
-  Accept = PlatformCompareText(Item.left(typed.size()), typed) == 0;
+  Accept = MRUList()->Accepts(Item, typed);
 }

@@ -22,7 +22,12 @@ void TCustomDBEditX::RecentListOpening() {
   // Refilling and sizing are the program's doing, not the user's: the flag that tells a
   // size the user chose survives them.
   const bool userSized = FRecentList->UserSized();
-  if (!FMRUList->CollectMatches(FRecentList->Items(), Text())) {
+  const auto matchesText = [this](const String& Entry) {
+    bool accept = false;
+    RecentItemMatches(Entry, accept);
+    return accept;
+  };
+  if (!FMRUList->CollectMatches(FRecentList->Items(), matchesText)) {
     // The user is typing ahead: the next key refills the list for the text it makes.
     FMRUList->FireCloseUp(false);
     return;

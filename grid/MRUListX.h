@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The most recently used values of an edit or a grid column, newest last.
 #include "platform/rtl/Classes.h"
 #include <memory>
@@ -37,6 +38,8 @@ public:
   // 100 entries it looks for a key press waiting to change the text again and then stops,
   // answering false: the filling would be out of date before it is shown.
   bool CollectMatches(TStrings* Target, const String& Text);
+  // As above, with the caller deciding which entries match.
+  bool CollectMatches(TStrings* Target, const std::function<bool(const String&)>& Matches);
   // Whether Entry begins with Text (case as CaseSensitive says), through the filter hook.
   bool Accepts(const String& Entry, const String& Text);
 

@@ -73,9 +73,13 @@ TEST(DBDateTimeEditXRecentItems, APartlyTypedDateMatchesWithoutTheBlanksAndSepar
     auto* edit = new TMatchingEdit<TDBDateTimeEditX>(f.Form);
     edit->SetParent(f.Form);
     edit->SetEditFormat(QString::fromUtf8(c.format));
+    edit->MRUList()->SetActive(true);
+    edit->MRUList()->Items()->Add(QString::fromUtf8(c.item));
     edit->SetFocus();
     edit->SetSelStart(0);
     dbedits::Type(edit, QString::fromUtf8(c.typed));
     EXPECT_EQ(edit->Matches(c.item), c.matches) << "text '" << edit->Text().toStdString() << "'";
+    // The list typing opens offers what matches so.
+    EXPECT_EQ(edit->RecentListOpen() && edit->RecentList()->Items()->IndexOf(QString::fromUtf8(c.item)) >= 0, c.matches);
   }
 }
