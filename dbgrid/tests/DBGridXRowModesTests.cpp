@@ -776,6 +776,7 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
   for (const bool beside : {false, true}) {
     for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside});
     cases.push_back({TRowModeCase::TreeView, true, beside});
+    cases.push_back({TRowModeCase::Grouped, true, beside});
   }
   for (const Case& c : cases) {
     const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "");
