@@ -138,10 +138,10 @@ void TCustomDBGridX::SetCenter(TDBGridXCenter* Value) {
   if (FCenter) FCenter->UnregisterGrid(this);
   FCenter = Value;
   if (FCenter) FCenter->RegisterGrid(this);
-  // The centre decides whether rows scroll by the memory table's record positions: a new one
-  // is followed at once. (The constructor takes its centre before the data link exists.)
+  // The centre decides whether rows scroll by the memory table's record positions: the rows
+  // are laid out again for a new one at once. (The constructor takes its centre before the
+  // data link exists.)
   if (!FDataLink || FDestroying) return;
-  UpdateMemTableLink();
   RequestLayout();
 }
 
