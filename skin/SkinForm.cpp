@@ -486,7 +486,7 @@ void TSkinForm::DispatchControl(TControl* Control, TWinControl* Container) {
   if (auto* windowed = dynamic_cast<TWinControl*>(Control)) {
     try {
       windowed->HandleNeeded();
-    } catch (...) {
+    } catch (const Exception&) {
       return;
     }
   }
