@@ -166,6 +166,17 @@ TEST(TreeViewRows, TheIndentHoldsTheLinesAndTheButtonInARowPanelToo) {
     const Integer editedLeft = editor->Left() + textRoom.Left;
     EXPECT_GT(editedLeft, childLeft + 36) << what;
     EXPECT_LE(editedLeft - child.Left, 3) << what;
+
+    // A right-to-left grid shows the indent at the column's right edge and takes its button there.
+    g.Grid->SetEditorMode(false);
+    g.Grid->SetBiDiMode(bdRightToLeft);
+    const QImage mirrored = dbgridtest::GrabClient(g.Grid);
+    const TRect mirroredCell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), parentRow);
+    const Integer mx = mirroredCell.Right - 1 - 9;
+    EXPECT_EQ(PixelAt(mirrored, mx - 4, cy), shadow) << what;
+    EXPECT_EQ(PixelAt(mirrored, mx + 4, cy), shadow) << what;
+    g.Click({mx, cy});
+    EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": right to left";
   }
 }
 
