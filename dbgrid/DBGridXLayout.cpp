@@ -160,8 +160,7 @@ Integer TCustomDBGridX::IndicatorWidthOf() {
   TDataSet* dataSet = FDataLink ? DataSet() : nullptr;
   if (!FOptionsX.Contains(dghShowRecNo) || !dataSet) return base;
   Integer digits = 1;
-  // Records still to be read widen the numbers once they are in.
-  if (FDataLink->Active() && dataSet->AllRowsFetched()) {
+  if (FDataLink->Active()) {
     const Integer count = dataSet->RecordCount();
     if (count >= 10) digits = Integer(QString::number(count).size());
   }

@@ -202,9 +202,8 @@ void TCustomDBGridX::PlaceDetailPanel() {
     // one in a right-to-left grid.
     const bool mirrored = UseRightToLeftAlignment();
     const Integer clientWidth = ClientWidth(), clientHeight = ClientHeight();
-    // The panel starts where the first column's text does, past the button. The row panel
-    // lays its cells out without the tree's indent and moves its first column past the
-    // group indent itself.
+    // The panel starts where the first column's text does, past the tree indent and the
+    // button; the row panel moves its first column past the group indent itself.
     const Integer indent = FirstColumnIndent(DataRowOfGridRow(row)) + (FRowPanel->Active() ? FGroupIndentWidth : 0);
     const Integer x = mirrored ? clientWidth - cell.Right + indent : cell.Left + indent;
     Integer width = FRowDetailPanel->Width();

@@ -22,9 +22,8 @@ Integer TCustomDBGridX::TreeNodeIndent() const {
 
 Integer TCustomDBGridX::FirstColumnIndent(Integer DataRow) const {
   const Integer button = FRowDetailPanel->Active() ? DetailButtonWidth : 0;
-  // The row panel lays its first column out past the group indent and draws no tree.
-  if (FRowPanel->Active()) return button;
-  const Integer group = FDataGrouping->IsGroupingWorking() ? FGroupIndentWidth : 0;
+  // The row panel lays its first column out past the group indent itself.
+  const Integer group = FDataGrouping->IsGroupingWorking() && !FRowPanel->Active() ? FGroupIndentWidth : 0;
   return group + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
 }
 
@@ -82,27 +81,37 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
 }
 
 bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly) {
-  // The row panel draws no tree, so it has no expand button to press.
-  if (!TreeViewShown() || FRowPanel->Active() || FVisibleColumns.Count() == 0) return false;
+  if (!TreeViewShown() || FVisibleColumns.Count() == 0) return false;
   const TGridCoord cell = CellAtPoint(X, Y);
   Integer dataCol = 0, dataRow = 0;
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
-  if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count() ||
-      FColumns->Items(dataCol) != FVisibleColumns[0])
+  if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count())
     return false;
+  const TRect r = CellRect(cell.X, cell.Y);
+  // The point's distance from the edge the indent starts at: the first visible column's own
+  // rectangle inside a row panel, the cell's edge otherwise; a right-to-left grid shows the
+  // indent at the right edge, mirrored.
+  Integer x = 0;
+  if (FRowPanel->Active()) {
+    TColumnX* column = PanelColumnUnder(cell, X, Y, false);
+    if (column != FVisibleColumns[0] || column->Index() >= Integer(FRowPanelRects.size())) return false;
+    x = X - r.Left + LeftColOffset();
+    if (UseRightToLeftAlignment()) x = FRowPanelWidth - x;
+    x -= FRowPanelRects[size_t(column->Index())].IndentedLeft;
+  } else {
+    if (FColumns->Items(dataCol) != FVisibleColumns[0]) return false;
+    x = RightToLeft() ? r.Right - 1 - X : X - r.Left;
+  }
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const Integer indent = TreeNodeIndentOf(recordIndex);
-  const TRect r = CellRect(cell.X, cell.Y);
-  // A right-to-left grid shows the indent at the cell's right edge, mirrored.
-  if (RightToLeft()) X = r.Left + r.Right - 1 - X;
-  if (X < r.Left || X >= r.Left + indent) return false;
+  if (x < 0 || x >= indent) return false;
   if (CheckOnly) return true;
   TDataSet* dataSet = DataSet();
   const Integer topRow = TopRow();
   {
     TDisableControlsLock controls(dataSet);
     Integer target = -1;
-    const bool onButton = X >= r.Left + indent - TreeLevelIndent;
+    const bool onButton = x >= indent - TreeLevelIndent;
     if (onButton) target = FMemTable->SetNodeExpanded(recordIndex, !FMemTable->RecordNodeInfo(recordIndex).Expanded);
     LockUpdates();
     TScopeGuard unlock([&] { UnlockUpdates(); });

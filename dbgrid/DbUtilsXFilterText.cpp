@@ -2,14 +2,15 @@
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DbUtilsX.h"
-#include "platform/db/SqlText.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
 String FilterWord(TSTOperatorX Operator) { return QString::fromLatin1(STOperatorFilterWords[Operator]); }
 
 // Numbers are written with '.', as the data sets' filter language reads them whatever the
-// program's decimal separator; text is quoted with its quotes doubled, so a value such as
+// program's decimal separator; a date-time in the program's own date and time format, which
+// that language reads back; text is quoted with its quotes doubled, so a value such as
 // O'Brien stays one literal.
 String FilterLiteral(const Variant& Value, TDataSet* DataSet, TSTDateLiteralProcX DateLiteral) {
   switch (Value.VarType()) {
@@ -17,7 +18,7 @@ String FilterLiteral(const Variant& Value, TDataSet* DataSet, TSTDateLiteralProc
     case varSingle: return FloatToStr(Value.AsDouble()).replace(DecimalSeparator, u'.');
     case varDate:
       if (DateLiteral) return DateLiteral(DataSet, Value);
-      return QuotedStr(QString::fromLatin1(SqlDateTimeText(Value.AsDateTime(), TSqlDateTimePart::DateTime)));
+      return QuotedStr(DateTimeToStr(Value.AsDateTime()));
     default: return QuotedStr(VarToStr(Value));
   }
 }

@@ -192,6 +192,39 @@ TEST(DBGridXFilterRow, ARejectedTextKeepsTheOldConditionAndItsText) {
   EXPECT_EQ(f.Filter(2)->Expression().FirstOperand.AsDouble(), 1500.0);
 }
 
+// A date typed in the program's own format on a date column filters the rows of the days
+// it names: the condition reaches the data set's filter in that format and reads back.
+TEST(DBGridXFilterRow, ADateTypedInTheFilterRowSelectsTheRowsOfItsDays) {
+  const dbgridtest::TPinnedDateFormat dayFirst("dd/mm/yyyy", u'/');
+  TFilterRowForm f;
+  f.Connection.ExecuteSql("CREATE TABLE visit (id INTEGER PRIMARY KEY, name VARCHAR(20), day DATE)");
+  f.Connection.ExecuteSql("INSERT INTO visit VALUES (1, 'Zhang', '2024-01-15'), (2, 'Li', '2024-02-01'), "
+                          "(3, 'Wang', '2024-03-10'), (4, 'Zhao', NULL)");
+  f.Query.Close();
+  f.Query.SQL()->SetText("SELECT * FROM visit ORDER BY id");
+  f.Query.Open();
+  QApplication::processEvents();
+  ASSERT_EQ(f.Field("day")->DataType(), ftDate);
+  struct Case {
+    const char* typed;
+    const char* filter;
+    std::vector<String> names;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {">= 01/02/2024", " [day] >=  '01/02/2024' ", {"Li", "Wang"}},
+           {"15/01/2024, 10/03/2024", " ([day] = '15/01/2024' OR [day] = '10/03/2024') ", {"Zhang", "Wang"}},
+           {"< 10/03/2024 and <> 15/01/2024", " [day]  <  '10/03/2024'  AND  [day]  <>  '15/01/2024' ", {"Li"}},
+       }) {
+    f.ClickFilterCell(2);
+    ASSERT_TRUE(f.Grid->FilterEditMode()) << c.typed;
+    f.Editor()->SelectAll();
+    Type(f.Editor(), QString::fromUtf8(c.typed));
+    PressKey(f.Editor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(f.Query.Filter(), QString::fromUtf8(c.filter)) << c.typed;
+    EXPECT_EQ(f.Names(), c.names) << c.typed;
+  }
+}
+
 TEST(DBGridXFilterRow, DisplayTextsQuoteTextsSoTheyParseBack) {
   TFilterRowForm f;
   struct Case {

@@ -523,6 +523,12 @@ TEST(DBGridXRecordWindow, RecordNumbersWidenTheIndicator) {
   f.Query.SetFiltered(true);
   QApplication::processEvents();
   EXPECT_EQ(f.Grid->IndicatorWidthOf(), std::max<Integer>(11, 11 + canvas.TextWidth("0") + 2));
+  // Rows still to be read count too: the numbers have their room from the first screenful on.
+  f.Query.SetFiltered(false);
+  f.Query.Close();
+  f.Query.SetFirstFetchRows(15);
+  f.Query.Open();
+  EXPECT_EQ(f.Grid->ColWidths(0), std::max<Integer>(11, 11 + canvas.TextWidth("0000") + 2));
 }
 
 namespace {

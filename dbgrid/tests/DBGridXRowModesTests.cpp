@@ -790,9 +790,22 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     const Integer row = g.RowShowing(30);
     ASSERT_GE(row, 0) << what;
     TRect text = g.Painted().at(row).Cell;
+    // The text starts past the record's tree indent (two levels for record 30) and the button,
+    // measured from the first column's own rectangle, which a row panel moves past the group indent.
+    const Integer gridCol = g.Grid->ColumnToGridCol(0);
+    const Integer columnLeft =
+        c.rowPanel ? g.Grid->PanelColumnRect(gridCol, row, 0).Left
+                   : g.Grid->CellRect(gridCol, row).Left +
+                         (c.mode == TRowModeCase::Grouped ? g.Grid->GroupIndentWidth() : 0);
+    const Integer treeIndent = c.mode == TRowModeCase::TreeView ? 36 : 0;
+    EXPECT_EQ(text.Left - columnLeft, treeIndent + TCustomDBGridX::DetailButtonWidth) << what;
     const auto click = [&](Integer X) { g.Click({X, text.Top + 3}); };
     click(text.Left + TCustomDBGridX::DetailButtonWidth / 2);
     EXPECT_FALSE(panel->Shown()) << what << ": the text is no button";
+    if (treeIndent > 0) {
+      click(columnLeft + treeIndent - TCustomDBGridX::DetailButtonWidth / 2);
+      EXPECT_FALSE(panel->Shown()) << what << ": the tree's indent is no detail button";
+    }
     click(text.Left - TCustomDBGridX::DetailButtonWidth / 2);
     EXPECT_TRUE(panel->Shown()) << what << ": the painted button opens the panel";
     EXPECT_EQ(g.CurrentId(), 30) << what;

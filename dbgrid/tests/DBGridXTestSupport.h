@@ -24,6 +24,32 @@ inline void OpenNewDatabase(TADOConnection& Connection, moli::testing::ScratchDi
   Connection.Open();
 }
 
+// The program's date format pinned for one test (the time stays hours, minutes and seconds
+// after a colon), so a test reads and writes dates the same wherever it runs.
+class TPinnedDateFormat {
+public:
+  TPinnedDateFormat(const char* ShortDate, QChar Separator)
+      : FShortDate(ShortDateFormat), FLongTime(LongTimeFormat), FDateSeparator(DateSeparator),
+        FTimeSeparator(TimeSeparator) {
+    ShortDateFormat = QString::fromLatin1(ShortDate);
+    DateSeparator = Separator;
+    LongTimeFormat = QStringLiteral("hh:nn:ss");
+    TimeSeparator = u':';
+  }
+  ~TPinnedDateFormat() {
+    ShortDateFormat = FShortDate;
+    LongTimeFormat = FLongTime;
+    DateSeparator = FDateSeparator;
+    TimeSeparator = FTimeSeparator;
+  }
+  TPinnedDateFormat(const TPinnedDateFormat&) = delete;
+  TPinnedDateFormat& operator=(const TPinnedDateFormat&) = delete;
+
+private:
+  String FShortDate, FLongTime;
+  QChar FDateSeparator, FTimeSeparator;
+};
+
 // Grid's client area as painted, in client coordinates.
 inline QImage GrabClient(TCustomDBGridX* Grid) {
   QApplication::processEvents();

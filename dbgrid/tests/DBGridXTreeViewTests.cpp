@@ -1,6 +1,9 @@
 // Records of a memory-table query shown as a tree: the indent per node level and the button
 // that expands and collapses a node.
+#include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "DBGridXTestSupport.h"
+#include "RowModeGrid.h"
 #include "TreeGridForm.h"
 
 namespace {
@@ -91,6 +94,90 @@ TEST_F(TreeView, ARightToLeftGridShowsTheMirrorOfTheIndentAndTakesClicksOnTheMir
   EXPECT_TRUE(Grid->HandleTreeButtonClick(a2.Right - 5, y, false));
   EXPECT_TRUE(Query.RecordNodeInfo(2).Expanded) << "the outer level only refreshes";
   EXPECT_EQ(Query.TreeRefreshes, refreshes + 1);
+}
+
+// The tree opens the first visible column in plain rows and in a row panel's first column
+// alike: its lines are painted there, its button toggles the node, and the text, painted or
+// edited, starts past the indent. Record 3 has the child 4 and the top-level sibling 5.
+TEST(TreeViewRows, TheIndentHoldsTheLinesAndTheButtonInARowPanelToo) {
+  using dbgridtest::PixelAt;
+  const TColor shadow = dbgridtest::Rgb(clBtnShadow), text = dbgridtest::Rgb(clWindowText);
+  for (const bool rowPanel : {false, true}) {
+    const char* what = rowPanel ? "row panel" : "plain rows";
+    dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+    if (rowPanel) g.Grid->RowPanel()->SetActive(true);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+    g.NameColumn()->SetIndex(0);
+    g.NameColumn()->SetWidth(160);
+    g.GoTo(5);
+    const auto painted = g.Painted();
+    const QImage image = dbgridtest::GrabClient(g.Grid);
+    const Integer parentRow = g.RowShowing(3), childRow = g.RowShowing(4);
+    ASSERT_GE(parentRow, 0) << what;
+    ASSERT_GE(childRow, 0) << what;
+    // Where the first column's own rectangle starts on a grid row.
+    const auto columnLeft = [&](Integer Row) {
+      const Integer gridCol = g.Grid->ColumnToGridCol(0);
+      return rowPanel ? g.Grid->PanelColumnRect(gridCol, Row, 0).Left : g.Grid->CellRect(gridCol, Row).Left;
+    };
+    const TRect parent = painted.at(parentRow).Cell, child = painted.at(childRow).Cell;
+    EXPECT_EQ(parent.Left - columnLeft(parentRow), 18) << what << ": one level";
+    EXPECT_EQ(child.Left - columnLeft(childRow), 36) << what << ": two levels";
+
+    // The parent's collapsed box in its level's band; the child's band of the first level
+    // carries the line on to the sibling, its own band the line from above.
+    const Integer cx = columnLeft(parentRow) + 9, cy = (parent.Top + parent.Bottom) / 2;
+    EXPECT_EQ(PixelAt(image, cx - 4, cy), shadow) << what;
+    EXPECT_EQ(PixelAt(image, cx + 4, cy), shadow) << what;
+    EXPECT_EQ(PixelAt(image, cx, cy - 4), shadow) << what;
+    EXPECT_EQ(PixelAt(image, cx, cy + 4), shadow) << what;
+    EXPECT_EQ(PixelAt(image, cx, cy - 2), text) << what << ": plus";
+    const auto dotsIn = [&](Integer X, Integer Top, Integer Bottom) {
+      Integer dots = 0;
+      for (Integer y = Top; y < Bottom; ++y) dots += PixelAt(image, X, y) == shadow ? 1 : 0;
+      return dots;
+    };
+    const Integer childLeft = columnLeft(childRow), childMiddle = (child.Top + child.Bottom) / 2;
+    EXPECT_GE(dotsIn(childLeft + 9, child.Top, child.Bottom), 3) << what << ": the first level's line";
+    EXPECT_GE(dotsIn(childLeft + 18 + 9, child.Top, childMiddle), 2) << what << ": the child's own connector";
+
+    // The button toggles the node; the indent before it only refreshes the view.
+    const Integer parentIndex = 2, childIndex = 3;
+    g.Click({cx, cy});
+    EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what;
+    g.Click({cx, cy});
+    EXPECT_FALSE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what;
+    const Integer refreshes = g.MemQuery.TreeRefreshes;
+    g.Click({childLeft + 4, childMiddle});
+    EXPECT_EQ(g.MemQuery.TreeRefreshes, refreshes + 1) << what;
+    EXPECT_FALSE(g.MemQuery.RecordNodeInfo(childIndex).Expanded) << what;
+    g.Click({child.Left + 10, childMiddle});
+    EXPECT_EQ(g.MemQuery.TreeRefreshes, refreshes + 1) << what << ": the text is no part of the indent";
+    EXPECT_EQ(g.CurrentId(), 4) << what;
+
+    // The editor's text starts where the painted text does, past the child's two levels.
+    g.Grid->SetFocus();
+    dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.Grid->EditorMode()) << what;
+    auto* editor = static_cast<TDBGridInplaceEdit*>(g.Grid->InplaceEditor());
+    TRect textRoom;
+    editor->TextRect(textRoom);
+    const Integer editedLeft = editor->Left() + textRoom.Left;
+    EXPECT_GT(editedLeft, childLeft + 36) << what;
+    EXPECT_LE(editedLeft - child.Left, 3) << what;
+
+    // A right-to-left grid shows the indent at the column's right edge and takes its button there.
+    g.Grid->SetEditorMode(false);
+    g.Grid->SetBiDiMode(bdRightToLeft);
+    const QImage mirrored = dbgridtest::GrabClient(g.Grid);
+    const TRect mirroredCell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), parentRow);
+    const Integer mx = mirroredCell.Right - 1 - 9;
+    EXPECT_EQ(PixelAt(mirrored, mx - 4, cy), shadow) << what;
+    EXPECT_EQ(PixelAt(mirrored, mx + 4, cy), shadow) << what;
+    g.Click({mx, cy});
+    EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": right to left";
+  }
 }
 
 }  // namespace

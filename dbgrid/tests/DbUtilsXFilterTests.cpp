@@ -43,6 +43,7 @@ std::string Parse(const char* Text, TSTValueKindX Kind, TSTAssumedOperatorX Assu
 }  // namespace
 
 TEST(FilterLanguage, ParsesConditionsAsTheColumnKindReadsThem) {
+  const dbgridtest::TPinnedDateFormat isoDates("yyyy-mm-dd", u'-');
   constexpr auto T = stvkTextX, N = stvkNumberX, D = stvkDateTimeX;
   struct Case {
     const char* text;
@@ -182,6 +183,7 @@ TEST(FilterText, AFailedParseKeepsTheFilterItHad) {
 }
 
 TEST(FilterText, TheCentreFiltersTheDataSetToExactlyTheRowsAsked) {
+  const dbgridtest::TPinnedDateFormat isoDates("yyyy-mm-dd", u'-');
   TStaffGrid f;
   struct Case {
     Integer column;
@@ -214,6 +216,32 @@ TEST(FilterText, TheCentreFiltersTheDataSetToExactlyTheRowsAsked) {
   f.Filter(3)->SetExpressionText("< 2024-03-01");
   f.Grid->ApplyFilter();
   EXPECT_EQ(f.Ids(), (std::vector<Integer>{1, 2}));
+}
+
+// A date-time is written as the program's date and time text, which the data set's filter
+// reads back: day first here, so it cannot pass for the databases' own form.
+TEST(FilterText, DateTimesAreWrittenAsTheProgramsDateTimeTextAndSelectTheirRows) {
+  const dbgridtest::TPinnedDateFormat dayFirst("dd/mm/yyyy", u'/');
+  TStaffGrid f;
+  struct Case {
+    TSTOperatorX Operator;
+    TDateTime Value;
+    const char* condition;
+    std::vector<Integer> ids;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {stoGreaterOrEqualX, EncodeDate(2024, 2, 1), " [paid] >=  '01/02/2024'", {2, 3, 5}},
+           {stoLessX, EncodeDateTime(2024, 3, 10, 12, 30, 0, 0), " [paid]  <  '10/03/2024 12:30:00'", {1, 2, 5}},
+           {stoEqualX, EncodeDateTime(2024, 1, 15, 8, 0, 0, 0), " [paid] =  '15/01/2024 08:00:00'", {1}},
+       }) {
+    const String condition =
+        LocalFilterConditionText(c.Operator, Variant::FromDate(c.Value), "paid", &f.Query, nullptr, true);
+    EXPECT_EQ(condition, QString::fromUtf8(c.condition));
+    f.Query.SetFilter(condition);
+    f.Query.SetFiltered(true);
+    EXPECT_EQ(f.Ids(), c.ids) << c.condition;
+    f.Query.SetFiltered(false);
+  }
 }
 
 TEST(FilterText, QuotesInsideAValueNeverWidenTheFilter) {
