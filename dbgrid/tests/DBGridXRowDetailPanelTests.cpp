@@ -3,33 +3,21 @@
 #include "DBGridXTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
+using dbgridtest::ClickWindow;
 using dbgridtest::TGridForm;
 
 TRect CurrentCell(TGridForm& F) {
   return F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->Row());
 }
 
-// A left click of the mouse at window point At of Window; a double click adds a second press
-// the window system reports as such.
-void Click(QWidget* Window, QPointF At, bool Double = false) {
-  std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
-  if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
-  for (const QEvent::Type type : types) {
-    QMouseEvent e(type, At, Window->mapToGlobal(At), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Window, &e);
-  }
-}
-
 // Opens the panel of the second record by a click on its expand button.
 void OpenSecondRowsPanel(TGridForm& F) {
   const TRect r = F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->HeaderRowCount() + 1);
   const TRect client = F.Grid->ClientRectInWindow();
-  Click(F.Grid->Handle(), QPointF(client.Left + r.Left + 5, client.Top + r.Top + 3));
+  ClickWindow(F.Grid->Handle(), QPointF(client.Left + r.Left + 5, client.Top + r.Top + 3));
 }
 
 TEST(RowDetailPanel, OpensUnderTheCurrentRowUnlessRefused) {
@@ -389,9 +377,9 @@ TEST(RowDetailPanel, TheOpenPanelIsABorderedContainerThatTakesClicks) {
   Integer clicks = 0, doubleClicks = 0;
   control->OnClick = [&](TObject*) { ++clicks; };
   control->OnDblClick = [&](TObject*) { ++doubleClicks; };
-  Click(control->Handle(), QPointF(20, middle));
+  ClickWindow(control->Handle(), QPointF(20, middle));
   EXPECT_EQ(clicks, 1);
-  Click(control->Handle(), QPointF(20, middle), true);
+  ClickWindow(control->Handle(), QPointF(20, middle), true);
   EXPECT_EQ(doubleClicks, 1);
 }
 

@@ -445,7 +445,7 @@ TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRo
     TRowModeGrid g(mode);
     g.GoTo(20);
     TDBGridXCenter withoutRows;
-    withoutRows.UseMemTableFeatures = false;
+    withoutRows.SetUseMemTableFeatures(false);
     g.Grid->SetCenter(&withoutRows);
     QApplication::processEvents();
     EXPECT_EQ(g.Grid->HasMemTable(), RowsScrollPastTheBuffer(mode)) << RowModeName(mode);
@@ -457,6 +457,42 @@ TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRo
     EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21)
         << RowModeName(mode) << (groupRows ? ": the wheel scrolls group rows" : ": the wheel moves the record");
     EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+    g.Grid->SetCenter(&DBGridXCenter());
+  }
+}
+
+// The grids of a centre follow its choice the moment it changes, not at their next layout:
+// the rows are the buffer's at once and the wheel moves the record shown in the current row.
+TEST(RowModes, TurningTheMemTableFeaturesOfACentreInUseReachesItsGridsAtOnce) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TDBGridXCenter center;
+    g.Grid->SetCenter(&center);
+    g.GoTo(20);
+    const Integer allRows = g.Grid->HeaderRowCount() + TRowModeGrid::RecordCount;
+    const bool everyRecordARow = mode == TRowModeCase::MemTableRows || mode == TRowModeCase::TreeView;
+    // Group rows are the group tree's whatever the centre chooses.
+    const bool groupRows = mode == TRowModeCase::Grouped;
+    if (!groupRows) {
+      ASSERT_EQ(g.Grid->RowCount() >= allRows, everyRecordARow) << RowModeName(mode);
+    }
+    center.SetUseMemTableFeatures(false);
+    if (!groupRows) {
+      EXPECT_LT(g.Grid->RowCount(), allRows) << RowModeName(mode) << ": the rows are the buffer's";
+    }
+    EXPECT_EQ(g.RowShowing(20), g.Grid->Row()) << RowModeName(mode);
+    g.Wheel(TPoint(50, 50), -120);
+    EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+
+    center.SetUseMemTableFeatures(true);
+    if (!groupRows) {
+      EXPECT_EQ(g.Grid->RowCount() >= allRows, everyRecordARow) << RowModeName(mode) << ": every record a row again";
+    }
+    EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+    g.Wheel(TPoint(50, 50), -120);
+    EXPECT_EQ(g.CurrentId(), RowsScrollPastTheBuffer(mode) ? (groupRows ? 20 : 21) : 22)
+        << RowModeName(mode) << ": the plain wheel scrolls memory-table rows again";
     g.Grid->SetCenter(&DBGridXCenter());
   }
 }
