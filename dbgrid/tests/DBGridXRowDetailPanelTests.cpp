@@ -6,6 +6,7 @@
 
 namespace {
 
+using dbgridtest::ClickClient;
 using dbgridtest::ClickWindow;
 using dbgridtest::TGridForm;
 
@@ -135,6 +136,29 @@ TEST(RowDetailPanel, ARightToLeftGridDrawsTheMirrorImageOfTheExpandButtons) {
   TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
   EXPECT_EQ(control->Left() + control->Width(), CurrentCell(f).Right - 18) << "the open panel changes sides too";
   EXPECT_EQ(stripPixels(), leftToRight);
+}
+
+// The expand button is pressed where the grid paints it, on the side the grid's own direction
+// gives, whichever way its column reads.
+TEST(RowDetailPanel, TheExpandButtonIsPressedOnTheSideTheGridPaintsItWhicheverWayTheColumnReads) {
+  struct Case { TBiDiMode grid, column; };
+  for (const Case& c : {Case{bdRightToLeft, bdLeftToRight}, Case{bdLeftToRight, bdRightToLeft}}) {
+    TGridForm f;
+    f.Bind();
+    f.Grid->SetBiDiMode(c.grid);
+    f.Grid->Columns()->Items(0)->SetBiDiMode(c.column);
+    f.Grid->Columns()->Items(0)->SetWidth(80);
+    TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    QApplication::processEvents();
+    const TRect cell = CurrentCell(f);
+    const bool mirrored = f.Grid->UseRightToLeftAlignment();
+    const Integer half = TCustomDBGridX::DetailButtonWidth / 2;
+    ClickClient(f.Grid, TPoint(mirrored ? cell.Left + half : cell.Right - half, cell.Top + 3));
+    EXPECT_FALSE(panel->Shown()) << "grid " << c.grid << ": the far end of the cell is no button";
+    ClickClient(f.Grid, TPoint(mirrored ? cell.Right - half : cell.Left + half, cell.Top + 3));
+    EXPECT_TRUE(panel->Shown()) << "grid " << c.grid << ": the painted button opens the panel";
+  }
 }
 
 TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {

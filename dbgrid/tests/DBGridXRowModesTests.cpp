@@ -805,19 +805,23 @@ TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
 // The detail button is taken where it is painted: just before the first column's text, past
 // the indents the row shows; pressed again, it closes the panel it opened. A row panel draws
 // no tree, so even over a tree the button there stands at the start of the first column's
-// place in the panel.
+// place in the panel. The button stands on the side the grid paints it, also in a column that
+// reads right to left in a grid that does not.
 TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
-  struct Case { TRowModeCase mode; bool rowPanel; bool beside; };
+  struct Case { TRowModeCase mode; bool rowPanel; bool beside; bool rightToLeftColumn; };
   std::vector<Case> cases;
   for (const bool beside : {false, true}) {
-    for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside});
-    cases.push_back({TRowModeCase::TreeView, true, beside});
-    cases.push_back({TRowModeCase::Grouped, true, beside});
+    for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside, false});
+    cases.push_back({TRowModeCase::TreeView, true, beside, false});
+    cases.push_back({TRowModeCase::Grouped, true, beside, false});
   }
+  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, false, true});
   for (const Case& c : cases) {
-    const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "");
+    const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "") +
+                             (c.rightToLeftColumn ? ", a right-to-left column" : "");
     TRowModeGrid g(c.mode);
     if (c.rowPanel) g.Grid->RowPanel()->SetActive(true);
+    if (c.rightToLeftColumn) g.NameColumn()->SetBiDiMode(bdRightToLeft);
     g.NameColumn()->SetIndex(0);
     g.NameColumn()->SetWidth(120);
     TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
