@@ -1226,6 +1226,36 @@ TEST(RowModes, AColumnsTextRoomLeavesOutEveryButtonItAlwaysShows) {
   }
 }
 
+// A tool-tip measures the text beside all the buttons a column always shows, wide ones
+// included, and none shows over any of them.
+TEST(RowModes, AToolTipLeavesOutTheRoomOfEveryButtonItsColumnAlwaysShows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    SendCtrl(g.Grid, false);
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(1);
+    name->SetAlwaysShowEditButton(true);
+    static_cast<TEditButtonX*>(name->EditButtons()->Add())->SetWidth(40);
+    g.GoTo(30);
+    const Integer buttons = name->EditButtonsWidth();
+    ASSERT_GE(buttons, 40) << RowModeName(mode);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
+    struct Case { const char* what; Integer width; Integer fromRight; bool tip; };
+    for (const Case& c : {Case{"cut off by the wide button", text + buttons + 2, buttons + 5, true},
+                          Case{"over the wide button", 40 + buttons, buttons - 5, false}}) {
+      name->SetWidth(c.width);
+      QApplication::processEvents();
+      const Integer row = g.RowShowing(30);
+      ASSERT_GE(row, 0) << RowModeName(mode);
+      const TRect cell = g.Painted().at(row).Cell;
+      const THintInfo info = ToolTipAt(g, TPoint(cell.Right - c.fromRight, (cell.Top + cell.Bottom) / 2));
+      EXPECT_EQ(info.HintStr, c.tip ? TRowModeGrid::NameOf(30) : String()) << RowModeName(mode) << ", " << c.what;
+    }
+  }
+}
+
 }  // namespace
 
 TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {
