@@ -219,12 +219,16 @@ TEST(DBGridXColumns, ClearingOneOfSeveralSortMarkersLaysOutAMultiTitleGridOnce) 
   const TRect client = grid->ClientRectInWindow();
   const QPointF at(client.Left + title.Left + 5, client.Top + title.Bottom - 3);
   QWidget* window = grid->Handle();
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, window->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
-    QApplication::sendEvent(window, &e);
+  dbgridtest::SendCtrl(grid, true);
+  {
+    TScopeGuard releaseCtrl([grid] { dbgridtest::SendCtrl(grid, false); });
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+      QApplication::sendEvent(window, &e);
+    }
+    QApplication::processEvents();
   }
-  QApplication::processEvents();
   EXPECT_EQ(columns->Items(0)->Title()->SortMarker(), smNoneX);
   EXPECT_EQ(columns->Items(1)->Title()->SortIndex(), 1);
   EXPECT_EQ(columns->Items(2)->Title()->SortIndex(), 2);
