@@ -138,9 +138,12 @@ void TCustomDBGridX::SetCenter(TDBGridXCenter* Value) {
   if (FCenter) FCenter->UnregisterGrid(this);
   FCenter = Value;
   if (FCenter) FCenter->RegisterGrid(this);
+  CenterBehaviourChanged();
+}
+
+void TCustomDBGridX::CenterBehaviourChanged() {
   // The centre decides whether rows scroll by the memory table's record positions: the rows
-  // are laid out again for a new one at once. (The constructor takes its centre before the
-  // data link exists.)
+  // are laid out again at once. (The constructor takes its centre before the data link exists.)
   if (!FDataLink || FDestroying) return;
   RequestLayout();
 }

@@ -316,6 +316,8 @@ public:
   void AttachDefaultStyle();
   TDBGridXCenter* Center() const { return FCenter; }
   void SetCenter(TDBGridXCenter* Value);
+  // The centre's choice whether rows scroll by the memory table's record positions changed.
+  void CenterBehaviourChanged();
 
   // ---- options and appearance
   TDBGridOptions Options() const { return FOptions; }

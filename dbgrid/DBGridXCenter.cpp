@@ -15,6 +15,12 @@ bool TDBGridXCenter::IsGridRegistered(TCustomDBGridX* Grid) const {
 
 void TDBGridXCenter::UnregisterGrid(TCustomDBGridX* Grid) { registeredgrids::Remove(FRegisteredGrids, Grid); }
 
+void TDBGridXCenter::SetUseMemTableFeatures(bool Value) {
+  if (Value == FUseMemTableFeatures) return;
+  FUseMemTableFeatures = Value;
+  for (TCustomDBGridX* grid : std::vector<TCustomDBGridX*>(FRegisteredGrids)) grid->CenterBehaviourChanged();
+}
+
 bool TDBGridXCenter::DefaultLocateText(TCustomDBGridX* Grid, const String& FieldName, const String& Text,
                                        TGridSearchOptionsX Options, TGridSearchDirectionX Direction,
                                        TGridSearchMatchX Match, TGridSearchTreeRangeX TreeRange) {

@@ -42,8 +42,10 @@ public:
   // 3 paste, 4 delete, 5 select all.
   Byte IndicatorMenuItems = 63;
   // A grid whose data set offers the memory-table interface scrolls by the memory table's
-  // record positions (the vertical bar, the wheel, the layout) only while this is on.
-  bool UseMemTableFeatures = true;
+  // record positions (the vertical bar, the wheel, the layout) only while this is on; a change
+  // lays the rows of every grid of this centre out again at once.
+  bool UseMemTableFeatures() const { return FUseMemTableFeatures; }
+  void SetUseMemTableFeatures(bool Value);
   using TBuildIndicatorMenuHandlerX = std::function<void(TCustomDBGridX* Grid, TPopupMenu*& PopupMenu)>;
   TBuildIndicatorMenuHandlerX BuildIndicatorMenuHandler;
   using TGridCellMouseHandlerX = std::function<void(TCustomDBGridX* Grid, TGridCoord Cell, TMouseButton Button,
@@ -102,6 +104,7 @@ public:
 
 private:
   std::vector<TCustomDBGridX*> FRegisteredGrids;
+  bool FUseMemTableFeatures = true;
 };
 
 // The find dialog's entry, set by the module that offers the dialog; while it is unset the

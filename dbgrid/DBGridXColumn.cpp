@@ -31,6 +31,15 @@ void CopyFontQuietly(TFont* Own, TFont* Fallback) {
   Own->OnChange = std::move(handler);
 }
 
+// A column whose title only shows another sort number is painted again; nothing else about it
+// changed, so the grid's layout stays as it is.
+void RepaintColumnArea(TColumnX* Column) {
+  TCustomDBGridX* grid = Column->Grid();
+  if (!grid) return;
+  const Integer gridCol = grid->ColumnToGridCol(Column->Index());
+  if (gridCol < grid->ColCount()) grid->InvalidateColumnArea(gridCol);
+}
+
 Integer DigitWidth(const TFont* Font) {
   return QFontMetrics(Font->ToQFont()).horizontalAdvance(QLatin1Char('0'));
 }
@@ -176,7 +185,7 @@ void TColumnTitleX::SetSortIndex(Integer Value) {
     FSortIndex = Value;
     if (TCustomDBGridX* grid = FColumn->Grid()) grid->RebuildSortMarkedList();
     FColumn->Changed(false);
-    other->Changed(false);
+    RepaintColumnArea(other);
     return;
   }
 }
@@ -223,7 +232,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   }
   grid->RebuildSortMarkedList();
   FColumn->Changed(false);
-  for (TColumnX* column : renumbered) column->Changed(false);
+  for (TColumnX* column : renumbered) RepaintColumnArea(column);
 }
 
 void TColumnTitleX::CycleSortMarker(bool Multi) {

@@ -187,7 +187,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
       TRect textRect = R;
       bool overButton = false;
       if (column->AlwaysShowEditButton()) {
-        textRect.Right -= FEditButtonWidth;
+        textRect.Right -= column->EditButtonsWidth();
         overButton = Info.CursorPos.X >= textRect.Right;
       }
       if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 bool TCustomDBGridX::MemTablePixelScroll() const {
-  return FMemTable && (!FCenter || FCenter->UseMemTableFeatures);
+  return FMemTable && (!FCenter || FCenter->UseMemTableFeatures());
 }
 
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }

@@ -270,6 +270,8 @@ bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer Cel
   bool hasPanel = FRowDetailPanel->Active();
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, hasPanel);
   if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
+  // The grid's direction, not the column's, places the painted button: a column that reads
+  // the other way still shows it on the grid's side, so it is taken there.
   if (UseRightToLeftAlignment()) X = CellWidth - X;
   // The button stands where the row's own indents end, as it is painted.
   const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;

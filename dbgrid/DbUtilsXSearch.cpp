@@ -43,7 +43,9 @@ bool SearchGridText(TCustomDBGridX* Grid, const String& FieldName, const String&
   const String text = ignoreCase ? AnsiUpperCase(Text) : Text;
   const bool forwards = Direction != gsdUpX;
   std::optional<TEscapeWatch> escape;
-  if (Options.Contains(gsoStopOnEscapeX)) escape.emplace();
+  // Only an Escape for the grid's own window stops the walk; one meant for another window is
+  // held and reaches it afterwards like any other input.
+  if (Options.Contains(gsoStopOnEscapeX)) escape.emplace(Grid->HandleAllocated() ? Grid->Handle() : nullptr);
   TDisableControlsLock controlsLock(dataSet);
   Grid->SavePosition();
   auto step = [&] {

@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <climits>
 #include <vector>
@@ -176,6 +177,62 @@ TEST(DBGridXColumns, TitlesWhoseSortNumbersChangeArePaintedAgain) {
       EXPECT_EQ(title(columns, i)->SortIndex(), c.numbers[i]) << c.name << ", column " << i;
     for (Integer i : c.repainted) EXPECT_TRUE(watch.TitleRepainted(columns->Items(i))) << c.name << ", column " << i;
   }
+}
+
+namespace {
+// A grid that counts how often it lays itself out.
+class TLayoutCountingGrid : public TDBGridX {
+public:
+  using TDBGridX::TDBGridX;
+  Integer Layouts = 0;
+  void RebuildLayout() override {
+    ++Layouts;
+    TDBGridX::RebuildLayout();
+  }
+};
+}  // namespace
+
+// Under titles of several levels, Ctrl and a click that clear one of several sort markers lay
+// the grid out once, for the clicked column; the titles that only show another number are
+// painted again without a layout of their own.
+TEST(DBGridXColumns, ClearingOneOfSeveralSortMarkersLaysOutAMultiTitleGridOnce) {
+  TGridForm f;
+  f.Grid->SetVisible(false);
+  auto* grid = new TLayoutCountingGrid(f.Form);
+  grid->SetBounds(10, 10, 400, 200);
+  grid->SetParent(f.Form);
+  grid->SetOptionsX(grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking, dghAutoSortMarking});
+  for (const char* name : {"name", "base", "bonus"}) {
+    TColumnX* column = grid->Columns()->Add();
+    column->SetFieldName(QString::fromUtf8(name));
+    column->SetWidth(80);
+    column->Title()->SetCaption(QStringLiteral("Pay|") + QString::fromUtf8(name));
+    column->Title()->SetTitleButton(true);
+  }
+  grid->SetUseMultiTitle(true);
+  grid->SetDataSource(&f.Source);
+  TDBGridColumnsX* columns = grid->Columns();
+  for (Integer i = 0; i < 3; ++i) columns->Items(i)->Title()->SetSortMarker(smUpX);
+  QApplication::processEvents();
+  grid->Layouts = 0;
+  const TRect title = grid->CellRect(grid->ColumnToGridCol(0), 0);
+  const TRect client = grid->ClientRectInWindow();
+  const QPointF at(client.Left + title.Left + 5, client.Top + title.Bottom - 3);
+  QWidget* window = grid->Handle();
+  dbgridtest::SendCtrl(grid, true);
+  {
+    TScopeGuard releaseCtrl([grid] { dbgridtest::SendCtrl(grid, false); });
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+      QApplication::sendEvent(window, &e);
+    }
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(columns->Items(0)->Title()->SortMarker(), smNoneX);
+  EXPECT_EQ(columns->Items(1)->Title()->SortIndex(), 1);
+  EXPECT_EQ(columns->Items(2)->Title()->SortIndex(), 2);
+  EXPECT_EQ(grid->Layouts, 1);
 }
 
 // ImeMode and ImeName mark the column changed whatever they are given; only a value other

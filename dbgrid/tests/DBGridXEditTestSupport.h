@@ -27,15 +27,7 @@ inline void TypeText(TWinControl* Control, const QString& Text) {
 // A left-button click in the middle of a window-less child, such as an edit button, through
 // its parent's window.
 inline void ClickChild(TWinControl* Parent, const TControl* Child) {
-  QWidget* w = Parent->Handle();
-  const TRect client = Parent->ClientRectInWindow();
-  const QPointF local(client.Left + Child->Left() + Child->Width() / 2,
-                      client.Top + Child->Top() + Child->Height() / 2);
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-  }
+  ClickClient(Parent, TPoint(Child->Left() + Child->Width() / 2, Child->Top() + Child->Height() / 2));
 }
 
 class TEditGridForm : public TGridForm {

@@ -207,7 +207,7 @@ TEST_F(MemTableRows, TheCentreDecidesOnlyWhetherRowsScrollByRecordPositions) {
   const Integer allRows = Header() + 30;
   ASSERT_EQ(Grid->RowCount(), allRows);
   TDBGridXCenter withoutRows;
-  withoutRows.UseMemTableFeatures = false;
+  withoutRows.SetUseMemTableFeatures(false);
   Grid->SetCenter(&withoutRows);
   QApplication::processEvents();
   EXPECT_LT(Grid->RowCount(), allRows) << "a new centre's choice holds at once: the rows are the buffer's";

@@ -3,33 +3,22 @@
 #include "DBGridXTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
+using dbgridtest::ClickClient;
+using dbgridtest::ClickWindow;
 using dbgridtest::TGridForm;
 
 TRect CurrentCell(TGridForm& F) {
   return F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->Row());
 }
 
-// A left click of the mouse at window point At of Window; a double click adds a second press
-// the window system reports as such.
-void Click(QWidget* Window, QPointF At, bool Double = false) {
-  std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
-  if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
-  for (const QEvent::Type type : types) {
-    QMouseEvent e(type, At, Window->mapToGlobal(At), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Window, &e);
-  }
-}
-
 // Opens the panel of the second record by a click on its expand button.
 void OpenSecondRowsPanel(TGridForm& F) {
   const TRect r = F.Grid->CellRect(F.Grid->ColumnToGridCol(0), F.Grid->HeaderRowCount() + 1);
   const TRect client = F.Grid->ClientRectInWindow();
-  Click(F.Grid->Handle(), QPointF(client.Left + r.Left + 5, client.Top + r.Top + 3));
+  ClickWindow(F.Grid->Handle(), QPointF(client.Left + r.Left + 5, client.Top + r.Top + 3));
 }
 
 TEST(RowDetailPanel, OpensUnderTheCurrentRowUnlessRefused) {
@@ -147,6 +136,29 @@ TEST(RowDetailPanel, ARightToLeftGridDrawsTheMirrorImageOfTheExpandButtons) {
   TRowDetailPanelControlX* control = f.Grid->RowDetailPanelControl();
   EXPECT_EQ(control->Left() + control->Width(), CurrentCell(f).Right - 18) << "the open panel changes sides too";
   EXPECT_EQ(stripPixels(), leftToRight);
+}
+
+// The expand button is pressed where the grid paints it, on the side the grid's own direction
+// gives, whichever way its column reads.
+TEST(RowDetailPanel, TheExpandButtonIsPressedOnTheSideTheGridPaintsItWhicheverWayTheColumnReads) {
+  struct Case { TBiDiMode grid, column; };
+  for (const Case& c : {Case{bdRightToLeft, bdLeftToRight}, Case{bdLeftToRight, bdRightToLeft}}) {
+    TGridForm f;
+    f.Bind();
+    f.Grid->SetBiDiMode(c.grid);
+    f.Grid->Columns()->Items(0)->SetBiDiMode(c.column);
+    f.Grid->Columns()->Items(0)->SetWidth(80);
+    TRowDetailPanelX* panel = f.Grid->RowDetailPanel();
+    panel->SetActive(true);
+    QApplication::processEvents();
+    const TRect cell = CurrentCell(f);
+    const bool mirrored = f.Grid->UseRightToLeftAlignment();
+    const Integer half = TCustomDBGridX::DetailButtonWidth / 2;
+    ClickClient(f.Grid, TPoint(mirrored ? cell.Left + half : cell.Right - half, cell.Top + 3));
+    EXPECT_FALSE(panel->Shown()) << "grid " << c.grid << ": the far end of the cell is no button";
+    ClickClient(f.Grid, TPoint(mirrored ? cell.Right - half : cell.Left + half, cell.Top + 3));
+    EXPECT_TRUE(panel->Shown()) << "grid " << c.grid << ": the painted button opens the panel";
+  }
 }
 
 TEST(RowDetailPanel, ASelectedRowsButtonStripTakesTheSelectionColours) {
@@ -389,9 +401,9 @@ TEST(RowDetailPanel, TheOpenPanelIsABorderedContainerThatTakesClicks) {
   Integer clicks = 0, doubleClicks = 0;
   control->OnClick = [&](TObject*) { ++clicks; };
   control->OnDblClick = [&](TObject*) { ++doubleClicks; };
-  Click(control->Handle(), QPointF(20, middle));
+  ClickWindow(control->Handle(), QPointF(20, middle));
   EXPECT_EQ(clicks, 1);
-  Click(control->Handle(), QPointF(20, middle), true);
+  ClickWindow(control->Handle(), QPointF(20, middle), true);
   EXPECT_EQ(doubleClicks, 1);
 }
 

@@ -445,7 +445,7 @@ TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRo
     TRowModeGrid g(mode);
     g.GoTo(20);
     TDBGridXCenter withoutRows;
-    withoutRows.UseMemTableFeatures = false;
+    withoutRows.SetUseMemTableFeatures(false);
     g.Grid->SetCenter(&withoutRows);
     QApplication::processEvents();
     EXPECT_EQ(g.Grid->HasMemTable(), RowsScrollPastTheBuffer(mode)) << RowModeName(mode);
@@ -457,6 +457,42 @@ TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRo
     EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21)
         << RowModeName(mode) << (groupRows ? ": the wheel scrolls group rows" : ": the wheel moves the record");
     EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+    g.Grid->SetCenter(&DBGridXCenter());
+  }
+}
+
+// The grids of a centre follow its choice the moment it changes, not at their next layout:
+// the rows are the buffer's at once and the wheel moves the record shown in the current row.
+TEST(RowModes, TurningTheMemTableFeaturesOfACentreInUseReachesItsGridsAtOnce) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TDBGridXCenter center;
+    g.Grid->SetCenter(&center);
+    g.GoTo(20);
+    const Integer allRows = g.Grid->HeaderRowCount() + TRowModeGrid::RecordCount;
+    const bool everyRecordARow = mode == TRowModeCase::MemTableRows || mode == TRowModeCase::TreeView;
+    // Group rows are the group tree's whatever the centre chooses.
+    const bool groupRows = mode == TRowModeCase::Grouped;
+    if (!groupRows) {
+      ASSERT_EQ(g.Grid->RowCount() >= allRows, everyRecordARow) << RowModeName(mode);
+    }
+    center.SetUseMemTableFeatures(false);
+    if (!groupRows) {
+      EXPECT_LT(g.Grid->RowCount(), allRows) << RowModeName(mode) << ": the rows are the buffer's";
+    }
+    EXPECT_EQ(g.RowShowing(20), g.Grid->Row()) << RowModeName(mode);
+    g.Wheel(TPoint(50, 50), -120);
+    EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+
+    center.SetUseMemTableFeatures(true);
+    if (!groupRows) {
+      EXPECT_EQ(g.Grid->RowCount() >= allRows, everyRecordARow) << RowModeName(mode) << ": every record a row again";
+    }
+    EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
+    g.Wheel(TPoint(50, 50), -120);
+    EXPECT_EQ(g.CurrentId(), RowsScrollPastTheBuffer(mode) ? (groupRows ? 20 : 21) : 22)
+        << RowModeName(mode) << ": the plain wheel scrolls memory-table rows again";
     g.Grid->SetCenter(&DBGridXCenter());
   }
 }
@@ -769,19 +805,23 @@ TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
 // The detail button is taken where it is painted: just before the first column's text, past
 // the indents the row shows; pressed again, it closes the panel it opened. A row panel draws
 // no tree, so even over a tree the button there stands at the start of the first column's
-// place in the panel.
+// place in the panel. The button stands on the side the grid paints it, also in a column that
+// reads right to left in a grid that does not.
 TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
-  struct Case { TRowModeCase mode; bool rowPanel; bool beside; };
+  struct Case { TRowModeCase mode; bool rowPanel; bool beside; bool rightToLeftColumn; };
   std::vector<Case> cases;
   for (const bool beside : {false, true}) {
-    for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside});
-    cases.push_back({TRowModeCase::TreeView, true, beside});
-    cases.push_back({TRowModeCase::Grouped, true, beside});
+    for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, beside, false});
+    cases.push_back({TRowModeCase::TreeView, true, beside, false});
+    cases.push_back({TRowModeCase::Grouped, true, beside, false});
   }
+  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, false, false, true});
   for (const Case& c : cases) {
-    const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "");
+    const std::string what = std::string(RowModeName(c.mode)) + (c.rowPanel ? " in a row panel" : "") +
+                             (c.rightToLeftColumn ? ", a right-to-left column" : "");
     TRowModeGrid g(c.mode);
     if (c.rowPanel) g.Grid->RowPanel()->SetActive(true);
+    if (c.rightToLeftColumn) g.NameColumn()->SetBiDiMode(bdRightToLeft);
     g.NameColumn()->SetIndex(0);
     g.NameColumn()->SetWidth(120);
     TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
@@ -1196,6 +1236,36 @@ TEST(RowModes, AColumnsTextRoomLeavesOutEveryButtonItAlwaysShows) {
     g.Data->Post();
     name->FitWidthToData();
     EXPECT_EQ(name->Width(), measure.TextWidth(longest) + buttons + 4) << RowModeName(mode);
+  }
+}
+
+// A tool-tip measures the text beside all the buttons a column always shows, wide ones
+// included, and none shows over any of them.
+TEST(RowModes, AToolTipLeavesOutTheRoomOfEveryButtonItsColumnAlwaysShows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    SendCtrl(g.Grid, false);
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(1);
+    name->SetAlwaysShowEditButton(true);
+    static_cast<TEditButtonX*>(name->EditButtons()->Add())->SetWidth(40);
+    g.GoTo(30);
+    const Integer buttons = name->EditButtonsWidth();
+    ASSERT_GE(buttons, 40) << RowModeName(mode);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
+    struct Case { const char* what; Integer width; Integer fromRight; bool tip; };
+    for (const Case& c : {Case{"cut off by the wide button", text + buttons + 2, buttons + 5, true},
+                          Case{"over the wide button", 40 + buttons, buttons - 5, false}}) {
+      name->SetWidth(c.width);
+      QApplication::processEvents();
+      const Integer row = g.RowShowing(30);
+      ASSERT_GE(row, 0) << RowModeName(mode);
+      const TRect cell = g.Painted().at(row).Cell;
+      const THintInfo info = ToolTipAt(g, TPoint(cell.Right - c.fromRight, (cell.Top + cell.Bottom) / 2));
+      EXPECT_EQ(info.HintStr, c.tip ? TRowModeGrid::NameOf(30) : String()) << RowModeName(mode) << ", " << c.what;
+    }
   }
 }
 

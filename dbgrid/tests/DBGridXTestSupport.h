@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace dbgridtest {
 
@@ -63,6 +65,24 @@ inline void SendCtrl(TCustomDBGridX* Grid, bool Down) {
   QKeyEvent event(Down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control,
                   Down ? Qt::ControlModifier : Qt::NoModifier);
   QApplication::sendEvent(Grid->Handle(), &event);
+}
+
+// A left click of the mouse at window point At of Window; a double click adds a second press
+// the window system reports as such.
+inline void ClickWindow(QWidget* Window, QPointF At, bool Double = false) {
+  std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+  if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+  for (const QEvent::Type type : types) {
+    QMouseEvent e(type, At, Window->mapToGlobal(At), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window, &e);
+  }
+}
+
+// A left click of the mouse at client point P of Control, through its window.
+inline void ClickClient(TWinControl* Control, TPoint P) {
+  const TRect client = Control->ClientRectInWindow();
+  ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y));
 }
 
 class TGridForm {

@@ -4,6 +4,7 @@
 #include "dbgrid/DbUtilsX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <vector>
@@ -123,6 +124,38 @@ protected:
   }
 };
 }  // namespace
+
+// Only an Escape for the grid's window, its editor's among them, stops the search; one for
+// another window waits and reaches that window when the search is over.
+TEST(GridTextSearch, OnlyAnEscapeForTheGridsWindowStopsTheSearch) {
+  struct Case { const char* name; bool editor; bool stops; };
+  for (const Case& c : std::initializer_list<Case>{{"the grid", false, true},
+                                                  {"the grid's editor", true, true},
+                                                  {"an edit beside the grid", false, false}}) {
+    TWideGrid f;
+    TEdit* beside = new TEdit(f.Form);
+    beside->SetParent(f.Form);
+    f.Query.First();
+    QApplication::processEvents();
+    QWidget* target = f.Grid->Handle();
+    if (c.editor) {
+      f.Grid->SetEditorMode(true);
+      ASSERT_TRUE(f.Grid->EditorVisible()) << c.name;
+      target = f.Grid->InplaceEditor()->Handle();
+    } else if (!c.stops) {
+      target = beside->Handle();
+    }
+    TInputLog log(target);
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    const bool found =
+        SearchGridText(f.Grid, "", "Needle", {gsoAllColumnsX, gsoStopOnEscapeX}, gsdDownX, gsmWholeX, gtrAllNodesX);
+    EXPECT_EQ(found, !c.stops) << c.name;
+    EXPECT_EQ(f.Id(), c.stops ? 1 : 4) << c.name;
+    EXPECT_TRUE(log.Inputs.empty()) << c.name << ": the Escape waited for the search";
+    QApplication::processEvents();
+    EXPECT_EQ(log.Inputs, std::vector<int>{Qt::Key_Escape}) << c.name << ": and then reached its window";
+  }
+}
 
 // Keys and clicks that come while a search runs wait until it ends and then reach the grid in
 // their order; the Escape among them still stops the search.

@@ -6,7 +6,7 @@
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXGrouping.h"
-#include <QMouseEvent>
+#include <QWheelEvent>
 #include <map>
 #include <vector>
 
@@ -134,14 +134,18 @@ public:
   LRESULT Send(Cardinal Msg, TPoint P, Word Keys = 0) { return Grid->Perform(Msg, Keys, PointToLParam(P)); }
   // A left click of the mouse at client point P, through the grid's window.
   void Click(TPoint P) {
+    ClickClient(Grid, P);
+    QApplication::processEvents();
+  }
+  // A turn of the mouse wheel by Delta (120 a notch, negative towards the user) over client
+  // point P, through the grid's window.
+  void Wheel(TPoint P, Integer Delta) {
     QWidget* w = Grid->Handle();
     const TRect client = Grid->ClientRectInWindow();
     const QPointF local(client.Left + P.X, client.Top + P.Y);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(w, &e);
-    }
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
     QApplication::processEvents();
   }
   static TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }

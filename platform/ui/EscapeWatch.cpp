@@ -8,6 +8,7 @@
 
 class TEscapeWatch::TInputFilter : public QObject {
 public:
+  explicit TInputFilter(QObject* Window) : FWindow(Window) {}
   bool EscapeSeen = false;
   // The input held back, each event with its receiver, in the order it came.
   std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Held;
@@ -28,7 +29,7 @@ protected:
         Event->accept();
         return true;
       case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) EscapeSeen = true;
+        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && InWindow(Watched)) EscapeSeen = true;
         [[fallthrough]];
       case QEvent::KeyRelease:
       case QEvent::InputMethod:
@@ -42,10 +43,20 @@ protected:
       default: return QObject::eventFilter(Watched, Event);
     }
   }
+
+private:
+  QPointer<QObject> FWindow;
+
+  // The window itself or one of its child windows, as the window's own queue holds theirs too.
+  bool InWindow(const QObject* Receiver) const {
+    for (; Receiver && FWindow; Receiver = Receiver->parent())
+      if (Receiver == FWindow) return true;
+    return false;
+  }
 };
 
-TEscapeWatch::TEscapeWatch(Cardinal PumpInterval)
-    : FFilter(std::make_unique<TInputFilter>()), FPumpInterval(PumpInterval) {
+TEscapeWatch::TEscapeWatch(QObject* Window, Cardinal PumpInterval)
+    : FFilter(std::make_unique<TInputFilter>(Window)), FPumpInterval(PumpInterval) {
   QCoreApplication::instance()->installEventFilter(FFilter.get());
 }
 
