@@ -17,6 +17,15 @@ std::unique_ptr<TSkinManage>& TheManager() {
   static std::unique_ptr<TSkinManage> manager;
   return manager;
 }
+
+// Whether an entry of Menu stands for an item without a measuring of its own yet. A form keeps
+// the measuring it gave its items until it takes it back, so a menu built again from items
+// measured before has nothing left to measure.
+bool HasUnmeasuredItem(const QMenu* Menu) {
+  for (const QAction* action : Menu->actions())
+    if (const TMenuItem* item = TMenu::ItemOfAction(action); item && !item->OnMeasureItem) return true;
+  return false;
+}
 }  // namespace
 
 TSkinManage* TSkinManage::Instance() { return TheManager().get(); }
@@ -102,10 +111,11 @@ std::pair<TSkinForm*, const TMenu*> TSkinManage::ItemDrawer(const QMenu* Menu) c
 }
 
 bool TSkinManage::eventFilter(QObject* Watched, QEvent* Event) {
-  // A menu is polished before it lays out its items: one whose items a form draws has them
-  // measured by that form too, also when the form got the menu after it was skinned.
+  // A menu is polished before it lays out its items (a popup menu each time it is shown): one
+  // whose items a form draws has them measured by that form too, also when the form got the
+  // menu after it was skinned. The form's menus are walked only for items not measured yet.
   if (Event->type() == QEvent::Polish)
-    if (auto* menu = qobject_cast<QMenu*>(Watched))
+    if (auto* menu = qobject_cast<QMenu*>(Watched); menu && HasUnmeasuredItem(menu))
       if (TSkinForm* drawer = ItemDrawer(menu).first) drawer->MeasureMenus(true);
   if (Event->type() == QEvent::Show)
     if (auto* menu = qobject_cast<QMenu*>(Watched)) SkinPopupMenu(menu);

@@ -104,12 +104,7 @@ void DrawItemBitmap(TCanvas* Canvas, const TRect& Square, const TBitmap& Bitmap,
   }
   const Integer w = std::min(Bitmap.Width(), Square.Width()), h = std::min(Bitmap.Height(), Square.Height());
   if (w <= 0 || h <= 0) return;
-  TBitmap visible;
-  visible.SetImage(Bitmap.Image().copy(0, 0, w, h));
-  TImageList disabled(nullptr);
-  disabled.SetSize(w, h);
-  disabled.AddMasked(&visible, Bitmap.TransparentColor());
-  disabled.Draw(Canvas, Square.Left, Square.Top, 0, false);
+  DrawDisabledImage(Canvas, Square.Left, Square.Top, MaskedImage(Bitmap.Image().copy(0, 0, w, h), Bitmap.TransparentColor()));
 }
 
 // What one item shows, as the menu's items hold it: the item (nullptr for a separator or an

@@ -1,6 +1,37 @@
 #include "platform/ui/ImgList.h"
 #include <algorithm>
 
+namespace {
+
+// The image's shape in one colour.
+QImage Shape(const QImage& Image, TColor Color) {
+  QImage shape = Image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb c = ColorToQColor(Color).rgb() | 0xFF000000u;
+  for (int y = 0; y < shape.height(); ++y)
+    for (int x = 0; x < shape.width(); ++x)
+      if (qAlpha(shape.pixel(x, y)) != 0) shape.setPixel(x, y, c);
+  return shape;
+}
+
+}  // namespace
+
+QImage MaskedImage(const QImage& Image, TColor MaskColor) {
+  const QRgb key = ColorToQColor(MaskColor).rgb() | 0xFF000000u;
+  QImage img = Image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y) | 0xFF000000u;
+      img.setPixel(x, y, p == key ? 0 : p);
+    }
+  return img;
+}
+
+void DrawDisabledImage(TCanvas* Canvas, Integer X, Integer Y, const QImage& Image) {
+  const TRect whole(0, 0, Image.width(), Image.height());
+  Canvas->DrawImage(Bounds(X + 1, Y + 1, Image.width(), Image.height()), Shape(Image, clBtnHighlight), whole);
+  Canvas->DrawImage(Bounds(X, Y, Image.width(), Image.height()), Shape(Image, clBtnShadow), whole);
+}
+
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TCustomImageList::~TCustomImageList() {
@@ -79,13 +110,7 @@ Integer TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
 
 Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
   if (!Image || Image->Empty()) return -1;
-  const QRgb key = ColorToQColor(MaskColor == clDefault ? Image->TransparentColor() : MaskColor).rgb() | 0xFF000000u;
-  QImage img = Image->Image().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb p = img.pixel(x, y) | 0xFF000000u;
-      img.setPixel(x, y, p == key ? 0 : p);
-    }
+  const QImage img = MaskedImage(Image->Image(), MaskColor == clDefault ? Image->TransparentColor() : MaskColor);
   const Integer first = Count();
   for (QImage& piece : Split(img)) FImages.push_back(std::move(piece));
   Changed();
@@ -134,23 +159,12 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
     Canvas->Brush()->SetColor(FBkColor);
     Canvas->FillRect(Bounds(X, Y, FWidth, FHeight));
   }
-  auto solid = [&](TColor Color) {
-    // The image's shape in one colour.
-    QImage shape = src;
-    const QRgb c = ColorToQColor(Color).rgb();
-    for (int y = 0; y < shape.height(); ++y)
-      for (int x = 0; x < shape.width(); ++x)
-        if (qAlpha(shape.pixel(x, y)) != 0) shape.setPixel(x, y, c | 0xFF000000u);
-    return shape;
-  };
   if (Type == itMask) {
-    Canvas->DrawImage(Bounds(X, Y, FWidth, FHeight), solid(clBlack), whole);
+    Canvas->DrawImage(Bounds(X, Y, FWidth, FHeight), Shape(src, clBlack), whole);
     return;
   }
   if (!Enabled) {
-    // The embossed look: a highlight shape one pixel down-right under a shadow shape.
-    Canvas->DrawImage(Bounds(X + 1, Y + 1, FWidth, FHeight), solid(clBtnHighlight), whole);
-    Canvas->DrawImage(Bounds(X, Y, FWidth, FHeight), solid(clBtnShadow), whole);
+    DrawDisabledImage(Canvas, X, Y, src);
     return;
   }
   if (Style == dsFocus || Style == dsSelected) {

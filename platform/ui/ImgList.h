@@ -8,6 +8,12 @@ enum TImageType { itImage, itMask };
 
 class TCustomImageList;
 
+// Image (ARGB) with the pixels of MaskColor made transparent and every other pixel opaque.
+QImage MaskedImage(const QImage& Image, TColor MaskColor);
+// Image's shape (its pixels that are not transparent) in the embossed look of a disabled image,
+// from (X, Y): the highlight colour one pixel down and right, under the shadow colour.
+void DrawDisabledImage(TCanvas* Canvas, Integer X, Integer Y, const QImage& Image);
+
 // One of several watchers of an image list: told of every change of the list it is registered
 // with, and let go when the list goes.
 class TChangeLink {

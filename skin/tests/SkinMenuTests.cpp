@@ -467,6 +467,36 @@ TEST(SkinMenus, APopupMenuTheFormGetsAfterItWasSkinnedIsMeasuredForTheSkinnedDra
   }
 }
 
+TEST(SkinMenus, APopupMenuShownAgainWithItsItemsMeasuredLeavesTheFormsOtherMenusAlone) {
+  TSkinSession session(2);
+  TTestForm form(nullptr);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  TPopupMenu first(&form), later(&form), plain(nullptr);
+  first.Items()->Add(Item(&form, "复制"));
+  plain.Items()->Add(Item(&form, "粘贴"));
+  auto show = [](TPopupMenu& Popup) {
+    std::unique_ptr<QMenu> menu = Popup.BuildMenu(Popup.Items(), nullptr);
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    const int width = menu->width();
+    menu->close();
+    return width;
+  };
+  show(first);
+  ASSERT_TRUE(first.Items()->Items(0)->OnMeasureItem);
+  // A menu the form got since: the first menu, shown again, finds its items measured and
+  // looks no further.
+  later.Items()->Add(Item(&form, "粘贴"));
+  show(first);
+  EXPECT_FALSE(later.Items()->Items(0)->OnMeasureItem);
+  // Shown itself, the later menu is measured for the skinned drawing.
+  const TSkinModel& m = session.Data->Model();
+  const Integer leftWidth = m.MenuItem ? m.MenuItem->LeftWidth : 0;
+  EXPECT_EQ(show(later), plain.BuildMenu(plain.Items(), nullptr)->sizeHint().width() + leftWidth + 35);
+  EXPECT_TRUE(later.Items()->Items(0)->OnMeasureItem);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 namespace {
 
 // The columns of the item rectangle R that carry ink: a pixel that differs from the item's
