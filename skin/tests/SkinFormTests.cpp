@@ -1030,6 +1030,35 @@ TEST(SkinnedForm, OnlyAFormWithASkinnedFrameReAppliesTheSkinOnItsMessage) {
   }
 }
 
+TEST(SkinnedForm, AReAppliedSkinLaysOutAMinimisedFormAnewAndLeavesAMaximisedOneMaximised) {
+  struct Case {
+    TWindowState State;
+    Qt::WindowState Shown;
+    bool LaidOut;
+  } cases[] = {{wsMaximized, Qt::WindowMaximized, false}, {wsMinimized, Qt::WindowMinimized, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.State);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    form.SetWindowState(c.State);
+    ProcessEventsUntil([&] { return form.Handle()->windowState() == c.Shown; });
+    ASSERT_EQ(form.Handle()->windowState(), c.Shown);
+    ProcessEventsUntil([&] { return false; });  // the window takes its new size
+    const TRect bounds = form.BoundsRect();
+    Integer resizes = 0;
+    form.OnResize = [&](TObject*) { ++resizes; };
+    form.Perform(SKIN_REAPPLY);
+    ProcessEventsUntil([&] { return false; });
+    // Resizing a maximised window would end its maximised state.
+    EXPECT_EQ(form.Handle()->windowState(), c.Shown);
+    EXPECT_EQ(resizes > 0, c.LaidOut);
+    EXPECT_EQ(form.BoundsRect(), bounds);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinnedForm, ACaptionButtonShowsByItsTwoVisibilityTestsAndItsActionsRules) {
   enum TKind { kFull, kNoSystemMenu, kDialogFrame, kDialogBox };
   struct Case { TKind kind; Integer visibility, visibility1, action; bool shown; } cases[] = {
@@ -1094,3 +1123,4 @@ TEST(SkinnedForm, AMessageFormThatIsNoPopupWindowEndsItsCaptionWhereTheTitleSays
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
+
