@@ -286,13 +286,13 @@ void TSkinForm::ReApply() {
   for (const auto& sizer : FSizeBoxes) sizer->SkinChanged();
   FLifeState = lsReApplying;
   ForgetFrameImages();
-  MeasureMenus(true);
   if (FFrameSkinned) {
+    MeasureMenus(true);
     StyleMenuBar(true);
     ResizeToSkin(true);
-    // One pixel taller and back: the form lays itself out anew under the new frame.
-    // Only a normal window: resizing a maximised or minimised window would end that state.
-    if (FWindowState == wkNormal) {
+    // One pixel taller and back: the form lays itself out anew under the new frame. Not a
+    // maximised window: resizing it would end the maximised state.
+    if (FWindowState != wkMaximised) {
       FControl->SetHeight(FControl->Height() + 1);
       FControl->SetHeight(FControl->Height() - 1);
     }

@@ -229,6 +229,7 @@ private:
   struct TCaptionImageKey {
     TBorderImagesKey Borders;
     bool RightToLeft = false;
+    Integer ClipX = 0;  // where a popup window's text ends, 0 where the title says
     String Text;
     std::vector<Integer> ButtonStates;  // 0 for a hidden button
     bool operator==(const TCaptionImageKey&) const = default;

@@ -201,8 +201,8 @@ void TSkinForm::LayoutCaptionButtons(Integer W) {
       case 100: {
         const Integer menuBarLeft = m.MenuBar ? m.MenuBar->LeftWidth : 0;
         // Menu-bar buttons keep to the end where the menu bar's items do not start.
-        const Integer x = FControl->UseRightToLeftScrollBar() ? b.Xcoord + menuBarLeft + FLeftBorder
-                                                              : W - b.Xcoord - FRightBorder - menuBarLeft;
+        const bool rightToLeft = FControl->WindowParams().ExStyle & WS_EX_LEFTSCROLLBAR;
+        const Integer x = rightToLeft ? b.Xcoord + menuBarLeft + FLeftBorder : W - b.Xcoord - FRightBorder - menuBarLeft;
         at = {x, FTopBorder + (MenuBarHeight() - bh) / 2};
         break;
       }
@@ -510,15 +510,17 @@ bool TSkinForm::UpdateCaptionCache(Integer W, Integer H) {
   if (FTopBorder <= 0 || W <= 0) return false;
   const TSkinModel& m = FSkinData->Model();
   const TDataSkinTitle& title = *m.Title;
-  // The right-aligned buttons stand where they stand whatever the text: laid out first, they
-  // give a popup window's caption its right end.
-  LayoutCaptionButtons(W);
   const String text = CaptionPrefix + FControl->Caption() + CaptionSuffix;
-  // A window with its scroll bar on the left (right-to-left reading, aligned or not) has its
-  // caption at the right whatever the skin's alignment.
-  const bool rightToLeft = FControl->UseRightToLeftScrollBar();
-  TCaptionImageKey key{{W, H, FActive}, rightToLeft, text, {}};
-  for (const auto& button : FCaptionButtons) key.ButtonStates.push_back(button->Visible ? button->State : 0);
+  const TCreateParams window = FControl->WindowParams();
+  // A window with its scroll bar on the left has its caption at the right whatever the skin's
+  // alignment: its style says so, also where the form gives itself that style.
+  const bool rightToLeft = window.ExStyle & WS_EX_LEFTSCROLLBAR;
+  // A popup window lets its text run up to the rightmost button as the last paint placed it;
+  // others stop where the skin's title says.
+  const Integer clipX = (window.Style & WS_POPUP) && FCaptionClipX > 5 ? FCaptionClipX - 5 : 0;
+  TCaptionImageKey key{{W, H, FActive}, rightToLeft, clipX, text, {}};
+  for (size_t i = 0; i < FCaptionButtons.size(); ++i)
+    key.ButtonStates.push_back(CaptionButtonVisible(i) ? FCaptionButtons[i]->State : 0);
   if (FCaptionCache && FCaptionImageKey == key) return true;
   FCaptionImageKey.reset();
   FCaptionCache = std::make_unique<TBitmap>(W, FTopBorder);
@@ -545,11 +547,7 @@ bool TSkinForm::UpdateCaptionCache(Integer W, Integer H) {
   }
   const Integer dy = (caption.Height() - t.Height()) / 2 + title.TextShiftVert() / 2;
   OffsetRect(t, dx, dy);
-  // A popup window lets its text run up to the rightmost button; others stop where the
-  // skin's title says.
-  const bool popup = FControl->WindowParams().Style & WS_POPUP;
-  if (popup && FCaptionClipX > 5) t.Right = std::min(t.Right, FCaptionClipX - 5);
-  else t.Right = std::min(t.Right, caption.Right - title.TextRightClip());
+  t.Right = std::min(t.Right, clipX > 0 ? clipX : caption.Right - title.TextRightClip());
   if (FBorderKind == bkDialog && title.TextAlignment == 0) t.Left -= 16;
   FCaptionTextRect = t;
   if (!title.Image.Empty())

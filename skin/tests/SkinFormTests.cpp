@@ -606,6 +606,36 @@ TEST(SkinnedForm, ADialogFramesCaptionRunsUpToItsRightmostButtonInEverySkin) {
   }
 }
 
+TEST(SkinnedForm, APopupWindowsCaptionEndsAtTheRightmostButtonAsTheLastPaintPlacedIt) {
+  const QString longCaption = QStringLiteral("请确认是否删除本月全部工资记录以及相关的打印设置和全部报表模板文件");
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    TSkinSession session(k);
+    const TDataSkinTitle& title = *session.Data->Model().Title;
+    TForm form(nullptr);
+    form.SetBorderStyle(bsDialog);
+    form.SetBounds(60, 60, 360, 160);
+    form.SetCaption(longCaption);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    // The text is drawn before the buttons are placed: the first paint knows no button yet
+    // and ends the text where the skin's title says.
+    EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
+    const Integer clip = skinned->CaptionClipX();
+    ASSERT_GT(clip, 5);
+    Grab(form.Handle());
+    EXPECT_EQ(skinned->CaptionTextRect().Right, clip - 5);
+    // Widened, the window's next paint still ends the text where the button stood before.
+    form.SetWidth(form.Width() + 100);
+    Grab(form.Handle());
+    EXPECT_EQ(skinned->CaptionTextRect().Right, clip - 5);
+    EXPECT_EQ(skinned->CaptionClipX(), clip + 100);
+    Grab(form.Handle());
+    EXPECT_EQ(skinned->CaptionTextRect().Right, clip + 100 - 5);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinnedForm, AltSpaceOpensTheWindowMenuAtTheClientAreasCorner) {
   TSkinSession session(1);
   TTestForm form(nullptr);
@@ -634,21 +664,41 @@ TEST(SkinnedForm, AltSpaceOpensTheWindowMenuAtTheClientAreasCorner) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+namespace {
+
+// A form that puts its scroll bar on the left by its window style, reading left to right.
+class TLeftScrollBarForm : public TTestForm {
+public:
+  using TTestForm::TTestForm;
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TTestForm::CreateParams(Params);
+    Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
+  }
+};
+
+}  // namespace
+
 TEST(SkinnedForm, AFormWithItsScrollBarOnTheLeftHasItsCaptionAtTheRightInEverySkin) {
-  // Right-to-left reading with and without right-to-left alignment puts the scroll bar left.
-  for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftNoAlign})
+  // Right-to-left reading with and without right-to-left alignment puts the scroll bar left,
+  // and so does a form's own window style.
+  struct Case {
+    TBiDiMode Mode;
+    bool OwnStyle;
+  } cases[] = {{bdRightToLeft, false}, {bdRightToLeftNoAlign, false}, {bdLeftToRight, true}};
+  for (const Case& c : cases)
     for (int k = 1; k <= 5; ++k) {
-      SCOPED_TRACE(testing::Message() << mode << " " << k);
+      SCOPED_TRACE(testing::Message() << c.Mode << " " << c.OwnStyle << " " << k);
       TSkinSession session(k);
-      TTestForm form(nullptr);
-      form.SetCaption(QStringLiteral("工资"));
-      form.SetBiDiMode(mode);
-      TSkinForm* skinned = ShowSkinned(&form);
+      std::unique_ptr<TTestForm> form = c.OwnStyle ? std::make_unique<TLeftScrollBarForm>(nullptr) : std::make_unique<TTestForm>(nullptr);
+      form->SetCaption(QStringLiteral("工资"));
+      form->SetBiDiMode(c.Mode);
+      TSkinForm* skinned = ShowSkinned(form.get());
       ASSERT_NE(skinned, nullptr);
-      Grab(form.Handle());
+      Grab(form->Handle());
       const TDataSkinTitle& title = *session.Data->Model().Title;
-      EXPECT_EQ(skinned->CaptionTextRect().Right, form.Width() - skinned->RightBorder() - title.TextRightClip());
-      EXPECT_GT(skinned->CaptionTextRect().Left, form.Width() / 2);
+      EXPECT_EQ(skinned->CaptionTextRect().Right, form->Width() - skinned->RightBorder() - title.TextRightClip());
+      EXPECT_GT(skinned->CaptionTextRect().Left, form->Width() / 2);
     }
 }
 
@@ -1025,6 +1075,35 @@ TEST(SkinnedForm, OnlyAFormWithASkinnedFrameReAppliesTheSkinOnItsMessage) {
     EXPECT_EQ(form.Color(), frame ? session.Data->Model().ButtonFace : clRed);
     // Re-applied, the form lays itself out anew at the size it keeps.
     EXPECT_EQ(resizes > 0, frame);
+    EXPECT_EQ(form.BoundsRect(), bounds);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
+TEST(SkinnedForm, AReAppliedSkinLaysOutAMinimisedFormAnewAndLeavesAMaximisedOneMaximised) {
+  struct Case {
+    TWindowState State;
+    Qt::WindowState Shown;
+    bool LaidOut;
+  } cases[] = {{wsMaximized, Qt::WindowMaximized, false}, {wsMinimized, Qt::WindowMinimized, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.State);
+    TSkinSession session(1);
+    TTestForm form(nullptr);
+    TSkinForm* skinned = ShowSkinned(&form);
+    ASSERT_NE(skinned, nullptr);
+    form.SetWindowState(c.State);
+    ProcessEventsUntil([&] { return form.Handle()->windowState() == c.Shown; });
+    ASSERT_EQ(form.Handle()->windowState(), c.Shown);
+    ProcessEventsUntil([&] { return false; });  // the window takes its new size
+    const TRect bounds = form.BoundsRect();
+    Integer resizes = 0;
+    form.OnResize = [&](TObject*) { ++resizes; };
+    form.Perform(SKIN_REAPPLY);
+    ProcessEventsUntil([&] { return false; });
+    // Resizing a maximised window would end its maximised state.
+    EXPECT_EQ(form.Handle()->windowState(), c.Shown);
+    EXPECT_EQ(resizes > 0, c.LaidOut);
     EXPECT_EQ(form.BoundsRect(), bounds);
     EXPECT_EQ(session.Exceptions, QStringList());
   }

@@ -437,34 +437,42 @@ TEST(SkinMenus, NoItemKeepsTheMeasuringOfASkinnedFormThatIsGone) {
 }
 
 TEST(SkinMenus, APopupMenuTheFormGetsAfterItWasSkinnedIsMeasuredForTheSkinnedDrawing) {
-  // The popup menu is shown as it is, or first the skin is re-applied.
-  for (const bool reApplied : {false, true}) {
-    SCOPED_TRACE(reApplied);
-    TSkinSession session(2);
-    TTestForm form(nullptr);
-    TSkinForm* skinned = ShowSkinned(&form);
-    ASSERT_NE(skinned, nullptr);
-    TPopupMenu popup(&form);
-    TPopupMenu plain(nullptr);
-    for (const char* caption : {"复制", "粘贴"}) {
-      popup.Items()->Add(Item(&form, caption));
-      plain.Items()->Add(Item(&form, caption));
+  // A form with its frame skinned or only its controls; the popup menu is shown as it is, or
+  // first the skin is re-applied.
+  for (const bool frame : {true, false})
+    for (const bool reApplied : {false, true}) {
+      SCOPED_TRACE(testing::Message() << frame << " " << reApplied);
+      TSkinSession session(2);
+      if (!frame) session.Data->SetSkinControls(session.Data->SkinControls() - TSkinControlTypes{xcMainMenu});
+      TTestForm form(nullptr);
+      TSkinForm* skinned = ShowSkinned(&form);
+      ASSERT_NE(skinned, nullptr);
+      ASSERT_EQ(skinned->FrameSkinned(), frame);
+      TPopupMenu popup(&form);
+      TPopupMenu plain(nullptr);
+      for (const char* caption : {"复制", "粘贴"}) {
+        popup.Items()->Add(Item(&form, caption));
+        plain.Items()->Add(Item(&form, caption));
+      }
+      if (reApplied) {
+        session.Data->ReApply();
+        ASSERT_EQ(session.Manager()->PendingCommand(), TSkinManage::cmReApply);
+        session.Manager()->TimerTick();
+        // Only a form whose frame is skinned takes its popup menus again when re-applied; the
+        // other measures them when they are shown.
+        EXPECT_EQ(bool(popup.Items()->Items(0)->OnMeasureItem), frame);
+      }
+      std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
+      menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
+      QApplication::processEvents();
+      ASSERT_TRUE(TSkinPopMenu::Of(menu.get())) << "the form draws the items";
+      // Each item makes room for the skin's glyph column beside the menu's own measure.
+      const TSkinModel& m = session.Data->Model();
+      const Integer leftWidth = m.MenuItem ? m.MenuItem->LeftWidth : 0;
+      EXPECT_EQ(menu->width(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint().width() + leftWidth + 35);
+      menu->close();
+      EXPECT_EQ(session.Exceptions, QStringList());
     }
-    if (reApplied) {
-      form.Perform(SKIN_REAPPLY);
-      EXPECT_TRUE(popup.Items()->Items(0)->OnMeasureItem);
-    }
-    std::unique_ptr<QMenu> menu = popup.BuildMenu(popup.Items(), nullptr);
-    menu->popup(form.Handle()->mapToGlobal(QPoint(40, 60)));
-    QApplication::processEvents();
-    ASSERT_TRUE(TSkinPopMenu::Of(menu.get())) << "the form draws the items";
-    // Each item makes room for the skin's glyph column beside the menu's own measure.
-    const TSkinModel& m = session.Data->Model();
-    const Integer leftWidth = m.MenuItem ? m.MenuItem->LeftWidth : 0;
-    EXPECT_EQ(menu->width(), plain.BuildMenu(plain.Items(), nullptr)->sizeHint().width() + leftWidth + 35);
-    menu->close();
-    EXPECT_EQ(session.Exceptions, QStringList());
-  }
 }
 
 TEST(SkinMenus, APopupMenuShownAgainWithItsItemsMeasuredLeavesTheFormsOtherMenusAlone) {
