@@ -338,12 +338,10 @@ protected:
   void TypeMaskedChar(QChar& Key) override;
   void Change() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  // Keys reach the holder first; these answer whether the edit still handles the message.
-  bool HolderKeyMessage(TMessage& Message);
-  // A key the edit's own KeyDown shows to the holder, after OnKeyDown, instead.
-  virtual bool ShowsKeyToHolderItself(Word, TShiftState) { return false; }
   // In place the holder sees the key (it may zero it); stand-alone nothing happens.
   void ShowKeyToHolder(Word& Key, TShiftState Shift);
+  void ShowKeyPressToHolder(QChar& Key);
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
   // The window got the keyboard: the border turns active.
@@ -463,7 +461,6 @@ protected:
   void PostToField() override;
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  bool ShowsKeyToHolderItself(Word Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // A typed date or time separator selects the next element instead of being typed.
   void TypeMaskedChar(QChar& Key) override;
