@@ -103,6 +103,8 @@ public:
   // Multi-line wrapping in a window made anew; it keeps the alignment also while focused.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // A password edit's window is never multi-line: a new character makes the window anew.
+  void SetPasswordChar(QChar Value) override;
   // An empty required value is marked with a red dotted line.
   bool HighlightRequired() const { return FHighlightRequired; }
   void SetHighlightRequired(bool Value);
@@ -775,6 +777,11 @@ protected:
   void KeyPress(QChar& Key) override;
   void PaintWindow(TCanvas* Canvas) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The mirrored side follows the field, as the data link expects of its control: a check
+  // mark reads left to right in every script.
+  bool UseRightToLeftAlignment() const override {
+    return FieldUsesRightToLeftAlignment(this, FDataLink ? FDataLink->FirstField() : nullptr);
+  }
 
 private:
   TCheckBoxState FieldState() const;

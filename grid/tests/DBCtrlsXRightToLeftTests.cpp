@@ -98,3 +98,70 @@ TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
     }
   }
 }
+
+namespace {
+
+// Whether the box of an uncaptioned check box stands in its right half.
+bool BoxStandsRight(TWinControl* Box) {
+  QApplication::processEvents();
+  const TRect c = Box->ClientRectInWindow();
+  const QImage image = Box->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 170) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  EXPECT_GE(first, 0) << "the box shows";
+  return first + last > image.width();
+}
+
+}  // namespace
+
+// A right-to-left check box mirrors its box for a text field, never for a Boolean one, whose
+// check mark reads left to right; its window is made anew only when a new field asks for the
+// other side, not whenever the data link finds its field again.
+TEST(DBCheckBoxXRightToLeft, TheBoxSideFollowsTheFieldAndARebindKeepsTheWindow) {
+  struct Step {
+    const char* name;
+    const char* field;
+    bool relabel;   // the data set's layout changes: the link finds its field again
+    bool mirrored;  // in a right-to-left box
+  };
+  const std::vector<Step> steps = {{"a Boolean field", "paid", false, false},
+                                   {"a Boolean field found again", "paid", true, false},
+                                   {"a text field", "flag", false, true},
+                                   {"a text field found again", "flag", true, true},
+                                   {"a Boolean field once more", "paid", false, false}};
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TPayTableForm f;
+    auto* box = new TDBCheckBoxX(f.Form);
+    box->SetBiDiMode(mode);
+    box->SetBounds(0, 60, 120, 17);
+    box->SetParent(f.Form);
+    box->SetDataSource(&f.Source);
+    bool wasMirrored = mode == bdRightToLeft;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.name) + (mode == bdRightToLeft ? ", right to left" : ", left to right"));
+      const QWidget* before = box->Handle();
+
+      if (step.relabel) f.Field(step.field)->SetDisplayLabel(QStringLiteral("新") + f.Field(step.field)->DisplayLabel());
+      else box->SetDataField(QString::fromUtf8(step.field));
+
+      const bool mirrored = mode == bdRightToLeft && step.mirrored;
+      EXPECT_EQ(box->Handle() != before, mirrored != wasMirrored) << "made anew only for the other side";
+      wasMirrored = mirrored;
+      EXPECT_EQ(bool(box->WindowExStyle() & WS_EX_RIGHT), mirrored);
+      EXPECT_EQ(bool(box->WindowExStyle() & WS_EX_RTLREADING), mode == bdRightToLeft) << "the reading order stays";
+      EXPECT_EQ(BoxStandsRight(box), mirrored) << "the box's side";
+      box->SetFocus();
+      dbedits::PressKey(box, Qt::Key_Space, " ");
+      EXPECT_EQ(f.Query.State(), dsEdit) << "the box takes the keys in its new window";
+      f.Query.Cancel();
+      // The focus rectangle would stand beside the box: the next step looks at it unfocused.
+      f.Leave();
+    }
+  }
+}
