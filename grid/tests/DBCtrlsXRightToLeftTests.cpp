@@ -7,25 +7,44 @@ using dbedits::TPayTableForm;
 
 namespace {
 
-// Whether the text the unfocused edit paints stands nearer the right of the room the button
-// leaves than the left.
-bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
+// The client area of Control as it shows.
+QImage ClientImage(TWinControl* Control) {
   QApplication::processEvents();
-  const TRect c = Edit->ClientRectInWindow();
-  const QImage image = Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-  const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
-  const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
-  const int to = buttonLeft ? image.width() : Button->Left();
+  const TRect c = Control->ClientRectInWindow();
+  return Control->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+}
+
+// The first and the last column from From up to To that hold ink; -1 for none.
+std::pair<int, int> InkColumns(const QImage& Image, int From, int To) {
   int first = -1, last = -1;
-  for (int x = from; x < to; ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (qGray(image.pixel(x, y)) < 170) {
+  for (int x = From; x < To; ++x)
+    for (int y = 0; y < Image.height(); ++y)
+      if (qGray(Image.pixel(x, y)) < 170) {
         if (first < 0) first = x;
         last = x;
         break;
       }
+  return {first, last};
+}
+
+// Whether the text the unfocused edit paints stands nearer the right of the room the button
+// leaves than the left.
+bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
+  const QImage image = ClientImage(Edit);
+  const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
+  const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
+  const int to = buttonLeft ? image.width() : Button->Left();
+  const auto [first, last] = InkColumns(image, from, to);
   EXPECT_GE(first, 0) << "the text shows";
   return to - 1 - last < first - from;
+}
+
+// Whether the box of an uncaptioned, unfocused check box stands in its right half.
+bool BoxStandsRight(TWinControl* Box) {
+  const QImage image = ClientImage(Box);
+  const auto [first, last] = InkColumns(image, 0, image.width());
+  EXPECT_GE(first, 0) << "the box shows";
+  return first + last > image.width();
 }
 
 }  // namespace
@@ -98,27 +117,6 @@ TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
     }
   }
 }
-
-namespace {
-
-// Whether the box of an uncaptioned check box stands in its right half.
-bool BoxStandsRight(TWinControl* Box) {
-  QApplication::processEvents();
-  const TRect c = Box->ClientRectInWindow();
-  const QImage image = Box->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-  int first = -1, last = -1;
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (qGray(image.pixel(x, y)) < 170) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  EXPECT_GE(first, 0) << "the box shows";
-  return first + last > image.width();
-}
-
-}  // namespace
 
 // A right-to-left check box mirrors its box for a text field, never for a Boolean one, whose
 // check mark reads left to right; its window is made anew only when a new field asks for the
