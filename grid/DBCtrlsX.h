@@ -103,6 +103,8 @@ public:
   // Multi-line wrapping in a window made anew; it keeps the alignment also while focused.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // A password edit's window is never multi-line: a new character makes the window anew.
+  void SetPasswordChar(QChar Value) override;
   // An empty required value is marked with a red dotted line.
   bool HighlightRequired() const { return FHighlightRequired; }
   void SetHighlightRequired(bool Value);
@@ -338,12 +340,10 @@ protected:
   void TypeMaskedChar(QChar& Key) override;
   void Change() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  // Keys reach the holder first; these answer whether the edit still handles the message.
-  bool HolderKeyMessage(TMessage& Message);
-  // A key the edit's own KeyDown shows to the holder, after OnKeyDown, instead.
-  virtual bool ShowsKeyToHolderItself(Word, TShiftState) { return false; }
   // In place the holder sees the key (it may zero it); stand-alone nothing happens.
   void ShowKeyToHolder(Word& Key, TShiftState Shift);
+  void ShowKeyPressToHolder(QChar& Key);
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
   // The window got the keyboard: the border turns active.
@@ -463,7 +463,6 @@ protected:
   void PostToField() override;
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  bool ShowsKeyToHolderItself(Word Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // A typed date or time separator selects the next element instead of being typed.
   void TypeMaskedChar(QChar& Key) override;
@@ -778,6 +777,11 @@ protected:
   void KeyPress(QChar& Key) override;
   void PaintWindow(TCanvas* Canvas) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The mirrored side follows the field, as the data link expects of its control: a check
+  // mark reads left to right in every script.
+  bool UseRightToLeftAlignment() const override {
+    return FieldUsesRightToLeftAlignment(this, FDataLink ? FDataLink->FirstField() : nullptr);
+  }
 
 private:
   TCheckBoxState FieldState() const;

@@ -273,6 +273,8 @@ void TCustomDBComboBoxX::StepItem(bool Up) {
 
 void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
   if (FKeyMode && Key == VK_DELETE && !ReadOnly()) {
+    ShowKeyToHolder(Key, Shift);
+    if (Key == 0) return;
     const TField* field = DataLink()->FirstField();
     if ((IsUnbound() || (field && !field->Required())) && EditCanModify()) LoadValue(Variant::Null());
     Key = 0;
@@ -295,7 +297,8 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
   }
   if (FDropDownBox->AutoDrop && !FListVisible && Key.unicode() >= 32) OpenDropDown();
   if (FKeyMode && !ReadOnly() && (Key == u'\b' || Key.unicode() >= 32)) {
-    if (OnKeyPress) OnKeyPress(this, Key);
+    ShowKeyPressToHolder(Key);
+    if (!Key.isNull() && OnKeyPress) OnKeyPress(this, Key);
     if (!Key.isNull()) SearchTyped(WholeCharacter(Key));
     Key = QChar();
     return;

@@ -196,30 +196,25 @@ bool NoShiftKeys(TShiftState Shift) {
 }
 }  // namespace
 
-// Up and Down step the element under the caret: OnKeyDown, then the holder, may stop it
-// before the step.
-bool TCustomDBDateTimeEditX::ShowsKeyToHolderItself(Word Key, TShiftState Shift) {
-  return !FCalendarOpen && IsMasked() && NoShiftKeys(Shift) && (Key == VK_UP || Key == VK_DOWN) && !ReadOnly();
-}
-
+// Up and Down step the element under the caret; Left and Right leave a selection at the
+// edge they point at. OnKeyDown, then the holder, may stop the key before either; after it the
+// key goes on as any key does: the holder and OnKeyDown see it again and it may be a button's
+// shortcut.
 void TCustomDBDateTimeEditX::KeyDown(Word& Key, TShiftState Shift) {
-  const bool plain = NoShiftKeys(Shift);
-  if (ShowsKeyToHolderItself(Key, Shift)) {
+  const bool plainMasked = IsMasked() && NoShiftKeys(Shift);
+  const bool step = plainMasked && (Key == VK_UP || Key == VK_DOWN) && !ReadOnly();
+  const bool leaveSelection = plainMasked && (Key == VK_LEFT || Key == VK_RIGHT) && SelLength() > 1;
+  if (step || leaveSelection) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     if (Key != 0) ShowKeyToHolder(Key, Shift);
     if (Key == 0) return;
-    if (DataLink()->BeginValueEdit()) StepElement(Key == VK_UP);
-    // The stepped key goes on as any key does: the holder and OnKeyDown see it again and it
-    // may be a button's shortcut.
-    ShowKeyToHolder(Key, Shift);
-    if (Key == 0) return;
-  }
-  if (IsMasked() && plain && (Key == VK_LEFT || Key == VK_RIGHT) && SelLength() > 1) {
-    if (OnKeyDown) OnKeyDown(this, Key, Shift);
-    if (Key == 0) return;
-    const Integer start = SelStart(), length = SelLength();
-    // The caret goes to the selection's edge the key points at; the key then moves it.
-    SetSelStart(Key == VK_LEFT ? start : start + length - 1);
+    if (step) {
+      if (DataLink()->BeginValueEdit()) StepElement(Key == VK_UP);
+    } else {
+      // The caret goes to the selection's edge the key points at; the key then moves it.
+      const Integer start = SelStart(), length = SelLength();
+      SetSelStart(Key == VK_LEFT ? start : start + length - 1);
+    }
   }
   TCustomDBEditX::KeyDown(Key, Shift);
 }

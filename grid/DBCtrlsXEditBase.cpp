@@ -326,6 +326,8 @@ bool TCustomDBEditX::BeginWidgetEdit() {
 }
 
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
+  ShowKeyToHolder(Key, Shift);
+  if (Key == 0) return;
   const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
   // A masked edit deletes and pastes inside its own key handling: editing starts before it.
   // Where editing does not start (the source does not edit by itself), a window opened on
@@ -360,6 +362,8 @@ bool TCustomDBEditX::RefusesForField(const String& Ch) {
 }
 
 void TCustomDBEditX::KeyPress(QChar& Key) {
+  ShowKeyPressToHolder(Key);
+  if (Key.isNull()) return;
   // The second half of a character was judged with its first.
   if (Key.isLowSurrogate()) {
     TCustomMaskEdit::KeyPress(Key);

@@ -35,6 +35,12 @@ void TCustomDBEditX::CreateParams(TCreateParams& Params) {
   if (PasswordChar().isNull()) Params.Style |= ES_MULTILINE;
 }
 
+void TCustomDBEditX::SetPasswordChar(QChar Value) {
+  if (Value == PasswordChar()) return;
+  TCustomMaskEdit::SetPasswordChar(Value);
+  RecreateWnd();
+}
+
 void TCustomDBEditX::CreateHandle() {
   // The alignment is one of the window's styles: it holds from the window's making.
   ApplyWindowAlignment();

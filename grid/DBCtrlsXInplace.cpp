@@ -27,13 +27,6 @@ void TCustomDBEditX::WndProc(TMessage& Message) {
   FHolderIntf->PreviewEditorMessage(this, Message);
   if (Message.Result != 0) return;
   switch (Message.Msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-      if (!HolderKeyMessage(Message)) return;
-      break;
     case WM_LBUTTONDOWN: InplaceMouseDown(Message); break;
     case WM_SETFOCUS: InplaceSetFocus(Message); return;
     case CM_SHOWINGCHANGED: return;
@@ -50,25 +43,19 @@ void TCustomDBEditX::WndProc(TMessage& Message) {
   TCustomMaskEdit::WndProc(Message);
 }
 
-bool TCustomDBEditX::HolderKeyMessage(TMessage& Message) {
-  if (Message.Msg == WM_CHAR) {
-    QChar key(char16_t(Message.WParam));
-    FHolderIntf->HolderKeyPress(this, key);
-    Message.WParam = key.unicode();
-    return !key.isNull();
-  }
-  TWMKey keyMessage{Message};
-  Word key = keyMessage.CharCode();
-  const TShiftState shift = KeyDataToShiftState(keyMessage.KeyData());
-  if (Message.Msg == WM_KEYDOWN && ShowsKeyToHolderItself(key, shift)) return true;
-  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) FHolderIntf->HolderKeyDown(this, key, shift);
-  else FHolderIntf->HolderKeyUp(this, key, shift);
-  keyMessage.SetCharCode(key);
-  return key != 0;
-}
-
+// The holder sees each key event before the edit's own handling; a key an open drop-down
+// takes never becomes one.
 void TCustomDBEditX::ShowKeyToHolder(Word& Key, TShiftState Shift) {
   if (FHolderIntf) FHolderIntf->HolderKeyDown(this, Key, Shift);
+}
+
+void TCustomDBEditX::ShowKeyPressToHolder(QChar& Key) {
+  if (FHolderIntf) FHolderIntf->HolderKeyPress(this, Key);
+}
+
+void TCustomDBEditX::KeyUp(Word& Key, TShiftState Shift) {
+  if (FHolderIntf) FHolderIntf->HolderKeyUp(this, Key, Shift);
+  if (Key != 0) TCustomMaskEdit::KeyUp(Key, Shift);
 }
 
 // A press on the edit soon after the press on the holder that showed it is the second

@@ -5,6 +5,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PendingMessages.h"
+#include <QLineEdit>
 #include <functional>
 
 using dbedits::TPayTableForm;
@@ -431,6 +432,31 @@ TEST(DBEditX, TypedTabsAndLineFeedsNeverReachTheValueWrappedOrNot) {
       EXPECT_EQ(edit->Perform(EM_GETLINECOUNT), 1);
       delete edit;
     }
+}
+
+// A password character given to a wrapping edit makes its window a line that hides what is
+// typed; taken away, the window wraps again.
+TEST(DBEditX, AWrappingEditGivenAPasswordCharacterHidesWhatIsTyped) {
+  TPayTableForm f;
+  auto* edit = new TDBEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->SetAutoSize(false);
+  edit->SetHeight(60);
+  edit->SetWordWrap(true);
+  edit->SetFocus();
+  ASSERT_EQ(qobject_cast<QLineEdit*>(edit->Handle()), nullptr) << "a wrapping edit's window is multi-line";
+
+  edit->SetPasswordChar(u'*');
+  dbedits::Type(edit, "abc");
+
+  EXPECT_EQ(edit->Text(), "abc");
+  const auto* window = qobject_cast<QLineEdit*>(edit->Handle());
+  ASSERT_NE(window, nullptr) << "the clear text shows in a multi-line window";
+  EXPECT_EQ(window->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(window->displayText().contains(QStringLiteral("abc")));
+  edit->SetPasswordChar(QChar());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit->Handle()), nullptr) << "without a password character it wraps again";
+  EXPECT_EQ(edit->Text(), "abc");
 }
 
 TEST(DBEditX, LeavingAMaskedEditWithNothingSelectedPutsTheCaretTwoPositionsBack) {

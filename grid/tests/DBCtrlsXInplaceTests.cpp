@@ -1,6 +1,8 @@
 #include "DBCtrlsXTestSupport.h"
+#include "grid/CalculatorX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/MRUListX.h"
+#include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ExtCtrls.h"
 #include <QCursor>
@@ -26,6 +28,7 @@ public:
     if (Key == StoppedKey) Key = 0;
   }
   void HolderKeyPress(TControl*, QChar& Key) override {
+    KeysPressed.push_back(Key);
     if (Key == StoppedChar) Key = QChar();
   }
   void HolderKeyUp(TControl*, Word&, TShiftState) override {}
@@ -37,6 +40,7 @@ public:
   Word StoppedKey = 0;
   QChar StoppedChar;
   std::vector<Word> KeysDown;
+  std::vector<QChar> KeysPressed;
   QStringList* Order = nullptr;  // "holder" for each key it sees, among the test's own entries
 };
 
@@ -53,6 +57,25 @@ struct TInplaceFixture {
   TRecordingHolder* Holder;
   TDBEditX* Edit;
 };
+
+// A date-time edit on the pay table's day, hosted by a recording holder and shown in place.
+TDBDateTimeEditX* ShowDateTimeEditInPlace(dbedits::TPayTableForm& f) {
+  auto* holder = new TRecordingHolder(f.Form);
+  holder->SetBounds(0, 30, 300, 100);
+  holder->SetParent(f.Form);
+  auto* edit = new TDBDateTimeEditX(f.Form);
+  edit->SetParent(holder);
+  edit->SetDataSource(&f.Source);
+  edit->SetDataField(QStringLiteral("day"));
+  edit->AttachToHolder(holder);
+  holder->SetFocus();
+  edit->ShowInRect(TRect(10, 10, 160, 31), false);
+  return edit;
+}
+
+TRecordingHolder* HolderOf(TCustomDBEditX* Edit) { return static_cast<TRecordingHolder*>(Edit->InplaceHolder()); }
+
+bool Contains(const std::vector<Word>& Keys, Word Key) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
 
 }  // namespace
 
@@ -84,14 +107,8 @@ TEST(DBEditXInplace, UpAndDownInADateTimeEditGoToOnKeyDownAndThenTheHolderBefore
            {"holder", {"OnKeyDown", "holder"}, "2026-03-14"}}) {
     SCOPED_TRACE(c.stoppedBy);
     dbedits::TPayTableForm f;
-    auto* holder = new TRecordingHolder(f.Form);
-    holder->SetBounds(0, 30, 300, 100);
-    holder->SetParent(f.Form);
-    auto* edit = new TDBDateTimeEditX(f.Form);
-    edit->SetParent(holder);
-    edit->SetDataSource(&f.Source);
-    edit->SetDataField(QStringLiteral("day"));
-    edit->AttachToHolder(holder);
+    TDBDateTimeEditX* edit = ShowDateTimeEditInPlace(f);
+    TRecordingHolder* holder = HolderOf(edit);
     QStringList order;
     holder->Order = &order;
     if (QString(c.stoppedBy) == "holder") holder->StoppedKey = VK_UP;
@@ -99,12 +116,119 @@ TEST(DBEditXInplace, UpAndDownInADateTimeEditGoToOnKeyDownAndThenTheHolderBefore
       order << QStringLiteral("OnKeyDown");
       if (QString(c.stoppedBy) == "OnKeyDown") Key = 0;
     };
-    holder->SetFocus();
-    edit->ShowInRect(TRect(10, 10, 160, 31), false);
     edit->SetSelStart(5);
     dbedits::PressKey(edit, Qt::Key_Up);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(edit->EditText(), c.text);
+  }
+}
+
+// Left and Right leave a selection at the edge they point at: OnKeyDown and the holder may
+// stop the key first, and then the key goes on to both as any key does.
+TEST(DBEditXInplace, LeftAndRightOverASelectionGoToOnKeyDownAndThenTheHolderBeforeTheCaretMoves) {
+  struct Case {
+    int key;
+    const char* stoppedBy;
+    QStringList order;
+    Integer selStart, selLength;
+  };
+  const QStringList seenTwice = {"OnKeyDown", "holder", "holder", "OnKeyDown"};
+  for (const Case& c : std::initializer_list<Case>{{Qt::Key_Left, "", seenTwice, 4, 0},
+                                                   {Qt::Key_Right, "", seenTwice, 7, 0},
+                                                   {Qt::Key_Left, "OnKeyDown", {"OnKeyDown"}, 5, 2},
+                                                   {Qt::Key_Right, "holder", {"OnKeyDown", "holder"}, 5, 2}}) {
+    SCOPED_TRACE(std::string(c.key == Qt::Key_Left ? "Left" : "Right") + " stopped by " + c.stoppedBy);
+    dbedits::TPayTableForm f;
+    TDBDateTimeEditX* edit = ShowDateTimeEditInPlace(f);
+    TRecordingHolder* holder = HolderOf(edit);
+    QStringList order;
+    holder->Order = &order;
+    if (QString(c.stoppedBy) == "holder") holder->StoppedKey = c.key == Qt::Key_Left ? VK_LEFT : VK_RIGHT;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      order << QStringLiteral("OnKeyDown");
+      if (QString(c.stoppedBy) == "OnKeyDown") Key = 0;
+    };
+    edit->SetSelStart(5);
+    edit->SetSelLength(2);
+    dbedits::PressKey(edit, c.key);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(edit->SelStart(), c.selStart);
+    EXPECT_EQ(edit->SelLength(), c.selLength);
+  }
+}
+
+// Keys an open drop-down takes are its own: the holder sees them only when nothing is open.
+TEST(DBEditXInplace, TheHolderDoesNotSeeTheKeysAnOpenDropDownTakes) {
+  struct Case {
+    const char* dropDown;
+    std::function<TCustomDBEditX*(dbedits::TPayTableForm&)> make;
+    std::function<void(TCustomDBEditX*)> open;
+    int key;
+    QString text;  // what the key types, for a drop-down that takes characters
+    std::function<bool(TCustomDBEditX*)> isOpen;
+    std::function<String(TCustomDBEditX*)> shown;  // what the drop-down shows
+  };
+  const auto altDown = [](TCustomDBEditX* Edit) { dbedits::PressKey(Edit, Qt::Key_Down, QString(), Qt::AltModifier); };
+  const std::vector<Case> cases = {
+      {"recent values",
+       [](dbedits::TPayTableForm& f) {
+         auto* edit = new TDBEditX(f.Form);
+         edit->MRUList()->SetActive(true);
+         for (const char* value : {"abc", "Abd"}) edit->MRUList()->Items()->Add(value);
+         return static_cast<TCustomDBEditX*>(edit);
+       },
+       [](TCustomDBEditX* Edit) { dbedits::Type(Edit, "ab"); }, Qt::Key_Down, QString(),
+       [](TCustomDBEditX* Edit) { return Edit->RecentListOpen(); },
+       [](TCustomDBEditX* Edit) { return String::number(Edit->RecentList()->ItemIndex()); }},
+      {"combo list",
+       [](dbedits::TPayTableForm& f) {
+         auto* box = new TDBComboBoxX(f.Form);
+         for (const char* item : {"abc", "Abd"}) box->Items()->Add(item);
+         return static_cast<TCustomDBEditX*>(box);
+       },
+       altDown, Qt::Key_Down, QString(),
+       [](TCustomDBEditX* Edit) { return static_cast<TDBComboBoxX*>(Edit)->ListVisible(); },
+       [](TCustomDBEditX* Edit) { return String::number(static_cast<TDBComboBoxX*>(Edit)->DropDownList()->ItemIndex()); }},
+      {"calendar",
+       [](dbedits::TPayTableForm& f) {
+         auto* edit = new TDBDateTimeEditX(f.Form);
+         edit->SetDataSource(&f.Source);
+         edit->SetDataField(QStringLiteral("day"));
+         return static_cast<TCustomDBEditX*>(edit);
+       },
+       altDown, Qt::Key_Up, QString(), [](TCustomDBEditX* Edit) { return static_cast<TDBDateTimeEditX*>(Edit)->CalendarOpen(); },
+       [](TCustomDBEditX* Edit) {
+         return FormatDateTime("yyyy-mm-dd", static_cast<TDBDateTimeEditX*>(Edit)->CalendarPopup()->Date());
+       }},
+      {"calculator", [](dbedits::TPayTableForm& f) { return static_cast<TCustomDBEditX*>(new TDBNumberEditX(f.Form)); }, altDown, 0,
+       QStringLiteral("7"), [](TCustomDBEditX* Edit) { return static_cast<TDBNumberEditX*>(Edit)->CalculatorOpen(); },
+       [](TCustomDBEditX* Edit) { return static_cast<TDBNumberEditX*>(Edit)->CalculatorPopup()->DisplayText(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropDown);
+    dbedits::TPayTableForm f;
+    auto* holder = new TRecordingHolder(f.Form);
+    holder->SetBounds(0, 30, 300, 100);
+    holder->SetParent(f.Form);
+    TCustomDBEditX* edit = c.make(f);
+    edit->SetParent(holder);
+    edit->AttachToHolder(holder);
+    holder->SetFocus();
+    edit->ShowInRect(TRect(10, 10, 160, 31), false);
+    c.open(edit);
+    ASSERT_TRUE(c.isOpen(edit));
+    const String before = c.shown(edit);
+    holder->KeysDown.clear();
+    holder->KeysPressed.clear();
+
+    dbedits::PressKey(edit, c.key, c.text);
+
+    EXPECT_NE(c.shown(edit), before) << "the drop-down took the key";
+    EXPECT_FALSE(Contains(holder->KeysDown, VK_UP) || Contains(holder->KeysDown, VK_DOWN)) << "the holder saw the key";
+    EXPECT_TRUE(holder->KeysPressed.empty()) << "the holder saw the character";
+    dbedits::PressKey(edit, Qt::Key_Pause);
+    EXPECT_TRUE(Contains(holder->KeysDown, Word(VK_PAUSE))) << "a key no drop-down takes still reaches the holder";
+    EXPECT_TRUE(c.isOpen(edit));
   }
 }
 

@@ -7,25 +7,44 @@ using dbedits::TPayTableForm;
 
 namespace {
 
-// Whether the text the unfocused edit paints stands nearer the right of the room the button
-// leaves than the left.
-bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
+// The client area of Control as it shows.
+QImage ClientImage(TWinControl* Control) {
   QApplication::processEvents();
-  const TRect c = Edit->ClientRectInWindow();
-  const QImage image = Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-  const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
-  const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
-  const int to = buttonLeft ? image.width() : Button->Left();
+  const TRect c = Control->ClientRectInWindow();
+  return Control->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+}
+
+// The first and the last column from From up to To that hold ink; -1 for none.
+std::pair<int, int> InkColumns(const QImage& Image, int From, int To) {
   int first = -1, last = -1;
-  for (int x = from; x < to; ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (qGray(image.pixel(x, y)) < 170) {
+  for (int x = From; x < To; ++x)
+    for (int y = 0; y < Image.height(); ++y)
+      if (qGray(Image.pixel(x, y)) < 170) {
         if (first < 0) first = x;
         last = x;
         break;
       }
+  return {first, last};
+}
+
+// Whether the text the unfocused edit paints stands nearer the right of the room the button
+// leaves than the left.
+bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
+  const QImage image = ClientImage(Edit);
+  const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
+  const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
+  const int to = buttonLeft ? image.width() : Button->Left();
+  const auto [first, last] = InkColumns(image, from, to);
   EXPECT_GE(first, 0) << "the text shows";
   return to - 1 - last < first - from;
+}
+
+// Whether the box of an uncaptioned, unfocused check box stands in its right half.
+bool BoxStandsRight(TWinControl* Box) {
+  const QImage image = ClientImage(Box);
+  const auto [first, last] = InkColumns(image, 0, image.width());
+  EXPECT_GE(first, 0) << "the box shows";
+  return first + last > image.width();
 }
 
 }  // namespace
@@ -94,6 +113,52 @@ TEST(DBEditXRightToLeft, TheWindowIsMadeAnewWhenTheFieldAsksForTheOtherSide) {
       dbedits::Click(edit, TPoint(mirrored ? 4 : edit->ClientWidth() - 4, edit->ClientHeight() / 2));
       EXPECT_EQ(clicks, clicked + 1) << "the button takes a click on its side";
       // The focused edit shows its text as typed; the next step looks at the value shown.
+      f.Leave();
+    }
+  }
+}
+
+// A right-to-left check box mirrors its box for a text field, never for a Boolean one, whose
+// check mark reads left to right; its window is made anew only when a new field asks for the
+// other side, not whenever the data link finds its field again.
+TEST(DBCheckBoxXRightToLeft, TheBoxSideFollowsTheFieldAndARebindKeepsTheWindow) {
+  struct Step {
+    const char* name;
+    const char* field;
+    bool relabel;   // the data set's layout changes: the link finds its field again
+    bool mirrored;  // in a right-to-left box
+  };
+  const std::vector<Step> steps = {{"a Boolean field", "paid", false, false},
+                                   {"a Boolean field found again", "paid", true, false},
+                                   {"a text field", "flag", false, true},
+                                   {"a text field found again", "flag", true, true},
+                                   {"a Boolean field once more", "paid", false, false}};
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TPayTableForm f;
+    auto* box = new TDBCheckBoxX(f.Form);
+    box->SetBiDiMode(mode);
+    box->SetBounds(0, 60, 120, 17);
+    box->SetParent(f.Form);
+    box->SetDataSource(&f.Source);
+    bool wasMirrored = mode == bdRightToLeft;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.name) + (mode == bdRightToLeft ? ", right to left" : ", left to right"));
+      const QWidget* before = box->Handle();
+
+      if (step.relabel) f.Field(step.field)->SetDisplayLabel(QStringLiteral("新") + f.Field(step.field)->DisplayLabel());
+      else box->SetDataField(QString::fromUtf8(step.field));
+
+      const bool mirrored = mode == bdRightToLeft && step.mirrored;
+      EXPECT_EQ(box->Handle() != before, mirrored != wasMirrored) << "made anew only for the other side";
+      wasMirrored = mirrored;
+      EXPECT_EQ(bool(box->WindowExStyle() & WS_EX_RIGHT), mirrored);
+      EXPECT_EQ(bool(box->WindowExStyle() & WS_EX_RTLREADING), mode == bdRightToLeft) << "the reading order stays";
+      EXPECT_EQ(BoxStandsRight(box), mirrored) << "the box's side";
+      box->SetFocus();
+      dbedits::PressKey(box, Qt::Key_Space, " ");
+      EXPECT_EQ(f.Query.State(), dsEdit) << "the box takes the keys in its new window";
+      f.Query.Cancel();
+      // The focus rectangle would stand beside the box: the next step looks at it unfocused.
       f.Leave();
     }
   }

@@ -121,7 +121,7 @@ public:
   void SetMaxLength(Integer Value);
   // Characters show as this character (any non-null character hides the text).
   QChar PasswordChar() const { return FPasswordChar; }
-  void SetPasswordChar(QChar Value);
+  virtual void SetPasswordChar(QChar Value);
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase Value);
   bool AutoSelect() const { return FAutoSelect; }
