@@ -162,9 +162,12 @@ void TCustomDBDateTimeEditX::ValidateEdit() {
 }
 
 void TCustomDBDateTimeEditX::FieldValueChanged() {
-  if (TField* field = DataLink()->FirstField()) LoadValue(field->Value());
-  else if (IsUnbound()) LoadValue(DataLink()->UnboundValue());
-  else LoadValue(Variant::Null());
+  if (TField* field = DataLink()->FirstField()) {
+    FollowFieldAlignment(field);
+    LoadValue(field->Value());
+  } else {
+    LoadValue(IsUnbound() ? DataLink()->UnboundValue() : Variant::Null());
+  }
   SyncReadOnly();
   SetModified(false);
 }
