@@ -300,5 +300,5 @@ TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalend
 void TCustomDBDateTimeEditX::RecentItemMatches(const String& Item, bool& Accept) {
   String typed = Text();
   while (!typed.isEmpty() && (typed.back() == u' ' || typed.back() == DateSeparator)) typed.chop(1);
-  Accept = MRUList()->Accepts(Item, typed);
+  Accept = MRUList()->Accepts(Item, typed, this);
 }
