@@ -64,11 +64,11 @@ TPoint TCustomDBEditX::TextMargins() {
 }
 
 TRect TCustomDBEditX::PaintTextRect() const {
-  const TRect client = ClientRect();
-  const Integer w = client.Width(), h = client.Height();
-  TRect area = ThinBorder() ? TRect(FImageWidth + 1, 1, w - FButtonAreaWidth - 2, h - 1)
-                            : TRect(FImageWidth, 0, w - FButtonAreaWidth - 1, h);
-  if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - FImageWidth, 0);
+  // The edit's own text area (not a subclass's formatting room) short of its last column
+  // at the right, and inside a thin border's pixel.
+  TRect area = TCustomDBEditX::TextAreaRect();
+  --area.Right;
+  if (ThinBorder()) InflateRect(area, -1, -1);
   return area;
 }
 
