@@ -2,19 +2,22 @@
 // or wrapped; otherwise the edit paints the text itself, aligned, beside image and buttons.
 #include "grid/DBCtrlsX.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/LineEditWidget.h"
 #include "platform/ui/SystemColors.h"
 #include <algorithm>
 
 void TCustomDBEditX::PaintWindow(TCanvas* Canvas) {
+  // The window's frame and background come first, as the background a window erases before
+  // it paints; the image and the mark go on it, and the window's text over them.
+  PaintWindowPanel(Canvas);
+  PaintImage(Canvas);
   const TAlignment shown = ShownAlignment();
   if (!WindowPaintsText(shown)) {
     PaintOwnText(Canvas, shown);
     return;
   }
-  // The window fills its whole client area: image and mark go over it.
-  TCustomMaskEdit::PaintWindow(Canvas);
-  PaintImage(Canvas);
   PaintRequiredMark(Canvas);
+  PaintEditWindowText(this, Canvas);
 }
 
 bool TCustomDBEditX::WindowPaintsText(TAlignment Shown) const {
@@ -23,9 +26,6 @@ bool TCustomDBEditX::WindowPaintsText(TAlignment Shown) const {
 }
 
 void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
-  // The window keeps its frame and background; only the text is the edit's.
-  PaintWindowPanel(Canvas);
-  PaintImage(Canvas);
   TControlCanvas* canvas = PaintCanvas();
   canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
   TScopeGuard endPaint([canvas] { canvas->EndPaint(); });

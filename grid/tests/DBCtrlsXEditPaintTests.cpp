@@ -274,3 +274,30 @@ TEST(DBEditXPaint, ALeftAlignedCopyShowsItsTextAfterTheImageAsTheWindowDoes) {
   EXPECT_NEAR(copy.first, shown.first, 2);
   EXPECT_NEAR(copy.second, shown.second, 2);
 }
+
+// While the window shows its text, it paints in two layers: frame and background first, then,
+// over the image and the required mark the edit puts on them, its text with its selection.
+TEST(DBEditXPaint, TheWindowsTextGoesOverThePanelThatCarriesImageAndMark) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taLeftJustify, "88888888");
+  TImageList images(f.Form);
+  ShowOneColourImage(edit, images, clLime);
+  edit->SetHighlightRequired(true);
+  edit->OnCheckDrawRequiredState = [](TObject*, bool& DrawState) { DrawState = true; };
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  dbedits::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+  ASSERT_EQ(edit->SelLength(), 8);
+  const QImage shown = ClientImage(edit);
+  const TRect area = edit->TextAreaRect();
+  const int bottom = shown.height() - 1, middle = shown.height() / 2;
+  EXPECT_EQ(shown.pixelColor(area.Left / 2, middle), QColor(Qt::green)) << "the image";
+  int red = 0, highlight = 0;
+  for (int x = area.Left + 2; x < area.Right - 3; ++x) {
+    red += shown.pixelColor(x, bottom) == QColor(Qt::red);
+    highlight += shown.pixelColor(x, middle).hsvSaturation() > 100;  // the selection's colour, not grey
+  }
+  EXPECT_GT(red, 10) << "the mark";
+  EXPECT_GT(highlight, 10) << "the selected text";
+  EXPECT_EQ(shown.pixelColor(area.Right - 4, middle), ColorToQColor(clWindow)) << "the background past the text";
+}

@@ -1,9 +1,12 @@
 #include "platform/ui/LineEditWidget.h"
+#include "platform/ui/ControlHost.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/WidgetEditGate.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -48,4 +51,30 @@ void TLineEditWidget::paintEvent(QPaintEvent* Event) {
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+}
+
+void TLineEditWidget::PaintTextOnly() {
+  FTextOnly = true;
+  QPaintEvent event(rect());
+  QLineEdit::paintEvent(&event);
+  FTextOnly = false;
+}
+
+void TLineEditWidget::initStyleOption(QStyleOptionFrame* Option) const {
+  QLineEdit::initStyleOption(Option);
+  if (!FTextOnly) return;
+  // The text's room is the panel less its frame: the panel shrinks by the frame and loses
+  // frame and fill.
+  const int frame = Option->lineWidth;
+  Option->rect.adjust(frame, frame, -frame, -frame);
+  Option->lineWidth = 0;
+  Option->palette.setBrush(QPalette::Base, Qt::NoBrush);
+}
+
+void PaintEditWindowText(TCustomEdit* Edit, TCanvas* Canvas) {
+  auto* widget = Edit->HandleAllocated() ? dynamic_cast<TLineEditWidget*>(Edit->Handle()) : nullptr;
+  auto* paint = dynamic_cast<TWidgetPaintCanvas*>(Canvas);
+  if (!widget || !paint || paint->Widget() != widget) return;
+  paint->Release();
+  widget->PaintTextOnly();
 }
