@@ -29,6 +29,11 @@ void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
   TControlCanvas* canvas = PaintCanvas();
   canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
   TScopeGuard endPaint([canvas] { canvas->EndPaint(); });
+  // A thin border lies inside the client area, drawn by the window, which is not painting now.
+  if (ThinBorder()) {
+    canvas->Brush()->SetColor(clWindowFrame);
+    canvas->FrameRect(ClientRect());
+  }
   canvas->Font()->Assign(Font());
   if (!Enabled()) canvas->Font()->SetColor(clGrayText);
   canvas->Brush()->SetColor(Color());

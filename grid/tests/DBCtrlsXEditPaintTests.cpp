@@ -301,3 +301,29 @@ TEST(DBEditXPaint, TheWindowsTextGoesOverThePanelThatCarriesImageAndMark) {
   EXPECT_GT(highlight, 10) << "the selected text";
   EXPECT_EQ(shown.pixelColor(area.Right - 4, middle), ColorToQColor(clWindow)) << "the background past the text";
 }
+
+// A thin border (single, not sunken) is a line of the window-frame colour at the edge of the
+// client area, whether the window paints the text or the edit does; the button stands inside it.
+TEST(DBEditXPaint, AThinBorderIsAWindowFrameLineInsideTheClientArea) {
+  for (const TAlignment alignment : {taLeftJustify, taRightJustify}) {
+    SCOPED_TRACE(alignment == taLeftJustify ? "left-aligned" : "right-aligned");
+    TPayTableForm f;
+    TDBEditX* edit = PlaceEdit(f, bdLeftToRight, alignment, "12345");
+    edit->SetCtl3D(false);
+    for (const bool focused : {false, true}) {
+      SCOPED_TRACE(focused ? "focused" : "unfocused");
+      if (focused) edit->SetFocus();
+      ASSERT_EQ(edit->Focused(), focused);
+      EXPECT_EQ(edit->ClientRectInWindow(), TRect(0, 0, edit->Width(), edit->Height()));
+      const QImage shown = ClientImage(edit);
+      const QColor frame = ColorToQColor(clWindowFrame);
+      const int w = shown.width(), h = shown.height();
+      for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+        EXPECT_EQ(shown.pixelColor(p), frame) << p.x() << "," << p.y();
+      EXPECT_EQ(shown.pixelColor(w / 2, 1), ColorToQColor(clWindow)) << "the background inside the line";
+      const TEditButtonControlX* button = edit->ButtonControl(0);
+      EXPECT_EQ(button->Left() + button->Width(), w - 1);
+      EXPECT_EQ(button->Top(), 1);
+    }
+  }
+}

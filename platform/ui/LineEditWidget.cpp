@@ -1,6 +1,7 @@
 #include "platform/ui/LineEditWidget.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/WidgetEditGate.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -42,15 +43,26 @@ void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {
   QLineEdit::mouseReleaseEvent(Event);
 }
 
+void TLineEditWidget::SetPlainBorder(bool Value) {
+  if (Value == FPlainBorder) return;
+  FPlainBorder = Value;
+  update();
+}
+
 void TLineEditWidget::paintEvent(QPaintEvent* Event) {
-  if (!FPanelOnly) {
+  if (FPanelOnly) {
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  } else {
     QLineEdit::paintEvent(Event);
-    return;
   }
+  if (!FPlainBorder) return;
   QPainter painter(this);
-  QStyleOptionFrame panel;
-  initStyleOption(&panel);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setPen(ColorToQColor(clWindowFrame));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TLineEditWidget::PaintTextOnly() {

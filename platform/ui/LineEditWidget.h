@@ -11,6 +11,9 @@ public:
   explicit TLineEditWidget(QWidget* Parent) : QLineEdit(Parent) {}
   // While set, a paint shows the frame and background only: the edit shows its text itself.
   void SetPanelOnly(bool Value) { FPanelOnly = Value; }
+  // The window draws its border itself, a line of the window-frame colour at its edge, in
+  // place of the style's frame.
+  void SetPlainBorder(bool Value);
   // Inside a paint event of the window: paints its text, caret and selection over what was
   // painted before, without frame and background.
   void PaintTextOnly();
@@ -28,6 +31,7 @@ protected:
 private:
   bool FPanelOnly = false;
   bool FTextOnly = false;
+  bool FPlainBorder = false;
 };
 
 // The second half of a paint of Edit's window whose first half was its panel
