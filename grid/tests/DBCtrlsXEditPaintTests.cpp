@@ -303,12 +303,15 @@ TEST(DBEditXPaint, TheWindowsTextGoesOverThePanelThatCarriesImageAndMark) {
 }
 
 // A thin border (single, not sunken) is a line of the window-frame colour at the edge of the
-// client area, whether the window paints the text or the edit does; the button stands inside it.
+// client area, whether the window paints the text or the edit does; button and image stand
+// inside it.
 TEST(DBEditXPaint, AThinBorderIsAWindowFrameLineInsideTheClientArea) {
   for (const TAlignment alignment : {taLeftJustify, taRightJustify}) {
     SCOPED_TRACE(alignment == taLeftJustify ? "left-aligned" : "right-aligned");
     TPayTableForm f;
     TDBEditX* edit = PlaceEdit(f, bdLeftToRight, alignment, "12345");
+    TImageList images(f.Form);
+    ShowOneColourImage(edit, images, clLime);
     edit->SetCtl3D(false);
     for (const bool focused : {false, true}) {
       SCOPED_TRACE(focused ? "focused" : "unfocused");
@@ -318,8 +321,11 @@ TEST(DBEditXPaint, AThinBorderIsAWindowFrameLineInsideTheClientArea) {
       const QImage shown = ClientImage(edit);
       const QColor frame = ColorToQColor(clWindowFrame);
       const int w = shown.width(), h = shown.height();
-      for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+      const int image = edit->ImageArea().Width() / 2;
+      for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                             QPoint(image, 0), QPoint(image, h - 1)})
         EXPECT_EQ(shown.pixelColor(p), frame) << p.x() << "," << p.y();
+      EXPECT_EQ(shown.pixelColor(image, h / 2), QColor(Qt::green)) << "the image";
       EXPECT_EQ(shown.pixelColor(w / 2, 1), ColorToQColor(clWindow)) << "the background inside the line";
       const TEditButtonControlX* button = edit->ButtonControl(0);
       EXPECT_EQ(button->Left() + button->Width(), w - 1);
