@@ -29,7 +29,8 @@ void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
   TControlCanvas* canvas = PaintCanvas();
   canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
   TScopeGuard endPaint([canvas] { canvas->EndPaint(); });
-  // A thin border lies inside the client area, drawn by the window, which is not painting now.
+  // A thin border lies inside the client area: the edit frames it as the window does; the
+  // text's room (PaintTextRect) lies inside that pixel.
   if (ThinBorder()) {
     canvas->Brush()->SetColor(clWindowFrame);
     canvas->FrameRect(ClientRect());
