@@ -477,5 +477,6 @@ void TDBGridInplaceEdit::MRUSizeChanged() {
 void TDBGridInplaceEdit::AcceptMRUItem(const String& Text, bool& Accept) {
   const String own = this->Text();
   Accept = FMRUList && (FMRUList->CaseSensitive() ? Text.left(own.length()) == own : AnsiSameText(Text.left(own.length()), own));
-  if (FMRUList && FMRUList->OnFilterHook) FMRUList->OnFilterHook(FMRUList, Text, Accept);
+  // The column the list belongs to asks.
+  if (FMRUList && FMRUList->OnFilterHook) FMRUList->OnFilterHook(FMRUList->GetOwner(), Text, Accept);
 }

@@ -315,6 +315,9 @@ protected:
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   // The window's own alignment; it never changes with the focus, so the caret never jumps.
   void ApplyWindowAlignment();
+  // Field decides the natural alignment and whether a right-to-left edit mirrors it: the
+  // edit shows a change of either at once.
+  void FollowFieldAlignment(const TField* Field);
   // The window aligns its text as the edit is aligned; otherwise it keeps it at the reading
   // order's start, and the edit shows other alignments by painting its text while unfocused.
   virtual bool WindowTakesAlignment() const { return FWordWrap; }

@@ -158,6 +158,7 @@ void TCustomDBComboBoxX::LoadValue(const Variant& V) {
 void TCustomDBComboBoxX::FieldValueChanged() {
   TField* field = DataLink()->FirstField();
   if (field) {
+    FollowFieldAlignment(field);
     if (!EditMaskAssigned()) TCustomMaskEdit::SetEditMask(field->EditMask());
     if (!FKeyMode && !Designing() && (field->DataType() == ftString || field->DataType() == ftWideString) &&
         MaxLength() == 0)

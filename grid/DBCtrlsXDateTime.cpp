@@ -162,9 +162,12 @@ void TCustomDBDateTimeEditX::ValidateEdit() {
 }
 
 void TCustomDBDateTimeEditX::FieldValueChanged() {
-  if (TField* field = DataLink()->FirstField()) LoadValue(field->Value());
-  else if (IsUnbound()) LoadValue(DataLink()->UnboundValue());
-  else LoadValue(Variant::Null());
+  if (TField* field = DataLink()->FirstField()) {
+    FollowFieldAlignment(field);
+    LoadValue(field->Value());
+  } else {
+    LoadValue(IsUnbound() ? DataLink()->UnboundValue() : Variant::Null());
+  }
   SyncReadOnly();
   SetModified(false);
 }
@@ -292,5 +295,5 @@ TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalend
 void TCustomDBDateTimeEditX::RecentItemMatches(const String& Item, bool& Accept) {
   String typed = Text();
   while (!typed.isEmpty() && (typed.back() == u' ' || typed.back() == DateSeparator)) typed.chop(1);
-  Accept = MRUList()->Accepts(Item, typed);
+  Accept = MRUList()->Accepts(Item, typed, this);
 }

@@ -217,9 +217,7 @@ void TCustomDBEditX::HandleLinkData() {
 void TCustomDBEditX::FieldValueChanged() {
   TField* field = FDataLink->FirstField();
   if (field) {
-    if (field->Alignment() != FAlignment) Invalidate();
-    // The field decides the natural alignment and whether a right-to-left edit mirrors it.
-    ApplyWindowAlignment();
+    FollowFieldAlignment(field);
     if (!FEditMaskAssigned) TCustomMaskEdit::SetEditMask(field->EditMask());
     if (!Designing() && (field->DataType() == ftString || field->DataType() == ftWideString) && MaxLength() == 0)
       SetMaxLength(field->Size());
@@ -239,6 +237,11 @@ void TCustomDBEditX::FieldValueChanged() {
   }
   SyncReadOnly();
   SetModified(false);
+}
+
+void TCustomDBEditX::FollowFieldAlignment(const TField* Field) {
+  if (Field->Alignment() != FAlignment) Invalidate();
+  ApplyWindowAlignment();
 }
 
 void TCustomDBEditX::SyncReadOnly() {

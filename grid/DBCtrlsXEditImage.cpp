@@ -97,8 +97,6 @@ void TCustomDBEditX::PaintImage(TCanvas* Canvas) {
   if (!FEditImage->Shown() || FEditImage->ImageIndex() < 0) return;
   TRect area = ImageArea();
   InflateRect(area, -2, -1);
-  Canvas->Brush()->SetColor(Color());
-  Canvas->FillRect(ImageArea());
   DrawImageCentered(Canvas, area, FEditImage->Images(), FEditImage->ImageIndex(), false);
 }
 

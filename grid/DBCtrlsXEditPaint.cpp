@@ -2,19 +2,22 @@
 // or wrapped; otherwise the edit paints the text itself, aligned, beside image and buttons.
 #include "grid/DBCtrlsX.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/LineEditWidget.h"
 #include "platform/ui/SystemColors.h"
 #include <algorithm>
 
 void TCustomDBEditX::PaintWindow(TCanvas* Canvas) {
+  // The window's frame and background come first, as the background a window erases before
+  // it paints; the image and the mark go on it, and the window's text over them.
+  PaintWindowPanel(Canvas);
+  PaintImage(Canvas);
   const TAlignment shown = ShownAlignment();
   if (!WindowPaintsText(shown)) {
     PaintOwnText(Canvas, shown);
     return;
   }
-  // The window fills its whole client area: image and mark go over it.
-  TCustomMaskEdit::PaintWindow(Canvas);
-  PaintImage(Canvas);
   PaintRequiredMark(Canvas);
+  PaintEditWindowText(this, Canvas);
 }
 
 bool TCustomDBEditX::WindowPaintsText(TAlignment Shown) const {
@@ -23,12 +26,15 @@ bool TCustomDBEditX::WindowPaintsText(TAlignment Shown) const {
 }
 
 void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
-  // The window keeps its frame and background; only the text is the edit's.
-  PaintWindowPanel(Canvas);
-  PaintImage(Canvas);
   TControlCanvas* canvas = PaintCanvas();
   canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
   TScopeGuard endPaint([canvas] { canvas->EndPaint(); });
+  // A thin border lies inside the client area: the edit frames it as the window does; the
+  // text's room (PaintTextRect) lies inside that pixel.
+  if (ThinBorder()) {
+    canvas->Brush()->SetColor(clWindowFrame);
+    canvas->FrameRect(ClientRect());
+  }
   canvas->Font()->Assign(Font());
   if (!Enabled()) canvas->Font()->SetColor(clGrayText);
   canvas->Brush()->SetColor(Color());
@@ -64,11 +70,11 @@ TPoint TCustomDBEditX::TextMargins() {
 }
 
 TRect TCustomDBEditX::PaintTextRect() const {
-  const TRect client = ClientRect();
-  const Integer w = client.Width(), h = client.Height();
-  TRect area = ThinBorder() ? TRect(FImageWidth + 1, 1, w - FButtonAreaWidth - 2, h - 1)
-                            : TRect(FImageWidth, 0, w - FButtonAreaWidth - 1, h);
-  if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - FImageWidth, 0);
+  // The edit's own text area (not a subclass's formatting room) short of its last column
+  // at the right, and inside a thin border's pixel.
+  TRect area = TCustomDBEditX::TextAreaRect();
+  --area.Right;
+  if (ThinBorder()) InflateRect(area, -1, -1);
   return area;
 }
 

@@ -65,7 +65,7 @@ void TCustomDBEditX::RecentListOpening() {
   FRecentList->SizeGrip()->OnParentResized = [this](TSizeGripX*) { RecentListResized(); };
 }
 
-void TCustomDBEditX::RecentItemMatches(const String& Item, bool& Accept) { Accept = FMRUList->Accepts(Item, Text()); }
+void TCustomDBEditX::RecentItemMatches(const String& Item, bool& Accept) { Accept = FMRUList->Accepts(Item, Text(), this); }
 
 void TCustomDBEditX::RecentListResized() {
   if (!RecentListOpen()) return;

@@ -47,7 +47,7 @@ void TMRUListX::TrimToLimit() {
 }
 
 bool TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
-  return CollectMatches(Target, [this, &Text](const String& Entry) { return Accepts(Entry, Text); });
+  return CollectMatches(Target, [this, &Text](const String& Entry) { return Accepts(Entry, Text, this); });
 }
 
 bool TMRUListX::CollectMatches(TStrings* Target, const std::function<bool(const String&)>& Matches) {
@@ -61,10 +61,10 @@ bool TMRUListX::CollectMatches(TStrings* Target, const std::function<bool(const 
   return true;
 }
 
-bool TMRUListX::Accepts(const String& Entry, const String& Text) {
+bool TMRUListX::Accepts(const String& Entry, const String& Text, TObject* Sender) {
   const String Head = Entry.left(Text.size());
   bool Accept = FCaseSensitive ? PlatformCompareStr(Head, Text) == 0 : PlatformCompareText(Head, Text) == 0;
-  if (OnFilterHook) OnFilterHook(this, Entry, Accept);
+  if (OnFilterHook) OnFilterHook(Sender, Entry, Accept);
   return Accept;
 }
 

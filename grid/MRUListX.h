@@ -34,14 +34,16 @@ public:
   // spelling; a new one is appended and the oldest dropped beyond Limit.
   void AddRecent(const String& Value);
   void TrimToLimit();
-  // Fills Target with the entries that begin with Text (through the filter hook). Every
+  // Fills Target with the entries that begin with Text (through the filter hook, the list
+  // its Sender). Every
   // 100 entries it looks for a key press waiting to change the text again and then stops,
   // answering false: the filling would be out of date before it is shown.
   bool CollectMatches(TStrings* Target, const String& Text);
   // As above, with the caller deciding which entries match.
   bool CollectMatches(TStrings* Target, const std::function<bool(const String&)>& Matches);
-  // Whether Entry begins with Text (case as CaseSensitive says), through the filter hook.
-  bool Accepts(const String& Entry, const String& Text);
+  // Whether Entry begins with Text (case as CaseSensitive says), through the filter hook
+  // with Sender: the list, or the control that asks on its behalf.
+  bool Accepts(const String& Entry, const String& Text, TObject* Sender);
 
   virtual void FireCloseUp(bool Accept);
   virtual void FireDropDown();
@@ -49,7 +51,7 @@ public:
   std::function<void(TMRUListX* List)> OnDropDownHook;
   std::function<void(TMRUListX* List, bool Accept)> OnCloseUpHook;
   std::function<void(TMRUListX* List)> OnActiveChangedHook;
-  std::function<void(TMRUListX* List, const String& Entry, bool& Accept)> OnFilterHook;
+  std::function<void(TObject* Sender, const String& Entry, bool& Accept)> OnFilterHook;
 
 private:
   bool FActive = false;

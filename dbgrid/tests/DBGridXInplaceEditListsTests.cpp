@@ -170,6 +170,27 @@ TEST(DBGridInplaceEditLists, TheRecentValuesAreNotFilledWhileTheUserTypesAhead) 
   EXPECT_EQ(editor->Text(), QStringLiteral("Zho")) << "nothing was accepted from the closed list";
 }
 
+// The editor's own matching of a recent value asks the list's filter on behalf of the column
+// the list belongs to; the list filling itself asks as itself.
+TEST(DBGridInplaceEditLists, TheRecentValuesFilterHearsWhoAsks) {
+  struct TMatchingAccess : TDBGridInplaceEdit {
+    static auto Matching() { return &TMatchingAccess::AcceptMRUItem; }
+  };
+  TEditGridForm f;
+  TDBGridInplaceEdit* editor = EditNameWithRecentValues(f);
+  TMRUListX* recent = f.Column(TEditGridForm::colName)->MRUList();
+  QSet<TObject*> senders;
+  recent->OnFilterHook = [&senders](TObject* Sender, const String&, bool&) { senders << Sender; };
+  TypeText(editor, QStringLiteral("Zh"));
+  ASSERT_TRUE(editor->MRUBoxDroppedDown());
+  EXPECT_EQ(senders, QSet<TObject*>{recent});
+  senders.clear();
+  bool accept = false;
+  (editor->*TMatchingAccess::Matching())(QStringLiteral("Zhou"), accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(senders, QSet<TObject*>{f.Column(TEditGridForm::colName)});
+}
+
 TEST(DBGridInplaceEditLists, AReleaseOutsideTheLookupListClosesItWithoutTakingItsRecord) {
   TEditGridForm f;
   TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colTitle);

@@ -274,3 +274,62 @@ TEST(DBEditXPaint, ALeftAlignedCopyShowsItsTextAfterTheImageAsTheWindowDoes) {
   EXPECT_NEAR(copy.first, shown.first, 2);
   EXPECT_NEAR(copy.second, shown.second, 2);
 }
+
+// While the window shows its text, it paints in two layers: frame and background first, then,
+// over the image and the required mark the edit puts on them, its text with its selection.
+TEST(DBEditXPaint, TheWindowsTextGoesOverThePanelThatCarriesImageAndMark) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taLeftJustify, "88888888");
+  TImageList images(f.Form);
+  ShowOneColourImage(edit, images, clLime);
+  edit->SetHighlightRequired(true);
+  edit->OnCheckDrawRequiredState = [](TObject*, bool& DrawState) { DrawState = true; };
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  dbedits::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+  ASSERT_EQ(edit->SelLength(), 8);
+  const QImage shown = ClientImage(edit);
+  const TRect area = edit->TextAreaRect();
+  const int bottom = shown.height() - 1, middle = shown.height() / 2;
+  EXPECT_EQ(shown.pixelColor(area.Left / 2, middle), QColor(Qt::green)) << "the image";
+  int red = 0, highlight = 0;
+  for (int x = area.Left + 2; x < area.Right - 3; ++x) {
+    red += shown.pixelColor(x, bottom) == QColor(Qt::red);
+    highlight += shown.pixelColor(x, middle).hsvSaturation() > 100;  // the selection's colour, not grey
+  }
+  EXPECT_GT(red, 10) << "the mark";
+  EXPECT_GT(highlight, 10) << "the selected text";
+  EXPECT_EQ(shown.pixelColor(area.Right - 4, middle), ColorToQColor(clWindow)) << "the background past the text";
+}
+
+// A thin border (single, not sunken) is a line of the window-frame colour at the edge of the
+// client area, whether the window paints the text or the edit does; button and image stand
+// inside it.
+TEST(DBEditXPaint, AThinBorderIsAWindowFrameLineInsideTheClientArea) {
+  for (const TAlignment alignment : {taLeftJustify, taRightJustify}) {
+    SCOPED_TRACE(alignment == taLeftJustify ? "left-aligned" : "right-aligned");
+    TPayTableForm f;
+    TDBEditX* edit = PlaceEdit(f, bdLeftToRight, alignment, "12345");
+    TImageList images(f.Form);
+    ShowOneColourImage(edit, images, clLime);
+    edit->SetCtl3D(false);
+    for (const bool focused : {false, true}) {
+      SCOPED_TRACE(focused ? "focused" : "unfocused");
+      if (focused) edit->SetFocus();
+      ASSERT_EQ(edit->Focused(), focused);
+      EXPECT_EQ(edit->ClientRectInWindow(), TRect(0, 0, edit->Width(), edit->Height()));
+      const QImage shown = ClientImage(edit);
+      const QColor frame = ColorToQColor(clWindowFrame);
+      const int w = shown.width(), h = shown.height();
+      const int image = edit->ImageArea().Width() / 2;
+      for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                             QPoint(image, 0), QPoint(image, h - 1)})
+        EXPECT_EQ(shown.pixelColor(p), frame) << p.x() << "," << p.y();
+      EXPECT_EQ(shown.pixelColor(image, h / 2), QColor(Qt::green)) << "the image";
+      EXPECT_EQ(shown.pixelColor(w / 2, 1), ColorToQColor(clWindow)) << "the background inside the line";
+      const TEditButtonControlX* button = edit->ButtonControl(0);
+      EXPECT_EQ(button->Left() + button->Width(), w - 1);
+      EXPECT_EQ(button->Top(), 1);
+    }
+  }
+}

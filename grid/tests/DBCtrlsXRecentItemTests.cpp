@@ -40,13 +40,16 @@ TEST(DBEditXRecentItems, AnItemMatchesWhenItBeginsWithTheTypedTextThroughTheList
     edit->MRUList()->SetCaseSensitive(c.caseSensitive);
     EXPECT_EQ(edit->Matches(c.item), c.matches);
   }
-  // The list's filter has the last word.
+  // The list's filter has the last word, and hears the edit ask.
   edit->MRUList()->SetCaseSensitive(false);
-  edit->MRUList()->OnFilterHook = [](TMRUListX*, const String& Entry, bool& Accept) {
+  QList<TObject*> senders;
+  edit->MRUList()->OnFilterHook = [&senders](TObject* Sender, const String& Entry, bool& Accept) {
+    senders << Sender;
     Accept = Accept && Entry != QStringLiteral("apricot");
   };
   EXPECT_FALSE(edit->Matches("apricot"));
   EXPECT_TRUE(edit->Matches("Apple"));
+  EXPECT_EQ(senders, (QList<TObject*>{edit, edit}));
 }
 
 TEST(DBDateTimeEditXRecentItems, APartlyTypedDateMatchesWithoutTheBlanksAndSeparatorsAhead) {
@@ -75,9 +78,12 @@ TEST(DBDateTimeEditXRecentItems, APartlyTypedDateMatchesWithoutTheBlanksAndSepar
     edit->SetEditFormat(QString::fromUtf8(c.format));
     edit->MRUList()->SetActive(true);
     edit->MRUList()->Items()->Add(QString::fromUtf8(c.item));
+    QSet<TObject*> senders;
+    edit->MRUList()->OnFilterHook = [&senders](TObject* Sender, const String&, bool&) { senders << Sender; };
     edit->SetFocus();
     edit->SetSelStart(0);
     dbedits::Type(edit, QString::fromUtf8(c.typed));
+    EXPECT_EQ(senders, QSet<TObject*>{edit}) << "the list's filter hears the edit ask as the user types";
     EXPECT_EQ(edit->Matches(c.item), c.matches) << "text '" << edit->Text().toStdString() << "'";
     // The list typing opens offers what matches so.
     EXPECT_EQ(edit->RecentListOpen() && edit->RecentList()->Items()->IndexOf(QString::fromUtf8(c.item)) >= 0, c.matches);

@@ -152,9 +152,14 @@ TEST(MRUListX, CollectsEntriesBeginningWithTheText) {
   EXPECT_EQ(Target.Count(), 4);
   Recent.CollectMatches(&Target, QStringLiteral("张"));
   EXPECT_EQ(Target.CommaText(), QStringLiteral("张三,张四"));
-  Recent.OnFilterHook = [](TMRUListX*, const String& Entry, bool& Accept) { Accept = Accept && Entry != "张三"; };
+  TObject* sender = nullptr;
+  Recent.OnFilterHook = [&sender](TObject* Sender, const String& Entry, bool& Accept) {
+    sender = Sender;
+    Accept = Accept && Entry != "张三";
+  };
   Recent.CollectMatches(&Target, QStringLiteral("张"));
   EXPECT_EQ(Target.CommaText(), QStringLiteral("张四"));
+  EXPECT_EQ(sender, &Recent) << "the list filling itself asks";
 }
 
 TEST(MRUListX, AKeyWaitingToBeTypedStopsTheFillingAtTheNextHundredthEntry) {

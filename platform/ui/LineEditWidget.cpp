@@ -1,9 +1,13 @@
 #include "platform/ui/LineEditWidget.h"
+#include "platform/ui/ControlHost.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/WidgetEditGate.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -39,13 +43,50 @@ void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {
   QLineEdit::mouseReleaseEvent(Event);
 }
 
+void TLineEditWidget::SetPlainBorder(bool Value) {
+  if (Value == FPlainBorder) return;
+  FPlainBorder = Value;
+  update();
+}
+
 void TLineEditWidget::paintEvent(QPaintEvent* Event) {
-  if (!FPanelOnly) {
+  if (FPanelOnly) {
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  } else {
     QLineEdit::paintEvent(Event);
-    return;
   }
+  if (!FPlainBorder) return;
   QPainter painter(this);
-  QStyleOptionFrame panel;
-  initStyleOption(&panel);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setPen(ColorToQColor(clWindowFrame));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TLineEditWidget::PaintTextOnly() {
+  FTextOnly = true;
+  QPaintEvent event(rect());
+  QLineEdit::paintEvent(&event);
+  FTextOnly = false;
+}
+
+void TLineEditWidget::initStyleOption(QStyleOptionFrame* Option) const {
+  QLineEdit::initStyleOption(Option);
+  if (!FTextOnly) return;
+  // The text's room is the panel less its frame: the panel shrinks by the frame and loses
+  // frame and fill.
+  const int frame = Option->lineWidth;
+  Option->rect.adjust(frame, frame, -frame, -frame);
+  Option->lineWidth = 0;
+  Option->palette.setBrush(QPalette::Base, Qt::NoBrush);
+}
+
+void PaintEditWindowText(TCustomEdit* Edit, TCanvas* Canvas) {
+  auto* widget = Edit->HandleAllocated() ? dynamic_cast<TLineEditWidget*>(Edit->Handle()) : nullptr;
+  auto* paint = dynamic_cast<TWidgetPaintCanvas*>(Canvas);
+  if (!widget || !paint || paint->Widget() != widget) return;
+  paint->Release();
+  widget->PaintTextOnly();
 }

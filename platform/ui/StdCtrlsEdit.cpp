@@ -1,6 +1,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ControlHost.h"
 #include "platform/ui/EditLineBreaks.h"
 #include "platform/ui/LineEditWidget.h"
 #include "platform/ui/WrappedWidget.h"
@@ -8,6 +9,19 @@
 #include <QLineEdit>
 #include <QTextCursor>
 #include <algorithm>
+
+namespace {
+
+// A single-line window's plain border (single, not sunken) is the window's own: it lies in
+// the client area, one pixel of the window-frame colour that the window draws itself. A
+// sunken client edge, and a multi-line window's border, lie outside the client area.
+bool BorderInsideClient(const TCustomEdit* Edit, const TCreateParams& Params) {
+  const bool plainBorder = (Params.Style & WS_BORDER) && !(Params.ExStyle & WS_EX_CLIENTEDGE);
+  const bool wrapsLines = (Params.Style & ES_MULTILINE) && !(Params.Style & ES_AUTOHSCROLL);
+  return plainBorder && LayerDrawsBorder(Params) && !wrapsLines && !dynamic_cast<const TCustomMemo*>(Edit);
+}
+
+}  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
@@ -146,12 +160,16 @@ void TCustomEdit::ApplyEditOptions() {
   }
   QLineEdit* edit = LineEdit();
   if (!edit) return;
+  TCreateParams params;
+  CreateParams(params);
+  const bool ownBorder = BorderInsideClient(this, params);
+  if (auto* line = dynamic_cast<TLineEditWidget*>(edit)) line->SetPlainBorder(ownBorder);
   const bool inputMethod = edit->testAttribute(Qt::WA_InputMethodEnabled);
   edit->setReadOnly(FReadOnly);
   if (FReadOnly && KeepsInputMethodWhileReadOnly()) edit->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
   edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
   edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
-  edit->setFrame(BorderStyle() != bsNone);
+  edit->setFrame(BorderStyle() != bsNone && !ownBorder);
   edit->setAlignment(horizontal | Qt::AlignVCenter);
   if (FHasEditRect) edit->setTextMargins(margins);
 }
@@ -293,6 +311,13 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case CN_COMMAND:
       if (CommandCode(Message) == EN_CHANGE) Change();
       return;
+    case WM_NCCALCSIZE: {
+      TWinControl::Dispatch(Message);
+      TCreateParams params;
+      CreateParams(params);
+      if (BorderInsideClient(this, params)) InflateRect(TWMNCCalcSize{Message}.Rect(), 1, 1);
+      return;
+    }
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; return;
     default:
       if (DispatchColorChange(this, Message, QPalette::Base)) return;
