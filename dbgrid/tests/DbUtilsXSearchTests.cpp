@@ -7,6 +7,7 @@
 #include "platform/ui/StdCtrls.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <vector>
 
 using dbgridtest::TGridForm;
@@ -126,9 +127,11 @@ protected:
 }  // namespace
 
 // Only an Escape for the grid's window, its editor's among them, stops the search; one for
-// another window waits and reaches that window when the search is over.
+// another window waits and reaches that window when the search is over. A key from the
+// keyboard comes to the form's top-level window first, which hands it to the focused control.
 TEST(GridTextSearch, OnlyAnEscapeForTheGridsWindowStopsTheSearch) {
   struct Case { const char* name; bool editor; bool stops; };
+  for (const bool fromKeyboard : {false, true})
   for (const Case& c : std::initializer_list<Case>{{"the grid", false, true},
                                                   {"the grid's editor", true, true},
                                                   {"an edit beside the grid", false, false}}) {
@@ -146,14 +149,21 @@ TEST(GridTextSearch, OnlyAnEscapeForTheGridsWindowStopsTheSearch) {
       target = beside->Handle();
     }
     TInputLog log(target);
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QObject* receiver = target;
+    if (fromKeyboard) {
+      target->setFocus();
+      QApplication::processEvents();
+      receiver = target->window()->windowHandle();
+    }
+    const std::string name = std::string(c.name) + (fromKeyboard ? " (from the keyboard)" : "");
+    QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     const bool found =
         SearchGridText(f.Grid, "", "Needle", {gsoAllColumnsX, gsoStopOnEscapeX}, gsdDownX, gsmWholeX, gtrAllNodesX);
-    EXPECT_EQ(found, !c.stops) << c.name;
-    EXPECT_EQ(f.Id(), c.stops ? 1 : 4) << c.name;
-    EXPECT_TRUE(log.Inputs.empty()) << c.name << ": the Escape waited for the search";
+    EXPECT_EQ(found, !c.stops) << name;
+    EXPECT_EQ(f.Id(), c.stops ? 1 : 4) << name;
+    EXPECT_TRUE(log.Inputs.empty()) << name << ": the Escape waited for the search";
     QApplication::processEvents();
-    EXPECT_EQ(log.Inputs, std::vector<int>{Qt::Key_Escape}) << c.name << ": and then reached its window";
+    EXPECT_EQ(log.Inputs, std::vector<int>{Qt::Key_Escape}) << name << ": and then reached its window";
   }
 }
 

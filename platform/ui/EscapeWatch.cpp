@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,10 @@ private:
   QPointer<QObject> FWindow;
 
   // The window itself or one of its child windows, as the window's own queue holds theirs too.
+  // A key from the keyboard comes to the top-level window first, which hands it on to its
+  // focused control: that control is where it goes.
   bool InWindow(const QObject* Receiver) const {
+    if (const auto* topLevel = qobject_cast<const QWindow*>(Receiver)) Receiver = topLevel->focusObject();
     for (; Receiver && FWindow; Receiver = Receiver->parent())
       if (Receiver == FWindow) return true;
     return false;
