@@ -300,6 +300,8 @@ public:
   Integer IndicatorColCount() const { return FIndicatorColCount; }
   Integer GridColToColumnIndex(Integer ACol) const { return ACol - FIndicatorColCount; }
   Integer ColumnToGridCol(Integer Index) const;
+  // Paints Column's area again; false when the grid has no grid column for it yet.
+  bool InvalidateColumn(const TColumnX* Column);
   // The current column's index in Columns; with the row panel on, the panel's current column.
   Integer SelectedIndex() const { return FRowPanel->Active() ? FRowPanelColumn : GridColToColumnIndex(Col()); }
   void SetSelectedIndex(Integer Value);
