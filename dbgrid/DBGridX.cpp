@@ -247,6 +247,13 @@ Integer TCustomDBGridX::ColumnToGridCol(Integer Index) const {
   return FRowPanel->Active() ? FIndicatorColCount : Index + FIndicatorColCount;
 }
 
+bool TCustomDBGridX::InvalidateColumn(const TColumnX* Column) {
+  const Integer gridCol = ColumnToGridCol(Column->Index());
+  if (gridCol >= ColCount()) return false;
+  InvalidateColumnArea(gridCol);
+  return true;
+}
+
 // A failed move (an editor value the field refuses) leaves the current column as it was.
 void TCustomDBGridX::SetSelectedIndex(Integer Value) {
   try {

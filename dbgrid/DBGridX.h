@@ -13,6 +13,7 @@
 #include "grid/GridsX.h"
 #include "grid/InplaceEditHolderX.h"
 #include <memory>
+#include <optional>
 
 class TCustomDBGridX;
 class TDBGridXCenter;
@@ -300,6 +301,8 @@ public:
   Integer IndicatorColCount() const { return FIndicatorColCount; }
   Integer GridColToColumnIndex(Integer ACol) const { return ACol - FIndicatorColCount; }
   Integer ColumnToGridCol(Integer Index) const;
+  // Paints Column's area again; false when the grid has no grid column for it yet.
+  bool InvalidateColumn(const TColumnX* Column);
   // The current column's index in Columns; with the row panel on, the panel's current column.
   Integer SelectedIndex() const { return FRowPanel->Active() ? FRowPanelColumn : GridColToColumnIndex(Col()); }
   void SetSelectedIndex(Integer Value);
@@ -1473,6 +1476,10 @@ private:
   void HideTitleDragFeedback();
   // The panel column under a client point in grid cell Cell.
   TColumnX* PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain);
+  // How far client X lies past Column's indented edge in the row panel of the cell at R, read
+  // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
+  // mirrors a plain cell); none when the panel has no rectangle for Column.
+  std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
   // The hot panel column and its filter button under (X, Y); false outside the panel's cells.
   bool UpdatePanelHot(TGridCoord Hot, Integer X, Integer Y);
   // The group panel's box under (X, Y) and whether the point is on its filter button.

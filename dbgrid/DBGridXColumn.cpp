@@ -31,15 +31,6 @@ void CopyFontQuietly(TFont* Own, TFont* Fallback) {
   Own->OnChange = std::move(handler);
 }
 
-// A column whose title only shows another sort number is painted again; nothing else about it
-// changed, so the grid's layout stays as it is.
-void RepaintColumnArea(TColumnX* Column) {
-  TCustomDBGridX* grid = Column->Grid();
-  if (!grid) return;
-  const Integer gridCol = grid->ColumnToGridCol(Column->Index());
-  if (gridCol < grid->ColCount()) grid->InvalidateColumnArea(gridCol);
-}
-
 Integer DigitWidth(const TFont* Font) {
   return QFontMetrics(Font->ToQFont()).horizontalAdvance(QLatin1Char('0'));
 }
@@ -183,9 +174,11 @@ void TColumnTitleX::SetSortIndex(Integer Value) {
     if (other == FColumn || other->Title()->FSortIndex != Value) continue;
     other->Title()->FSortIndex = FSortIndex;
     FSortIndex = Value;
-    if (TCustomDBGridX* grid = FColumn->Grid()) grid->RebuildSortMarkedList();
+    TCustomDBGridX* grid = FColumn->Grid();
+    if (grid) grid->RebuildSortMarkedList();
     FColumn->Changed(false);
-    RepaintColumnArea(other);
+    // The other title only shows another number: it is painted again, the layout stays.
+    if (grid) grid->InvalidateColumn(other);
     return;
   }
 }
@@ -232,7 +225,8 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX Value) {
   }
   grid->RebuildSortMarkedList();
   FColumn->Changed(false);
-  for (TColumnX* column : renumbered) RepaintColumnArea(column);
+  // Titles that only show another number are painted again; the layout stays.
+  for (TColumnX* column : renumbered) grid->InvalidateColumn(column);
 }
 
 void TColumnTitleX::CycleSortMarker(bool Multi) {

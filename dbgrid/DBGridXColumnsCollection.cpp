@@ -57,9 +57,8 @@ void TDBGridColumnsX::Update(TCollectionItem* Item) {
     FGrid->RebuildSortMarkedList();
     FGrid->RequestLayout();
   } else {
-    const Integer gridCol = FGrid->ColumnToGridCol(column->Index());
-    if (gridCol < FGrid->ColCount()) {
-      FGrid->InvalidateColumnArea(gridCol);
+    if (FGrid->InvalidateColumn(column)) {
+      const Integer gridCol = FGrid->ColumnToGridCol(column->Index());
       const bool designing = FGrid->ComponentState().Contains(csDesigning);
       if (!FGrid->AutoFitColWidths() || designing) {
         const Integer shown = column->GridWidth();

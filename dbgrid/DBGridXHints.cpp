@@ -162,6 +162,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   params.HintFont = HintFont();
   const TPoint inCell{Info.CursorPos.X - R.Left, Info.CursorPos.Y - R.Top};
   const TPoint screen = ClientToScreen(Info.CursorPos);
+  const bool current = IsActiveRow(dataRow);
   SetActiveRow(dataRow);
   {
     TScopeGuard restore([this] { RestoreActiveRow(); });
@@ -186,9 +187,10 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
       }
       TRect textRect = R;
       bool overButton = false;
-      if (column->AlwaysShowEditButton()) {
+      // Only the rows the painter gives buttons lose their room to them.
+      if (ShowsEditButtons(column, current, current && DataCol == SelectedIndex())) {
         textRect.Right -= column->EditButtonsWidth();
-        overButton = Info.CursorPos.X >= textRect.Right;
+        overButton = InCellButtonsStrip(column, R, Info.CursorPos.X);
       }
       if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);
       if (column->ImageList() && column->ShowImageAndText() && !listCell)

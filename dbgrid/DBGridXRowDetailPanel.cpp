@@ -294,13 +294,11 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   if (!column && FRowDetailPanel->Shown() && IsActiveRow(dataRow) && FVisibleColumns.Count() > 0 &&
       Y - r.Top >= DataRowHeight(dataRow))
     column = FVisibleColumns[0];
-  if (!column || column->Index() >= Integer(FRowPanelRects.size())) return false;
+  const std::optional<Integer> x = PanelIndentOffset(column, r, X);
+  if (!x) return false;
   const TRowPanelRectX& own = FRowPanelRects[size_t(column->Index())];
-  Integer x = X - r.Left + LeftColOffset();
-  if (UseRightToLeftAlignment()) x = FRowPanelWidth - x;
   const Integer width = own.IndentedWidth - (own.IndentedLeft - own.Left);
-  x -= own.IndentedLeft;
-  return DetailButtonInCell(UseRightToLeftAlignment() ? width - x : x, column, width, dataRow);
+  return DetailButtonInCell(UseRightToLeftAlignment() ? width - *x : *x, column, width, dataRow);
 }
 
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {

@@ -35,6 +35,13 @@ TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y
   return PanelColumnAtPoint(TPoint(X - cell.Left + LeftColOffset(), Y - cell.Top), Plain);
 }
 
+std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
+  if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
+  Integer x = X - R.Left + LeftColOffset();
+  if (UseRightToLeftAlignment()) x = FRowPanelWidth - 1 - x;
+  return x - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
+}
+
 void TCustomDBGridX::StretchToNextEdge(Integer Col) {
   if (Col < 0 || Col >= FColumns->Count() || Col >= Integer(FRowPanelRects.size())) return;
   TColumnX* column = FColumns->Items(Col);

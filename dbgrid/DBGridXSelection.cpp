@@ -22,12 +22,6 @@ TShownRecords ShownRecordsOf(TCustomDBGridX* Grid) {
   return shown;
 }
 
-namespace {
-void InvalidateColumn(TCustomDBGridX* Grid, const TColumnX* Column) {
-  Grid->InvalidateColumnArea(Grid->ColumnToGridCol(Column->Index()));
-}
-}  // namespace
-
 // ---- columns
 
 void TDBGridXSelectionCols::AddInOrder(TColumnX* Column) {
@@ -40,14 +34,14 @@ void TDBGridXSelectionCols::AddInOrder(TColumnX* Column) {
 }
 
 void TDBGridXSelectionCols::Clear() {
-  for (TColumnX* column : List()) InvalidateColumn(FGrid, column);
+  for (TColumnX* column : List()) FGrid->InvalidateColumn(column);
   TColumnsXList::Clear();
   FAnchorColumn = nullptr;
   FGrid->Selection()->SelectionChanged();
 }
 
 void TDBGridXSelectionCols::ColumnChanged(TColumnX* Column) {
-  InvalidateColumn(FGrid, Column);
+  FGrid->InvalidateColumn(Column);
   FGrid->Selection()->SelectionChanged();
 }
 

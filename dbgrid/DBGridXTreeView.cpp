@@ -94,10 +94,9 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
   Integer x = 0;
   if (FRowPanel->Active()) {
     TColumnX* column = PanelColumnUnder(cell, X, Y, false);
-    if (column != FVisibleColumns[0] || column->Index() >= Integer(FRowPanelRects.size())) return false;
-    x = X - r.Left + LeftColOffset();
-    if (UseRightToLeftAlignment()) x = FRowPanelWidth - x;
-    x -= FRowPanelRects[size_t(column->Index())].IndentedLeft;
+    const std::optional<Integer> offset = column == FVisibleColumns[0] ? PanelIndentOffset(column, r, X) : std::nullopt;
+    if (!offset) return false;
+    x = *offset;
   } else {
     if (FColumns->Items(dataCol) != FVisibleColumns[0]) return false;
     x = RightToLeft() ? r.Right - 1 - X : X - r.Left;

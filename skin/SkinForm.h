@@ -175,7 +175,8 @@ private:
   bool UpdateCaptionCache(Integer W, Integer H);
   // The frame's images are made again on the next paint (a new skin, new colours, new frame).
   void ForgetFrameImages();
-  void LayoutCaptionButtons(Integer W);
+  // Places the caption buttons in a W wide window; RightToLeft when its caption reads from the right.
+  void LayoutCaptionButtons(Integer W, bool RightToLeft);
   void PaintCaptionButtons(TCanvas* Canvas);
   // Reads the window's icon; IconBitmap holds it at the small-icon size on magenta, or the
   // program's icon when the window has none.

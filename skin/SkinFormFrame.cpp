@@ -180,7 +180,7 @@ bool TSkinForm::CaptionButtonVisible(size_t Index) const {
   return true;
 }
 
-void TSkinForm::LayoutCaptionButtons(Integer W) {
+void TSkinForm::LayoutCaptionButtons(Integer W, bool RightToLeft) {
   const TSkinModel& m = FSkinData->Model();
   FCaptionClipX = 0;
   for (size_t i = 0; i < FCaptionButtons.size(); ++i) {
@@ -201,8 +201,7 @@ void TSkinForm::LayoutCaptionButtons(Integer W) {
       case 100: {
         const Integer menuBarLeft = m.MenuBar ? m.MenuBar->LeftWidth : 0;
         // Menu-bar buttons keep to the end where the menu bar's items do not start.
-        const bool rightToLeft = FControl->WindowParams().ExStyle & WS_EX_LEFTSCROLLBAR;
-        const Integer x = rightToLeft ? b.Xcoord + menuBarLeft + FLeftBorder : W - b.Xcoord - FRightBorder - menuBarLeft;
+        const Integer x = RightToLeft ? b.Xcoord + menuBarLeft + FLeftBorder : W - b.Xcoord - FRightBorder - menuBarLeft;
         at = {x, FTopBorder + (MenuBarHeight() - bh) / 2};
         break;
       }
@@ -557,7 +556,7 @@ bool TSkinForm::UpdateCaptionCache(Integer W, Integer H) {
   if (textRect.Right > textRect.Left)
     DrawText(c, text, textRect, DT_SINGLELINE | DT_END_ELLIPSIS | (rightToLeft ? DT_RIGHT : 0));
 
-  LayoutCaptionButtons(W);
+  LayoutCaptionButtons(W, rightToLeft);
   PaintCaptionButtons(c);
   FCaptionImageKey = key;
   return true;

@@ -180,6 +180,36 @@ TEST(TreeViewRows, TheIndentHoldsTheLinesAndTheButtonInARowPanelToo) {
   }
 }
 
+// The button's band ends on the pixel its painting does, in plain rows and a row panel, read
+// either way: a click on the band's last pixel toggles the node, one on the pixel past it not.
+TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWay) {
+  for (const bool rowPanel : {false, true})
+    for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = std::string(rowPanel ? "row panel" : "plain rows") +
+                               (direction == bdRightToLeft ? ", right to left" : ", left to right");
+      dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+      if (rowPanel) g.Grid->RowPanel()->SetActive(true);
+      g.NameColumn()->SetIndex(0);
+      g.NameColumn()->SetWidth(160);
+      g.Grid->SetBiDiMode(direction);
+      g.GoTo(5);
+      // Record 3 stands on the first level: its whole indent is its button's band.
+      const Integer parentRow = g.RowShowing(3), parentIndex = 2;
+      ASSERT_GE(parentRow, 0) << what;
+      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), parentRow);
+      const Integer y = (cell.Top + cell.Bottom) / 2;
+      const Integer band = g.Grid->TreeNodeIndentOf(parentIndex);
+      ASSERT_EQ(band, 18) << what;
+      const auto pixel = [&](Integer FromStart) {
+        return g.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - FromStart : cell.Left + FromStart;
+      };
+      g.Click({pixel(band), y});
+      EXPECT_FALSE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": past the band";
+      g.Click({pixel(band - 1), y});
+      EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": the band's last pixel";
+    }
+}
+
 }  // namespace
 
 TEST_F(TreeView, TreeLinesWithRowLinesPaintThroughABuffer) {
