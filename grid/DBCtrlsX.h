@@ -269,6 +269,8 @@ protected:
   virtual void RecentListResized();
   // Whether the recent value Item goes with the text typed so far.
   virtual void RecentItemMatches(const String& Item, bool& Accept);
+  // The typed text the recent values are matched against.
+  virtual String RecentMatchText() const { return Text(); }
   void UpdateBorderActive();
   // Leaving a masked edit with nothing selected puts the caret two positions back.
   void KeepCaretInMask();
@@ -476,7 +478,7 @@ protected:
   // A copy shows the field's date formatted as the edit formats its value.
   String TextForPaint() override;
   // A date typed in part matches without the blanks and separators still ahead of the caret.
-  void RecentItemMatches(const String& Item, bool& Accept) override;
+  String RecentMatchText() const override;
 
 private:
   void SetTextGuarded(const String& Text);
