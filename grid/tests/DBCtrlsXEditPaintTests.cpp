@@ -245,6 +245,31 @@ TEST(DBEditXPaint, ACopyPaintedForAnotherRecordShowsThatRecordsText) {
   }
 }
 
+// A copy painted onto another canvas (a row of a grid of records) gets no window panel: a
+// thin border's frame line is the edit's own to draw there.
+TEST(DBEditXPaint, ACopyPaintedOntoAnotherCanvasDrawsAThinBordersFrameLine) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taRightJustify, "12345");
+  edit->SetCtl3D(false);
+  const int w = edit->ClientWidth(), h = edit->ClientHeight();
+  TBitmap copy;
+  copy.SetSize(w, h);
+  copy.Canvas()->Brush()->SetColor(clLime);
+  copy.Canvas()->FillRect(TRect(0, 0, w, h));
+  TControlState state = edit->ControlState();
+  state.Include(csPaintCopy);
+  edit->SetControlState(state);
+  edit->Perform(WM_PAINT, WPARAM(copy.Canvas()));
+  state.Exclude(csPaintCopy);
+  edit->SetControlState(state);
+  const QImage image = copy.Image();
+  const QColor frame = ColorToQColor(clWindowFrame);
+  for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+    EXPECT_EQ(image.pixelColor(p), frame) << p.x() << "," << p.y();
+  EXPECT_EQ(image.pixelColor(w / 4, 1), ColorToQColor(clWindow)) << "the background inside the line";
+  EXPECT_GE(InkColumns(image, InkArea(edit)).first, 0) << "the text";
+}
+
 TEST(DBEditXPaint, ADesignedEditWithoutDataShowsItsName) {
   TPayTableForm f;
   auto* edit = f.Place<TDBEditX>("name");
