@@ -348,6 +348,8 @@ protected:
   // In place the holder sees the key (it may zero it); stand-alone nothing happens.
   void ShowKeyToHolder(Word& Key, TShiftState Shift);
   void ShowKeyPressToHolder(QChar& Key);
+  // Presses and clicks the button whose ShortCut the key is; true when one was.
+  bool PressButtonByShortCut(Word Key, TShiftState Shift);
   void KeyUp(Word& Key, TShiftState Shift) override;
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
@@ -385,7 +387,6 @@ private:
   void ButtonsChanged();
   // The entry of a button control (0 the main button), -1 for another object.
   Integer ButtonIndexOf(TObject* Control) const;
-  bool PressButtonByShortCut(Word Key, TShiftState Shift);
   std::unique_ptr<TFieldDataLinkX> FDataLink;
   std::unique_ptr<TEditButtonX> FEditButton;
   std::unique_ptr<TEditButtonsX> FEditButtons;
@@ -619,6 +620,7 @@ private:
   Integer WidestItemWidth() const;
   Integer FindItemText(const String& Search, bool Partial) const;
   void CompleteAfterTyping(QChar Key, Integer OldCaret);
+  void DropDownOnTyping(QChar Key);
   std::unique_ptr<TStringList> FItems;
   std::unique_ptr<TStringList> FKeyItems;
   std::unique_ptr<TDropDownBoxX> FDropDownBox;
