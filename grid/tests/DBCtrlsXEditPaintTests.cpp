@@ -3,33 +3,12 @@
 // painted for another record shows.
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
-#include <QImage>
 
+using dbedits::ClientImage;
+using dbedits::InkColumns;
 using dbedits::TPayTableForm;
 
 namespace {
-
-// The window as shown, in the edit's client coordinates.
-QImage ClientImage(TWinControl* Edit) {
-  QApplication::processEvents();
-  const TRect c = Edit->ClientRectInWindow();
-  return Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-}
-
-bool IsInk(const QColor& Pixel) { return qGray(Pixel.rgb()) < 170; }
-
-// The leftmost and rightmost columns of Area holding ink; {-1, -1} when there is none.
-std::pair<int, int> InkColumns(const QImage& Image, const TRect& Area) {
-  int first = -1, last = -1;
-  for (int x = Area.Left; x < Area.Right; ++x)
-    for (int y = Area.Top; y < Area.Bottom; ++y)
-      if (IsInk(Image.pixelColor(x, y))) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  return {first, last};
-}
 
 // The darkest grey level of Area: the text's colour at the heart of its strokes.
 int DarkestGray(const QImage& Image, const TRect& Area) {
