@@ -269,6 +269,8 @@ protected:
   virtual void RecentListResized();
   // Whether the recent value Item goes with the text typed so far.
   virtual void RecentItemMatches(const String& Item, bool& Accept);
+  // The typed text the recent values are matched against.
+  virtual String RecentMatchText() const { return Text(); }
   void UpdateBorderActive();
   // Leaving a masked edit with nothing selected puts the caret two positions back.
   void KeepCaretInMask();
@@ -346,6 +348,8 @@ protected:
   // In place the holder sees the key (it may zero it); stand-alone nothing happens.
   void ShowKeyToHolder(Word& Key, TShiftState Shift);
   void ShowKeyPressToHolder(QChar& Key);
+  // Presses and clicks the button whose ShortCut the key is; true when one was.
+  bool PressButtonByShortCut(Word Key, TShiftState Shift);
   void KeyUp(Word& Key, TShiftState Shift) override;
   void InplaceMouseDown(TMessage& Message);
   void InplaceSetFocus(TMessage& Message);
@@ -383,7 +387,6 @@ private:
   void ButtonsChanged();
   // The entry of a button control (0 the main button), -1 for another object.
   Integer ButtonIndexOf(TObject* Control) const;
-  bool PressButtonByShortCut(Word Key, TShiftState Shift);
   std::unique_ptr<TFieldDataLinkX> FDataLink;
   std::unique_ptr<TEditButtonX> FEditButton;
   std::unique_ptr<TEditButtonsX> FEditButtons;
@@ -476,7 +479,7 @@ protected:
   // A copy shows the field's date formatted as the edit formats its value.
   String TextForPaint() override;
   // A date typed in part matches without the blanks and separators still ahead of the caret.
-  void RecentItemMatches(const String& Item, bool& Accept) override;
+  String RecentMatchText() const override;
 
 private:
   void SetTextGuarded(const String& Text);
@@ -617,6 +620,7 @@ private:
   Integer WidestItemWidth() const;
   Integer FindItemText(const String& Search, bool Partial) const;
   void CompleteAfterTyping(QChar Key, Integer OldCaret);
+  void DropDownOnTyping(QChar Key);
   std::unique_ptr<TStringList> FItems;
   std::unique_ptr<TStringList> FKeyItems;
   std::unique_ptr<TDropDownBoxX> FDropDownBox;

@@ -274,10 +274,14 @@ void TCustomDBComboBoxX::StepItem(bool Up) {
 
 void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
   if (FKeyMode && Key == VK_DELETE && !ReadOnly()) {
+    // Holder, OnKeyDown and the buttons' shortcuts see Delete as in any edit; the key's text is
+    // no text to delete, so what they leave of it clears the item instead.
     ShowKeyToHolder(Key, Shift);
-    if (Key == 0) return;
-    const TField* field = DataLink()->FirstField();
-    if ((IsUnbound() || (field && !field->Required())) && EditCanModify()) LoadValue(Variant::Null());
+    if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
+    if (Key != 0 && !PressButtonByShortCut(Key, Shift)) {
+      const TField* field = DataLink()->FirstField();
+      if ((IsUnbound() || (field && !field->Required())) && EditCanModify()) LoadValue(Variant::Null());
+    }
     Key = 0;
     return;
   }
@@ -290,17 +294,24 @@ void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+// A character the holder and OnKeyPress let through opens the list when the box asks for it.
+void TCustomDBComboBoxX::DropDownOnTyping(QChar Key) {
+  if (FDropDownBox->AutoDrop && !FListVisible && Key.unicode() >= 32) OpenDropDown();
+}
+
 void TCustomDBComboBoxX::KeyPress(QChar& Key) {
   if (FListVisible && (Key == u'\r' || Key == QChar(27))) {
     FinishDropDown(Key == u'\r');
     Key = QChar();
     return;
   }
-  if (FDropDownBox->AutoDrop && !FListVisible && Key.unicode() >= 32) OpenDropDown();
   if (FKeyMode && !ReadOnly() && (Key == u'\b' || Key.unicode() >= 32)) {
     ShowKeyPressToHolder(Key);
     if (!Key.isNull() && OnKeyPress) OnKeyPress(this, Key);
-    if (!Key.isNull()) SearchTyped(WholeCharacter(Key));
+    if (!Key.isNull()) {
+      DropDownOnTyping(Key);
+      SearchTyped(WholeCharacter(Key));
+    }
     Key = QChar();
     return;
   }
@@ -308,6 +319,7 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
   const QChar typed = Key;
   const Integer oldCaret = SelStart();
   TCustomDBEditX::KeyPress(Key);
+  DropDownOnTyping(Key);
   // Completion runs once the window has taken the character (see Change).
   const bool ctrl = ReadKeyboardShiftState().Contains(ssCtrl);
   if (!FKeyMode && !Key.isNull() && typed != u'.' && !ctrl) {

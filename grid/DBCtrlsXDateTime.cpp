@@ -292,8 +292,8 @@ void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Inte
 // A press elsewhere closes the calendar; one on the edit, the calendar or their parts does not.
 TWinControl* TCustomDBDateTimeEditX::OpenDropDownWindow() const { return FCalendarOpen ? FCalendar : nullptr; }
 
-void TCustomDBDateTimeEditX::RecentItemMatches(const String& Item, bool& Accept) {
+String TCustomDBDateTimeEditX::RecentMatchText() const {
   String typed = Text();
   while (!typed.isEmpty() && (typed.back() == u' ' || typed.back() == DateSeparator)) typed.chop(1);
-  Accept = MRUList()->Accepts(Item, typed, this);
+  return typed;
 }

@@ -58,7 +58,8 @@ TRect TCustomDBEditX::ButtonsRect() const {
   const TRect client = ClientRect();
   const Integer w = client.Width(), h = client.Height();
   TRect area = ThinBorder() ? TRect(w - FButtonAreaWidth - 1, 1, w - 1, h - 1) : TRect(w - FButtonAreaWidth, 0, w, h);
-  if (UseRightToLeftAlignment()) OffsetRect(area, FButtonAreaWidth - w, 0);
+  // Right to left the area is the mirror image, so a thin border's line stays clear on that side too.
+  if (UseRightToLeftAlignment()) area = TRect(w - area.Right, area.Top, w - area.Left, area.Bottom);
   return area;
 }
 

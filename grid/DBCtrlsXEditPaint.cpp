@@ -29,7 +29,8 @@ void TCustomDBEditX::PaintOwnText(TCanvas* Canvas, TAlignment Shown) {
   TControlCanvas* canvas = PaintCanvas();
   canvas->BeginPaintOn(Canvas, Canvas->LogicalToDevice(TPoint(0, 0)), Canvas->ClipRect());
   TScopeGuard endPaint([canvas] { canvas->EndPaint(); });
-  // A thin border lies inside the client area: the edit frames it as the window does; the
+  // A thin border lies inside the client area. On screen the window's panel draws its line;
+  // a copy painted onto another canvas has no panel, so the edit draws the line itself. The
   // text's room (PaintTextRect) lies inside that pixel.
   if (ThinBorder()) {
     canvas->Brush()->SetColor(clWindowFrame);

@@ -22,12 +22,7 @@ void TCustomDBEditX::RecentListOpening() {
   // Refilling and sizing are the program's doing, not the user's: the flag that tells a
   // size the user chose survives them.
   const bool userSized = FRecentList->UserSized();
-  const auto matchesText = [this](const String& Entry) {
-    bool accept = false;
-    RecentItemMatches(Entry, accept);
-    return accept;
-  };
-  if (!FMRUList->CollectMatches(FRecentList->Items(), matchesText)) {
+  if (!FMRUList->CollectMatches(FRecentList->Items(), RecentMatchText())) {
     // The user is typing ahead: the next key refills the list for the text it makes.
     FMRUList->FireCloseUp(false);
     return;
@@ -65,7 +60,9 @@ void TCustomDBEditX::RecentListOpening() {
   FRecentList->SizeGrip()->OnParentResized = [this](TSizeGripX*) { RecentListResized(); };
 }
 
-void TCustomDBEditX::RecentItemMatches(const String& Item, bool& Accept) { Accept = FMRUList->Accepts(Item, Text(), this); }
+void TCustomDBEditX::RecentItemMatches(const String& Item, bool& Accept) {
+  Accept = FMRUList->Accepts(Item, RecentMatchText(), this);
+}
 
 void TCustomDBEditX::RecentListResized() {
   if (!RecentListOpen()) return;

@@ -47,15 +47,11 @@ void TMRUListX::TrimToLimit() {
 }
 
 bool TMRUListX::CollectMatches(TStrings* Target, const String& Text) {
-  return CollectMatches(Target, [this, &Text](const String& Entry) { return Accepts(Entry, Text, this); });
-}
-
-bool TMRUListX::CollectMatches(TStrings* Target, const std::function<bool(const String&)>& Matches) {
   TUpdateLock lock(Target);
   Target->Clear();
   for (Integer I = 0; I < FItems->Count(); ++I) {
     const String Entry = FItems->Strings(I);
-    if (Matches(Entry)) Target->Add(Entry);
+    if (Accepts(Entry, Text, this)) Target->Add(Entry);
     if (I % 100 == 0 && KeyDownPending()) return false;
   }
   return true;

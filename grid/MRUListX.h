@@ -35,12 +35,9 @@ public:
   void AddRecent(const String& Value);
   void TrimToLimit();
   // Fills Target with the entries that begin with Text (through the filter hook, the list
-  // its Sender). Every
-  // 100 entries it looks for a key press waiting to change the text again and then stops,
-  // answering false: the filling would be out of date before it is shown.
+  // its Sender). Every 100 entries it looks for a key press waiting to change the text again
+  // and then stops, answering false: the filling would be out of date before it is shown.
   bool CollectMatches(TStrings* Target, const String& Text);
-  // As above, with the caller deciding which entries match.
-  bool CollectMatches(TStrings* Target, const std::function<bool(const String&)>& Matches);
   // Whether Entry begins with Text (case as CaseSensitive says), through the filter hook
   // with Sender: the list, or the control that asks on its behalf.
   bool Accepts(const String& Entry, const String& Text, TObject* Sender);

@@ -111,6 +111,68 @@ TEST(DBComboBoxX, DeleteClearsAKeyUnlessTheFieldIsRequired) {
   EXPECT_EQ(bound->Value().AsString(), "Y");
 }
 
+// Delete in key mode goes the way of every key first: OnKeyDown, then a button whose
+// shortcut it is; only a Delete both let pass clears the key.
+TEST(DBComboBoxX, KeyModeDeletePassesOnKeyDownAndTheButtonShortcutsBeforeItClearsTheKey) {
+  TPayTableForm f;
+  TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, {"Y", "N"});
+  QStringList heard;
+  bool stopInOnKeyDown = false;
+  combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    heard << QStringLiteral("OnKeyDown %1").arg(Key);
+    if (stopInOnKeyDown) Key = 0;
+  };
+  const QString deleteDown = QStringLiteral("OnKeyDown %1").arg(VK_DELETE);
+
+  dbedits::PressKey(combo, Qt::Key_Down);
+  ASSERT_EQ(combo->Value().AsString(), "Y");
+  stopInOnKeyDown = true;
+  dbedits::PressKey(combo, Qt::Key_Delete);
+  EXPECT_TRUE(heard.contains(deleteDown));
+  EXPECT_EQ(combo->Value().AsString(), "Y") << "OnKeyDown stopped the key";
+
+  stopInOnKeyDown = false;
+  auto* extra = static_cast<TEditButtonX*>(combo->EditButtons()->Add());
+  extra->SetShortCut(ShortCut(VK_DELETE, TShiftState{}));
+  extra->OnClick = [&](TObject*, bool& Handled) {
+    heard << QStringLiteral("button");
+    Handled = true;
+  };
+  heard.clear();
+  dbedits::PressKey(combo, Qt::Key_Delete);
+  EXPECT_EQ(heard, (QStringList{deleteDown, QStringLiteral("button")}));
+  EXPECT_EQ(combo->Value().AsString(), "Y") << "the button took the key";
+
+  extra->SetShortCut(0);
+  heard.clear();
+  dbedits::PressKey(combo, Qt::Key_Delete);
+  EXPECT_EQ(heard, QStringList{deleteDown});
+  EXPECT_TRUE(combo->Value().IsNull());
+}
+
+// A box that drops down on typing lets OnKeyPress see the character first; a character it
+// stops opens nothing.
+TEST(DBComboBoxX, AutoDropOpensTheListOnlyForACharacterOnKeyPressLetsThrough) {
+  for (const bool keyMode : {false, true}) {
+    SCOPED_TRACE(keyMode ? "key mode" : "plain");
+    TPayTableForm f;
+    TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No"}, keyMode ? QStringList{"Y", "N"} : QStringList{});
+    combo->DropDownBox()->AutoDrop = true;
+    std::vector<bool> openWhenSeen;
+    combo->OnKeyPress = [&](TObject*, QChar& Key) {
+      openWhenSeen.push_back(combo->ListVisible());
+      if (Key == u'x') Key = QChar();
+    };
+    dbedits::Type(combo, "x");
+    EXPECT_EQ(openWhenSeen, std::vector<bool>{false});
+    EXPECT_FALSE(combo->ListVisible()) << "a stopped character";
+    dbedits::Type(combo, "N");
+    EXPECT_EQ(openWhenSeen, (std::vector<bool>{false, false})) << "OnKeyPress sees the character before the list opens";
+    EXPECT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->EditText(), "No");
+  }
+}
+
 TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   TPayTableForm f;
   TDBComboBoxX* combo = UnboundCombo(f, {"Yes", "No", "Maybe"}, {"Y", "N", "M"});

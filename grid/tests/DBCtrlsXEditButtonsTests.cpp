@@ -132,14 +132,22 @@ TEST(DBEditX, ASystemColourChangeDropsTheCachedButtonFaces) {
 }
 
 TEST(DBEditX, AThinBorderHoldsTheButtonsInsideItsPixel) {
-  TPayTableForm f;
-  auto* edit = f.Place<TDBEditX>("name");
-  edit->EditButton()->SetVisible(true);
-  TEditButtonControlX* button = edit->ButtonControl(0);
-  EXPECT_EQ(button->Top(), 0);
-  EXPECT_EQ(button->Left() + button->Width(), edit->ClientWidth());
-  edit->SetCtl3D(false);
-  EXPECT_EQ(button->Top(), 1);
-  EXPECT_EQ(button->Left() + button->Width(), edit->ClientWidth() - 1);
-  EXPECT_LE(button->Height(), edit->ClientHeight() - 2);
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TPayTableForm f;
+    auto* edit = f.Place<TDBEditX>("name");
+    edit->SetBiDiMode(mode);
+    edit->EditButton()->SetVisible(true);
+    TEditButtonControlX* button = edit->ButtonControl(0);
+    // The gap between the button and the edge of the client area on the button's side.
+    const auto edgeGap = [&] {
+      return mode == bdRightToLeft ? button->Left() : edit->ClientWidth() - (button->Left() + button->Width());
+    };
+    EXPECT_EQ(button->Top(), 0);
+    EXPECT_EQ(edgeGap(), 0);
+    edit->SetCtl3D(false);
+    EXPECT_EQ(button->Top(), 1);
+    EXPECT_EQ(edgeGap(), 1);
+    EXPECT_LE(button->Height(), edit->ClientHeight() - 2);
+  }
 }

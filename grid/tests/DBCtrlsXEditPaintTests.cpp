@@ -3,33 +3,12 @@
 // painted for another record shows.
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
-#include <QImage>
 
+using dbedits::ClientImage;
+using dbedits::InkColumns;
 using dbedits::TPayTableForm;
 
 namespace {
-
-// The window as shown, in the edit's client coordinates.
-QImage ClientImage(TWinControl* Edit) {
-  QApplication::processEvents();
-  const TRect c = Edit->ClientRectInWindow();
-  return Edit->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-}
-
-bool IsInk(const QColor& Pixel) { return qGray(Pixel.rgb()) < 170; }
-
-// The leftmost and rightmost columns of Area holding ink; {-1, -1} when there is none.
-std::pair<int, int> InkColumns(const QImage& Image, const TRect& Area) {
-  int first = -1, last = -1;
-  for (int x = Area.Left; x < Area.Right; ++x)
-    for (int y = Area.Top; y < Area.Bottom; ++y)
-      if (IsInk(Image.pixelColor(x, y))) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  return {first, last};
-}
 
 // The darkest grey level of Area: the text's colour at the heart of its strokes.
 int DarkestGray(const QImage& Image, const TRect& Area) {
@@ -243,6 +222,31 @@ TEST(DBEditXPaint, ACopyPaintedForAnotherRecordShowsThatRecordsText) {
     ASSERT_FALSE(before == following) << "the two records show apart";
     EXPECT_TRUE(copy == following);
   }
+}
+
+// A copy painted onto another canvas (a row of a grid of records) gets no window panel: a
+// thin border's frame line is the edit's own to draw there.
+TEST(DBEditXPaint, ACopyPaintedOntoAnotherCanvasDrawsAThinBordersFrameLine) {
+  TPayTableForm f;
+  TDBEditX* edit = PlaceEdit(f, bdLeftToRight, taRightJustify, "12345");
+  edit->SetCtl3D(false);
+  const int w = edit->ClientWidth(), h = edit->ClientHeight();
+  TBitmap copy;
+  copy.SetSize(w, h);
+  copy.Canvas()->Brush()->SetColor(clLime);
+  copy.Canvas()->FillRect(TRect(0, 0, w, h));
+  TControlState state = edit->ControlState();
+  state.Include(csPaintCopy);
+  edit->SetControlState(state);
+  edit->Perform(WM_PAINT, WPARAM(copy.Canvas()));
+  state.Exclude(csPaintCopy);
+  edit->SetControlState(state);
+  const QImage image = copy.Image();
+  const QColor frame = ColorToQColor(clWindowFrame);
+  for (const QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+    EXPECT_EQ(image.pixelColor(p), frame) << p.x() << "," << p.y();
+  EXPECT_EQ(image.pixelColor(w / 4, 1), ColorToQColor(clWindow)) << "the background inside the line";
+  EXPECT_GE(InkColumns(image, InkArea(edit)).first, 0) << "the text";
 }
 
 TEST(DBEditXPaint, ADesignedEditWithoutDataShowsItsName) {

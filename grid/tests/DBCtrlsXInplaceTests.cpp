@@ -31,15 +31,20 @@ public:
     KeysPressed.push_back(Key);
     if (Key == StoppedChar) Key = QChar();
   }
-  void HolderKeyUp(TControl*, Word&, TShiftState) override {}
+  void HolderKeyUp(TControl*, Word& Key, TShiftState) override {
+    KeysUp.push_back(Key);
+    if (Key == StoppedKeyUp) Key = 0;
+  }
 
   bool AllowChange = true;
   TPoint MouseDownPos;
   Cardinal MouseDownTime = 0;
   Cardinal SwallowedMessage = 0;
   Word StoppedKey = 0;
+  Word StoppedKeyUp = 0;
   QChar StoppedChar;
   std::vector<Word> KeysDown;
+  std::vector<Word> KeysUp;
   std::vector<QChar> KeysPressed;
   QStringList* Order = nullptr;  // "holder" for each key it sees, among the test's own entries
 };
@@ -93,6 +98,21 @@ TEST(DBEditXInplace, TheHolderSeesKeysFirstAndAZeroedKeyStopsTheEdit) {
   x.Holder->SwallowedMessage = WM_CHAR;
   dbedits::Type(x.Edit, "c");
   EXPECT_EQ(x.Edit->Text(), "ab") << "a message the holder answers does not reach the edit";
+}
+
+TEST(DBEditXInplace, TheHolderSeesKeyReleasesFirstAndAZeroedReleaseNeverReachesOnKeyUp) {
+  TInplaceFixture x;
+  x.Holder->SetFocus();
+  x.Edit->ShowInRect(TRect(10, 10, 110, 31), false);
+  QStringList order;
+  x.Edit->OnKeyUp = [&](TObject*, Word& Key, TShiftState) { order << QStringLiteral("OnKeyUp %1").arg(Key); };
+  x.Holder->StoppedKeyUp = VK_END;
+  dbedits::PressKey(x.Edit, Qt::Key_Home);
+  EXPECT_EQ(x.Holder->KeysUp, std::vector<Word>{VK_HOME});
+  EXPECT_EQ(order, QStringList{QStringLiteral("OnKeyUp %1").arg(VK_HOME)}) << "a release the holder lets pass";
+  dbedits::PressKey(x.Edit, Qt::Key_End);
+  EXPECT_EQ(x.Holder->KeysUp, (std::vector<Word>{VK_HOME, VK_END}));
+  EXPECT_EQ(order.size(), 1) << "the release the holder zeroed";
 }
 
 TEST(DBEditXInplace, UpAndDownInADateTimeEditGoToOnKeyDownAndThenTheHolderBeforeTheStep) {

@@ -83,9 +83,11 @@ TEST(DBDateTimeEditXRecentItems, APartlyTypedDateMatchesWithoutTheBlanksAndSepar
     edit->SetFocus();
     edit->SetSelStart(0);
     dbedits::Type(edit, QString::fromUtf8(c.typed));
-    EXPECT_EQ(senders, QSet<TObject*>{edit}) << "the list's filter hears the edit ask as the user types";
-    EXPECT_EQ(edit->Matches(c.item), c.matches) << "text '" << edit->Text().toStdString() << "'";
+    EXPECT_EQ(senders, QSet<TObject*>{edit->MRUList()}) << "the list fills itself as the user types";
     // The list typing opens offers what matches so.
     EXPECT_EQ(edit->RecentListOpen() && edit->RecentList()->Items()->IndexOf(QString::fromUtf8(c.item)) >= 0, c.matches);
+    senders.clear();
+    EXPECT_EQ(edit->Matches(c.item), c.matches) << "text '" << edit->Text().toStdString() << "'";
+    EXPECT_EQ(senders, QSet<TObject*>{edit}) << "the edit asks on its own behalf";
   }
 }

@@ -3,29 +3,11 @@
 #include "grid/EditButtonX.h"
 #include <QLineEdit>
 
+using dbedits::ClientImage;
+using dbedits::InkColumns;
 using dbedits::TPayTableForm;
 
 namespace {
-
-// The client area of Control as it shows.
-QImage ClientImage(TWinControl* Control) {
-  QApplication::processEvents();
-  const TRect c = Control->ClientRectInWindow();
-  return Control->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
-}
-
-// The first and the last column from From up to To that hold ink; -1 for none.
-std::pair<int, int> InkColumns(const QImage& Image, int From, int To) {
-  int first = -1, last = -1;
-  for (int x = From; x < To; ++x)
-    for (int y = 0; y < Image.height(); ++y)
-      if (qGray(Image.pixel(x, y)) < 170) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  return {first, last};
-}
 
 // Whether the text the unfocused edit paints stands nearer the right of the room the button
 // leaves than the left.
@@ -34,7 +16,7 @@ bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
   const bool buttonLeft = Button->Left() < Edit->ClientWidth() / 2;
   const int from = buttonLeft ? Button->Left() + Button->Width() : 0;
   const int to = buttonLeft ? image.width() : Button->Left();
-  const auto [first, last] = InkColumns(image, from, to);
+  const auto [first, last] = InkColumns(image, TRect(from, 0, to, image.height()));
   EXPECT_GE(first, 0) << "the text shows";
   return to - 1 - last < first - from;
 }
@@ -42,7 +24,7 @@ bool InkStandsRight(TWinControl* Edit, const TControl* Button) {
 // Whether the box of an uncaptioned, unfocused check box stands in its right half.
 bool BoxStandsRight(TWinControl* Box) {
   const QImage image = ClientImage(Box);
-  const auto [first, last] = InkColumns(image, 0, image.width());
+  const auto [first, last] = InkColumns(image, TRect(0, 0, image.width(), image.height()));
   EXPECT_GE(first, 0) << "the box shows";
   return first + last > image.width();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -123,6 +124,28 @@ inline TPoint MiddleOf(const TControl* Child) {
 }
 
 inline void ClickChild(TWinControl* Parent, const TControl* Child) { Click(Parent, MiddleOf(Child)); }
+
+// The client area of Control as it shows.
+inline QImage ClientImage(TWinControl* Control) {
+  QApplication::processEvents();
+  const TRect c = Control->ClientRectInWindow();
+  return Control->Handle()->grab().toImage().copy(c.Left, c.Top, c.Width(), c.Height());
+}
+
+inline bool IsInk(const QColor& Pixel) { return qGray(Pixel.rgb()) < 170; }
+
+// The leftmost and rightmost columns of Area holding ink; {-1, -1} when there is none.
+inline std::pair<int, int> InkColumns(const QImage& Image, const TRect& Area) {
+  int first = -1, last = -1;
+  for (int x = Area.Left; x < Area.Right; ++x)
+    for (int y = Area.Top; y < Area.Bottom; ++y)
+      if (IsInk(Image.pixelColor(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
 
 // One notch of the wheel over Control; Delta > 0 turns it away from the user (up).
 inline void Wheel(TWinControl* Control, int Delta) {
