@@ -1473,6 +1473,8 @@ private:
   void HideTitleDragFeedback();
   // The panel column under a client point in grid cell Cell.
   TColumnX* PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain);
+  // Takes Width pixels off the client rectangle R at the side the grid's columns start at.
+  void SkipAtColumnStart(TRect& R, Integer Width) const;
   // The hot panel column and its filter button under (X, Y); false outside the panel's cells.
   bool UpdatePanelHot(TGridCoord Hot, Integer X, Integer Y);
   // The group panel's box under (X, Y) and whether the point is on its filter button.

@@ -1,0 +1,118 @@
+// The row detail panel's expand button in every way the grid shows rows, in either direction:
+// the open editor leaves the button and the group bands where they are painted.
+#include "DBGridXEditTestSupport.h"
+#include "RowModeGrid.h"
+
+namespace {
+
+using dbgridtest::AllRowModes;
+using dbgridtest::GrabClient;
+using dbgridtest::PressKey;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+// A painted rectangle as the screen shows it: the grid paints in its own left-to-right
+// coordinates, which a right-to-left grid mirrors over its client width.
+TRect OnScreen(TRowModeGrid& G, const TRect& Painted, Integer MirrorWidth) {
+  if (!G.Grid->UseRightToLeftAlignment()) return Painted;
+  return TRect(MirrorWidth - Painted.Right, Painted.Top, MirrorWidth - Painted.Left, Painted.Bottom);
+}
+
+// Where the first visible column's cell of each data row was painted (after its indents and
+// its expand button), as the screen shows it, with the place of the button's strip before it
+// and the record's name.
+struct TPaintedFirstCell {
+  String Name;
+  TRect Text;
+  TRect Strip;
+};
+
+struct TPaintedFirstCells {
+  QImage Image;
+  std::map<Integer, TPaintedFirstCell> Rows;
+};
+
+TPaintedFirstCells PaintFirstCells(TRowModeGrid& G) {
+  TPaintedFirstCells found;
+  TColumnX* first = G.NameColumn();
+  const Integer gridCol = G.Grid->ColumnToGridCol(G.Grid->RowPanel()->Active() ? 0 : first->Index());
+  Integer cellRight = 0;
+  G.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+    if (Column != first) return;
+    for (Integer row = G.Grid->FixedRows(); row < G.Grid->RowCount(); ++row) {
+      const TRect cell = G.Grid->CellRect(gridCol, row);
+      if (cell.Top != Rect.Top) continue;
+      found.Rows[row] = {Column->Field()->AsString(), Rect, Rect};
+      cellRight = cell.Right;
+    }
+  };
+  G.Grid->Invalidate();
+  found.Image = GrabClient(G.Grid);
+  G.Grid->OnDrawColumnCell = nullptr;
+  // Painting reads the cells unmirrored, the rest of the grid as the screen shows them.
+  const Integer mirrorWidth = G.Grid->CellRect(gridCol, G.Grid->Row()).Left + cellRight;
+  const Integer button = TCustomDBGridX::DetailButtonWidth;
+  for (auto& [row, cell] : found.Rows) {
+    const TRect painted = cell.Text;
+    cell.Text = OnScreen(G, painted, mirrorWidth);
+    cell.Strip = OnScreen(G, TRect(painted.Left - button, painted.Top, painted.Left, painted.Bottom), mirrorWidth);
+  }
+  return found;
+}
+
+// A grid of the mode with the expand buttons on, the first column hidden so that the name
+// column is the first visible one, wide enough for its editor beside the button.
+void PrepareButtons(TRowModeGrid& G, TBiDiMode Mode) {
+  G.Grid->SetOptions(G.Grid->Options() + TDBGridOptions{dgEditing});
+  G.Grid->Columns()->Items(0)->SetVisible(false);
+  G.NameColumn()->SetWidth(140);
+  G.Grid->RowDetailPanel()->SetActive(true);
+  G.Grid->SetBiDiMode(Mode);
+  QApplication::processEvents();
+}
+
+// The open editor's distance from both ends of the painted first cell, measured from the side
+// the columns start at, with its top and bottom.
+struct TEditorPlace {
+  Integer FromStart, FromEnd, Top, Bottom;
+  bool operator==(const TEditorPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TEditorPlace& P) {
+  return Out << "{" << P.FromStart << ", " << P.FromEnd << ", " << P.Top << ", " << P.Bottom << "}";
+}
+
+TEST(RowDetailModes, TheEditorLeavesTheButtonAndTheBandsWhereEitherDirectionPaintsThem) {
+  for (TRowModeCase mode : AllRowModes()) {
+    std::vector<TEditorPlace> places;
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      g.Grid->SetFocus();
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      TInplaceEdit* editor = g.Grid->InplaceEditor();
+      ASSERT_TRUE(g.Grid->EditorMode() && editor) << RowModeName(mode) << ", " << bidi;
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << RowModeName(mode) << ", " << bidi;
+      const TPaintedFirstCell& painted = cells.Rows.at(g.Grid->Row());
+      const TRect e = editor->BoundsRect();
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      places.push_back(mirrored ? TEditorPlace{painted.Text.Right - e.Right, e.Left - painted.Text.Left, e.Top, e.Bottom}
+                                : TEditorPlace{e.Left - painted.Text.Left, painted.Text.Right - e.Right, e.Top, e.Bottom});
+      if (mode != TRowModeCase::TreeView) {
+        // Without a tree the editor starts right past the button, which it leaves uncovered.
+        EXPECT_EQ(places.back().FromStart, 0) << RowModeName(mode) << ", " << bidi;
+        TRect overlap;
+        EXPECT_FALSE(IntersectRect(overlap, e, painted.Strip)) << RowModeName(mode) << ", " << bidi;
+      }
+    }
+    EXPECT_EQ(places[1], places[0]) << RowModeName(mode) << ": a right-to-left grid places its mirror image";
+    EXPECT_EQ(places[2], places[0]) << RowModeName(mode) << ": reading right to left alone moves nothing";
+  }
+}
+
+}  // namespace
