@@ -1,5 +1,6 @@
 // The row detail panel's expand button in every way the grid shows rows, in either direction:
-// the open editor leaves the button and the group bands where they are painted.
+// the open editor leaves the button and the group bands where they are painted, a row refused
+// a panel shows no button, and a grid without data paints no button at all.
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 
@@ -61,6 +62,15 @@ TPaintedFirstCells PaintFirstCells(TRowModeGrid& G) {
   return found;
 }
 
+// Whether the rectangle, as far as it is in view, holds a single colour; its last line is left
+// out, where a grid line may run.
+bool PaintedInOneColour(const QImage& Image, const TRect& R) {
+  for (Integer y = R.Top; y < std::min<Integer>(R.Bottom - 1, Image.height()); ++y)
+    for (Integer x = R.Left; x < std::min<Integer>(R.Right, Image.width()); ++x)
+      if (Image.pixel(x, y) != Image.pixel(R.Left, R.Top)) return false;
+  return true;
+}
+
 // A grid of the mode with the expand buttons on, the first column hidden so that the name
 // column is the first visible one, wide enough for its editor beside the button.
 void PrepareButtons(TRowModeGrid& G, TBiDiMode Mode) {
@@ -113,6 +123,49 @@ TEST(RowDetailModes, TheEditorLeavesTheButtonAndTheBandsWhereEitherDirectionPain
     EXPECT_EQ(places[1], places[0]) << RowModeName(mode) << ": a right-to-left grid places its mirror image";
     EXPECT_EQ(places[2], places[0]) << RowModeName(mode) << ": reading right to left alone moves nothing";
   }
+}
+
+TEST(RowDetailModes, ARowRefusedAPanelShowsNoButtonInItsStrip) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      // Records with even numbers have no panel; the painted row's record is the current one.
+      g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool& Has) {
+        Has = g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
+      };
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      Integer refused = 0, allowed = 0;
+      for (const auto& [row, cell] : cells.Rows) {
+        const bool even = cell.Name.section(QLatin1Char(' '), -1).toInt() % 2 == 0;
+        ++(even ? refused : allowed);
+        EXPECT_EQ(PaintedInOneColour(cells.Image, cell.Strip), even)
+            << RowModeName(mode) << ", " << bidi << ", " << cell.Name.toStdString()
+            << (even ? ": an empty strip" : ": a button");
+      }
+      EXPECT_GT(refused, 0) << RowModeName(mode);
+      EXPECT_GT(allowed, 0) << RowModeName(mode);
+    }
+}
+
+TEST(RowDetailModes, AGridWithoutDataPaintsOnlyTheColumnColourWhereTheButtonWouldBe) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      g.Data->Close();
+      QApplication::processEvents();
+      ASSERT_LT(g.Grid->HeaderRowCount(), g.Grid->RowCount()) << RowModeName(mode);
+      const QImage image = GrabClient(g.Grid);
+      const Integer gridCol = g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : g.NameColumn()->Index());
+      const TRect cell = g.Grid->CellRect(gridCol, g.Grid->HeaderRowCount());
+      const Integer button = TCustomDBGridX::DetailButtonWidth;
+      const TRect strip = g.Grid->UseRightToLeftAlignment() ? TRect(cell.Right - button, cell.Top, cell.Right, cell.Bottom)
+                                                            : TRect(cell.Left, cell.Top, cell.Left + button, cell.Bottom);
+      EXPECT_TRUE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ", " << bidi << ": no button";
+      EXPECT_EQ(QColorToColor(image.pixelColor(strip.Left, strip.Top)), ColorToRGB(g.NameColumn()->Color()))
+          << RowModeName(mode) << ", " << bidi;
+    }
 }
 
 }  // namespace
