@@ -1,6 +1,7 @@
 // The row detail panel's expand button in every way the grid shows rows, in either direction:
 // the open editor leaves the button and the group bands where they are painted, a row refused
-// a panel shows no button, and a grid without data paints no button at all.
+// a panel shows no button, and a grid without data paints no button at all; the title's filter
+// button is pressed where it is painted.
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 
@@ -165,6 +166,27 @@ TEST(RowDetailModes, AGridWithoutDataPaintsOnlyTheColumnColourWhereTheButtonWoul
       EXPECT_TRUE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ", " << bidi << ": no button";
       EXPECT_EQ(QColorToColor(image.pixelColor(strip.Left, strip.Top)), ColorToRGB(g.NameColumn()->Color()))
           << RowModeName(mode) << ", " << bidi;
+    }
+}
+
+// The title's filter button stands at the far end of its column from where the columns start:
+// a press there, where it is painted, opens the column's filter list in either direction.
+TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->STFilter()->SetVisible(true);
+      g.Grid->STFilter()->SetLocation(stflInTitleFilterX);
+      QApplication::processEvents();
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_FALSE(cells.Rows.empty()) << RowModeName(mode);
+      const TRect column = cells.Rows.begin()->second.Text;
+      const TRect title = g.Grid->CellRect(0, 0);
+      const Integer farEnd = g.Grid->UseRightToLeftAlignment() ? column.Left + 4 : column.Right - 4;
+      g.Click(TPoint(farEnd, (title.Top + title.Bottom) / 2));
+      EXPECT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode) << ", " << bidi;
+      EXPECT_EQ(g.Grid->FilterDropDownColumn(), g.NameColumn()) << RowModeName(mode) << ", " << bidi;
     }
 }
 
