@@ -196,7 +196,11 @@ void TCustomDBGridX::FilterListKeyDown(Word& Key, TShiftState Shift) {
 bool TCustomDBGridX::FilterButtonHit(const TPoint& P, TRect CellRect, TRect& ButtonRect) const {
   const Integer width = Flat() ? FlatButtonWidth + 1 : GetSystemMetrics(SM_CXVSCROLL);
   if (FOptionsX.Contains(dghFixed3D)) CellRect = TRect(CellRect.Left + 1, CellRect.Top + 1, CellRect.Right - 1, CellRect.Bottom - 1);
-  ButtonRect = TRect(CellRect.Right - std::min(width, CellRect.Width() / 2), CellRect.Top, CellRect.Right, CellRect.Bottom);
+  const Integer buttonWidth = std::min(width, CellRect.Width() / 2);
+  // The button stands at the far end of the cell from where the columns start, as it is painted.
+  ButtonRect = UseRightToLeftAlignment()
+                   ? TRect(CellRect.Left, CellRect.Top, CellRect.Left + buttonWidth, CellRect.Bottom)
+                   : TRect(CellRect.Right - buttonWidth, CellRect.Top, CellRect.Right, CellRect.Bottom);
   if (FEditButtonHeight < CellRect.Height()) {
     ButtonRect.Top = (CellRect.Top + CellRect.Bottom - FEditButtonHeight) / 2;
     ButtonRect.Bottom = ButtonRect.Top + FEditButtonHeight;

@@ -69,18 +69,6 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
         PaintGroupRow(dataCol, R, State, node);
         break;
       }
-      if (FVisibleColumns.Count() > 0 && FColumns->Items(dataCol) == FVisibleColumns[0]) {
-        if (FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
-          PaintGroupIndent(dataRow, R, FDataGrouping->ActiveLevelCount());
-          R.Left += FGroupIndentWidth;
-        }
-        if (TreeViewShown()) {
-          const Integer indent = TreeNodeIndentOf(RecordIndexOfDataRow(dataRow));
-          PaintTreeLines(dataRow, R, State);
-          R.Left += indent;
-        }
-        R.Left += PaintRowDetailArea(dataRow, State, R);
-      }
       PaintDataCell(ACol, ARow, dataCol, dataRow, R, State);
       break;
     case carFooter: PaintFooterCell(ACol, ARow, dataCol, dataRow, R, State); break;
@@ -493,6 +481,13 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
     return;
   }
   TScopeGuard leave([this] { LeavePaintedRecord(); });
+  // The first visible column leads with the row's group bands (the row panel makes room for
+  // them itself), its tree lines and its expand button: only in a row that shows a record.
+  const bool firstVisible = FVisibleColumns.Count() > 0 && column == FVisibleColumns[0];
+  if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
+    PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
+    R.Left += FGroupIndentWidth;
+  }
   TColor background = column->Color();
   // A data set that cannot number its records is counted by the sum list's virtual records.
   const bool virtualNumbers = !DataSet()->IsSequenced() && FSumList->Active() && FSumList->VirtualRecords();
@@ -511,6 +506,25 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   FCellParamsFont->Assign(column->Font());
   FireGetCellParams(column, FCellParamsFont.get(), FCellParams->Background, State);
   column->FireGetCellParams(false, FCellParams.get());
+  bool detail = FRowDetailPanel->Active();
+  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, detail);
+  if (firstVisible) {
+    // The tree lines and the button tell the current row by the grid's own current record.
+    LeavePaintedRecord();
+    TScopeGuard enterAgain([&] { EnterPaintedRecord(DataRow, record); });
+    if (TreeViewShown()) {
+      PaintTreeLines(DataRow, R, State);
+      R.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
+    }
+    if (FRowDetailPanel->Active() && detail) {
+      R.Left += PaintRowDetailArea(DataRow, State, R);
+    } else if (FRowDetailPanel->Active()) {
+      // A row refused a panel keeps the button's place, empty.
+      canvas->Brush()->SetColor(background);
+      canvas->FillRect(TRect(R.Left, R.Top, std::min(R.Left + DetailButtonWidth, R.Right), R.Bottom));
+      R.Left += DetailButtonWidth;
+    }
+  }
   HideDuplicate(column, DataRow);
   bool processed = false;
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);

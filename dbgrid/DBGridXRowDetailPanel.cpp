@@ -301,21 +301,25 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   return DetailButtonInCell(UseRightToLeftAlignment() ? width - *x : *x, column, width, dataRow);
 }
 
+// The group bands and the expand button stand at the side the columns start at: the right one
+// in a right-to-left grid.
+void TCustomDBGridX::SkipAtColumnStart(TRect& R, Integer Width) const {
+  if (UseRightToLeftAlignment()) R.Right -= Width;
+  else R.Left += Width;
+}
+
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
     const bool firstVisible = FVisibleColumns.Count() > 0 && FRowPanelColumn == FVisibleColumns[0]->Index();
-    if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) {
-      if (UseRightToLeftReading()) R.Right -= DetailButtonWidth;
-      else R.Left += DetailButtonWidth;
-    }
+    if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
     return;
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
   // The indent and the expand button stand in the first visible column, hidden columns before it or not.
   const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
-  if (FDataGrouping->IsGroupingWorking() && firstVisible) R.Left += FGroupIndentWidth;
-  if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) R.Left += DetailButtonWidth;
+  if (FDataGrouping->IsGroupingWorking() && firstVisible) SkipAtColumnStart(R, FGroupIndentWidth);
+  if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
   if (FRowDetailPanel->Shown() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
 }
 

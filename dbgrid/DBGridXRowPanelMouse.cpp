@@ -26,7 +26,9 @@ TRect TCustomDBGridX::PanelColumnRect(Integer ACol, Integer ARow, Integer Index)
   Integer dataCol = 0, dataRow = 0;
   const bool data = GetCellType(ACol, ARow, dataCol, dataRow).RowKind == carData;
   const TRowPanelRectX& r = FRowPanelRects[size_t(Index)];
-  const Integer x = left + (data ? r.IndentedLeft : r.Left);
+  Integer x = left + (data ? r.IndentedLeft : r.Left);
+  // A right-to-left grid paints the panel's layout from its right end, as the hit tests read it.
+  if (UseRightToLeftAlignment()) x = 2 * left + FRowPanelWidth - x - r.Width;
   return TRect(x, top + r.Top, x + r.Width, top + r.Top + r.Height);
 }
 

@@ -72,18 +72,10 @@ void TCustomDBGridX::PaintRowPanelData(Integer ACol, Integer ARow, Integer DataR
   for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
-    TRect cell = PlacedRect(R, r.IndentedLeft, r.Top, r.IndentedWidth - (r.IndentedLeft - r.Left), r.Height);
+    const TRect cell = PlacedRect(R, r.IndentedLeft, r.Top, r.IndentedWidth - (r.IndentedLeft - r.Left), r.Height);
     PaintPanelLines(canvas, cell, R, lineColor);
     const TGridDrawState state = PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect),
                                                   IsFocusOwner(), i == FHotPanelColumn);
-    // The first visible column starts with the row's tree indent, then the expand button.
-    if (FColumns->Items(i) == FVisibleColumns[0]) {
-      if (TreeViewShown()) {
-        PaintTreeLines(DataRow, cell, state);
-        cell.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
-      }
-      cell.Left += PaintRowDetailArea(DataRow, State, cell);
-    }
     PaintDataCell(ACol, ARow, i, DataRow, cell, state);
   }
 }

@@ -1,0 +1,193 @@
+// The row detail panel's expand button in every way the grid shows rows, in either direction:
+// the open editor leaves the button and the group bands where they are painted, a row refused
+// a panel shows no button, and a grid without data paints no button at all; the title's filter
+// button is pressed where it is painted.
+#include "DBGridXEditTestSupport.h"
+#include "RowModeGrid.h"
+
+namespace {
+
+using dbgridtest::AllRowModes;
+using dbgridtest::GrabClient;
+using dbgridtest::PressKey;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+// A painted rectangle as the screen shows it: the grid paints in its own left-to-right
+// coordinates, which a right-to-left grid mirrors over its client width.
+TRect OnScreen(TRowModeGrid& G, const TRect& Painted, Integer MirrorWidth) {
+  if (!G.Grid->UseRightToLeftAlignment()) return Painted;
+  return TRect(MirrorWidth - Painted.Right, Painted.Top, MirrorWidth - Painted.Left, Painted.Bottom);
+}
+
+// Where the first visible column's cell of each data row was painted (after its indents and
+// its expand button), as the screen shows it, with the place of the button's strip before it
+// and the record's name.
+struct TPaintedFirstCell {
+  String Name;
+  TRect Text;
+  TRect Strip;
+};
+
+struct TPaintedFirstCells {
+  QImage Image;
+  std::map<Integer, TPaintedFirstCell> Rows;
+};
+
+TPaintedFirstCells PaintFirstCells(TRowModeGrid& G) {
+  TPaintedFirstCells found;
+  TColumnX* first = G.NameColumn();
+  const Integer gridCol = G.Grid->ColumnToGridCol(G.Grid->RowPanel()->Active() ? 0 : first->Index());
+  Integer cellRight = 0;
+  G.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+    if (Column != first) return;
+    for (Integer row = G.Grid->FixedRows(); row < G.Grid->RowCount(); ++row) {
+      const TRect cell = G.Grid->CellRect(gridCol, row);
+      if (cell.Top != Rect.Top) continue;
+      found.Rows[row] = {Column->Field()->AsString(), Rect, Rect};
+      cellRight = cell.Right;
+    }
+  };
+  G.Grid->Invalidate();
+  found.Image = GrabClient(G.Grid);
+  G.Grid->OnDrawColumnCell = nullptr;
+  // Painting reads the cells unmirrored, the rest of the grid as the screen shows them.
+  const Integer mirrorWidth = G.Grid->CellRect(gridCol, G.Grid->Row()).Left + cellRight;
+  const Integer button = TCustomDBGridX::DetailButtonWidth;
+  for (auto& [row, cell] : found.Rows) {
+    const TRect painted = cell.Text;
+    cell.Text = OnScreen(G, painted, mirrorWidth);
+    cell.Strip = OnScreen(G, TRect(painted.Left - button, painted.Top, painted.Left, painted.Bottom), mirrorWidth);
+  }
+  return found;
+}
+
+// Whether the rectangle, as far as it is in view, holds a single colour; its last line is left
+// out, where a grid line may run.
+bool PaintedInOneColour(const QImage& Image, const TRect& R) {
+  for (Integer y = R.Top; y < std::min<Integer>(R.Bottom - 1, Image.height()); ++y)
+    for (Integer x = R.Left; x < std::min<Integer>(R.Right, Image.width()); ++x)
+      if (Image.pixel(x, y) != Image.pixel(R.Left, R.Top)) return false;
+  return true;
+}
+
+// A grid of the mode with the expand buttons on, the first column hidden so that the name
+// column is the first visible one, wide enough for its editor beside the button.
+void PrepareButtons(TRowModeGrid& G, TBiDiMode Mode) {
+  G.Grid->SetOptions(G.Grid->Options() + TDBGridOptions{dgEditing});
+  G.Grid->Columns()->Items(0)->SetVisible(false);
+  G.NameColumn()->SetWidth(140);
+  G.Grid->RowDetailPanel()->SetActive(true);
+  G.Grid->SetBiDiMode(Mode);
+  QApplication::processEvents();
+}
+
+// The open editor's distance from both ends of the painted first cell, measured from the side
+// the columns start at, with its top and bottom.
+struct TEditorPlace {
+  Integer FromStart, FromEnd, Top, Bottom;
+  bool operator==(const TEditorPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TEditorPlace& P) {
+  return Out << "{" << P.FromStart << ", " << P.FromEnd << ", " << P.Top << ", " << P.Bottom << "}";
+}
+
+TEST(RowDetailModes, TheEditorLeavesTheButtonAndTheBandsWhereEitherDirectionPaintsThem) {
+  for (TRowModeCase mode : AllRowModes()) {
+    std::vector<TEditorPlace> places;
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      g.Grid->SetFocus();
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      TInplaceEdit* editor = g.Grid->InplaceEditor();
+      ASSERT_TRUE(g.Grid->EditorMode() && editor) << RowModeName(mode) << ", " << bidi;
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << RowModeName(mode) << ", " << bidi;
+      const TPaintedFirstCell& painted = cells.Rows.at(g.Grid->Row());
+      const TRect e = editor->BoundsRect();
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      places.push_back(mirrored ? TEditorPlace{painted.Text.Right - e.Right, e.Left - painted.Text.Left, e.Top, e.Bottom}
+                                : TEditorPlace{e.Left - painted.Text.Left, painted.Text.Right - e.Right, e.Top, e.Bottom});
+      if (mode != TRowModeCase::TreeView) {
+        // Without a tree the editor starts right past the button, which it leaves uncovered.
+        EXPECT_EQ(places.back().FromStart, 0) << RowModeName(mode) << ", " << bidi;
+        TRect overlap;
+        EXPECT_FALSE(IntersectRect(overlap, e, painted.Strip)) << RowModeName(mode) << ", " << bidi;
+      }
+    }
+    EXPECT_EQ(places[1], places[0]) << RowModeName(mode) << ": a right-to-left grid places its mirror image";
+    EXPECT_EQ(places[2], places[0]) << RowModeName(mode) << ": reading right to left alone moves nothing";
+  }
+}
+
+TEST(RowDetailModes, ARowRefusedAPanelShowsNoButtonInItsStrip) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      // Records with even numbers have no panel; the painted row's record is the current one.
+      g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool& Has) {
+        Has = g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
+      };
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      Integer refused = 0, allowed = 0;
+      for (const auto& [row, cell] : cells.Rows) {
+        const bool even = cell.Name.section(QLatin1Char(' '), -1).toInt() % 2 == 0;
+        ++(even ? refused : allowed);
+        EXPECT_EQ(PaintedInOneColour(cells.Image, cell.Strip), even)
+            << RowModeName(mode) << ", " << bidi << ", " << cell.Name.toStdString()
+            << (even ? ": an empty strip" : ": a button");
+      }
+      EXPECT_GT(refused, 0) << RowModeName(mode);
+      EXPECT_GT(allowed, 0) << RowModeName(mode);
+    }
+}
+
+TEST(RowDetailModes, AGridWithoutDataPaintsOnlyTheColumnColourWhereTheButtonWouldBe) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      g.Data->Close();
+      QApplication::processEvents();
+      ASSERT_LT(g.Grid->HeaderRowCount(), g.Grid->RowCount()) << RowModeName(mode);
+      const QImage image = GrabClient(g.Grid);
+      const Integer gridCol = g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : g.NameColumn()->Index());
+      const TRect cell = g.Grid->CellRect(gridCol, g.Grid->HeaderRowCount());
+      const Integer button = TCustomDBGridX::DetailButtonWidth;
+      const TRect strip = g.Grid->UseRightToLeftAlignment() ? TRect(cell.Right - button, cell.Top, cell.Right, cell.Bottom)
+                                                            : TRect(cell.Left, cell.Top, cell.Left + button, cell.Bottom);
+      EXPECT_TRUE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ", " << bidi << ": no button";
+      EXPECT_EQ(QColorToColor(image.pixelColor(strip.Left, strip.Top)), ColorToRGB(g.NameColumn()->Color()))
+          << RowModeName(mode) << ", " << bidi;
+    }
+}
+
+// The title's filter button stands at the far end of its column from where the columns start:
+// a press there, where it is painted, opens the column's filter list in either direction.
+TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->STFilter()->SetVisible(true);
+      g.Grid->STFilter()->SetLocation(stflInTitleFilterX);
+      QApplication::processEvents();
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_FALSE(cells.Rows.empty()) << RowModeName(mode);
+      const TRect column = cells.Rows.begin()->second.Text;
+      const TRect title = g.Grid->CellRect(0, 0);
+      const Integer farEnd = g.Grid->UseRightToLeftAlignment() ? column.Left + 4 : column.Right - 4;
+      g.Click(TPoint(farEnd, (title.Top + title.Bottom) / 2));
+      EXPECT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode) << ", " << bidi;
+      EXPECT_EQ(g.Grid->FilterDropDownColumn(), g.NameColumn()) << RowModeName(mode) << ", " << bidi;
+    }
+}
+
+}  // namespace
