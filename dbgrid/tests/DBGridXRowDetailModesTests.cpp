@@ -1,7 +1,8 @@
 // The row detail panel's expand button in every way the grid shows rows, in either direction:
 // the open editor leaves the button and the group bands where they are painted, a row refused
 // a panel shows no button, and a grid without data paints no button at all; the title's filter
-// button is pressed where it is painted.
+// button is pressed where it is painted; the button and the row panel's columns take the
+// pixels painted for them, to the last.
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 
@@ -188,6 +189,33 @@ TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
       EXPECT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode) << ", " << bidi;
       EXPECT_EQ(g.Grid->FilterDropDownColumn(), g.NameColumn()) << RowModeName(mode) << ", " << bidi;
     }
+}
+
+// A panel column takes the pixels from its painted start to its grid line, in either direction:
+// one pixel past either end is its neighbour's.
+TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    TRowModeGrid g(TRowModeCase::RowPanel);
+    // Presses at a border would size its column rather than make one current.
+    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+    g.Grid->SetBiDiMode(bidi);
+    g.GoTo(5);
+    TColumnX* name = g.NameColumn();
+    const TRect r = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), g.Grid->Row(), name->Index());
+    const bool mirrored = g.Grid->UseRightToLeftAlignment();
+    const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
+    const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
+    const Integer y = (r.Top + r.Bottom) / 2;
+    const auto columnAt = [&](Integer X) {
+      g.Click({X, y});
+      return g.Grid->SelectedColumn()->FieldName().toStdString();
+    };
+    const char* direction = mirrored ? "right to left" : "left to right";
+    EXPECT_EQ(columnAt(first - step), "id") << direction << ": before the first pixel";
+    EXPECT_EQ(columnAt(first), "name") << direction << ": the first pixel";
+    EXPECT_EQ(columnAt(last), "name") << direction << ": the line's last pixel";
+    EXPECT_EQ(columnAt(last + step), "dept") << direction << ": past the line";
+  }
 }
 
 }  // namespace
