@@ -191,6 +191,27 @@ TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
     }
 }
 
+// The button's strip ends on the pixel its painting does, in either direction: a click on the
+// strip's last pixel opens the panel, one on the pixel past it not.
+TEST(RowDetailModes, TheButtonTakesTheLastPixelOfItsStripButNoMoreEitherWay) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bidi);
+      g.GoTo(5);
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << RowModeName(mode) << ", " << bidi;
+      const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
+      const Integer y = (strip.Top + strip.Bottom) / 2;
+      g.Click({past, y});
+      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << RowModeName(mode) << ", " << bidi << ": past the strip";
+      g.Click({last, y});
+      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << RowModeName(mode) << ", " << bidi << ": the strip's last pixel";
+    }
+}
+
 // A panel column takes the pixels from its painted start to its grid line, in either direction:
 // one pixel past either end is its neighbour's.
 TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
