@@ -239,4 +239,48 @@ TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherW
   }
 }
 
+// A grouped row panel paints its group bands before the panel's columns; in either direction
+// the button and the columns take the pixels painted for them, to the last and no more.
+TEST(RowDetailModes, AGroupedRowPanelTakesTheButtonAndItsColumnsWhereTheyArePainted) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const char* direction = bidi == bdRightToLeft ? "right to left" : "left to right";
+    {
+      TRowModeGrid g(TRowModeCase::Grouped);
+      g.Grid->RowPanel()->SetActive(true);
+      PrepareButtons(g, bidi);
+      g.GoTo(5);
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << direction;
+      const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
+      const Integer y = (strip.Top + strip.Bottom) / 2;
+      g.Click({past, y});
+      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << direction << ": past the strip";
+      g.Click({last, y});
+      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << direction << ": the strip's last pixel";
+    }
+    TRowModeGrid g(TRowModeCase::Grouped);
+    g.Grid->RowPanel()->SetActive(true);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+    g.Grid->SetBiDiMode(bidi);
+    g.GoTo(5);
+    const TPaintedFirstCells cells = PaintFirstCells(g);
+    ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << direction;
+    const TRect r = cells.Rows.at(g.Grid->Row()).Text;
+    const bool mirrored = g.Grid->UseRightToLeftAlignment();
+    const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
+    const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
+    const Integer y = (r.Top + r.Bottom) / 2;
+    const auto columnAt = [&](Integer X) {
+      g.Click({X, y});
+      return g.Grid->SelectedColumn()->FieldName().toStdString();
+    };
+    EXPECT_EQ(columnAt(first - step), "id") << direction << ": before the first pixel";
+    EXPECT_EQ(columnAt(first), "name") << direction << ": the first pixel";
+    EXPECT_EQ(columnAt(last), "name") << direction << ": the line's last pixel";
+    EXPECT_EQ(columnAt(last + step), "dept") << direction << ": past the line";
+  }
+}
+
 }  // namespace
