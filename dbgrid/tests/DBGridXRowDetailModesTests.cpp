@@ -191,96 +191,78 @@ TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
     }
 }
 
+// Every row mode, and group rows shown in a row panel, whose group bands stand before the
+// panel's columns.
+struct TPanelCase {
+  TRowModeCase Mode;
+  bool RowPanel;
+};
+
+std::vector<TPanelCase> ModesAndAGroupedRowPanel() {
+  std::vector<TPanelCase> cases;
+  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, mode == TRowModeCase::RowPanel});
+  cases.push_back({TRowModeCase::Grouped, true});
+  return cases;
+}
+
+std::string CaseName(const TPanelCase& Case, TBiDiMode Bidi) {
+  const bool groupedPanel = Case.RowPanel && Case.Mode != TRowModeCase::RowPanel;
+  return std::string(RowModeName(Case.Mode)) + (groupedPanel ? " in a row panel" : "") +
+         (Bidi == bdRightToLeft ? ", right to left" : ", left to right");
+}
+
 // The button's strip ends on the pixel its painting does, in either direction: a click on the
 // strip's last pixel opens the panel, one on the pixel past it not.
 TEST(RowDetailModes, TheButtonTakesTheLastPixelOfItsStripButNoMoreEitherWay) {
-  for (TRowModeCase mode : AllRowModes())
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      TRowModeGrid g(mode);
+      const std::string what = CaseName(c, bidi);
+      TRowModeGrid g(c.Mode);
+      g.Grid->RowPanel()->SetActive(c.RowPanel);
       PrepareButtons(g, bidi);
       g.GoTo(5);
       const TPaintedFirstCells cells = PaintFirstCells(g);
-      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << RowModeName(mode) << ", " << bidi;
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
       const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
       const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
       const Integer y = (strip.Top + strip.Bottom) / 2;
       g.Click({past, y});
-      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << RowModeName(mode) << ", " << bidi << ": past the strip";
+      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << what << ": past the strip";
       g.Click({last, y});
-      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << RowModeName(mode) << ", " << bidi << ": the strip's last pixel";
+      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what << ": the strip's last pixel";
     }
 }
 
-// A panel column takes the pixels from its painted start to its grid line, in either direction:
-// one pixel past either end is its neighbour's.
+// A panel column takes the pixels from its painted start to its grid line, in either direction
+// and beside group bands too: one pixel past either end is its neighbour's.
 TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
-  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-    TRowModeGrid g(TRowModeCase::RowPanel);
-    // Presses at a border would size its column rather than make one current.
-    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
-    g.Grid->SetBiDiMode(bidi);
-    g.GoTo(5);
-    TColumnX* name = g.NameColumn();
-    const TRect r = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), g.Grid->Row(), name->Index());
-    const bool mirrored = g.Grid->UseRightToLeftAlignment();
-    const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
-    const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
-    const Integer y = (r.Top + r.Bottom) / 2;
-    const auto columnAt = [&](Integer X) {
-      g.Click({X, y});
-      return g.Grid->SelectedColumn()->FieldName().toStdString();
-    };
-    const char* direction = mirrored ? "right to left" : "left to right";
-    EXPECT_EQ(columnAt(first - step), "id") << direction << ": before the first pixel";
-    EXPECT_EQ(columnAt(first), "name") << direction << ": the first pixel";
-    EXPECT_EQ(columnAt(last), "name") << direction << ": the line's last pixel";
-    EXPECT_EQ(columnAt(last + step), "dept") << direction << ": past the line";
-  }
-}
-
-// A grouped row panel paints its group bands before the panel's columns; in either direction
-// the button and the columns take the pixels painted for them, to the last and no more.
-TEST(RowDetailModes, AGroupedRowPanelTakesTheButtonAndItsColumnsWhereTheyArePainted) {
-  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-    const char* direction = bidi == bdRightToLeft ? "right to left" : "left to right";
-    {
-      TRowModeGrid g(TRowModeCase::Grouped);
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      if (!c.RowPanel) continue;
+      const std::string what = CaseName(c, bidi);
+      TRowModeGrid g(c.Mode);
       g.Grid->RowPanel()->SetActive(true);
-      PrepareButtons(g, bidi);
+      // Presses at a border would size its column rather than make one current.
+      g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+      g.Grid->SetBiDiMode(bidi);
       g.GoTo(5);
       const TPaintedFirstCells cells = PaintFirstCells(g);
-      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << direction;
-      const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+      const TRect r = cells.Rows.at(g.Grid->Row()).Text;
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
-      const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
-      const Integer y = (strip.Top + strip.Bottom) / 2;
-      g.Click({past, y});
-      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << direction << ": past the strip";
-      g.Click({last, y});
-      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << direction << ": the strip's last pixel";
+      const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
+      const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
+      const Integer y = (r.Top + r.Bottom) / 2;
+      const auto columnAt = [&](Integer X) {
+        g.Click({X, y});
+        return g.Grid->SelectedColumn()->FieldName().toStdString();
+      };
+      EXPECT_EQ(columnAt(first - step), "id") << what << ": before the first pixel";
+      EXPECT_EQ(columnAt(first), "name") << what << ": the first pixel";
+      EXPECT_EQ(columnAt(last), "name") << what << ": the line's last pixel";
+      EXPECT_EQ(columnAt(last + step), "dept") << what << ": past the line";
     }
-    TRowModeGrid g(TRowModeCase::Grouped);
-    g.Grid->RowPanel()->SetActive(true);
-    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
-    g.Grid->SetBiDiMode(bidi);
-    g.GoTo(5);
-    const TPaintedFirstCells cells = PaintFirstCells(g);
-    ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << direction;
-    const TRect r = cells.Rows.at(g.Grid->Row()).Text;
-    const bool mirrored = g.Grid->UseRightToLeftAlignment();
-    const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
-    const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
-    const Integer y = (r.Top + r.Bottom) / 2;
-    const auto columnAt = [&](Integer X) {
-      g.Click({X, y});
-      return g.Grid->SelectedColumn()->FieldName().toStdString();
-    };
-    EXPECT_EQ(columnAt(first - step), "id") << direction << ": before the first pixel";
-    EXPECT_EQ(columnAt(first), "name") << direction << ": the first pixel";
-    EXPECT_EQ(columnAt(last), "name") << direction << ": the line's last pixel";
-    EXPECT_EQ(columnAt(last + step), "dept") << direction << ": past the line";
-  }
 }
 
 }  // namespace
