@@ -1480,6 +1480,9 @@ private:
   // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
   // mirrors a plain cell); none when the panel has no rectangle for Column.
   std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
+  // The row panel's cell: the panel's lines and the group bands before them. A right-to-left
+  // grid mirrors the panel over this width, as it paints it.
+  Integer RowPanelCellWidth() const { return FRowPanelWidth + FGroupIndentWidth; }
   // Takes Width pixels off the client rectangle R at the side the grid's columns start at.
   void SkipAtColumnStart(TRect& R, Integer Width) const;
   // The hot panel column and its filter button under (X, Y); false outside the panel's cells.

@@ -160,7 +160,9 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   params.HideTimeout = Info.HideTimeout;
   HintFont()->Assign(Screen ? Screen->HintFont() : Font());
   params.HintFont = HintFont();
-  const TPoint inCell{Info.CursorPos.X - R.Left, Info.CursorPos.Y - R.Top};
+  // R stands where the cell is painted, which a right-to-left grid mirrors: so is the cursor.
+  const Integer cursorX = RightToLeft() ? GridClientWidth() - 1 - Info.CursorPos.X : Info.CursorPos.X;
+  const TPoint inCell{cursorX - R.Left, Info.CursorPos.Y - R.Top};
   const TPoint screen = ClientToScreen(Info.CursorPos);
   const bool current = IsActiveRow(dataRow);
   SetActiveRow(dataRow);
@@ -190,7 +192,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
       // Only the rows the painter gives buttons lose their room to them.
       if (ShowsEditButtons(column, current, current && DataCol == SelectedIndex())) {
         textRect.Right -= column->EditButtonsWidth();
-        overButton = InCellButtonsStrip(column, R, Info.CursorPos.X);
+        overButton = InCellButtonsStrip(column, R, cursorX);
       }
       if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);
       if (column->ImageList() && column->ShowImageAndText() && !listCell)

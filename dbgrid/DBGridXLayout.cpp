@@ -475,7 +475,7 @@ void TCustomDBGridX::UpdateColumnWidths() {
   if (FRowPanel->Active()) {
     LayoutRowPanel();
     for (Integer i = FIndicatorColCount; i < FullColCount(); ++i)
-      SetColWidths(i, i == FIndicatorColCount ? FRowPanelWidth + FGroupIndentWidth : hiddenWidth);
+      SetColWidths(i, i == FIndicatorColCount ? RowPanelCellWidth() : hiddenWidth);
   } else {
     for (Integer i = 0; i < FColumns->Count(); ++i) {
       const Integer gridCol = FIndicatorColCount + i;

@@ -271,8 +271,9 @@ bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer Cel
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, hasPanel);
   if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
   // The grid's direction, not the column's, places the painted button: a column that reads
-  // the other way still shows it on the grid's side, so it is taken there.
-  if (UseRightToLeftAlignment()) X = CellWidth - X;
+  // the other way still shows it on the grid's side, so it is taken there, mirrored pixel for
+  // pixel as it is painted.
+  if (UseRightToLeftAlignment()) X = CellWidth - 1 - X;
   // The button stands where the row's own indents end, as it is painted.
   const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;
   return X >= start && X < start + DetailButtonWidth;
@@ -298,7 +299,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   if (!x) return false;
   const TRowPanelRectX& own = FRowPanelRects[size_t(column->Index())];
   const Integer width = own.IndentedWidth - (own.IndentedLeft - own.Left);
-  return DetailButtonInCell(UseRightToLeftAlignment() ? width - *x : *x, column, width, dataRow);
+  return DetailButtonInCell(UseRightToLeftAlignment() ? width - 1 - *x : *x, column, width, dataRow);
 }
 
 // The group bands and the expand button stand at the side the columns start at: the right one

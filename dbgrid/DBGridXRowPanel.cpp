@@ -109,20 +109,23 @@ void TCustomDBGridX::SortColumnsByPanelPosition() {
 }
 
 TColumnX* TCustomDBGridX::PanelColumnAtPoint(TPoint Point, bool Plain) const {
-  if (UseRightToLeftAlignment()) Point.X = FRowPanelWidth - Point.X;
+  // A right-to-left panel is painted mirrored pixel for pixel, its last pixel being the layout's first.
+  if (UseRightToLeftAlignment()) Point.X = RowPanelCellWidth() - 1 - Point.X;
   const Integer right = FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const Integer bottom = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   for (Integer i = 0; i < Integer(FRowPanelRects.size()) && i < FColumns->Count(); ++i) {
+    if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
-    const Integer left = Plain ? r.Left : r.IndentedLeft, width = Plain ? r.Width : r.IndentedWidth;
-    if (Point.X >= left && Point.X < left + width + right && Point.Y >= r.Top && Point.Y < r.Top + r.Height + bottom)
+    // The group bands stand before an indented column, which keeps its own width after them.
+    const Integer left = Plain ? r.Left : r.IndentedLeft;
+    if (Point.X >= left && Point.X < left + r.Width + right && Point.Y >= r.Top && Point.Y < r.Top + r.Height + bottom)
       return FColumns->Items(i);
   }
   return nullptr;
 }
 
 TColumnX* TCustomDBGridX::PanelCellAtPoint(TPoint Point, TRect& Rect, bool WithLines) const {
-  if (UseRightToLeftAlignment()) Point.X = FRowPanelWidth - Point.X;
+  if (UseRightToLeftAlignment()) Point.X = RowPanelCellWidth() - 1 - Point.X;
   const Integer right = WithLines && FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const Integer bottom = WithLines && FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   Rect = TRect();

@@ -28,7 +28,7 @@ TRect TCustomDBGridX::PanelColumnRect(Integer ACol, Integer ARow, Integer Index)
   const TRowPanelRectX& r = FRowPanelRects[size_t(Index)];
   Integer x = left + (data ? r.IndentedLeft : r.Left);
   // A right-to-left grid paints the panel's layout from its right end, as the hit tests read it.
-  if (UseRightToLeftAlignment()) x = 2 * left + FRowPanelWidth - x - r.Width;
+  if (UseRightToLeftAlignment()) x = 2 * left + RowPanelCellWidth() - x - r.Width;
   return TRect(x, top + r.Top, x + r.Width, top + r.Top + r.Height);
 }
 
@@ -40,7 +40,7 @@ TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y
 std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
   if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
   Integer x = X - R.Left + LeftColOffset();
-  if (UseRightToLeftAlignment()) x = FRowPanelWidth - 1 - x;
+  if (UseRightToLeftAlignment()) x = RowPanelCellWidth() - 1 - x;
   return x - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
 }
 

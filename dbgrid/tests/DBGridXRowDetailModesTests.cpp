@@ -1,7 +1,8 @@
 // The row detail panel's expand button in every way the grid shows rows, in either direction:
 // the open editor leaves the button and the group bands where they are painted, a row refused
 // a panel shows no button, and a grid without data paints no button at all; the title's filter
-// button is pressed where it is painted.
+// button is pressed where it is painted; the button and the row panel's columns take the
+// pixels painted for them, to the last.
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 
@@ -187,6 +188,80 @@ TEST(RowDetailModes, ATitlesFilterButtonIsPressedWhereEitherDirectionPaintsIt) {
       g.Click(TPoint(farEnd, (title.Top + title.Bottom) / 2));
       EXPECT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode) << ", " << bidi;
       EXPECT_EQ(g.Grid->FilterDropDownColumn(), g.NameColumn()) << RowModeName(mode) << ", " << bidi;
+    }
+}
+
+// Every row mode, and group rows shown in a row panel, whose group bands stand before the
+// panel's columns.
+struct TPanelCase {
+  TRowModeCase Mode;
+  bool RowPanel;
+};
+
+std::vector<TPanelCase> ModesAndAGroupedRowPanel() {
+  std::vector<TPanelCase> cases;
+  for (TRowModeCase mode : AllRowModes()) cases.push_back({mode, mode == TRowModeCase::RowPanel});
+  cases.push_back({TRowModeCase::Grouped, true});
+  return cases;
+}
+
+std::string CaseName(const TPanelCase& Case, TBiDiMode Bidi) {
+  const bool groupedPanel = Case.RowPanel && Case.Mode != TRowModeCase::RowPanel;
+  return std::string(RowModeName(Case.Mode)) + (groupedPanel ? " in a row panel" : "") +
+         (Bidi == bdRightToLeft ? ", right to left" : ", left to right");
+}
+
+// The button's strip ends on the pixel its painting does, in either direction: a click on the
+// strip's last pixel opens the panel, one on the pixel past it not.
+TEST(RowDetailModes, TheButtonTakesTheLastPixelOfItsStripButNoMoreEitherWay) {
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = CaseName(c, bidi);
+      TRowModeGrid g(c.Mode);
+      g.Grid->RowPanel()->SetActive(c.RowPanel);
+      PrepareButtons(g, bidi);
+      g.GoTo(5);
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+      const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
+      const Integer y = (strip.Top + strip.Bottom) / 2;
+      g.Click({past, y});
+      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << what << ": past the strip";
+      g.Click({last, y});
+      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what << ": the strip's last pixel";
+    }
+}
+
+// A panel column takes the pixels from its painted start to its grid line, in either direction
+// and beside group bands too: one pixel past either end is its neighbour's.
+TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      if (!c.RowPanel) continue;
+      const std::string what = CaseName(c, bidi);
+      TRowModeGrid g(c.Mode);
+      g.Grid->RowPanel()->SetActive(true);
+      // Presses at a border would size its column rather than make one current.
+      g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+      g.Grid->SetBiDiMode(bidi);
+      g.GoTo(5);
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+      const TRect r = cells.Rows.at(g.Grid->Row()).Text;
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      const Integer line = g.Grid->GridLineWidth(), step = mirrored ? -1 : 1;
+      const Integer first = mirrored ? r.Right - 1 : r.Left, last = mirrored ? r.Left - line : r.Right - 1 + line;
+      const Integer y = (r.Top + r.Bottom) / 2;
+      const auto columnAt = [&](Integer X) {
+        g.Click({X, y});
+        return g.Grid->SelectedColumn()->FieldName().toStdString();
+      };
+      EXPECT_EQ(columnAt(first - step), "id") << what << ": before the first pixel";
+      EXPECT_EQ(columnAt(first), "name") << what << ": the first pixel";
+      EXPECT_EQ(columnAt(last), "name") << what << ": the line's last pixel";
+      EXPECT_EQ(columnAt(last + step), "dept") << what << ": past the line";
     }
 }
 

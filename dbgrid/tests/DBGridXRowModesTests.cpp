@@ -1249,67 +1249,74 @@ TColumnX* NameWithWideButton(TRowModeGrid& G) {
   return name;
 }
 
-// The tool-tip at FromRight pixels left of the right end of record Id's name cell, the
-// column made Width wide; empty when the record shows in no row.
+// The tool-tip at FromRight pixels short of the far end of record Id's name cell (its left end
+// in a right-to-left grid, which mirrors the painted cell), the column made Width wide; empty
+// when the record shows in no row.
 String NameToolTipFromRight(TRowModeGrid& G, Integer Id, Integer Width, Integer FromRight) {
   G.NameColumn()->SetWidth(Width);
   QApplication::processEvents();
   const Integer row = G.RowShowing(Id);
   if (row < 0) return QStringLiteral("(record %1 not shown)").arg(Id);
   const TRect cell = G.Painted().at(row).Cell;
-  return ToolTipAt(G, TPoint(cell.Right - FromRight, (cell.Top + cell.Bottom) / 2)).HintStr;
+  const Integer painted = cell.Right - FromRight;
+  const Integer x = G.Grid->UseRightToLeftAlignment() ? G.Grid->ClientWidth() - 1 - painted : painted;
+  return ToolTipAt(G, TPoint(x, (cell.Top + cell.Bottom) / 2)).HintStr;
 }
 
 // A tool-tip measures the text beside all the buttons a column always shows, wide ones
 // included, and none shows over any of them.
 TEST(RowModes, AToolTipLeavesOutTheRoomOfEveryButtonItsColumnAlwaysShows) {
-  for (TRowModeCase mode : AllRowModes()) {
-    TRowModeGrid g(mode);
-    TColumnX* name = NameWithWideButton(g);
-    g.GoTo(30);
-    const Integer buttons = name->EditButtonsWidth();
-    ASSERT_GE(buttons, 40) << RowModeName(mode);
-    TCanvas measure;
-    measure.SetFont(name->Font());
-    const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
-    struct Case { const char* what; Integer width; Integer fromRight; bool tip; };
-    for (const Case& c : {Case{"cut off by the wide button", text + buttons + 2, buttons + 5, true},
-                          Case{"over the wide button", 40 + buttons, buttons - 5, false}}) {
-      EXPECT_EQ(NameToolTipFromRight(g, 30, c.width, c.fromRight), c.tip ? TRowModeGrid::NameOf(30) : String())
-          << RowModeName(mode) << ", " << c.what;
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      TColumnX* name = NameWithWideButton(g);
+      g.GoTo(30);
+      const Integer buttons = name->EditButtonsWidth();
+      ASSERT_GE(buttons, 40) << RowModeName(mode);
+      TCanvas measure;
+      measure.SetFont(name->Font());
+      const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
+      struct Case { const char* what; Integer width; Integer fromRight; bool tip; };
+      for (const Case& c : {Case{"cut off by the wide button", text + buttons + 2, buttons + 5, true},
+                            Case{"over the wide button", 40 + buttons, buttons - 5, false}}) {
+        EXPECT_EQ(NameToolTipFromRight(g, 30, c.width, c.fromRight), c.tip ? TRowModeGrid::NameOf(30) : String())
+            << RowModeName(mode) << ", " << bidi << ", " << c.what;
+      }
     }
-  }
 }
 
 // With the buttons shown on the current row only, every other row's text has the whole cell:
 // its tool-tip neither leaves out the buttons' room nor keeps away from where they would be.
 TEST(RowModes, AToolTipLeavesOutTheButtonsRoomOnlyOnTheRowsThatShowThem) {
-  for (TRowModeCase mode : AllRowModes()) {
-    TRowModeGrid g(mode);
-    TColumnX* name = NameWithWideButton(g);
-    g.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsX{sebShowOnlyForCurRowX});
-    g.GoTo(30);
-    // The record nearest the current one on another row.
-    Integer other = 0;
-    for (const auto& [row, painted] : g.Painted()) {
-      const Integer id = painted.Name.startsWith(QStringLiteral("record number "))
-                             ? painted.Name.section(QLatin1Char(' '), -1).toInt() : 0;
-      if (id > 0 && id != 30 && (other == 0 || std::abs(id - 30) < std::abs(other - 30))) other = id;
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      TColumnX* name = NameWithWideButton(g);
+      g.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsX{sebShowOnlyForCurRowX});
+      g.GoTo(30);
+      // The record nearest the current one on another row.
+      Integer other = 0;
+      for (const auto& [row, painted] : g.Painted()) {
+        const Integer id = painted.Name.startsWith(QStringLiteral("record number "))
+                               ? painted.Name.section(QLatin1Char(' '), -1).toInt() : 0;
+        if (id > 0 && id != 30 && (other == 0 || std::abs(id - 30) < std::abs(other - 30))) other = id;
+      }
+      ASSERT_GT(other, 0) << RowModeName(mode);
+      const Integer buttons = name->EditButtonsWidth();
+      TCanvas measure;
+      measure.SetFont(name->Font());
+      const auto textOf = [&](Integer Id) { return measure.TextWidth(TRowModeGrid::NameOf(Id)); };
+      struct Case { const char* what; Integer id; Integer width; Integer fromRight; bool tip; };
+      for (const Case& c : {Case{"the current row, cut off by its buttons", 30, textOf(30) + buttons + 2, buttons + 5, true},
+                            Case{"another row, fitting without buttons", other, textOf(other) + buttons + 2, buttons + 5, false},
+                            Case{"the current row, over its buttons", 30, buttons + 20, buttons - 5, false},
+                            Case{"another row, where no buttons are", other, buttons + 20, buttons - 5, true}}) {
+        EXPECT_EQ(NameToolTipFromRight(g, c.id, c.width, c.fromRight), c.tip ? TRowModeGrid::NameOf(c.id) : String())
+            << RowModeName(mode) << ", " << bidi << ", " << c.what;
+      }
     }
-    ASSERT_GT(other, 0) << RowModeName(mode);
-    const Integer buttons = name->EditButtonsWidth();
-    TCanvas measure;
-    measure.SetFont(name->Font());
-    const auto textOf = [&](Integer Id) { return measure.TextWidth(TRowModeGrid::NameOf(Id)); };
-    struct Case { const char* what; Integer id; Integer width; Integer fromRight; bool tip; };
-    for (const Case& c : {Case{"the current row, cut off by its buttons", 30, textOf(30) + buttons + 2, buttons + 5, true},
-                          Case{"another row, fitting without buttons", other, textOf(other) + buttons + 2, buttons + 5, false},
-                          Case{"the current row, over its buttons", 30, buttons + 20, buttons - 5, false},
-                          Case{"another row, where no buttons are", other, buttons + 20, buttons - 5, true}}) {
-      EXPECT_EQ(NameToolTipFromRight(g, c.id, c.width, c.fromRight), c.tip ? TRowModeGrid::NameOf(c.id) : String())
-          << RowModeName(mode) << ", " << c.what;
-    }
-  }
 }
 
 }  // namespace
