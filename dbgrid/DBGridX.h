@@ -496,7 +496,7 @@ public:
   // A title dragged in the panel and dropped: Column goes on line TargetLine right after the
   // column TargetCol (first for -1); nothing when dropped on itself.
   void DropPanelColumn(TColumnX* Column, Integer TargetCol, Integer TargetLine);
-  // The column whose (plain or indented) rectangle holds Point, in panel-cell coordinates.
+  // The column whose (plain or indented) rectangle holds Point, in the panel's layout coordinates.
   TColumnX* PanelColumnAtPoint(TPoint Point, bool Plain) const;
   // The column whose plain rectangle (grown by the grid lines WithLines) holds Point; Rect is
   // that rectangle, or the last one tried when none holds it.
@@ -1480,8 +1480,11 @@ private:
   // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
   // mirrors a plain cell); none when the panel has no rectangle for Column.
   std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
-  // The row panel's cell: the panel's lines and the group bands before them. A right-to-left
-  // grid mirrors the panel over this width, as it paints it.
+  // Client X over the panel of the cell at Cell (its on-screen rectangle) as a position in the
+  // panel's layout, and back: where the panel is painted, scrolled or wider than the data area.
+  Integer PanelLayoutX(const TRect& Cell, Integer X) const;
+  Integer PanelClientX(const TRect& Cell, Integer LayoutX) const;
+  // The row panel's cell: the panel's lines and the group bands before them.
   Integer RowPanelCellWidth() const { return FRowPanelWidth + FGroupIndentWidth; }
   // Takes Width pixels off the client rectangle R at the side the grid's columns start at.
   void SkipAtColumnStart(TRect& R, Integer Width) const;

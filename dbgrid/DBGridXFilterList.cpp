@@ -217,7 +217,7 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
   if (FRowPanel->Active()) {
     // The button belongs to the panel title under the point.
     TRect panelCell;
-    Column = PanelCellAtPoint(TPoint(P.X - cell.Left + LeftColOffset(), P.Y - cell.Top), panelCell, true);
+    Column = PanelCellAtPoint(TPoint(PanelLayoutX(cell, P.X), P.Y - cell.Top), panelCell, true);
     return Column && FilterButtonHit(P, PanelColumnRect(Cell.X, Cell.Y, Column->Index()), ButtonRect);
   }
   const Integer dataCol = GridColToColumnIndex(Cell.X);

@@ -109,8 +109,6 @@ void TCustomDBGridX::SortColumnsByPanelPosition() {
 }
 
 TColumnX* TCustomDBGridX::PanelColumnAtPoint(TPoint Point, bool Plain) const {
-  // A right-to-left panel is painted mirrored pixel for pixel, its last pixel being the layout's first.
-  if (UseRightToLeftAlignment()) Point.X = RowPanelCellWidth() - 1 - Point.X;
   const Integer right = FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const Integer bottom = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   for (Integer i = 0; i < Integer(FRowPanelRects.size()) && i < FColumns->Count(); ++i) {
@@ -125,7 +123,6 @@ TColumnX* TCustomDBGridX::PanelColumnAtPoint(TPoint Point, bool Plain) const {
 }
 
 TColumnX* TCustomDBGridX::PanelCellAtPoint(TPoint Point, TRect& Rect, bool WithLines) const {
-  if (UseRightToLeftAlignment()) Point.X = RowPanelCellWidth() - 1 - Point.X;
   const Integer right = WithLines && FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const Integer bottom = WithLines && FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   Rect = TRect();

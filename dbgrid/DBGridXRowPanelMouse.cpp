@@ -22,26 +22,34 @@ constexpr Integer TitleDragScrollInterval = 60;
 TRect TCustomDBGridX::PanelColumnRect(Integer ACol, Integer ARow, Integer Index) {
   if (Index < 0 || Index >= Integer(FRowPanelRects.size())) return TRect();
   const TRect cell = CellRect(ACol, ARow);
-  const Integer left = cell.Left - LeftColOffset(), top = cell.Top;
   Integer dataCol = 0, dataRow = 0;
   const bool data = GetCellType(ACol, ARow, dataCol, dataRow).RowKind == carData;
   const TRowPanelRectX& r = FRowPanelRects[size_t(Index)];
-  Integer x = left + (data ? r.IndentedLeft : r.Left);
-  // A right-to-left grid paints the panel's layout from its right end, as the hit tests read it.
-  if (UseRightToLeftAlignment()) x = 2 * left + RowPanelCellWidth() - x - r.Width;
-  return TRect(x, top + r.Top, x + r.Width, top + r.Top + r.Height);
+  const Integer left = PanelClientX(cell, data ? r.IndentedLeft : r.Left);
+  // A right-to-left grid paints the layout's first pixel at the right, so the rectangle ends there.
+  const Integer x = UseRightToLeftAlignment() ? left + 1 - r.Width : left;
+  return TRect(x, cell.Top + r.Top, x + r.Width, cell.Top + r.Top + r.Height);
+}
+
+Integer TCustomDBGridX::PanelLayoutX(const TRect& Cell, Integer X) const {
+  // The panel is painted from the cell's unclipped start, the pixels scrolled out lying before
+  // it; a right-to-left grid paints it mirrored pixel for pixel from the cell's right edge, which
+  // the data area never clips, however wide the panel is.
+  return UseRightToLeftAlignment() ? Cell.Right - 1 - X + LeftColOffset() : X - Cell.Left + LeftColOffset();
+}
+
+Integer TCustomDBGridX::PanelClientX(const TRect& Cell, Integer LayoutX) const {
+  return UseRightToLeftAlignment() ? Cell.Right - 1 - LayoutX + LeftColOffset() : Cell.Left + LayoutX - LeftColOffset();
 }
 
 TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain) {
   const TRect cell = CellRect(Cell.X, Cell.Y);
-  return PanelColumnAtPoint(TPoint(X - cell.Left + LeftColOffset(), Y - cell.Top), Plain);
+  return PanelColumnAtPoint(TPoint(PanelLayoutX(cell, X), Y - cell.Top), Plain);
 }
 
 std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
   if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
-  Integer x = X - R.Left + LeftColOffset();
-  if (UseRightToLeftAlignment()) x = RowPanelCellWidth() - 1 - x;
-  return x - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
+  return PanelLayoutX(R, X) - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
 }
 
 void TCustomDBGridX::StretchToNextEdge(Integer Col) {

@@ -265,4 +265,50 @@ TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherW
     }
 }
 
+// A right-to-left row panel wider than the data area is read where it is painted, from the
+// cell's right edge, whether or not it is scrolled: the editor covers its painted column, a
+// press left of it reaches the column painted there, and the expand button opens the panel.
+TEST(RowDetailModes, AWideRightToLeftRowPanelIsReadWhereItIsPaintedScrolledOrNot) {
+  for (Integer scrolled : {0, 12}) {
+    const std::string what = "scrolled by " + std::to_string(scrolled);
+    TRowModeGrid g(TRowModeCase::RowPanel);
+    PrepareButtons(g, bdRightToLeft);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+    g.Grid->Columns()->Items(2)->SetWidth(400);
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+    g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+    const TRect cell = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+    ASSERT_GT(g.Grid->ColWidths(g.Grid->IndicatorColCount()), cell.Width() + 100) << what << ": wider than the data area";
+    const TPaintedFirstCells cells = PaintFirstCells(g);
+    ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+    const TPaintedFirstCell painted = cells.Rows.at(g.Grid->Row());
+    const Integer y = (painted.Text.Top + painted.Text.Bottom) / 2;
+
+    PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.Grid->EditorMode() && g.Grid->InplaceEditor()) << what;
+    EXPECT_EQ(g.Grid->InplaceEditor()->BoundsRect().Right, painted.Text.Right) << what << ": the editor's start";
+    g.Grid->SetEditorMode(false);
+
+    g.Click({painted.Text.Left - 20, y});
+    EXPECT_EQ(g.Grid->SelectedColumn()->FieldName().toStdString(), "dept") << what << ": the column painted left of it";
+    // Making a column current scrolls it into view: each press below comes back to the scroll.
+    const auto scrollBack = [&] {
+      g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+      QApplication::processEvents();
+      ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+    };
+    scrollBack();
+    g.Click({painted.Text.Left + 20, y});
+    EXPECT_EQ(g.Grid->SelectedColumn()->FieldName().toStdString(), "name") << what << ": the first column";
+    scrollBack();
+    g.Click({painted.Strip.Left + 3, y});
+    EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what << ": the expand button";
+  }
+}
+
 }  // namespace
