@@ -267,8 +267,13 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
 }
 
 bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer CellWidth, Integer DataRow) {
-  bool hasPanel = FRowDetailPanel->Active();
-  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, hasPanel);
+  bool hasPanel = FRowDetailPanel->Active() && DataRowShowsRecord(DataRow);
+  if (hasPanel && OnCheckRowHaveDetailPanel) {
+    // The handler is asked about the pressed row's record, as the painting asks about each row's.
+    EnterRowRecord(DataRow);
+    TScopeGuard restore([this] { RestoreActiveRow(); });
+    OnCheckRowHaveDetailPanel(this, hasPanel);
+  }
   if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
   // The grid's direction, not the column's, places the painted button: a column that reads
   // the other way still shows it on the grid's side, so it is taken there, mirrored pixel for

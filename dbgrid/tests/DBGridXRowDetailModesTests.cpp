@@ -311,4 +311,35 @@ TEST(RowDetailModes, AWideRightToLeftRowPanelIsReadWhereItIsPaintedScrolledOrNot
   }
 }
 
+// A press on a row's strip asks about that row's record, as the painting does, not about the
+// current one: a refused row opens nothing from an allowed current row, and an allowed row's
+// painted button opens its panel from a refused current row.
+TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
+  for (TRowModeCase mode : AllRowModes())
+    for (Integer from : {5, 6}) {
+      const std::string what = std::string(RowModeName(mode)) + ", from record " + std::to_string(from);
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bdLeftToRight);
+      g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool& Has) {
+        Has = g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
+      };
+      g.GoTo(from);
+      const bool allowedCurrent = from % 2 == 1;
+      // The nearest other row whose record is refused when the current one is allowed, and the
+      // other way round.
+      const TPaintedFirstCells cells = PaintFirstCells(g);
+      Integer target = -1;
+      for (const auto& [row, cell] : cells.Rows) {
+        const Integer id = cell.Name.section(QLatin1Char(' '), -1).toInt();
+        if (row != g.Grid->Row() && (id % 2 == 1) != allowedCurrent &&
+            (target < 0 || std::abs(row - g.Grid->Row()) < std::abs(target - g.Grid->Row())))
+          target = row;
+      }
+      ASSERT_GE(target, 0) << what;
+      const TRect strip = cells.Rows.at(target).Strip;
+      g.Click(TRowModeGrid::Middle(strip));
+      EXPECT_EQ(g.Grid->RowDetailPanel()->Shown(), !allowedCurrent) << what;
+    }
+}
+
 }  // namespace
