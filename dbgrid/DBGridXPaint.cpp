@@ -476,11 +476,16 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   canvas->SetFont(column->Font());
   canvas->Brush()->SetColor(column->Color());
   TPaintedRecordX record;
-  if (!EnterPaintedRecord(DataRow, record)) {
+  // An open but empty data set still paints its blank row whole, with no record to enter.
+  const bool entered = EnterPaintedRecord(DataRow, record);
+  if (!entered && (!FDataLink->Active() || !DataSet()->IsEmpty())) {
     canvas->FillRect(R);
     return;
   }
-  TScopeGuard leave([this] { LeavePaintedRecord(); });
+  if (!entered) record.Current = IsActiveRow(DataRow);
+  TScopeGuard leave([this, entered] {
+    if (entered) LeavePaintedRecord();
+  });
   // The first visible column leads with the row's group bands (the row panel makes room for
   // them itself), its tree lines and its expand button: only in a row that shows a record.
   const bool firstVisible = FVisibleColumns.Count() > 0 && column == FVisibleColumns[0];
@@ -510,8 +515,10 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, detail);
   if (firstVisible) {
     // The tree lines and the button tell the current row by the grid's own current record.
-    LeavePaintedRecord();
-    TScopeGuard enterAgain([&] { EnterPaintedRecord(DataRow, record); });
+    if (entered) LeavePaintedRecord();
+    TScopeGuard enterAgain([&] {
+      if (entered) EnterPaintedRecord(DataRow, record);
+    });
     if (TreeViewShown()) {
       PaintTreeLines(DataRow, R, State);
       R.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));

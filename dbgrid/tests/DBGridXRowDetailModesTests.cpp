@@ -342,4 +342,24 @@ TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
     }
 }
 
+// An open data set without records still paints its blank row whole: the expand button
+// stands in its strip, unlike in a grid without data.
+TEST(RowDetailModes, AnEmptyDataSetsBlankRowShowsTheExpandButton) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    PrepareButtons(g, bdLeftToRight);
+    g.Data->Close();
+    if (auto* query = dynamic_cast<TADOQuery*>(g.Data)) query->SQL()->SetText("SELECT * FROM t WHERE id < 0");
+    g.Data->Open();
+    QApplication::processEvents();
+    ASSERT_TRUE(g.Data->IsEmpty()) << RowModeName(mode);
+    ASSERT_LT(g.Grid->HeaderRowCount(), g.Grid->RowCount()) << RowModeName(mode);
+    const QImage image = GrabClient(g.Grid);
+    const Integer gridCol = g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : g.NameColumn()->Index());
+    const TRect cell = g.Grid->CellRect(gridCol, g.Grid->HeaderRowCount());
+    const TRect strip(cell.Left, cell.Top, cell.Left + TCustomDBGridX::DetailButtonWidth, cell.Bottom);
+    EXPECT_FALSE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ": the button";
+  }
+}
+
 }  // namespace
