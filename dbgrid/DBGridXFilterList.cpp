@@ -230,7 +230,8 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
 
 Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y, Integer X) {
   const TRect cell = CellRect(ACol, ARow);
-  const TPoint p(cell.Left + X, cell.Top + Y);
+  // A data cell's buttons are painted at its far end, which a right-to-left grid mirrors.
+  const TPoint p(ARow > 0 && RightToLeft() ? cell.Right - 1 - X : cell.Left + X, cell.Top + Y);
   if (ARow == 0) {
     TRect button;
     TColumnX* column = nullptr;

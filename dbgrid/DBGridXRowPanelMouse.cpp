@@ -228,8 +228,10 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
       return;
     }
     const bool stepped = column && SteppedCell(column);
+    // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
+    const TRect r = PanelColumnRect(Cell.X, Cell.Y, pressed);
     const bool onButtons =
-        left && column && !stepped && InCellButtonsStrip(column, PanelColumnRect(Cell.X, Cell.Y, pressed), X);
+        left && column && !stepped && InCellButtonsStrip(column, r, RightToLeft() ? r.Left + r.Right - 1 - X : X);
     if (left && FOptions.Contains(dgEditing) && !stepped &&
         (onOldCurrent || onButtons || FOptions.Contains(dgAlwaysShowEditor)))
       SetEditorMode(true);

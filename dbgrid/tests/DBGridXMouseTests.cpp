@@ -568,6 +568,33 @@ TEST(DBGridXMouse, WheelAndVerticalBarMoveTheCurrentRecord) {
   EXPECT_EQ(scroll(SB_THUMBPOSITION, 30), 30);
 }
 
+// A right-to-left grid paints a cell's buttons at the cell's left end, plain and in a row
+// panel: a press there opens the editor and reaches the editor's button.
+TEST(DBGridXMouse, APressOnACellsButtonsWhereARightToLeftGridPaintsThemReachesTheEditorsButton) {
+  for (bool rowPanel : {false, true}) {
+    const char* what = rowPanel ? "row panel" : "plain";
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 120);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    auto* button = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+    Integer downs = 0;
+    button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+      ++downs;
+      Handled = true;
+    };
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    f.Grid->RowPanel()->SetActive(rowPanel);
+    f.Bind();
+    TMouse m{f.Grid};
+    const Integer gridCol = f.Grid->ColumnToGridCol(0), row = f.Grid->HeaderRowCount() + 2;
+    const TRect cell = rowPanel ? f.Grid->PanelColumnRect(gridCol, row, 0) : f.Grid->CellRect(gridCol, row);
+    m.Click({cell.Left + 3, cell.Top + 3});
+    EXPECT_EQ(f.Query.RecNo(), 3) << what;
+    EXPECT_TRUE(f.Grid->EditorMode()) << what;
+    EXPECT_EQ(downs, 1) << what << ": the same press reaches the editor's button";
+  }
+}
+
 TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton) {
   TGridForm f;
   TColumnX* name = f.AddColumn("name", 120);
