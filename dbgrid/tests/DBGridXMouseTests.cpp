@@ -568,11 +568,13 @@ TEST(DBGridXMouse, WheelAndVerticalBarMoveTheCurrentRecord) {
   EXPECT_EQ(scroll(SB_THUMBPOSITION, 30), 30);
 }
 
-// A right-to-left grid paints a cell's buttons at the cell's left end, plain and in a row
-// panel: a press there opens the editor and reaches the editor's button.
-TEST(DBGridXMouse, APressOnACellsButtonsWhereARightToLeftGridPaintsThemReachesTheEditorsButton) {
-  for (bool rowPanel : {false, true}) {
-    const char* what = rowPanel ? "row panel" : "plain";
+// A cell's buttons are pressed where they are painted: at the cell's right end, or its left
+// end in a right-to-left grid, plain and in a row panel. The press opens the editor and the same
+// press reaches the editor's button; a press on another cell's text only moves there.
+TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton) {
+  struct Case { const char* what; TBiDiMode bidi; bool rowPanel; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false}, Case{"right to left", bdRightToLeft, false},
+                        Case{"right to left, row panel", bdRightToLeft, true}}) {
     TGridForm f;
     TColumnX* name = f.AddColumn("name", 120);
     f.Grid->Columns()->Add()->SetFieldName("base");
@@ -582,38 +584,20 @@ TEST(DBGridXMouse, APressOnACellsButtonsWhereARightToLeftGridPaintsThemReachesTh
       ++downs;
       Handled = true;
     };
-    f.Grid->SetBiDiMode(bdRightToLeft);
-    f.Grid->RowPanel()->SetActive(rowPanel);
+    f.Grid->SetBiDiMode(c.bidi);
+    f.Grid->RowPanel()->SetActive(c.rowPanel);
     f.Bind();
     TMouse m{f.Grid};
-    const Integer gridCol = f.Grid->ColumnToGridCol(0), row = f.Grid->HeaderRowCount() + 2;
-    const TRect cell = rowPanel ? f.Grid->PanelColumnRect(gridCol, row, 0) : f.Grid->CellRect(gridCol, row);
-    m.Click({cell.Left + 3, cell.Top + 3});
-    EXPECT_EQ(f.Query.RecNo(), 3) << what;
-    EXPECT_TRUE(f.Grid->EditorMode()) << what;
-    EXPECT_EQ(downs, 1) << what << ": the same press reaches the editor's button";
+    const bool mirrored = c.bidi == bdRightToLeft;
+    const auto cell = [&](Integer DataRow) {
+      const Integer gridCol = f.Grid->ColumnToGridCol(0), row = f.Grid->HeaderRowCount() + DataRow;
+      return c.rowPanel ? f.Grid->PanelColumnRect(gridCol, row, 0) : f.Grid->CellRect(gridCol, row);
+    };
+    m.Click({mirrored ? cell(1).Right - 5 : cell(1).Left + 5, cell(1).Top + 3});
+    EXPECT_FALSE(f.Grid->EditorMode()) << c.what << ": another cell's text only moves there";
+    m.Click({mirrored ? cell(2).Left + 3 : cell(2).Right - 3, cell(2).Top + 3});
+    EXPECT_EQ(f.Query.RecNo(), 3) << c.what;
+    EXPECT_TRUE(f.Grid->EditorMode()) << c.what;
+    EXPECT_EQ(downs, 1) << c.what << ": the same press reaches the editor's button";
   }
-}
-
-TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton) {
-  TGridForm f;
-  TColumnX* name = f.AddColumn("name", 120);
-  f.Grid->Columns()->Add()->SetFieldName("base");
-  auto* button = static_cast<TEditButtonX*>(name->EditButtons()->Add());
-  Integer downs = 0;
-  button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
-    ++downs;
-    Handled = true;
-  };
-  f.Bind();
-  TMouse m{f.Grid};
-  const auto cell = [&](Integer DataRow) {
-    return f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + DataRow);
-  };
-  m.Click({cell(1).Left + 5, cell(1).Top + 3});
-  EXPECT_FALSE(f.Grid->EditorMode()) << "another cell's text only moves there";
-  m.Click({cell(2).Right - 3, cell(2).Top + 3});
-  EXPECT_EQ(f.Query.RecNo(), 3);
-  EXPECT_TRUE(f.Grid->EditorMode());
-  EXPECT_EQ(downs, 1) << "the same press reaches the editor's button";
 }
