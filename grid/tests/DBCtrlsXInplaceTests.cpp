@@ -5,6 +5,7 @@
 #include "grid/PopupMonthCalendarX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include <QCursor>
 
 namespace {
@@ -29,6 +30,7 @@ public:
   }
   void HolderKeyPress(TControl*, QChar& Key) override {
     KeysPressed.push_back(Key);
+    if (Order) *Order << QStringLiteral("holder");
     if (Key == StoppedChar) Key = QChar();
   }
   void HolderKeyUp(TControl*, Word& Key, TShiftState) override {
@@ -81,6 +83,23 @@ TDBDateTimeEditX* ShowDateTimeEditInPlace(dbedits::TPayTableForm& f) {
 TRecordingHolder* HolderOf(TCustomDBEditX* Edit) { return static_cast<TRecordingHolder*>(Edit->InplaceHolder()); }
 
 bool Contains(const std::vector<Word>& Keys, Word Key) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
+
+// An unbound combo box with the items Yes and No, keyed Y and N in key mode, hosted by a
+// recording holder and shown in place.
+TDBComboBoxX* ShowComboInPlace(dbedits::TPayTableForm& f, bool KeyMode) {
+  auto* holder = new TRecordingHolder(f.Form);
+  holder->SetBounds(0, 30, 300, 100);
+  holder->SetParent(f.Form);
+  auto* combo = new TDBComboBoxX(f.Form);
+  for (const char* item : {"Yes", "No"}) combo->Items()->Add(item);
+  if (KeyMode)
+    for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+  combo->SetParent(holder);
+  combo->AttachToHolder(holder);
+  holder->SetFocus();
+  combo->ShowInRect(TRect(10, 10, 160, 31), false);
+  return combo;
+}
 
 }  // namespace
 
@@ -362,4 +381,83 @@ TEST(DBEditXInplace, AnEditTakingTheHoldersFocusShowsAnActiveBorder) {
   ASSERT_TRUE(x.Edit->Focused());
   EXPECT_TRUE(x.Edit->BorderActive());
   EXPECT_EQ(GetParentForm(x.Edit)->ActiveControl(), x.Holder);
+}
+
+// A key-mode Delete clears no text but the key: it goes to the holder, OnKeyDown and a button
+// whose shortcut it is first, and only a Delete all of them let pass clears the key.
+TEST(DBEditXInplace, AKeyModeDeleteClearsTheKeyOnlyWhenTheHolderOnKeyDownAndTheButtonsLetItPass) {
+  struct Case {
+    const char* stoppedBy;
+    const char* order;  // who saw the key, in turn
+    bool cleared;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"holder", "holder", false},
+                                                   {"OnKeyDown", "holder OnKeyDown", false},
+                                                   {"button", "holder OnKeyDown button", false},
+                                                   {"", "holder OnKeyDown", true}}) {
+    SCOPED_TRACE(c.stoppedBy);
+    const QString stoppedBy = QString::fromUtf8(c.stoppedBy);
+    dbedits::TPayTableForm f;
+    TDBComboBoxX* combo = ShowComboInPlace(f, true);
+    TRecordingHolder* holder = HolderOf(combo);
+    dbedits::PressKey(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->Value().AsString(), "Y");
+    QStringList order;
+    holder->Order = &order;
+    if (stoppedBy == "holder") holder->StoppedKey = VK_DELETE;
+    combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      order << QStringLiteral("OnKeyDown");
+      if (stoppedBy == "OnKeyDown") Key = 0;
+    };
+    auto* extra = static_cast<TEditButtonX*>(combo->EditButtons()->Add());
+    if (stoppedBy == "button") extra->SetShortCut(ShortCut(VK_DELETE, TShiftState{}));
+    extra->OnClick = [&](TObject*, bool& Handled) {
+      order << QStringLiteral("button");
+      Handled = true;
+    };
+
+    dbedits::PressKey(combo, Qt::Key_Delete);
+
+    EXPECT_EQ(order.join(u' ').toStdString(), c.order);
+    EXPECT_EQ(combo->Value().IsNull(), c.cleared);
+    EXPECT_EQ(combo->EditText().toStdString(), c.cleared ? "" : "Yes");
+  }
+}
+
+// A box that drops down on typing opens its list only for a character the holder and then
+// OnKeyPress let through, in key mode as in plain mode.
+TEST(DBEditXInplace, AutoDropOpensTheListOnlyForACharacterTheHolderAndOnKeyPressLetThrough) {
+  struct Case {
+    const char* stoppedBy;
+    const char* order;  // who saw the character, in turn
+    bool opens;
+  };
+  for (const bool keyMode : {false, true}) {
+    for (const Case& c : std::initializer_list<Case>{{"holder", "holder", false},
+                                                     {"OnKeyPress", "holder OnKeyPress", false},
+                                                     {"", "holder OnKeyPress", true}}) {
+      SCOPED_TRACE(std::string(keyMode ? "key mode, " : "plain, ") + "stopped by " + c.stoppedBy);
+      const QString stoppedBy = QString::fromUtf8(c.stoppedBy);
+      dbedits::TPayTableForm f;
+      TDBComboBoxX* combo = ShowComboInPlace(f, keyMode);
+      combo->DropDownBox()->AutoDrop = true;
+      TRecordingHolder* holder = HolderOf(combo);
+      QStringList order;
+      holder->Order = &order;
+      if (stoppedBy == "holder") holder->StoppedChar = u'N';
+      std::vector<bool> openWhenSeen;
+      combo->OnKeyPress = [&](TObject*, QChar& Key) {
+        order << QStringLiteral("OnKeyPress");
+        openWhenSeen.push_back(combo->ListVisible());
+        if (stoppedBy == "OnKeyPress") Key = QChar();
+      };
+
+      dbedits::Type(combo, "N");
+
+      EXPECT_EQ(order.join(u' ').toStdString(), c.order);
+      EXPECT_TRUE(std::ranges::none_of(openWhenSeen, std::identity{})) << "the list opened before OnKeyPress saw the character";
+      EXPECT_EQ(combo->ListVisible(), c.opens);
+      EXPECT_EQ(combo->EditText().toStdString(), c.opens ? "No" : "");
+    }
+  }
 }
