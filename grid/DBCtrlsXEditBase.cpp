@@ -332,11 +332,18 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   ShowKeyToHolder(Key, Shift);
   if (Key == 0) return;
   const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
-  // A masked edit deletes and pastes inside its own key handling: editing starts before it.
-  // Where editing does not start (the source does not edit by itself), a window opened on
-  // entering must not change the text behind the record's back.
-  if (changesText && IsMasked() && !StartEditUnlessReadOnly()) {
-    Key = 0;
+  if (changesText && IsMasked()) {
+    // A masked edit deletes and pastes inside its own key handling: editing starts once the key
+    // has passed OnKeyDown and before the mask changes the text. Where editing does not start
+    // (the source does not edit by itself), a window opened on entering must not change the
+    // text behind the record's back.
+    TCustomEdit::KeyDown(Key, Shift);
+    if (Key == 0) return;
+    if (!StartEditUnlessReadOnly()) {
+      Key = 0;
+      return;
+    }
+    MaskKeyDown(Key, Shift);
     return;
   }
   TCustomMaskEdit::KeyDown(Key, Shift);

@@ -93,6 +93,37 @@ TEST(DBEditX, ReadOnlyEditsAndReadOnlyDataSetsRefuseTyping) {
   }
 }
 
+TEST(DBEditX, AMaskedEditStartsEditingForDeleteOnlyOnceOnKeyDownLetItPass) {
+  struct Case {
+    const char* what;
+    TADOLockType lock;
+    bool stopInOnKeyDown;
+    bool deletes;
+  } const cases[] = {
+      {"nobody stops it", ltOptimistic, false, true},
+      {"OnKeyDown stops it", ltOptimistic, true, false},
+      {"the data set cannot edit", ltReadOnly, false, false},
+  };
+  for (const Case& c : cases) {
+    TPayTableForm f(c.lock);
+    auto* edit = f.Place<TDBEditX>("flag");
+    edit->SetEditMask("aaaaa;0;_");
+    bool seen = false;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key != VK_DELETE) return;
+      seen = true;
+      EXPECT_EQ(f.Query.State(), dsBrowse) << c.what << ": editing starts after OnKeyDown";
+      if (c.stopInOnKeyDown) Key = 0;
+    };
+    edit->SetFocus();
+    edit->SetSelStart(0);
+    dbedits::PressKey(edit, Qt::Key_Delete);
+    EXPECT_TRUE(seen) << c.what;
+    EXPECT_EQ(f.Query.State(), c.deletes ? dsEdit : dsBrowse) << c.what;
+    EXPECT_EQ(edit->EditText().startsWith(u'Y'), !c.deletes) << c.what << ": " << edit->EditText().toStdString();
+  }
+}
+
 TEST(DBEditX, MaxLengthFollowsTheStringFieldSize) {
   TPayTableForm f;
   auto* edit = f.Place<TDBEditX>("name");

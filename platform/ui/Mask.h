@@ -43,6 +43,9 @@ public:
 protected:
   void CreateHandle() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The mask's own keys after OnKeyDown: Escape resets a modified text, Delete deletes and
+  // Shift+Insert pastes through the mask.
+  void MaskKeyDown(Word& Key, TShiftState Shift);
   void KeyPress(QChar& Key) override;
   // A character that reached a masked window after OnKeyPress: typed into the mask.
   virtual void TypeMaskedChar(QChar& Key);
