@@ -81,7 +81,8 @@ TColor BlendColors(TColor Color, TColor Color2, Integer Amount) {
 }
 
 String ShortenWithEllipsis(const String& Text, TCanvas* Canvas, Integer MaxWidth) {
-  if (Canvas->TextWidth(Text) <= MaxWidth) return Text;
+  // Nothing to shorten stays nothing, however narrow the room.
+  if (Text.isEmpty() || Canvas->TextWidth(Text) <= MaxWidth) return Text;
   const String ellipsis = QStringLiteral("...");
   // The longest start, two characters short of the text at most, that fits before the dots,
   // found by halving; when none does, the dots alone.

@@ -2,7 +2,7 @@
 // data or footer cell that does not fit, over the cell and in the cell's font, so that they
 // read as the cell grown to its text.
 #include "dbgrid/DBGridX.h"
-#include "grid/ToolTipsWindow.h"
+#include "dbgrid/DBGridXToolTipsWindow.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-THintWindow* MakeToolTipsWindow() { return new TToolTipsWindow(nullptr); }
+THintWindow* MakeToolTipsWindow() { return new dbgridx::TToolTipsWindow(nullptr); }
 }  // namespace
 
 TFont* TCustomDBGridX::HintFont() {

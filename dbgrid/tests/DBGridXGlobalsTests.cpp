@@ -2,6 +2,7 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXOutputHooks.h"
+#include "dbgrid/DBGridXToolTipsWindow.h"
 
 TEST(DBGridXGlobals, SharedImagesShortcutsAndSearchArrow) {
   InitializeGridUnit();
@@ -78,7 +79,19 @@ TEST(DBGridXGlobals, ShortenWithEllipsisKeepsTheLongestStartThatFitsBeforeTheDot
                                                    {"abcdef", 4, "a..."},
                                                    {"abcdef", 3, "..."},
                                                    {"abcdef", 1, "..."},
-                                                   {"ab", 1, "..."}})
+                                                   {"ab", 1, "..."},
+                                                   {"", 0, ""},
+                                                   {"", -1, ""}})
     EXPECT_EQ(ShortenWithEllipsis(QString::fromUtf8(c.text), canvas, c.room * ch), QString::fromUtf8(c.shown))
         << c.text << " in " << c.room;
+}
+
+TEST(DBGridXGlobals, TheGridsToolTipsDrawInTheCellsFontInTheWindowTextColour) {
+  dbgridx::TToolTipsWindow tip(nullptr);
+  TFont cellFont;
+  cellFont.SetSize(20);
+  cellFont.SetColor(clRed);
+  tip.CalcHintRect(1000, QStringLiteral("Zhang"), &cellFont);
+  EXPECT_EQ(tip.Font()->Size(), 20);
+  EXPECT_EQ(tip.Font()->Color(), clWindowText);
 }

@@ -1,7 +1,7 @@
 // Mouse over the data-aware grid: row selection by clicks and drags, title buttons and sort
 // markers, column moves, traced sizing, auto-scrolling, tool-tips and optimal widths.
 #include "dbgrid/tests/DBGridXTestSupport.h"
-#include "grid/ToolTipsWindow.h"
+#include "dbgrid/DBGridXToolTipsWindow.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Hints.h"
@@ -376,7 +376,7 @@ TEST(DBGridXMouse, ToolTipsShowCutTextsAndTitleHintsAndStayAwayUnderCtrl) {
   Application->ActivateHint(f.Grid->ClientToScreen(cutCell));
   ASSERT_NE(Application->HintWindow(), nullptr) << "a grid without a hint of its own shows tool-tips";
   EXPECT_EQ(Application->HintWindow()->Caption(), QStringLiteral("Zhang"));
-  EXPECT_NE(dynamic_cast<TToolTipsWindow*>(Application->HintWindow()), nullptr);
+  EXPECT_NE(dynamic_cast<dbgridx::TToolTipsWindow*>(Application->HintWindow()), nullptr);
   Application->CancelHint();
 
   SendCtrl(f.Grid, true);

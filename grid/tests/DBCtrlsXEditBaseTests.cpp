@@ -213,6 +213,9 @@ TEST(DBEditX, TooltipShowsAClippedTextInTheEditsFont) {
   edit->Font()->SetSize(8);
   const TRect small = tip->CalcHintRect(1000, info.HintStr, info.HintData);
   EXPECT_GT(large.Width(), small.Width()) << "the tip measures in the edit's font";
+  edit->Font()->SetColor(clRed);
+  tip->CalcHintRect(1000, info.HintStr, info.HintData);
+  EXPECT_EQ(tip->Font()->Color(), clRed) << "and draws in its colour";
 
   edit->SetWidth(400);
   THintInfo fits;

@@ -1,0 +1,17 @@
+#pragma once
+// The window of the grid's tool-tips that show a clipped title, data or footer text in full: a
+// hint window that measures and draws the text in the cell's font handed with the hint, always
+// in the window-text colour. The edits' tool-tip window of the same name keeps the font's colour.
+#include "platform/ui/Hints.h"
+
+namespace dbgridx {
+
+class TToolTipsWindow : public THintWindow {
+public:
+  explicit TToolTipsWindow(TComponent* AOwner);
+  String ClassName() const override { return QStringLiteral("TToolTipsWindow"); }
+  // Data is the TFont to use, or nullptr for the window's own font.
+  TRect CalcHintRect(Integer MaxWidth, const String& Hint, void* Data) override;
+};
+
+}  // namespace dbgridx
