@@ -182,6 +182,34 @@ TEST(RowModes, InTheRowPanelOfAGroupedGridTheToolTipTakesTheGroupIndentOnce) {
   }
 }
 
+// A row panel's titles stand without the group indent: a title's tool-tip answers the pointer
+// anywhere over the title as painted, and nowhere past it, in either reading order.
+TEST(RowModes, ARowPanelTitlesToolTipAnswersThePointerOverTheTitleAsPainted) {
+  const String caption = QStringLiteral("the name of every record");
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      SendCtrl(g.Grid, false);
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->RowPanel()->SetActive(true);
+      TColumnX* name = g.NameColumn();
+      name->SetIndex(0);
+      name->Title()->SetCaption(caption);
+      name->Title()->SetToolTips(true);
+      QApplication::processEvents();
+      const TRect title = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), 0, name->Index());
+      const bool rtl = bidi == bdRightToLeft;
+      const Integer y = (title.Top + title.Bottom) / 2;
+      struct Case { const char* what; Integer x; bool tip; };
+      for (const Case& c : {Case{"near its start", rtl ? title.Right - 3 : title.Left + 2, true},
+                            Case{"near its end", rtl ? title.Left + 2 : title.Right - 3, true},
+                            Case{"past its end, over the next title", rtl ? title.Left - 4 : title.Right + 3, false}}) {
+        EXPECT_EQ(ToolTipAt(g, TPoint(c.x, y)).HintStr, c.tip ? caption : String())
+            << RowModeName(mode) << ", " << bidi << ", " << c.what;
+      }
+    }
+}
+
 TEST(RowModes, DraggingOverTheIndicatorsSelectsTheRecordsOfTheRowsPassed) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
