@@ -210,6 +210,34 @@ TEST(RowModes, ARowPanelTitlesToolTipAnswersThePointerOverTheTitleAsPainted) {
     }
 }
 
+// A press on a row-panel column's end edge, in the title or a record's row, sizes that column,
+// and a drag in the reading direction widens it: right to left, the end edge is the left one.
+TEST(RowModes, ARowPanelColumnIsSizedFromItsEndEdgeInEitherReadingOrder) {
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (bool title : {true, false}) {
+        TRowModeGrid g(mode);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->RowPanel()->SetActive(true);
+        TColumnX* name = g.NameColumn();
+        name->SetIndex(0);
+        g.GoTo(30);
+        const std::string where = std::string(RowModeName(mode)) + ", " + (bidi == bdRightToLeft ? "rtl" : "ltr") +
+                                  (title ? ", title" : ", record row");
+        const TRect r = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), title ? 0 : g.Grid->Row(), name->Index());
+        const bool rtl = bidi == bdRightToLeft;
+        const TPoint edge(rtl ? r.Left - 1 : r.Right, r.Top + 5);
+        const TPoint to(edge.X + (rtl ? -20 : 20), edge.Y);
+        g.Send(WM_LBUTTONDOWN, edge, MK_LBUTTON);
+        EXPECT_EQ(g.Grid->GridState(), msColSizing) << where;
+        EXPECT_EQ(g.Grid->SizingPos(), edge.X) << where << ": the sizing line stands on the edge";
+        g.Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+        g.Send(WM_LBUTTONUP, to);
+        EXPECT_EQ(name->Width(), 60) << where;
+        EXPECT_EQ(g.Grid->Columns()->Items(1)->Width(), 60) << where << ": the next column keeps its width";
+      }
+}
+
 TEST(RowModes, DraggingOverTheIndicatorsSelectsTheRecordsOfTheRowsPassed) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
