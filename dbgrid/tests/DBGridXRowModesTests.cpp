@@ -11,6 +11,7 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Hints.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
@@ -235,6 +236,55 @@ TEST(RowModes, ARowPanelColumnIsSizedFromItsEndEdgeInEitherReadingOrder) {
         g.Send(WM_LBUTTONUP, to);
         EXPECT_EQ(name->Width(), 60) << where;
         EXPECT_EQ(g.Grid->Columns()->Items(1)->Width(), 60) << where << ": the next column keeps its width";
+      }
+}
+
+// A tool-tip shows over its cell as painted: a right-to-left grid mirrors the cell, and with it
+// the tip's window, which covers the cell's start, and the area the tip stays over; for record
+// cells and titles alike.
+TEST(RowModes, AToolTipShowsOverItsCellAsPaintedInEitherReadingOrder) {
+  const String caption = QStringLiteral("the name of every record");
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (bool title : {true, false}) {
+        TRowModeGrid g(mode);
+        SendCtrl(g.Grid, false);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->SetShowHint(true);
+        TColumnX* name = g.NameColumn();
+        name->Title()->SetCaption(caption);
+        name->Title()->SetToolTips(true);
+        g.GoTo(30);
+        const bool rtl = bidi == bdRightToLeft;
+        const std::string where = std::string(RowModeName(mode)) + (rtl ? ", rtl" : ", ltr") +
+                                  (title ? ", title" : ", record cell");
+        // Titles are read where the grid places them; a record's cell where it was painted,
+        // on a canvas a right-to-left grid mirrors.
+        TRect cell;
+        if (title && mode == TRowModeCase::RowPanel) {
+          cell = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), 0, name->Index());
+        } else if (title) {
+          cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(name->Index()), 0);
+        } else {
+          const Integer row = g.RowShowing(30);
+          ASSERT_GE(row, 0) << where;
+          const TRect painted = g.Painted().at(row).Cell;
+          const Integer w = g.Grid->ClientWidth();
+          cell = rtl ? TRect(w - painted.Right, painted.Top, w - painted.Left, painted.Bottom) : painted;
+        }
+        const TPoint p = TRowModeGrid::Middle(cell);
+        const THintInfo info = ToolTipAt(g, p);
+        EXPECT_EQ(info.HintStr, title ? caption : TRowModeGrid::NameOf(30)) << where;
+        EXPECT_EQ(info.CursorRect, cell) << where << ": the tip stays while the pointer is over the cell";
+        Application->HintMouseEnter(g.Grid);
+        Application->ActivateHint(g.Grid->ClientToScreen(p));
+        ASSERT_NE(Application->HintWindow(), nullptr) << where;
+        const TRect shown = Application->HintWindow()->BoundsRect();
+        Application->CancelHint();
+        const TPoint start = g.Grid->ClientToScreen(TPoint(rtl ? cell.Right : cell.Left, cell.Top));
+        if (rtl) EXPECT_EQ(shown.Right, start.X + 1) << where;
+        else EXPECT_EQ(shown.Left, start.X - 1) << where;
+        EXPECT_EQ(shown.Top, start.Y - (g.Grid->Flat() ? 2 : 1)) << where;
       }
 }
 
