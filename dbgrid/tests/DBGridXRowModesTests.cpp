@@ -205,8 +205,11 @@ TEST(RowModes, ARowPanelTitlesToolTipAnswersThePointerOverTheTitleAsPainted) {
       for (const Case& c : {Case{"near its start", rtl ? title.Right - 3 : title.Left + 2, true},
                             Case{"near its end", rtl ? title.Left + 2 : title.Right - 3, true},
                             Case{"past its end, over the next title", rtl ? title.Left - 4 : title.Right + 3, false}}) {
-        EXPECT_EQ(ToolTipAt(g, TPoint(c.x, y)).HintStr, c.tip ? caption : String())
-            << RowModeName(mode) << ", " << bidi << ", " << c.what;
+        const THintInfo info = ToolTipAt(g, TPoint(c.x, y));
+        EXPECT_EQ(info.HintStr, c.tip ? caption : String()) << RowModeName(mode) << ", " << bidi << ", " << c.what;
+        if (c.tip) {
+          EXPECT_EQ(info.CursorRect, title) << RowModeName(mode) << ", " << bidi << ", " << c.what;
+        }
       }
     }
 }
