@@ -1625,6 +1625,8 @@ private:
   void PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell, TColumnX* Column, const String& Text,
                                 TFont* AFont, TAlignment Alignment, bool WordWrap);
   bool PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R);
+  TRect ClientMirrored(const TRect& R) const;
+  TPoint PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont);
   Integer TitleWidthOf(TColumnX* Column);
   Integer DataWidthOf(TColumnX* Column, bool FirstVisible);
   Integer FooterWidthOf(TColumnX* Column);

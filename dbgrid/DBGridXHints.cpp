@@ -81,7 +81,8 @@ void TCustomDBGridX::CMHintShow(TMessage& Message) {
     info.HintStr.clear();
     return;
   }
-  if (RightToLeft()) r = TRect(GridClientWidth() - r.Right, r.Top, GridClientWidth() - r.Left, r.Bottom);
+  // The tip is worked out on the cell as the grid lays it out, which a right-to-left grid shows mirrored.
+  r = ClientMirrored(r);
   if (type.RowKind == carTitle && title->ToolTips()) {
     String text = title->Caption();
     if (THeadTreeNode* leaf = MultiTitleActive() ? LeafOf(column) : nullptr) {
@@ -133,12 +134,24 @@ void TCustomDBGridX::PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell
   else if (Alignment == taCenter) x = Cell.Left + (Cell.Width() - textWidth) / 2 - 3;
   const Integer y = Cell.Top - (Flat() ? 2 : 1);
   Info.HintStr = Text;
-  Info.CursorRect = Cell;
-  Info.HintPos = ClientToScreen(TPoint{x, y});
+  Info.CursorRect = ClientMirrored(Cell);
   if (WordWrap) Info.HintMaxWidth = Cell.Width() - 4;
   HintFont()->Assign(AFont);
+  Info.HintPos = ClientToScreen(PlacedHintPos(TPoint{x, y}, Info.HintMaxWidth, Text, HintFont()));
   Info.HintData = HintFont();
   Info.HintWindowClass = MakeToolTipsWindow;
+}
+
+TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
+  return RightToLeft() ? TRect(GridClientWidth() - R.Right, R.Top, GridClientWidth() - R.Left, R.Bottom) : R;
+}
+
+// Where a tip placed at Pos on the grid's layout shows: a right-to-left grid mirrors the
+// layout, and with it the tip's window, measured as it will be made.
+TPoint TCustomDBGridX::PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont) {
+  if (!RightToLeft()) return Pos;
+  TToolTipsWindow measure(nullptr);
+  return TPoint{GridClientWidth() - Pos.X - measure.CalcHintRect(MaxWidth, Text, AFont).Width(), Pos.Y};
 }
 
 bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R) {
@@ -208,11 +221,11 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
         if (alignment == taRightJustify) x = std::min(columnRight, textRect.Right) - textWidth - 6;
         else if (alignment == taCenter) x = textRect.Left + (textRect.Width() - textWidth) / 2 - 3;
         params.HintStr = text;
-        params.CursorRect = R;
-        params.HintPos = TPoint{x, R.Top - (Flat() ? 2 : 1)};
+        params.CursorRect = ClientMirrored(R);
         params.HintColor = cellParams.Background;
         if (wrap) params.HintMaxWidth = textRect.Width() - 4;
         HintFont()->Assign(&font);
+        params.HintPos = PlacedHintPos(TPoint{x, R.Top - (Flat() ? 2 : 1)}, params.HintMaxWidth, text, HintFont());
       }
     }
   }

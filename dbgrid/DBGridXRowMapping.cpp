@@ -216,7 +216,8 @@ Integer TCustomDBGridX::GridRowOfDataRow(Integer DataRow) const { return DataRow
 bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect) {
   if (FRowPanel->Active() && (Kind == carTitle || Kind == carData || Kind == carFilter)) {
     // The row panel's grid cell holds a cell of each column: the one under the point counts.
-    TColumnX* column = PanelColumnUnder(Cell, Point.X, Point.Y, false);
+    // Only the data rows stand past the group indent; titles and the filter row do not.
+    TColumnX* column = PanelColumnUnder(Cell, Point.X, Point.Y, Kind != carData);
     if (!column) return false;
     DataCol = column->Index();
     Rect = PanelColumnRect(Cell.X, Cell.Y, DataCol);

@@ -98,10 +98,13 @@ void TCustomDBGridX::HitTestSizing(Integer X, Integer Y, const TGridDrawInfoX& D
     for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
       if (!FColumns->Items(i)->Visible()) continue;
       const TRect r = PanelColumnRect(cell.X, cell.Y, i);
-      if (colSizing && std::abs(X - r.Right) <= SizingZone && Y >= r.Top && Y <= r.Bottom) {
+      // The line after the column, which a right-to-left panel paints left of it. The sizing
+      // position is handed over counted from the reading start, as the grid's own borders are.
+      const Integer edge = RightToLeft() ? r.Left - 1 : r.Right;
+      if (colSizing && std::abs(X - edge) <= SizingZone && Y >= r.Top && Y <= r.Bottom) {
         State = msColSizing;
-        SizingPos = r.Right;
-        SizingOfs = r.Right - X;
+        SizingPos = RightToLeft() ? GridClientWidth() - edge : edge;
+        SizingOfs = edge - X;
       } else if (rowSizing && std::abs(Y - r.Bottom) <= SizingZone && X >= r.Left && X <= r.Right) {
         State = msRowSizing;
         SizingPos = r.Bottom;

@@ -11,6 +11,7 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Hints.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
@@ -180,6 +181,114 @@ TEST(RowModes, InTheRowPanelOfAGroupedGridTheToolTipTakesTheGroupIndentOnce) {
     ASSERT_GE(p.X, 0) << fit.width;
     EXPECT_EQ(ToolTipAt(g, p).HintStr, fit.tip ? TRowModeGrid::NameOf(30) : String()) << "width " << fit.width;
   }
+}
+
+// A row panel's titles stand without the group indent: a title's tool-tip answers the pointer
+// anywhere over the title as painted, and nowhere past it, in either reading order.
+TEST(RowModes, ARowPanelTitlesToolTipAnswersThePointerOverTheTitleAsPainted) {
+  const String caption = QStringLiteral("the name of every record");
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      SendCtrl(g.Grid, false);
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->RowPanel()->SetActive(true);
+      TColumnX* name = g.NameColumn();
+      name->SetIndex(0);
+      name->Title()->SetCaption(caption);
+      name->Title()->SetToolTips(true);
+      QApplication::processEvents();
+      const TRect title = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), 0, name->Index());
+      const bool rtl = bidi == bdRightToLeft;
+      const Integer y = (title.Top + title.Bottom) / 2;
+      struct Case { const char* what; Integer x; bool tip; };
+      for (const Case& c : {Case{"near its start", rtl ? title.Right - 3 : title.Left + 2, true},
+                            Case{"near its end", rtl ? title.Left + 2 : title.Right - 3, true},
+                            Case{"past its end, over the next title", rtl ? title.Left - 4 : title.Right + 3, false}}) {
+        const THintInfo info = ToolTipAt(g, TPoint(c.x, y));
+        EXPECT_EQ(info.HintStr, c.tip ? caption : String()) << RowModeName(mode) << ", " << bidi << ", " << c.what;
+        if (c.tip) {
+          EXPECT_EQ(info.CursorRect, title) << RowModeName(mode) << ", " << bidi << ", " << c.what;
+        }
+      }
+    }
+}
+
+// A press on a row-panel column's end edge, in the title or a record's row, sizes that column,
+// and a drag in the reading direction widens it: right to left, the end edge is the left one.
+TEST(RowModes, ARowPanelColumnIsSizedFromItsEndEdgeInEitherReadingOrder) {
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (bool title : {true, false}) {
+        TRowModeGrid g(mode);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->RowPanel()->SetActive(true);
+        TColumnX* name = g.NameColumn();
+        name->SetIndex(0);
+        g.GoTo(30);
+        const std::string where = std::string(RowModeName(mode)) + ", " + (bidi == bdRightToLeft ? "rtl" : "ltr") +
+                                  (title ? ", title" : ", record row");
+        const TRect r = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), title ? 0 : g.Grid->Row(), name->Index());
+        const bool rtl = bidi == bdRightToLeft;
+        const TPoint edge(rtl ? r.Left - 1 : r.Right, r.Top + 5);
+        const TPoint to(edge.X + (rtl ? -20 : 20), edge.Y);
+        g.Send(WM_LBUTTONDOWN, edge, MK_LBUTTON);
+        EXPECT_EQ(g.Grid->GridState(), msColSizing) << where;
+        EXPECT_EQ(g.Grid->SizingPos(), edge.X) << where << ": the sizing line stands on the edge";
+        g.Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+        g.Send(WM_LBUTTONUP, to);
+        EXPECT_EQ(name->Width(), 60) << where;
+        EXPECT_EQ(g.Grid->Columns()->Items(1)->Width(), 60) << where << ": the next column keeps its width";
+      }
+}
+
+// A tool-tip shows over its cell as painted: a right-to-left grid mirrors the cell, and with it
+// the tip's window, which covers the cell's start, and the area the tip stays over; for record
+// cells and titles alike.
+TEST(RowModes, AToolTipShowsOverItsCellAsPaintedInEitherReadingOrder) {
+  const String caption = QStringLiteral("the name of every record");
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (bool title : {true, false}) {
+        TRowModeGrid g(mode);
+        SendCtrl(g.Grid, false);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->SetShowHint(true);
+        TColumnX* name = g.NameColumn();
+        name->Title()->SetCaption(caption);
+        name->Title()->SetToolTips(true);
+        g.GoTo(30);
+        const bool rtl = bidi == bdRightToLeft;
+        const std::string where = std::string(RowModeName(mode)) + (rtl ? ", rtl" : ", ltr") +
+                                  (title ? ", title" : ", record cell");
+        // Titles are read where the grid places them; a record's cell where it was painted,
+        // on a canvas a right-to-left grid mirrors.
+        TRect cell;
+        if (title && mode == TRowModeCase::RowPanel) {
+          cell = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), 0, name->Index());
+        } else if (title) {
+          cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(name->Index()), 0);
+        } else {
+          const Integer row = g.RowShowing(30);
+          ASSERT_GE(row, 0) << where;
+          const TRect painted = g.Painted().at(row).Cell;
+          const Integer w = g.Grid->ClientWidth();
+          cell = rtl ? TRect(w - painted.Right, painted.Top, w - painted.Left, painted.Bottom) : painted;
+        }
+        const TPoint p = TRowModeGrid::Middle(cell);
+        const THintInfo info = ToolTipAt(g, p);
+        EXPECT_EQ(info.HintStr, title ? caption : TRowModeGrid::NameOf(30)) << where;
+        EXPECT_EQ(info.CursorRect, cell) << where << ": the tip stays while the pointer is over the cell";
+        Application->HintMouseEnter(g.Grid);
+        Application->ActivateHint(g.Grid->ClientToScreen(p));
+        ASSERT_NE(Application->HintWindow(), nullptr) << where;
+        const TRect shown = Application->HintWindow()->BoundsRect();
+        Application->CancelHint();
+        const TPoint start = g.Grid->ClientToScreen(TPoint(rtl ? cell.Right : cell.Left, cell.Top));
+        if (rtl) EXPECT_EQ(shown.Right, start.X + 1) << where;
+        else EXPECT_EQ(shown.Left, start.X - 1) << where;
+        EXPECT_EQ(shown.Top, start.Y - (g.Grid->Flat() ? 2 : 1)) << where;
+      }
 }
 
 TEST(RowModes, DraggingOverTheIndicatorsSelectsTheRecordsOfTheRowsPassed) {
