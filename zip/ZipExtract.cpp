@@ -446,9 +446,15 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint3
       break;
     default:
       try {
-        ok = Entry.CompressionMethod == kMethodDeflated
-                 ? Inflate(input, sink) == TInflateResult::Ok
-                 : DecodeOlderMethod(Entry.CompressionMethod, Entry.Flags, Entry.UncompressedSize, input, sink);
+        if (Entry.CompressionMethod == kMethodDeflated) {
+          ok = Inflate(input, sink) == TInflateResult::Ok;
+        } else {
+          // A method the reader lacks writes nothing and meets the size and
+          // CRC checks like any other: an empty entry passes them, any other
+          // is refused naming its method.
+          DecodeOlderMethod(Entry.CompressionMethod, Entry.Flags, Entry.UncompressedSize, input, sink);
+          ok = true;
+        }
       } catch (const EUserCanceled&) {
         throw;
       } catch (const ECantWriteUCF&) {

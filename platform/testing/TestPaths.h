@@ -11,6 +11,7 @@ QString SourceDir();
 class ScratchDir {
 public:
   ScratchDir();
+  ~ScratchDir();
   QString Path() const { return FDir.path(); }
   QString File(const QString& name) const { return FDir.filePath(name); }
 private:

@@ -22,22 +22,10 @@ TZipReader* Restorer(TZipReader& Reader, const QString& Archive, const QString& 
   return &Reader;
 }
 
-QString MakeArchive(const ScratchDir& Scratch, const QByteArray& Content) {
-  const QString src = Scratch.File("src");
-  WriteFile(src + "/data.bin", Content);
-  const QString archive = Scratch.File("a.zip");
-  TZipWriter writer;
-  writer.SetZipName(archive);
-  writer.SetRootDir(src);
-  writer.FilesList()->Add("data.bin");
-  EXPECT_EQ(writer.CompressFiles(), 1);
-  return archive;
-}
-
 TEST(ZipDamage, AFlippedByteLeavesTheOldFileAndRaises) {
   for (const QByteArray& content : {TextBytes(200000, 1), RandomBytes(3000, 2)}) {
     ScratchDir scratch;
-    const QString archive = MakeArchive(scratch, content);
+    const QString archive = OneFileArchive(scratch.Path(), content);
     QByteArray bytes = ReadFile(archive);
     bytes[kLocalHeaderSize + 8 + 100] = char(bytes[kLocalHeaderSize + 8 + 100] ^ 0x5A);
     WriteFile(archive, bytes);
@@ -57,7 +45,7 @@ TEST(ZipDamage, AFlippedByteLeavesTheOldFileAndRaises) {
 
 TEST(ZipDamage, TruncatedAndForeignArchivesRaise) {
   ScratchDir scratch;
-  const QByteArray whole = ReadFile(MakeArchive(scratch, TextBytes(50000, 3)));
+  const QByteArray whole = ReadFile(OneFileArchive(scratch.Path(), TextBytes(50000, 3)));
   const QString dest = scratch.File("dest");
   struct Case {
     const char* what;
@@ -164,7 +152,7 @@ TEST(ZipDamage, FoldersReachedThroughSymbolicLinksAreRefused) {
 
 TEST(ZipDamage, AFailedUpdateLeavesTheOldArchiveWhole) {
   ScratchDir scratch;
-  const QString archive = MakeArchive(scratch, TextBytes(20000, 4));
+  const QString archive = OneFileArchive(scratch.Path(), TextBytes(20000, 4));
   const QByteArray before = ReadFile(archive);
   WriteFile(scratch.File("src/second.txt"), TextBytes(1000, 5));
   TZipWriter writer;

@@ -1,4 +1,5 @@
 #include "ZipTestSupport.h"
+#include "zip/ZipWriter.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -59,6 +60,18 @@ QByteArray RandomBytes(int Size, unsigned Seed) {
   QByteArray out(Size, Qt::Uninitialized);
   for (char& c : out) c = char(rng());
   return out;
+}
+
+QString OneFileArchive(const QString& Folder, const QByteArray& Content, const QString& Password) {
+  WriteFile(Folder + "/src/data.bin", Content);
+  const QString archive = Folder + "/a.zip";
+  TZipWriter writer;
+  writer.SetZipName(archive);
+  writer.SetRootDir(Folder + "/src");
+  writer.SetPassword(Password);
+  writer.FilesList()->Add("data.bin");
+  EXPECT_EQ(writer.CompressFiles(), 1);
+  return archive;
 }
 
 void MakeCorpus(const QString& Folder) {

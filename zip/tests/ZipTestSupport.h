@@ -30,6 +30,10 @@ QByteArray ReadFile(const QString& Path);
 QByteArray TextBytes(int Size, unsigned Seed);
 QByteArray RandomBytes(int Size, unsigned Seed);
 
+// Writes Folder/a.zip of one file, data.bin holding Content, encrypted when
+// Password is not empty; returns the archive's path.
+QString OneFileArchive(const QString& Folder, const QByteArray& Content, const QString& Password = {});
+
 // Fills Folder with a few files: text, binary, empty, non-ASCII named, in subfolders.
 void MakeCorpus(const QString& Folder);
 
