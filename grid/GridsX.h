@@ -618,6 +618,7 @@ private:
   // The pixels of the first shown column scrolled out at the left: ColOffset or LeftColOffset.
   Integer HorzOffset() { return ScrollsSingleColumn() ? FColOffset : FLeftColOffset; }
   Integer MaxColOffset(Integer ClientWidth);
+  Integer SingleColumnBarPos(Integer MaxOffset);
   Integer ChangeLineCount(Integer& Count, TIntegerArray* Extents, Integer Default, Integer& CurrentIndex,
                           Integer Index, Integer Delta);
 

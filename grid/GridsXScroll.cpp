@@ -190,6 +190,10 @@ bool TCustomGridX::ScrollsSingleColumn() { return FColCount == 1 && !IsSmoothHor
 
 Integer TCustomGridX::MaxColOffset(Integer ClientWidth) { return std::max(0, ColWidths(0) - ClientWidth); }
 
+// Right to left the column starts at the bar's right end, as columns scrolled by pixels do,
+// so that the mirrored scroll codes move the view the way the thumb moves.
+Integer TCustomGridX::SingleColumnBarPos(Integer MaxOffset) { return RightToLeft() ? MaxOffset - FColOffset : FColOffset; }
+
 void TCustomGridX::ScrollByPixels(Integer DX, Integer DY) {
   const bool singleColumn = ScrollsSingleColumn();
   if (!IsSmoothHorzScroll() && !singleColumn) DX = 0;
@@ -253,8 +257,8 @@ void TCustomGridX::UpdateScrollPos() {
     if (RightToLeft()) FHorzScrollPos = FHorzTotalExtent - FHorzScrollPos - FHorzPageExtent;
     if (horzBar) SetBarInfo(SB_HORZ, 0, FHorzTotalExtent - 1, FHorzPageExtent, FHorzScrollPos);
   } else if (ScrollsSingleColumn()) {
-    FHorzScrollPos = FColOffset;
-    if (horzBar && GetScrollPos(SB_HORZ) != FColOffset) SetScrollPos(SB_HORZ, FColOffset, true);
+    FHorzScrollPos = SingleColumnBarPos(MaxColOffset(GridClientWidth()));
+    if (horzBar && GetScrollPos(SB_HORZ) != FHorzScrollPos) SetScrollPos(SB_HORZ, FHorzScrollPos, true);
   } else {
     FHorzScrollPos = PixelsBefore(FColWidths, FDefaultColWidth, FGridLineWidth, FFixedCols, FTopLeft.X, di.Horz.ExtentOf);
     if (horzBar) {
@@ -311,7 +315,7 @@ void TCustomGridX::RefreshBar(bool Horz, Integer ClientExtent, bool ClampView) {
     // The column's own pixels scroll; a narrower column or wider client brings it back.
     const Integer maxOffset = MaxColOffset(ClientExtent);
     if (ClampView && FColOffset > maxOffset) ScrollByPixels(maxOffset - FColOffset, 0);
-    SetBarInfo(bar, 0, maxOffset, 0, FColOffset);
+    SetBarInfo(bar, 0, maxOffset, 0, SingleColumnBarPos(maxOffset));
     return;
   }
   const Integer maxFirst = CalcMaxFirstLine(A, A.DataCount - 1).Line;

@@ -4,6 +4,7 @@
 #include "platform/ui/Menus.h"
 #include <QCalendarWidget>
 #include <QTableView>
+#include <functional>
 
 using dbedits::TPayTableForm;
 
@@ -145,6 +146,37 @@ TEST(DBDateTimeEditX, ATimeOnlyEditOnANullValueStoresTheTypedTimeOnTheBaseDate) 
   dbedits::Type(edit, "0930");
   f.Leave();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", f.Field("day")->AsDateTime()), "1900-01-01 09:30:00");
+}
+
+TEST(DBDateTimeEditX, AnUnmaskedEditEmptiedOrClearedStoresNullWithoutAnError) {
+  struct Case {
+    const char* name;
+    std::function<void(TPayTableForm&, TDBDateTimeEditX*)> emptyAndStore;
+  };
+  const auto deleteAll = [](TDBDateTimeEditX* Edit) {
+    Edit->SetFocus();
+    Edit->SelectAll();
+    dbedits::PressKey(Edit, Qt::Key_Delete);
+    EXPECT_TRUE(Edit->CurrentValue().IsNull()) << "an emptied text has no value";
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"deleted, then the focus leaves", [&](TPayTableForm& F, TDBDateTimeEditX* E) { deleteAll(E); F.Leave(); }},
+         {"deleted, then the record is posted from the edit",
+          [&](TPayTableForm& F, TDBDateTimeEditX* E) { deleteAll(E); F.Query.Post(); }},
+         {"cleared", [](TPayTableForm&, TDBDateTimeEditX* E) { E->Clear(); }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    auto* edit = f.Place<TDBDateTimeEditX>("day");
+    edit->SetEditFormat(String());
+    ASSERT_FALSE(edit->IsMasked()) << "no format, no mask: the text is free";
+    ASSERT_FALSE(edit->Text().isEmpty());
+    c.emptyAndStore(f, edit);
+    EXPECT_TRUE(f.Exceptions.isEmpty()) << f.Exceptions.join(", ").toStdString();
+    EXPECT_TRUE(f.Field("day")->IsNull());
+    EXPECT_TRUE(edit->CurrentValue().IsNull());
+    EXPECT_EQ(edit->Text(), String());
+  }
 }
 
 TEST(DBDateTimeEditX, TextThatIsNoDateIsRefusedAndTheFieldReloaded) {

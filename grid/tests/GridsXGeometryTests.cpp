@@ -1,7 +1,11 @@
 // Drawing geometry, hit tests and scrolling of the base grid. Until the window exists the
 // control size (320 x 120 by default: 64 x 24 cells with one-pixel lines) is the client.
 #include "grid/tests/GridsXTestGrid.h"
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -296,6 +300,111 @@ TEST(GridsXGeometry, ALoneColumnStartsAtItsLeftEdgeAfterTheGridScrolledOtherwise
     EXPECT_EQ(g.ColOffset(), 0);
     EXPECT_EQ(g.GetScrollPos(SB_HORZ), 0);
     EXPECT_EQ(g.Info().Horz.DataStart, 0);
+  }
+}
+
+namespace {
+// Where a part of a shown scroll bar lies, as its style places it.
+QPoint CentreOf(QScrollBar* Bar, QStyle::SubControl Part) {
+  QStyleOptionSlider option;
+  option.initFrom(Bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = Bar->orientation();
+  if (Bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  option.minimum = Bar->minimum();
+  option.maximum = Bar->maximum();
+  option.sliderPosition = Bar->sliderPosition();
+  option.sliderValue = Bar->value();
+  option.singleStep = Bar->singleStep();
+  option.pageStep = Bar->pageStep();
+  option.upsideDown = Bar->invertedAppearance();
+  return Bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, Part, Bar).center();
+}
+
+void SendMouse(QWidget* Target, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons) {
+  const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(Type, At, Target->mapToGlobal(At), button, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(Target, &event);
+}
+
+void ClickOn(QScrollBar* Bar, QStyle::SubControl Part) {
+  const QPoint at = CentreOf(Bar, Part);
+  SendMouse(Bar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  SendMouse(Bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// Drags the thumb to X of the bar and drops it there; answers the position it was dropped at.
+Integer DragThumbTo(QScrollBar* Bar, Integer X) {
+  const QPoint from = CentreOf(Bar, QStyle::SC_ScrollBarSlider);
+  const QPoint to(X, from.y());
+  SendMouse(Bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  SendMouse(Bar, QEvent::MouseMove, to, Qt::LeftButton);
+  const Integer dropped = Bar->sliderPosition();
+  SendMouse(Bar, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  return dropped;
+}
+}  // namespace
+
+TEST(GridsXGeometry, ALoneColumnFollowsItsThumbArrowsAndTroughInBothReadingOrders) {
+  // Stripes every 100 pixels of the column, from its start in the reading order, show
+  // which part of it is painted.
+  constexpr Integer stripeEvery = 100, stripeWidth = 6;
+  struct Step {
+    const char* name;
+    std::function<Integer(QScrollBar*, Integer pos, Integer step, Integer page)> act;  // answers the bar position wanted
+    bool inside = true;  // the position ends strictly between the ends
+  };
+  const std::initializer_list<Step> steps{
+      {"thumb dragged to the middle", [](QScrollBar* B, Integer, Integer, Integer) { return DragThumbTo(B, B->width() / 2); }},
+      {"right arrow", [](QScrollBar* B, Integer P, Integer S, Integer) { ClickOn(B, QStyle::SC_ScrollBarAddLine); return P + S; }},
+      {"left arrow", [](QScrollBar* B, Integer P, Integer S, Integer) { ClickOn(B, QStyle::SC_ScrollBarSubLine); return P - S; }},
+      {"trough right of the thumb",
+       [](QScrollBar* B, Integer P, Integer, Integer G) { ClickOn(B, QStyle::SC_ScrollBarAddPage); return P + G; }},
+      {"trough left of the thumb",
+       [](QScrollBar* B, Integer P, Integer, Integer G) { ClickOn(B, QStyle::SC_ScrollBarSubPage); return P - G; }},
+      {"thumb dragged to the right end", [](QScrollBar* B, Integer, Integer, Integer) { return DragThumbTo(B, B->width() + 50); },
+       false},
+      {"thumb dragged to the left end", [](QScrollBar* B, Integer, Integer, Integer) { return DragThumbTo(B, -50); }, false},
+  };
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = mode == bdRightToLeft;
+    TGridOnForm f(300, 200);
+    TTestGrid& g = *f.Grid;
+    g.SetBiDiMode(mode);
+    g.SetColCount(1);
+    g.SetColWidths(0, 1000);
+    g.CellPainter = [&g](Integer, Integer, const TRect& R) {
+      g.Canvas()->Brush()->SetColor(clRed);
+      for (Integer x = R.Left + stripeEvery / 2; x < R.Right; x += stripeEvery)
+        g.Canvas()->FillRect(TRect(x, R.Top, x + stripeWidth, R.Bottom));
+    };
+    QApplication::processEvents();
+    auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+    ASSERT_NE(bar, nullptr);
+    const Integer w = g.GridClientWidth(), maxOffset = 1000 - w;
+    const Integer step = g.GetHorzScrollStep(), page = g.HorzPageExtent();
+    ASSERT_GT(page, step);
+    // The column starts at the reading order's side: the thumb sits there.
+    Integer pos = rtl ? maxOffset : 0;
+    EXPECT_EQ(g.GetScrollPos(SB_HORZ), pos);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + (rtl ? ", right to left" : ", left to right"));
+      pos = std::clamp(s.act(bar, pos, step, page), Integer(0), maxOffset);
+      EXPECT_TRUE(!s.inside || (pos > 0 && pos < maxOffset)) << pos;
+      const Integer offset = rtl ? maxOffset - pos : pos;
+      EXPECT_EQ(g.ColOffset(), offset) << "the view moves the way the thumb moves";
+      EXPECT_EQ(g.GetScrollPos(SB_HORZ), pos);
+      EXPECT_EQ(bar->value(), pos) << "the thumb stays where it went";
+      EXPECT_EQ(g.Info().Horz.DataStart, -offset);
+      // The first whole stripe in view lies where the offset puts it, on the mirrored side
+      // right to left; the column's ground lies beside it.
+      const Integer stripe = (offset + stripeEvery / 2 + stripeEvery - 1) / stripeEvery * stripeEvery - stripeEvery / 2;
+      const Integer fromStart = stripe - offset + stripeWidth / 2;
+      const Integer x = rtl ? w - 1 - fromStart : fromStart;
+      const QImage img = f.Grab();
+      EXPECT_EQ(PixelAt(img, x, 30), clRed) << "a stripe at " << x;
+      EXPECT_NE(PixelAt(img, rtl ? x - 20 : x + 20, 30), clRed) << "no stripe beside it";
+    }
   }
 }
 

@@ -29,9 +29,13 @@ public:
   bool SmoothVert = false;
   std::vector<std::pair<Integer, Integer>> ColumnMoves, RowMoves;
 
-  void PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect) override {
+  // Paints into each cell where set, on the grid's canvas as painting hands it over.
+  std::function<void(Integer ACol, Integer ARow, const TRect& Rect)> CellPainter;
+
+  void PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect Rect) override {
     Painted.push_back({ACol, ARow});
     States[{ACol, ARow}] = State;
+    if (CellPainter) CellPainter(ACol, ARow, Rect);
   }
   String GetCellEditText(Integer ACol, Integer ARow) override { return Texts[{ACol, ARow}]; }
   void StoreCellEditText(Integer ACol, Integer ARow, const String& Value) override {
