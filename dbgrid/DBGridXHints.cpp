@@ -150,7 +150,7 @@ TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
 // layout, and with it the tip's window, measured as it will be made.
 TPoint TCustomDBGridX::PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont) {
   if (!RightToLeft()) return Pos;
-  TToolTipsWindow measure(nullptr);
+  dbgridx::TToolTipsWindow measure(nullptr);
   return TPoint{GridClientWidth() - Pos.X - measure.CalcHintRect(MaxWidth, Text, AFont).Width(), Pos.Y};
 }
 
