@@ -492,6 +492,12 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     R.Left += FGroupIndentWidth;
+    // The content stops one pixel short of the bottom, in line with the bands' bottom line;
+    // the grid's colour fills that last line, which nothing else paints.
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+    canvas->Brush()->SetColor(column->Color());
+    R.Bottom -= 1;
   }
   TColor background = column->Color();
   // A data set that cannot number its records is counted by the sum list's virtual records.

@@ -168,10 +168,11 @@ void TCustomDBGridX::ShowPanelColumn(Integer Index) {
   Integer fixedWidth = 0;
   for (Integer col = 0; col < FixedCols(); ++col) fixedWidth += ColWidths(col) + line;
   const Integer visibleWidth = GridClientWidth() - fixedWidth;
-  const Integer right = r.IndentedLeft + r.IndentedWidth + line;
+  // The column as its data cells are painted: past the group bands, for its own width.
+  const Integer left = r.IndentedLeft, right = r.IndentedRight() + line;
   Integer position = LeftColOffset();
-  if (right > position + visibleWidth) position = r.IndentedWidth > visibleWidth ? r.IndentedLeft : right - visibleWidth;
-  if (r.IndentedLeft < position) position = r.IndentedLeft;
+  if (right > position + visibleWidth) position = r.Width > visibleWidth ? left : right - visibleWidth;
+  if (left < position) position = left;
   ScrollByPixels(position - LeftColOffset(), 0);
 }
 

@@ -36,16 +36,17 @@ struct TPaintedFirstCells {
   std::map<Integer, TPaintedFirstCell> Rows;
 };
 
-TPaintedFirstCells PaintFirstCells(TRowModeGrid& G) {
+TPaintedFirstCells PaintFirstCells(TRowModeGrid& G, TColumnX* Column = nullptr) {
   TPaintedFirstCells found;
-  TColumnX* first = G.NameColumn();
+  TColumnX* first = Column ? Column : G.NameColumn();
   const Integer gridCol = G.Grid->ColumnToGridCol(G.Grid->RowPanel()->Active() ? 0 : first->Index());
   Integer cellRight = 0;
   G.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
     if (Column != first) return;
     for (Integer row = G.Grid->FixedRows(); row < G.Grid->RowCount(); ++row) {
       const TRect cell = G.Grid->CellRect(gridCol, row);
-      if (cell.Top != Rect.Top) continue;
+      // A panel column on a lower line starts below its row's top.
+      if (Rect.Top < cell.Top || Rect.Top >= cell.Bottom) continue;
       found.Rows[row] = {Column->Field()->AsString(), Rect, Rect};
       cellRight = cell.Right;
     }
@@ -360,6 +361,82 @@ TEST(RowDetailModes, AnEmptyDataSetsBlankRowShowsTheExpandButton) {
     const TRect strip(cell.Left, cell.Top, cell.Left + TCustomDBGridX::DetailButtonWidth, cell.Bottom);
     EXPECT_FALSE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ": the button";
   }
+}
+
+// A row panel wider than the data area brings the column the keyboard moves to into view
+// where it is painted, beside group bands too and in either direction: a column already in
+// view stays put, one that fits ends at the data area's far edge or starts at its near edge,
+// whichever it came from, and one wider than the area starts at its near edge. The id and name
+// columns stand one above the other at the panel's start, both after the bands; the dept column
+// beside them spans both lines.
+TEST(RowDetailModes, TheKeyboardScrollsAWideRowPanelJustFarEnoughToShowThePaintedColumn) {
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (bool wider : {false, true}) {
+        if (!c.RowPanel) continue;
+        const std::string what = CaseName(c, bidi) + (wider ? ", name wider" : "");
+        TRowModeGrid g(c.Mode);
+        TColumnX* id = g.Grid->Columns()->Items(0);
+        TColumnX* dept = g.Grid->Columns()->Items(2);
+        g.Grid->RowPanel()->SetActive(true);
+        g.Grid->RowPanel()->SetNavKeysNavigationType(rpntCellToCellX);
+        g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgEditing});
+        g.NameColumn()->SetInRowLinePos(1);
+        dept->SetInRowLineHeight(2);
+        dept->SetWidth(g.Grid->Width() + 40);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->SetFocus();
+        g.GoTo(5);
+        const bool mirrored = g.Grid->UseRightToLeftAlignment();
+        const Integer line = g.Grid->GridLineWidth(), indent = g.Grid->GroupIndentWidth();
+        const TRect area = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+        ASSERT_GT(g.Grid->ColWidths(g.Grid->IndicatorColCount()), area.Width()) << what;
+        // The name column with the bands before it and its line just fits the area, or is half
+        // a band wider than it.
+        g.NameColumn()->SetWidth(area.Width() - line - indent + (wider ? std::max<Integer>(indent / 2, 1) : 0));
+        QApplication::processEvents();
+        ASSERT_EQ(g.Grid->SelectedColumn(), id) << what;
+        ASSERT_EQ(g.Grid->LeftColOffset(), 0) << what;
+        // The current column's pixels and line, counted from the edge the columns start at.
+        const auto span = [&](Integer& Start, Integer& End) {
+          const TPaintedFirstCells cells = PaintFirstCells(g, g.Grid->SelectedColumn());
+          ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+          const TRect r = cells.Rows.at(g.Grid->Row()).Text;
+          Start = mirrored ? area.Right - r.Right : r.Left - area.Left;
+          End = (mirrored ? area.Right - r.Left : r.Right - area.Left) + line;
+        };
+        struct TMove {
+          int Key;
+          Qt::KeyboardModifiers Modifiers;
+          const char* Field;
+        };
+        const int forward = mirrored ? Qt::Key_Left : Qt::Key_Right, back = mirrored ? Qt::Key_Right : Qt::Key_Left;
+        const std::vector<TMove> moves{
+            {Qt::Key_Tab, Qt::NoModifier, "name"},      {Qt::Key_Tab, Qt::NoModifier, "dept"},
+            {Qt::Key_Backtab, Qt::ShiftModifier, "name"}, {Qt::Key_Backtab, Qt::ShiftModifier, "id"},
+            {forward, Qt::NoModifier, "dept"},          {back, Qt::NoModifier, "id"},
+            {Qt::Key_Down, Qt::NoModifier, "name"},     {Qt::Key_Up, Qt::NoModifier, "id"}};
+        for (const TMove& move : moves) {
+          const Integer before = g.Grid->LeftColOffset();
+          PressKey(g.Grid, move.Key, QString(), move.Modifiers);
+          QApplication::processEvents();
+          const std::string step = what + ", to " + move.Field;
+          ASSERT_EQ(g.Grid->SelectedColumn()->FieldName().toStdString(), move.Field) << step;
+          Integer start = 0, end = 0;
+          span(start, end);
+          const Integer scrolled = g.Grid->LeftColOffset() - before, visible = area.Width();
+          const std::string place = ": from " + std::to_string(start) + " to " + std::to_string(end) + " of " +
+                                    std::to_string(visible) + ", scrolled by " + std::to_string(scrolled);
+          if (start + scrolled >= 0 && end + scrolled <= visible)
+            EXPECT_EQ(scrolled, 0) << step << ": in view already" << place;
+          else if (end - start > visible)
+            EXPECT_EQ(start, 0) << step << ": wider than the area" << place;
+          else if (start + scrolled < 0)
+            EXPECT_EQ(start, 0) << step << ": brought in at the near edge" << place;
+          else
+            EXPECT_EQ(end, visible) << step << ": brought in at the far edge" << place;
+        }
+      }
 }
 
 }  // namespace

@@ -1501,3 +1501,48 @@ TEST(RowModes, TheEditorLeavesTheExpandButtonOfTheFirstVisibleColumnBehindHidden
     EXPECT_EQ(editorLeft(), withoutPanel + TCustomDBGridX::DetailButtonWidth) << RowModeName(mode);
   }
 }
+
+// Beside the group bands the first visible column's content stops one pixel above its cell's
+// bottom, in line with the bands' own bottom line: that line shows the grid's colour. Other
+// columns, and the first column where nothing is grouped, paint their content to the bottom.
+TEST(RowModes, BesideTheGroupBandsTheFirstColumnsContentLeavesTheCellsBottomLine) {
+  using dbgridtest::AnyPixel;
+  for (TRowModeCase mode : AllRowModes()) {
+    if (mode == TRowModeCase::RowPanel) continue;
+    TRowModeGrid g(mode);
+    const TColor content = clAqua;
+    for (Integer i = 0; i < g.Grid->Columns()->Count(); ++i) g.Grid->Columns()->Items(i)->SetColor(content);
+    g.GoTo(5);
+    // The content rectangle of each column in the wholly shown rows of records other than the
+    // current one.
+    std::map<std::pair<Integer, TColumnX*>, TRect> painted;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+      for (Integer row = g.Grid->HeaderRowCount(); row < g.Grid->RowCount(); ++row) {
+        const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(Column->Index()), row);
+        if (row != g.Grid->Row() && cell.Top == Rect.Top && cell.Height() == g.Grid->RowHeights(row))
+          painted[{row, Column}] = Rect;
+      }
+    };
+    g.Grid->Invalidate();
+    const QImage image = GrabClient(g.Grid);
+    g.Grid->OnDrawColumnCell = nullptr;
+    const bool grouped = mode == TRowModeCase::Grouped;
+    Integer checked = 0;
+    for (const auto& [key, rect] : painted) {
+      const auto [row, column] = key;
+      const bool first = column->Index() == 0;
+      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(column->Index()), row);
+      const TRect bottomLine(rect.Left, cell.Bottom - 1, std::min(rect.Right, cell.Right), cell.Bottom);
+      if (bottomLine.IsEmpty()) continue;
+      ++checked;
+      const bool shortened = grouped && first;
+      const TColor expected = dbgridtest::Rgb(shortened ? g.Grid->Color() : content);
+      EXPECT_EQ(AnyPixel(image, bottomLine, dbgridtest::Rgb(content)), !shortened)
+          << RowModeName(mode) << ", row " << row << ", " << column->FieldName().toStdString();
+      EXPECT_EQ(dbgridtest::PixelAt(image, bottomLine.Left + 1, bottomLine.Top), expected)
+          << RowModeName(mode) << ", row " << row << ", " << column->FieldName().toStdString();
+    }
+    EXPECT_GT(checked, 4) << RowModeName(mode);
+  }
+}
+
