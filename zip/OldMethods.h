@@ -4,6 +4,8 @@
 #include "zip/ByteChannels.h"
 #include <cstdint>
 
+inline bool IsOlderMethod(uint16_t Method) { return Method >= 1 && Method <= 6; }
+
 // Decodes one entry of an older method; false, reading nothing, for any
 // other method number. Raises EZipDataError on malformed data; the source's
 // and sink's exceptions pass through.

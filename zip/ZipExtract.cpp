@@ -34,7 +34,7 @@ String MethodName(uint16_t Method) {
 // An entry that did not decode: one of a method the reader lacks says so, any other is damaged.
 [[noreturn]] void RaiseUndecoded(const TZipHeaderInfo& Entry) {
   const uint16_t method = Entry.CompressionMethod;
-  if (method != kMethodStored && method != kMethodDeflated && (method < 1 || method > 6))
+  if (method != kMethodStored && method != kMethodDeflated && !IsOlderMethod(method))
     throw EUnsupportedZipMethod(QStringLiteral("Compression method %1 (%2) is not supported: %3")
                                     .arg(method)
                                     .arg(MethodName(method), Entry.StoredName()));
@@ -452,8 +452,8 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint3
           // A method the reader lacks writes nothing and meets the size and
           // CRC checks like any other: an empty entry passes them, any other
           // is refused naming its method.
-          DecodeOlderMethod(Entry.CompressionMethod, Entry.Flags, Entry.UncompressedSize, input, sink);
-          ok = true;
+          ok = DecodeOlderMethod(Entry.CompressionMethod, Entry.Flags, Entry.UncompressedSize, input, sink) ||
+               Entry.UncompressedSize == 0;
         }
       } catch (const EUserCanceled&) {
         throw;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <typeinfo>
 
 String GetShortHint(const String& Hint) {
   const qsizetype bar = Hint.indexOf(u'|');
@@ -160,10 +161,12 @@ void TApplication::ActivateHint(TPoint CursorPos) {
     HideHint();
     return;
   }
-  if (info.HintWindowClass) {
+  // A hint that names no window class gets a plain one: a window a control made for its own
+  // tips keeps the font (and colour) of the last tip it showed.
+  if (info.HintWindowClass || (FHintWindow && typeid(*FHintWindow) != typeid(THintWindow))) {
     HideHint();
     delete FHintWindow;
-    FHintWindow = info.HintWindowClass();
+    FHintWindow = info.HintWindowClass ? info.HintWindowClass() : new THintWindow(nullptr);
   } else if (!FHintWindow) {
     FHintWindow = new THintWindow(nullptr);
   }

@@ -3,6 +3,8 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
+#include <typeinfo>
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -162,6 +164,40 @@ TEST(Hints, ControlsShapeTheirHintAndTheWindowUsesItsOwnFont) {
   EXPECT_FALSE(window->Handle()->isVisible());
   Application->CancelHint();
   control->WindowProc = [control](TMessage& M) { control->WndProc(M); };
+}
+
+TEST(Hints, AHintThatNamesNoWindowClassGetsAPlainWindowAfterAControlsOwnTip) {
+  struct TRedTipWindow : THintWindow {
+    TRedTipWindow() : THintWindow(nullptr) { Font()->SetColor(clRed); }
+  };
+  TShownForm shown;
+  QStringList log;
+  auto makeControl = [&](const char* Name, Integer Top) {
+    auto* control = new TRecordingControl(shown.Form, &log, QString::fromUtf8(Name));
+    control->SetParent(shown.Form);
+    control->SetBounds(10, Top, 100, 20);
+    control->SetHint(QString::fromUtf8(Name));
+    control->SetShowHint(true);
+    return control;
+  };
+  auto* tipping = makeControl("tip", 10);
+  auto* plain = makeControl("plain", 40);
+  tipping->WindowProc = [&, old = tipping->WindowProc](TMessage& M) {
+    if (M.Msg == CM_HINTSHOW)
+      reinterpret_cast<THintInfo*>(M.LParam)->HintWindowClass = [] { return new TRedTipWindow; };
+    old(M);
+  };
+  const TScopeGuard restore([tipping] { tipping->WindowProc = [tipping](TMessage& M) { tipping->WndProc(M); }; });
+  for (auto* control : {tipping, plain, tipping, plain}) {
+    Application->HintMouseEnter(control);
+    Application->ActivateHint(control->ClientToScreen({5, 5}));
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    const bool own = control == tipping;
+    EXPECT_EQ(typeid(*Application->HintWindow()) == typeid(TRedTipWindow), own) << control->Hint().toStdString();
+    EXPECT_EQ(Application->HintWindow()->Font()->Color() == clRed, own) << control->Hint().toStdString();
+    Application->HintMouseLeave(control);
+  }
+  Application->CancelHint();
 }
 
 TEST(ScreenCursor, BusyCursorCoversEveryWindowUntilTheDefaultComesBack) {
