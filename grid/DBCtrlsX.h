@@ -339,6 +339,7 @@ protected:
   virtual void StepByUser(bool) {}
 
   void KeyDown(Word& Key, TShiftState Shift) override;
+  bool MaskMayChangeText(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // Key as the whole character being typed: with its second half when it opens a pair.
   String WholeCharacter(QChar Key) const;

@@ -328,24 +328,15 @@ bool TCustomDBEditX::BeginWidgetEdit() {
   return !TCustomEdit::ReadOnly();
 }
 
+namespace {
+bool KeyDeletesOrPastes(Word Key, TShiftState Shift) {
+  return Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
+}
+}  // namespace
+
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   ShowKeyToHolder(Key, Shift);
   if (Key == 0) return;
-  const bool changesText = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
-  if (changesText && IsMasked()) {
-    // A masked edit deletes and pastes inside its own key handling: editing starts once the key
-    // has passed OnKeyDown and before the mask changes the text. Where editing does not start
-    // (the source does not edit by itself), a window opened on entering must not change the
-    // text behind the record's back.
-    TCustomEdit::KeyDown(Key, Shift);
-    if (Key == 0) return;
-    if (!StartEditUnlessReadOnly()) {
-      Key = 0;
-      return;
-    }
-    MaskKeyDown(Key, Shift);
-    return;
-  }
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (PressButtonByShortCut(Key, Shift)) {
@@ -353,10 +344,20 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   } else if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
     SelectAll();
     Key = 0;
-  } else if (changesText) {
+  } else if (KeyDeletesOrPastes(Key, Shift)) {
     // The window deletes or pastes once the key has passed OnKeyDown.
     if (!StartEditUnlessReadOnly()) Key = 0;
   }
+}
+
+bool TCustomDBEditX::MaskMayChangeText(Word& Key, TShiftState Shift) {
+  // The mask deletes and pastes inside its own key handling: editing starts once the key has
+  // passed OnKeyDown and before the mask changes the text. Where editing does not start (the
+  // source does not edit by itself), a window opened on entering must not change the text
+  // behind the record's back.
+  if (!KeyDeletesOrPastes(Key, Shift) || StartEditUnlessReadOnly()) return true;
+  Key = 0;
+  return false;
 }
 
 String TCustomDBEditX::WholeCharacter(QChar Key) const {

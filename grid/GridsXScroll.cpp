@@ -385,8 +385,8 @@ void TCustomGridX::ModifyScrollBar(Integer Bar, Integer ScrollCode, Integer Pos,
     else if (ScrollCode == SB_PAGEUP) delta = -page * direction;
     else if (ScrollCode == SB_PAGEDOWN) delta = page * direction;
     else if (thumb) delta = mirrored ? current - Pos : Pos - current;
-    else if (ScrollCode == SB_TOP) delta = -total;
-    else if (ScrollCode == SB_BOTTOM) delta = total;
+    else if (ScrollCode == SB_TOP) delta = -total * direction;
+    else if (ScrollCode == SB_BOTTOM) delta = total * direction;
     if (delta != 0) ScrollByPixels(horz ? delta : 0, horz ? 0 : delta);
     return;
   }
@@ -405,8 +405,8 @@ void TCustomGridX::ModifyScrollBar(Integer Bar, Integer ScrollCode, Integer Pos,
     else if (thumb) {
       const Integer share = MulDiv(Pos, maxFirst - A.FixedCount, CellModeRange);
       line = mirrored ? maxFirst - share : A.FixedCount + share;
-    } else if (ScrollCode == SB_TOP) line = A.FixedCount;
-    else if (ScrollCode == SB_BOTTOM) line = maxFirst;
+    } else if (ScrollCode == SB_TOP) line = mirrored ? maxFirst : A.FixedCount;
+    else if (ScrollCode == SB_BOTTOM) line = mirrored ? A.FixedCount : maxFirst;
     // Hidden lines are stepped over so that every step shows something new.
     if (line == before || line <= A.FixedCount || line >= maxFirst || A.ExtentOf(line) > 0) break;
   }

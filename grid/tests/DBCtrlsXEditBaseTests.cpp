@@ -94,33 +94,47 @@ TEST(DBEditX, ReadOnlyEditsAndReadOnlyDataSetsRefuseTyping) {
 }
 
 TEST(DBEditX, AMaskedEditStartsEditingForDeleteOnlyOnceOnKeyDownLetItPass) {
+  struct Press {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Word virtualKey;
+    const char* changedText;  // what the mask makes of "Y" with the key
+  } const presses[] = {
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, VK_DELETE, ""},
+      {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, VK_INSERT, "ZZ"},
+  };
   struct Case {
     const char* what;
     TADOLockType lock;
     bool stopInOnKeyDown;
-    bool deletes;
+    bool changes;
   } const cases[] = {
       {"nobody stops it", ltOptimistic, false, true},
       {"OnKeyDown stops it", ltOptimistic, true, false},
       {"the data set cannot edit", ltReadOnly, false, false},
   };
-  for (const Case& c : cases) {
-    TPayTableForm f(c.lock);
-    auto* edit = f.Place<TDBEditX>("flag");
-    edit->SetEditMask("aaaaa;0;_");
-    bool seen = false;
-    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
-      if (Key != VK_DELETE) return;
-      seen = true;
-      EXPECT_EQ(f.Query.State(), dsBrowse) << c.what << ": editing starts after OnKeyDown";
-      if (c.stopInOnKeyDown) Key = 0;
-    };
-    edit->SetFocus();
-    edit->SetSelStart(0);
-    dbedits::PressKey(edit, Qt::Key_Delete);
-    EXPECT_TRUE(seen) << c.what;
-    EXPECT_EQ(f.Query.State(), c.deletes ? dsEdit : dsBrowse) << c.what;
-    EXPECT_EQ(edit->EditText().startsWith(u'Y'), !c.deletes) << c.what << ": " << edit->EditText().toStdString();
+  for (const Press& p : presses) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+      TPayTableForm f(c.lock);
+      auto* edit = f.Place<TDBEditX>("flag");
+      edit->SetEditMask("aaaaa;0;_");
+      Clipboard()->SetAsText("ZZ");
+      bool seen = false;
+      edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+        if (Key != p.virtualKey) return;
+        seen = true;
+        EXPECT_EQ(f.Query.State(), dsBrowse) << "editing starts after OnKeyDown";
+        if (c.stopInOnKeyDown) Key = 0;
+      };
+      edit->SetFocus();
+      edit->SetSelStart(0);
+      dbedits::PressKey(edit, p.key, QString(), p.modifiers);
+      EXPECT_TRUE(seen);
+      EXPECT_EQ(f.Query.State(), c.changes ? dsEdit : dsBrowse);
+      EXPECT_EQ(edit->Text().trimmed(), c.changes ? QString::fromUtf8(p.changedText) : QStringLiteral("Y"));
+    }
   }
 }
 

@@ -365,6 +365,12 @@ TEST(GridsXGeometry, ALoneColumnFollowsItsThumbArrowsAndTroughInBothReadingOrder
       {"thumb dragged to the right end", [](QScrollBar* B, Integer, Integer, Integer) { return DragThumbTo(B, B->width() + 50); },
        false},
       {"thumb dragged to the left end", [](QScrollBar* B, Integer, Integer, Integer) { return DragThumbTo(B, -50); }, false},
+      {"\"Right edge\" from the bar's menu",
+       [](QScrollBar* B, Integer, Integer, Integer) { B->triggerAction(QAbstractSlider::SliderToMaximum); return B->maximum(); },
+       false},
+      {"\"Left edge\" from the bar's menu",
+       [](QScrollBar* B, Integer, Integer, Integer) { B->triggerAction(QAbstractSlider::SliderToMinimum); return B->minimum(); },
+       false},
   };
   for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     const bool rtl = mode == bdRightToLeft;
@@ -404,6 +410,46 @@ TEST(GridsXGeometry, ALoneColumnFollowsItsThumbArrowsAndTroughInBothReadingOrder
       const QImage img = f.Grab();
       EXPECT_EQ(PixelAt(img, x, 30), clRed) << "a stripe at " << x;
       EXPECT_NE(PixelAt(img, rtl ? x - 20 : x + 20, 30), clRed) << "no stripe beside it";
+    }
+  }
+}
+
+TEST(GridsXGeometry, TheBarsEdgeCommandsPutTheThumbAtThatEndInBothReadingOrders) {
+  struct Edge {
+    const char* name;
+    QAbstractSlider::SliderAction action;
+  };
+  // Each command in turn moves the thumb from the other end, whichever end it starts at.
+  const std::initializer_list<Edge> edges{{"\"Left edge\"", QAbstractSlider::SliderToMinimum},
+                                          {"\"Right edge\"", QAbstractSlider::SliderToMaximum},
+                                          {"\"Left edge\"", QAbstractSlider::SliderToMinimum}};
+  for (const bool smooth : {true, false}) {
+    for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+      const bool rtl = mode == bdRightToLeft;
+      TGridOnForm f(300, 200);
+      TTestGrid& g = *f.Grid;
+      g.SetBiDiMode(mode);
+      g.SmoothHorz = smooth;
+      g.SetColCount(20);
+      QApplication::processEvents();
+      auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+      ASSERT_NE(bar, nullptr);
+      for (const Edge& e : edges) {
+        SCOPED_TRACE(std::string(e.name) + (smooth ? ", columns by pixels" : ", whole columns") +
+                     (rtl ? ", right to left" : ", left to right"));
+        bar->triggerAction(e.action);
+        const bool toMaximum = e.action == QAbstractSlider::SliderToMaximum;
+        EXPECT_EQ(bar->value(), toMaximum ? bar->maximum() : bar->minimum()) << "the thumb is at the end asked for";
+        EXPECT_EQ(g.GetScrollPos(SB_HORZ), bar->value());
+        // The thumb at the reading order's start shows the first columns, at its end the last.
+        if (toMaximum == rtl) {
+          EXPECT_EQ(g.LeftCol(), 1);
+          EXPECT_EQ(g.LeftColOffset(), 0);
+        } else {
+          EXPECT_EQ(g.Info().Horz.LastFullCell, 19);
+          EXPECT_GT(g.LeftCol(), 1);
+        }
+      }
     }
   }
 }

@@ -85,11 +85,7 @@ void TCustomMaskEdit::DoEnter() {
 
 void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
   TCustomEdit::KeyDown(Key, Shift);
-  if (!IsMasked() || Key == 0) return;
-  MaskKeyDown(Key, Shift);
-}
-
-void TCustomMaskEdit::MaskKeyDown(Word& Key, TShiftState Shift) {
+  if (!IsMasked() || Key == 0 || !MaskMayChangeText(Key, Shift)) return;
   if (Key == VK_ESCAPE && Modified()) {
     Reset();
     Key = 0;

@@ -43,9 +43,10 @@ public:
 protected:
   void CreateHandle() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  // The mask's own keys after OnKeyDown: Escape resets a modified text, Delete deletes and
-  // Shift+Insert pastes through the mask.
-  void MaskKeyDown(Word& Key, TShiftState Shift);
+  // A key of a masked edit that passed OnKeyDown, before the mask's own keys act (Escape
+  // resets a modified text, Delete deletes, Shift+Insert pastes). False keeps the mask from
+  // acting; Key stays as this leaves it.
+  virtual bool MaskMayChangeText(Word&, TShiftState) { return true; }
   void KeyPress(QChar& Key) override;
   // A character that reached a masked window after OnKeyPress: typed into the mask.
   virtual void TypeMaskedChar(QChar& Key);
