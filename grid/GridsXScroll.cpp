@@ -302,12 +302,17 @@ void TCustomGridX::RefreshBar(bool Horz, Integer ClientExtent, bool ClampView) {
     const Integer page = std::max(0, A.DataLimit - A.FixedEnd);
     const Integer total = Horz ? FHorzTotalExtent : FVertTotalExtent;
     const Integer maxPos = std::max(0, total - page);
-    const Integer pos = Horz ? FHorzScrollPos : FVertScrollPos;
+    // A right-to-left bar counts from the far end: the view's own offset is what must fit.
+    const bool mirrored = Horz && RightToLeft();
+    Integer pos = Horz ? FHorzScrollPos : FVertScrollPos;
+    if (mirrored) pos = total - pos - FHorzPageExtent;
     if (ClampView && pos > maxPos) {
       if (Horz) ScrollByPixels(maxPos - pos, 0);
       else ScrollByPixels(0, maxPos - pos);
+      pos = maxPos;
     }
     (Horz ? FHorzPageExtent : FVertPageExtent) = page;
+    if (mirrored) FHorzScrollPos = total - pos - page;
     SetBarInfo(bar, 0, total - 1, page, Horz ? FHorzScrollPos : FVertScrollPos);
     return;
   }

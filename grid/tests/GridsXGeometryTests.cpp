@@ -454,6 +454,32 @@ TEST(GridsXGeometry, TheBarsEdgeCommandsPutTheThumbAtThatEndInBothReadingOrders)
   }
 }
 
+TEST(GridsXGeometry, AViewScrolledToItsEndByPixelsStaysFilledWhenTheGridWidensInBothReadingOrders) {
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = mode == bdRightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TGridOnForm f(300, 200);
+    TTestGrid& g = *f.Grid;
+    g.SetBiDiMode(mode);
+    g.SmoothHorz = true;
+    g.SetColCount(8);
+    QApplication::processEvents();
+    auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+    ASSERT_NE(bar, nullptr);
+    // The thumb at the far end of the reading order shows the last column up to the data limit.
+    const auto farEnd = rtl ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum;
+    bar->triggerAction(farEnd);
+    ASSERT_EQ(g.Info().Horz.LastFullCell, 7);
+    g.SetWidth(g.Width() + 150);
+    QApplication::processEvents();
+    const TGridDrawInfoX di = g.Info();
+    EXPECT_EQ(di.Horz.LastFullCell, 7);
+    EXPECT_EQ(di.Horz.LastFullCellEnd, di.Horz.DataLimit) << "no empty band after the last column";
+    EXPECT_EQ(bar->value(), rtl ? bar->minimum() : bar->maximum()) << "the thumb stays at the far end";
+    EXPECT_EQ(g.GetScrollPos(SB_HORZ), bar->value());
+  }
+}
+
 TEST(GridsXGeometry, ABarAppearingNarrowsTheRangeOfTheOtherSoItsThumbStillReachesTheEnd) {
   // A row grows until the vertical bar shows; the columns fit the whole client but not the
   // client beside that bar, or are wider than both.
