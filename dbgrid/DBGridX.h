@@ -1249,6 +1249,10 @@ protected:
   Integer CellButtonAtPoint(TColumnX* Column, const TRect& Cell, TPoint P) const;
   // Whether X lies in the strip the column's buttons take at the right end of Cell.
   bool InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Integer X) const;
+  // How far the client's X lies from the start of Cell (placed as on the screen) in the grid's
+  // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
+  // its right edge.
+  Integer FromCellStart(const TRect& Cell, Integer X) const;
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);

@@ -231,7 +231,8 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
 Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y, Integer X) {
   const TRect cell = CellRect(ACol, ARow);
   // A data cell's buttons are painted at its far end, which a right-to-left grid mirrors.
-  const TPoint p(ARow > 0 && RightToLeft() ? cell.Right - 1 - X : cell.Left + X, cell.Top + Y);
+  const Integer x = cell.Left + X;
+  const TPoint p(ARow > 0 ? cell.Left + FromCellStart(cell, x) : x, cell.Top + Y);
   if (ARow == 0) {
     TRect button;
     TColumnX* column = nullptr;

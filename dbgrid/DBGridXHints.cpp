@@ -173,8 +173,9 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   params.HideTimeout = Info.HideTimeout;
   HintFont()->Assign(Screen ? Screen->HintFont() : Font());
   params.HintFont = HintFont();
-  // R stands where the cell is painted, which a right-to-left grid mirrors: so is the cursor.
-  const Integer cursorX = RightToLeft() ? GridClientWidth() - 1 - Info.CursorPos.X : Info.CursorPos.X;
+  // R stands where the cell is painted, which a right-to-left grid mirrors, the cell's content
+  // with it: the cursor is taken as it falls on that content.
+  const Integer cursorX = R.Left + FromCellStart(ClientMirrored(R), Info.CursorPos.X);
   const TPoint inCell{cursorX - R.Left, Info.CursorPos.Y - R.Top};
   const TPoint screen = ClientToScreen(Info.CursorPos);
   const bool current = IsActiveRow(dataRow);
