@@ -231,8 +231,8 @@ private:
 // A column's place inside a row-panel cell, relative to the cell's top-left.
 struct TRowPanelRectX {
   Integer Left = 0, Top = 0, Width = 0, Height = 0;
-  // Data cells: the first column on a line makes room for the grouping indent.
-  Integer IndentedLeft = 0, IndentedWidth = 0;
+  // Data cells: the first column on a line makes room for the grouping indent before it.
+  Integer IndentedLeft = 0;
   // A data cell is painted from the indented left for the column's own width: the bands push
   // the column along rather than widen it.
   Integer IndentedRight() const { return IndentedLeft + Width; }
