@@ -3,6 +3,7 @@
 // read as the cell grown to its text.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXToolTipsWindow.h"
+#include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -143,7 +144,7 @@ void TCustomDBGridX::PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell
 }
 
 TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
-  return RightToLeft() ? TRect(GridClientWidth() - R.Right, R.Top, GridClientWidth() - R.Left, R.Bottom) : R;
+  return RightToLeft() ? MirroredAcross(GridClientWidth(), R) : R;
 }
 
 // Where a tip placed at Pos on the grid's layout shows: a right-to-left grid mirrors the

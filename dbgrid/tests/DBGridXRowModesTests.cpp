@@ -11,7 +11,6 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Hints.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
