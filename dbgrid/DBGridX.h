@@ -231,8 +231,8 @@ private:
 // A column's place inside a row-panel cell, relative to the cell's top-left.
 struct TRowPanelRectX {
   Integer Left = 0, Top = 0, Width = 0, Height = 0;
-  // Data cells: the first column on a line makes room for the grouping indent.
-  Integer IndentedLeft = 0, IndentedWidth = 0;
+  // Data cells: the first column on a line makes room for the grouping indent before it.
+  Integer IndentedLeft = 0;
   // A data cell is painted from the indented left for the column's own width: the bands push
   // the column along rather than widen it.
   Integer IndentedRight() const { return IndentedLeft + Width; }
@@ -1249,6 +1249,10 @@ protected:
   Integer CellButtonAtPoint(TColumnX* Column, const TRect& Cell, TPoint P) const;
   // Whether X lies in the strip the column's buttons take at the right end of Cell.
   bool InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Integer X) const;
+  // How far the client's X lies from the start of Cell (placed as on the screen) in the grid's
+  // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
+  // its right edge.
+  Integer FromCellStart(const TRect& Cell, Integer X) const;
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);

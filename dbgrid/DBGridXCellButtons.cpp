@@ -45,6 +45,10 @@ bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Int
   return width > 0 && X >= Cell.Right - width && X < Cell.Right;
 }
 
+Integer TCustomDBGridX::FromCellStart(const TRect& Cell, Integer X) const {
+  return RightToLeft() ? Cell.Right - 1 - X : X - Cell.Left;
+}
+
 void TCustomDBGridX::ForwardPressToEditor(TPoint P) {
   TWinControl* parent = this;
   TControl* target = nullptr;

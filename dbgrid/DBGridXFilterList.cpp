@@ -230,12 +230,11 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
 
 Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y, Integer X) {
   const TRect cell = CellRect(ACol, ARow);
-  // A data cell's buttons are painted at its far end, which a right-to-left grid mirrors.
-  const TPoint p(ARow > 0 && RightToLeft() ? cell.Right - 1 - X : cell.Left + X, cell.Top + Y);
-  if (ARow == 0) {
+  const Integer x = cell.Left + X;
+  if (ARow < TitlesShown()) {
     TRect button;
     TColumnX* column = nullptr;
-    return InTitleFilterHit({ACol, ARow}, p, button, column) ? 0 : -1;
+    return InTitleFilterHit({ACol, ARow}, TPoint(x, cell.Top + Y), button, column) ? 0 : -1;
   }
   // A data cell's buttons, where the cell shows them.
   const Integer dataCol = GridColToColumnIndex(ACol);
@@ -244,7 +243,8 @@ Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y,
     return -1;
   TColumnX* column = FColumns->Items(dataCol);
   if (!ShowsEditButtons(column, ARow == Row(), ARow == Row() && ACol == Col())) return -1;
-  return CellButtonAtPoint(column, cell, p);
+  // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
+  return CellButtonAtPoint(column, cell, TPoint(cell.Left + FromCellStart(cell, x), cell.Top + Y));
 }
 
 bool TCustomDBGridX::NoMouseAction() const {

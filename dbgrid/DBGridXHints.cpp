@@ -3,6 +3,7 @@
 // read as the cell grown to its text.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXToolTipsWindow.h"
+#include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -143,7 +144,7 @@ void TCustomDBGridX::PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell
 }
 
 TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
-  return RightToLeft() ? TRect(GridClientWidth() - R.Right, R.Top, GridClientWidth() - R.Left, R.Bottom) : R;
+  return RightToLeft() ? MirroredAcross(GridClientWidth(), R) : R;
 }
 
 // Where a tip placed at Pos on the grid's layout shows: a right-to-left grid mirrors the
@@ -173,8 +174,9 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   params.HideTimeout = Info.HideTimeout;
   HintFont()->Assign(Screen ? Screen->HintFont() : Font());
   params.HintFont = HintFont();
-  // R stands where the cell is painted, which a right-to-left grid mirrors: so is the cursor.
-  const Integer cursorX = RightToLeft() ? GridClientWidth() - 1 - Info.CursorPos.X : Info.CursorPos.X;
+  // R stands where the cell is painted, which a right-to-left grid mirrors, the cell's content
+  // with it: the cursor is taken as it falls on that content.
+  const Integer cursorX = R.Left + FromCellStart(ClientMirrored(R), Info.CursorPos.X);
   const TPoint inCell{cursorX - R.Left, Info.CursorPos.Y - R.Top};
   const TPoint screen = ClientToScreen(Info.CursorPos);
   const bool current = IsActiveRow(dataRow);

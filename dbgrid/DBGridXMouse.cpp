@@ -334,7 +334,7 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
     } else if (TColumnX* column = FColumns->Items(DataCol); left && !SteppedCell(column)) {
       // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
       const TRect r = CellRect(Cell.X, Cell.Y);
-      const Integer x = RightToLeft() ? r.Left + r.Right - 1 - FMouseDownPoint.X : FMouseDownPoint.X;
+      const Integer x = r.Left + FromCellStart(r, FMouseDownPoint.X);
       const bool onButtons = InCellButtonsStrip(column, r, x);
       if (FOptions.Contains(dgEditing) && (FOptions.Contains(dgAlwaysShowEditor) || onOldCurrent || onButtons))
         SetEditorMode(true);

@@ -303,7 +303,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   const std::optional<Integer> x = PanelIndentOffset(column, r, X);
   if (!x) return false;
   const TRowPanelRectX& own = FRowPanelRects[size_t(column->Index())];
-  const Integer width = own.IndentedWidth - (own.IndentedLeft - own.Left);
+  const Integer width = own.Width;
   return DetailButtonInCell(UseRightToLeftAlignment() ? width - 1 - *x : *x, column, width, dataRow);
 }
 

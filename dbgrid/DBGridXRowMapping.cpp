@@ -214,9 +214,9 @@ Integer TCustomDBGridX::DataRowOfGridRow(Integer ARow) const { return ARow - Hea
 Integer TCustomDBGridX::GridRowOfDataRow(Integer DataRow) const { return DataRow + HeaderRowCount(); }
 
 bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint Point, Integer& DataCol, TRect& Rect) {
-  if (FRowPanel->Active() && (Kind == carTitle || Kind == carData || Kind == carFilter)) {
+  if (FRowPanel->Active() && (Kind == carTitle || Kind == carData || Kind == carFilter || Kind == carFooter)) {
     // The row panel's grid cell holds a cell of each column: the one under the point counts.
-    // Only the data rows stand past the group indent; titles and the filter row do not.
+    // Only the data rows stand past the group indent; titles, the filter row and footers do not.
     TColumnX* column = PanelColumnUnder(Cell, Point.X, Point.Y, Kind != carData);
     if (!column) return false;
     DataCol = column->Index();

@@ -52,14 +52,9 @@ void TCustomDBGridX::LayoutRowPanel() {
     r.Top = first * (line + lineHeight);
     r.Width = column->Visible() ? column->Width() : 0;
     r.Height = count * (line + lineHeight) - 1;
-    r.IndentedLeft = r.Left;
-    r.IndentedWidth = r.Width;
-    if (x == 0) {
-      r.IndentedLeft += FGroupIndentWidth;
-      r.IndentedWidth += FGroupIndentWidth;
-    }
+    r.IndentedLeft = x == 0 ? r.Left + FGroupIndentWidth : r.Left;
     for (Integer l = first; l < first + count; ++l)
-      lineEnds[size_t(l)] = column->Visible() ? x + r.IndentedWidth + line : x;
+      lineEnds[size_t(l)] = column->Visible() ? r.IndentedRight() + line : x;
     if (column->Visible()) {
       FRowPanelWidth = std::max(FRowPanelWidth, r.Left + column->Width());
       FRowPanelHeight = std::max(FRowPanelHeight, r.Top + r.Height);

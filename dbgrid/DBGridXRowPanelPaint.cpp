@@ -72,7 +72,7 @@ void TCustomDBGridX::PaintRowPanelData(Integer ACol, Integer ARow, Integer DataR
   for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
-    const TRect cell = PlacedRect(R, r.IndentedLeft, r.Top, r.IndentedRight() - r.IndentedLeft, r.Height);
+    const TRect cell = PlacedRect(R, r.IndentedLeft, r.Top, r.Width, r.Height);
     PaintPanelLines(canvas, cell, R, lineColor);
     const TGridDrawState state = PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect),
                                                   IsFocusOwner(), i == FHotPanelColumn);

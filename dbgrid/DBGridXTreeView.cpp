@@ -99,7 +99,7 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
     x = *offset;
   } else {
     if (FColumns->Items(dataCol) != FVisibleColumns[0]) return false;
-    x = RightToLeft() ? r.Right - 1 - X : X - r.Left;
+    x = FromCellStart(r, X);
   }
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const Integer indent = TreeNodeIndentOf(recordIndex);

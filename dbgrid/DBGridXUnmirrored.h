@@ -3,6 +3,11 @@
 // titles and tree elements.
 #include "platform/ui/Graphics.h"
 
+// Where R of a drawing Width wide shows once the drawing is mirrored.
+inline TRect MirroredAcross(Integer Width, const TRect& R) {
+  return TRect(Width - R.Right, R.Top, Width - R.Left, R.Bottom);
+}
+
 // While it lives, a mirrored canvas (a right-to-left grid's) draws unmirrored, so texts read
 // the right way; Place gives where a rectangle of the mirrored drawing shows. The canvas's
 // clip, given in mirrored coordinates, moves to the same place on the screen meanwhile.
@@ -29,7 +34,7 @@ public:
   TUnmirroredCanvas(const TUnmirroredCanvas&) = delete;
   TUnmirroredCanvas& operator=(const TUnmirroredCanvas&) = delete;
   bool Mirrored() const { return FMirrored; }
-  TRect Place(const TRect& R) const { return FMirrored ? TRect(FWidth - R.Right, R.Top, FWidth - R.Left, R.Bottom) : R; }
+  TRect Place(const TRect& R) const { return FMirrored ? MirroredAcross(FWidth, R) : R; }
 
 private:
   TCanvas* FCanvas;

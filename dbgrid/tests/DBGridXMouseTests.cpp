@@ -570,14 +570,20 @@ TEST(DBGridXMouse, WheelAndVerticalBarMoveTheCurrentRecord) {
 
 // A cell's buttons are pressed where they are painted: at the cell's right end, or its left
 // end in a right-to-left grid, plain and in a row panel. The press opens the editor and the same
-// press reaches the editor's button; a press on another cell's text only moves there.
+// press reaches the editor's button; a press on another cell's text only moves there. In a
+// hot-tracked plain grid the painted button under the pointer lights up, on the first data row
+// too when no title row stands above it.
 TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton) {
-  struct Case { const char* what; TBiDiMode bidi; bool rowPanel; };
-  for (const Case& c : {Case{"left to right", bdLeftToRight, false}, Case{"right to left", bdRightToLeft, false},
-                        Case{"right to left, row panel", bdRightToLeft, true}}) {
+  struct Case { const char* what; TBiDiMode bidi; bool rowPanel, titles; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false, true},
+                        Case{"right to left", bdRightToLeft, false, true},
+                        Case{"left to right, no titles", bdLeftToRight, false, false},
+                        Case{"right to left, no titles", bdRightToLeft, false, false},
+                        Case{"right to left, row panel", bdRightToLeft, true, true}}) {
     TGridForm f;
     TColumnX* name = f.AddColumn("name", 120);
     f.Grid->Columns()->Add()->SetFieldName("base");
+    name->SetAlwaysShowEditButton(true);
     auto* button = static_cast<TEditButtonX*>(name->EditButtons()->Add());
     Integer downs = 0;
     button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
@@ -586,6 +592,8 @@ TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton
     };
     f.Grid->SetBiDiMode(c.bidi);
     f.Grid->RowPanel()->SetActive(c.rowPanel);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+    if (!c.titles) f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgTitles});
     f.Bind();
     TMouse m{f.Grid};
     const bool mirrored = c.bidi == bdRightToLeft;
@@ -593,6 +601,13 @@ TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton
       const Integer gridCol = f.Grid->ColumnToGridCol(0), row = f.Grid->HeaderRowCount() + DataRow;
       return c.rowPanel ? f.Grid->PanelColumnRect(gridCol, row, 0) : f.Grid->CellRect(gridCol, row);
     };
+    if (!c.rowPanel) {
+      const auto moveTo = [&f](TPoint P) { f.Grid->Perform(WM_MOUSEMOVE, 0, PointToLParam(P)); };
+      moveTo({mirrored ? cell(0).Right - 5 : cell(0).Left + 5, cell(0).Top + 3});
+      EXPECT_EQ(f.Grid->HotEditButton(), -1) << c.what << ": over the text";
+      moveTo({mirrored ? cell(0).Left + 3 : cell(0).Right - 3, cell(0).Top + 3});
+      EXPECT_EQ(f.Grid->HotEditButton(), 1) << c.what << ": over the painted button";
+    }
     m.Click({mirrored ? cell(1).Right - 5 : cell(1).Left + 5, cell(1).Top + 3});
     EXPECT_FALSE(f.Grid->EditorMode()) << c.what << ": another cell's text only moves there";
     m.Click({mirrored ? cell(2).Left + 3 : cell(2).Right - 3, cell(2).Top + 3});

@@ -313,16 +313,18 @@ TEST(RowDetailModes, AWideRightToLeftRowPanelIsReadWhereItIsPaintedScrolledOrNot
 }
 
 // A press on a row's strip asks about that row's record, as the painting does, not about the
-// current one: a refused row opens nothing from an allowed current row, and an allowed row's
-// painted button opens its panel from a refused current row.
+// current one: a refused row opens nothing from an allowed current row (the same press, once
+// its row is allowed too, opens the panel: it hit the strip), and an allowed row's painted
+// button opens its panel from a refused current row.
 TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
   for (TRowModeCase mode : AllRowModes())
     for (Integer from : {5, 6}) {
       const std::string what = std::string(RowModeName(mode)) + ", from record " + std::to_string(from);
       TRowModeGrid g(mode);
       PrepareButtons(g, bdLeftToRight);
+      bool allowAll = false;
       g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool& Has) {
-        Has = g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
+        Has = allowAll || g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
       };
       g.GoTo(from);
       const bool allowedCurrent = from % 2 == 1;
@@ -340,6 +342,11 @@ TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
       const TRect strip = cells.Rows.at(target).Strip;
       g.Click(TRowModeGrid::Middle(strip));
       EXPECT_EQ(g.Grid->RowDetailPanel()->Shown(), !allowedCurrent) << what;
+      if (allowedCurrent) {
+        allowAll = true;
+        g.Click(TRowModeGrid::Middle(strip));
+        EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what << ": the press hit the strip";
+      }
     }
 }
 

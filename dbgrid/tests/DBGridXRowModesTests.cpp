@@ -11,7 +11,6 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Hints.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
@@ -244,12 +243,13 @@ TEST(RowModes, ARowPanelColumnIsSizedFromItsEndEdgeInEitherReadingOrder) {
 
 // A tool-tip shows over its cell as painted: a right-to-left grid mirrors the cell, and with it
 // the tip's window, which covers the cell's start, and the area the tip stays over; for record
-// cells and titles alike.
+// cells, titles and footers alike.
 TEST(RowModes, AToolTipShowsOverItsCellAsPaintedInEitherReadingOrder) {
   const String caption = QStringLiteral("the name of every record");
+  enum TCellKind { ckTitle, ckRecord, ckFooter };
   for (TRowModeCase mode : AllRowModes())
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
-      for (bool title : {true, false}) {
+      for (TCellKind kind : {ckTitle, ckRecord, ckFooter}) {
         TRowModeGrid g(mode);
         SendCtrl(g.Grid, false);
         g.Grid->SetBiDiMode(bidi);
@@ -257,17 +257,24 @@ TEST(RowModes, AToolTipShowsOverItsCellAsPaintedInEitherReadingOrder) {
         TColumnX* name = g.NameColumn();
         name->Title()->SetCaption(caption);
         name->Title()->SetToolTips(true);
+        if (kind == ckFooter) {
+          g.Grid->SetFooterRowCount(1);
+          name->Footer()->SetValueType(fvtStaticText);
+          name->Footer()->SetValue(caption);
+          name->Footer()->SetToolTips(true);
+        }
         g.GoTo(30);
         const bool rtl = bidi == bdRightToLeft;
         const std::string where = std::string(RowModeName(mode)) + (rtl ? ", rtl" : ", ltr") +
-                                  (title ? ", title" : ", record cell");
-        // Titles are read where the grid places them; a record's cell where it was painted,
-        // on a canvas a right-to-left grid mirrors.
+                                  (kind == ckTitle ? ", title" : kind == ckRecord ? ", record cell" : ", footer");
+        // Titles and footers are read where the grid places them; a record's cell where it was
+        // painted, on a canvas a right-to-left grid mirrors.
+        const Integer fixedRow = kind == ckTitle ? 0 : g.Grid->RowCount();
         TRect cell;
-        if (title && mode == TRowModeCase::RowPanel) {
-          cell = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), 0, name->Index());
-        } else if (title) {
-          cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(name->Index()), 0);
+        if (kind != ckRecord && mode == TRowModeCase::RowPanel) {
+          cell = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), fixedRow, name->Index());
+        } else if (kind != ckRecord) {
+          cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(name->Index()), fixedRow);
         } else {
           const Integer row = g.RowShowing(30);
           ASSERT_GE(row, 0) << where;
@@ -277,7 +284,7 @@ TEST(RowModes, AToolTipShowsOverItsCellAsPaintedInEitherReadingOrder) {
         }
         const TPoint p = TRowModeGrid::Middle(cell);
         const THintInfo info = ToolTipAt(g, p);
-        EXPECT_EQ(info.HintStr, title ? caption : TRowModeGrid::NameOf(30)) << where;
+        EXPECT_EQ(info.HintStr, kind == ckRecord ? TRowModeGrid::NameOf(30) : caption) << where;
         EXPECT_EQ(info.CursorRect, cell) << where << ": the tip stays while the pointer is over the cell";
         Application->HintMouseEnter(g.Grid);
         Application->ActivateHint(g.Grid->ClientToScreen(p));
