@@ -1182,8 +1182,8 @@ protected:
                              TGridDrawState State);
   virtual void PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
                                TGridDrawState State);
-  // A data cell that no OnAdvDrawDataCell drew: background, content, buttons, marks, then the
-  // draw events.
+  // A data cell that no OnAdvDrawDataCell drew: colours, content (only with DefaultDrawing), buttons,
+  // marks, the draw events, then the search text, the lines of hidden duplicates and the frame.
   void DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
                               TColumnX* Column, const TPaintedRecordX& Record);
   void PaintCellAsFixed(Integer ACol, Integer ARow, const TRect& R, TGridDrawState State);
