@@ -1182,10 +1182,10 @@ protected:
                              TGridDrawState State);
   virtual void PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
                                TGridDrawState State);
-  // A data cell that no OnAdvDrawDataCell drew: background, content, buttons, marks, then the
-  // draw events.
+  // A data cell that no OnAdvDrawDataCell drew: colours, content (only with DefaultDrawing), buttons,
+  // marks, the draw events, then the search text, the lines of hidden duplicates and the frame.
   void DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
-                              TGridDrawState State, TColumnX* Column, const TPaintedRecordX& Record);
+                              TColumnX* Column, const TPaintedRecordX& Record);
   void PaintCellAsFixed(Integer ACol, Integer ARow, const TRect& R, TGridDrawState State);
   virtual void PaintUnderTitleCell(Integer ACol, Integer ARow, Integer DataCol, TRect R, TGridDrawState State);
   virtual void PaintIndicatorGlyph(Integer Kind, Integer YOffset, Integer XOffset, const TRect& R);
@@ -1265,10 +1265,12 @@ protected:
   void PaintImageCell(TCustomImageList* Images, const TRect& R, Integer ImageIndex);
   void PaintRequiredMark(TColumnX* Column, const TRect& R);
   // Duplicate hiding: a painted cell equal to the one above loses its text and image, and the
-  // line between two equal cells takes the column's colour.
+  // line between two equal cells takes the column's colour (EraseDuplicateLines, once the cell
+  // is painted).
   bool HidesDuplicatesOf(TColumnX* Column) const;
   String ShownTextOfRecord(TColumnX* Column, Integer DataRow);
-  void HideDuplicate(TColumnX* Column, Integer DataRow);
+  void HideDuplicate(TColumnX* Column, Integer DataRow, bool& EraseLineAbove, bool& EraseLineBelow);
+  void EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, bool Above, bool Below);
   void GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color, bool& Cross) override;
   void WriteRecordNumber(Integer Number, TRect R);
   void PaintIncSearchText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,

@@ -1,6 +1,6 @@
-// Which grid lines a cell gets, and the duplicate hiding that takes some away: in a column
-// that hides duplicates, a cell equal to the one above shows nothing and the line between
-// the two is drawn in the column's colour, so equal values read as one block.
+// Which grid lines a cell gets, and duplicate hiding: in a column that hides duplicates, a
+// cell equal to the one above shows nothing and the line between the two is painted over in
+// the column's colour, so equal values read as one block.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -18,30 +18,40 @@ String TCustomDBGridX::ShownTextOfRecord(TColumnX* Column, Integer DataRow) {
   return shownText();
 }
 
+// The row panel paints its cells itself, without hiding anything.
 bool TCustomDBGridX::HidesDuplicatesOf(TColumnX* Column) const {
-  return Column->HideDuplicates() && FDataLink->Active() && !FDataGrouping->IsGroupingWorking() && !FRowPanel->Active();
+  return Column->HideDuplicates() && FDataLink->Active() && !FRowPanel->Active();
 }
 
-void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow) {
+void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow, bool& EraseLineAbove, bool& EraseLineBelow) {
+  EraseLineAbove = EraseLineBelow = false;
+  if (!HidesDuplicatesOf(Column) || DataRow >= RecordRowCount()) return;
+  // Only a record is compared: a group row between two records ends the block.
+  const auto sameAs = [&](Integer Other) {
+    return DataRowShowsRecord(Other) && ShownTextOfRecord(Column, Other) == FCellParams->Text;
+  };
+  EraseLineBelow = DataRow + 1 < RecordRowCount() && sameAs(DataRow + 1);
   // The first row shown always shows its value.
-  if (!HidesDuplicatesOf(Column) || DataRow <= FirstShownDataRow() || DataRow >= RecordRowCount()) return;
-  if (ShownTextOfRecord(Column, DataRow - 1) != FCellParams->Text) return;
+  if (DataRow <= FirstShownDataRow() || !sameAs(DataRow - 1)) return;
   FCellParams->Text.clear();
   FCellParams->ImageIndex = -1;
+  EraseLineAbove = true;
+}
+
+void TCustomDBGridX::EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, bool Above, bool Below) {
+  if (!FOptions.Contains(dgRowLines) || (!Above && !Below)) return;
+  const TRect cell = CellRect(Cell.X, Cell.Y);
+  const Integer width = GridLineWidth();
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(Column->Color());
+  if (Above) canvas->FillRect(TRect(cell.Left, cell.Top - width, cell.Right, cell.Top));
+  if (Below) canvas->FillRect(TRect(cell.Left, cell.Bottom, cell.Right, cell.Bottom + width));
 }
 
 void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color,
                                        bool& Cross) {
   TCustomGridX::GetCellLineParams(ACol, ARow, LineKind, Draw, Color, Cross);
   // Multi-level titles draw their own column lines, which stop under the bands.
-  if ((LineKind == 1 || LineKind == 3) && ARow < TitlesShown() && ACol >= FIndicatorColCount && FUseMultiTitle) {
+  if ((LineKind == 1 || LineKind == 3) && ARow < TitlesShown() && ACol >= FIndicatorColCount && FUseMultiTitle)
     Draw = false;
-    return;
-  }
-  if (LineKind != 2 || !Draw) return;
-  const Integer dataCol = GridColToColumnIndex(ACol), dataRow = DataRowOfGridRow(ARow);
-  if (dataCol < 0 || dataCol >= FColumns->Count() || dataRow < 0 || ARow >= RowCount()) return;
-  TColumnX* column = FColumns->Items(dataCol);
-  if (!HidesDuplicatesOf(column) || dataRow + 1 >= RecordRowCount()) return;
-  if (ShownTextOfRecord(column, dataRow) == ShownTextOfRecord(column, dataRow + 1)) Color = column->Color();
 }

@@ -538,36 +538,52 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
       R.Left += DetailButtonWidth;
     }
   }
-  HideDuplicate(column, DataRow);
   bool processed = false;
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
   if (!processed && column->OnAdvDrawDataCell)
     column->OnAdvDrawDataCell(this, {ACol, ARow}, {DataCol, DataRow}, column, R, *FCellParams, processed);
-  if (!processed) DefaultDataCellDrawing(ACol, ARow, DataCol, DataRow, R, State, column, record);
+  if (!processed) DefaultDataCellDrawing(ACol, ARow, DataCol, DataRow, R, column, record);
+  // The frame goes over whatever the handlers painted, by the state they left in the cell's
+  // parameters.
+  if (FDefaultDrawing && FCellParams->State.Contains(gdFocused) && IsFocusOwner() && !Designing() &&
+      !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && IsActiveControlOfForm(this) &&
+      (!FStyle || FStyle->ShowFocusRect))
+    DrawFocusRect(canvas, R);
 }
 
 void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
-                                            TGridDrawState State, TColumnX* Column, const TPaintedRecordX& Record) {
+                                            TColumnX* Column, const TPaintedRecordX& Record) {
   TCanvas* canvas = Canvas();
-  if (FCellParams->DrawAsFixed) {
-    PaintCellAsFixed(ACol, ARow, R, State);
-  } else if (FDefaultDrawing) {
-    TColor background = FCellParams->Background;
-    canvas->SetFont(FCellParamsFont.get());
-    const bool currentCell = Record.Current && (DataCol == SelectedIndex() || FOptions.Contains(dgRowSelect));
-    if (!(FCellParams->BackgroundSet && currentCell))
-      PickDataCellColors(DataCol, DataRow, canvas->Font(), background, State);
-    canvas->Brush()->SetColor(background);
-    const bool raised = CellHas3DLook(ACol, ARow, State);
-    const Integer dx = raised ? 1 : 2;
-    const Integer dy = Flat() ? dx - 1 : dx;
-    const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
-    TRect content = R;
-    if (buttons) content.Right = std::max(R.Left, R.Right - Column->EditButtonsWidth());
+  TColCellParamsX& params = *FCellParams;
+  const auto fireDrawEvents = [&] {
+    if (!Column->Stored() && OnDrawDataCell) OnDrawDataCell(this, R, Column->Field(), params.State);
+    FireDrawColumnCell(R, DataCol, Column, params.State);
+  };
+  if (params.DrawAsFixed) {
+    PaintCellAsFixed(ACol, ARow, R, params.State);
+    fireDrawEvents();
+    return;
+  }
+  TColor background = params.Background;
+  canvas->SetFont(FCellParamsFont.get());
+  const bool currentCell = Record.Current && (DataCol == SelectedIndex() || FOptions.Contains(dgRowSelect));
+  if (!(params.BackgroundSet && currentCell) &&
+      PickDataCellColors(DataCol, DataRow, canvas->Font(), background, params.State))
+    params.State.Include(gdSelected);
+  canvas->Brush()->SetColor(background);
+  const bool raised = CellHas3DLook(ACol, ARow, params.State);
+  const Integer dx = raised ? 1 : 2;
+  const Integer dy = Flat() ? dx - 1 : dx;
+  const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
+  TRect content = R;
+  if (buttons) content.Right = std::max(R.Left, R.Right - Column->EditButtonsWidth());
+  bool eraseLineAbove = false, eraseLineBelow = false;
+  HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
+  if (FDefaultDrawing && !R.IsEmpty()) {
     switch (Column->CellKind()) {
       case TColumnX::ckGraphic: PaintGraphicOrMemo(Column, content); break;
-      case TColumnX::ckCheckbox: PaintCheckBoxCell(content, FCellParams->CheckboxState); break;
-      case TColumnX::ckImageList: PaintImageCell(Column->ImageList(), content, FCellParams->ImageIndex); break;
+      case TColumnX::ckCheckbox: PaintCheckBoxCell(content, params.CheckboxState); break;
+      case TColumnX::ckImageList: PaintImageCell(Column->ImageList(), content, params.ImageIndex); break;
       default: {
         TRect textRect = content;
         Integer textLeft = dx;
@@ -575,42 +591,38 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
         if (TCustomImageList* images = Column->ImageList(); images && Column->ShowImageAndText()) {
           const TRect strip(R.Left, R.Top, std::min(content.Right, R.Left + images->Width() + 4), R.Bottom);
           canvas->Brush()->SetColor(Column->Color());
-          PaintImageCell(images, strip, FCellParams->ImageIndex);
+          PaintImageCell(images, strip, params.ImageIndex);
           canvas->Brush()->SetColor(background);
           textRect.Left = strip.Right;
           textLeft = 1;
         }
         TField* field = Column->Field();
-        WriteCellText(Column, textRect, true, textLeft, dy, FCellParams->Text, TAlignment(FCellParams->Alignment),
+        WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment),
                       Column->Layout(), Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)),
                       Column->EndEllipsis(), 0, 0, field && !dynamic_cast<TNumericField*>(field));
       }
     }
-    if (buttons) {
-      // Opaque on the focused cell (or the highlighted current row), half faded in a hot
-      // cell, faint elsewhere.
-      Integer look = 80;
-      if (Designing()) look = 30;
-      else if (!FFilterEditMode && (State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
-        look = 0;
-      else if (State.Contains(gdHotTrack)) look = 30;
-      PaintCellEditButtons(Column, {ACol, ARow}, R, content.Right, raised, look, background);
-    }
-    if (Record.Current) {
-      PaintRequiredMark(Column, R);
-      if (FIncSearching && DataCol == SelectedIndex() && State.Contains(gdFocused))
-        PaintIncSearchText(content, dx, dy, FCellParams->Text, TAlignment(FCellParams->Alignment), Column->Layout());
-    }
-    if (raised) {
-      TRect frame = R;
-      DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
-    }
   }
-  if (FDefaultDrawing && State.Contains(gdFocused) && !Designing() && !FOptions.Contains(dgRowSelect) &&
-      FUpdateLock == 0 && IsActiveControlOfForm(this) && (!FStyle || FStyle->ShowFocusRect))
-    DrawFocusRect(canvas, R);
-  if (!Column->Stored() && OnDrawDataCell) OnDrawDataCell(this, R, Column->Field(), State);
-  FireDrawColumnCell(R, DataCol, Column, State);
+  if (buttons) {
+    // Opaque on the focused cell (or the highlighted current row), half faded in a hot
+    // cell, faint elsewhere.
+    Integer look = 80;
+    if (Designing()) look = 30;
+    else if (!FFilterEditMode &&
+             (params.State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
+      look = 0;
+    else if (params.State.Contains(gdHotTrack)) look = 30;
+    PaintCellEditButtons(Column, {ACol, ARow}, R, content.Right, raised, look, background);
+  }
+  if (Record.Current) PaintRequiredMark(Column, R);
+  fireDrawEvents();
+  if (Record.Current && FIncSearching && DataCol == SelectedIndex() && params.State.Contains(gdFocused))
+    PaintIncSearchText(content, dx, dy, params.Text, TAlignment(params.Alignment), Column->Layout());
+  EraseDuplicateLines(Column, {ACol, ARow}, eraseLineAbove, eraseLineBelow);
+  if (raised) {
+    TRect frame = R;
+    DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
+  }
 }
 
 // A data cell drawn like a fixed cell: the fixed colour (or the background an event set) and

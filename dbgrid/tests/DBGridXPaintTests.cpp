@@ -1,5 +1,6 @@
 // Painted pixels (sampled away from text), the record window and the footers.
 #include "DBGridXPaintTestSupport.h"
+#include "RowModeGrid.h"
 #include "dbgrid/DBGridXCellText.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXTitleCaption.h"
@@ -1539,4 +1540,216 @@ TEST(DBGridXPaint, ACutSingleLineKeepsAllButTwoCharactersAtMostBeforeTheDots) {
   const TRect cut = f.Grid->CellRect(0, cutRow), fits = f.Grid->CellRect(0, cutRow + 1);
   EXPECT_EQ(img.copy(cut.Left, cut.Top, cut.Width(), cut.Height()), img.copy(fits.Left, fits.Top, fits.Width(), fits.Height()))
       << "the cut name shows as " << shortened.toStdString();
+}
+
+namespace {
+using dbgridtest::AllRowModes;
+using dbgridtest::GrabClient;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+TColor Inverted(TColor C) { return TColor(~ColorToRGB(C) & 0xFFFFFF); }
+
+// The focused grid of Mode on its first record, the name cell current; the rectangle the
+// painter gives that cell.
+TRect FocusOnTheCurrentName(TRowModeGrid& G) {
+  G.Grid->SetSelectedIndex(G.NameColumn()->Index());
+  G.Grid->SetFocus();
+  QApplication::processEvents();
+  return G.Painted()[G.Grid->Row()].Cell;
+}
+}  // namespace
+
+TEST(DBGridXPaint, TheFocusFrameGoesOverWhatTheHandlersPaintAndFollowsTheCellsState) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    const TRect cell = FocusOnTheCurrentName(g);
+    ASSERT_FALSE(cell.IsEmpty()) << RowModeName(mode);
+    TColumnX* name = g.NameColumn();
+    const auto fillYellow = [](TCustomDBGridX* Grid, const TRect& R) {
+      Grid->Canvas()->Brush()->SetColor(clYellow);
+      Grid->Canvas()->FillRect(R);
+    };
+    struct Case {
+      const char* what;
+      std::function<void()> install;
+      TColor corner;
+    };
+    const std::vector<Case> cases{
+        {"a handler that paints the cell itself",
+         [&] {
+           g.Grid->OnAdvDrawDataCell = [&](TCustomDBGridX* Sender, TGridCoord, TGridCoord, TColumnX* Column,
+                                           const TRect& R, TColCellParamsX&, bool& Processed) {
+             if (Column != name) return;
+             fillYellow(Sender, R);
+             Processed = true;
+           };
+         },
+         Inverted(clYellow)},
+        {"a draw event that fills the cell",
+         [&] {
+           g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& R, Integer, TColumnX* Column, TGridDrawState) {
+             if (Column == name) fillYellow(g.Grid, R);
+           };
+         },
+         Inverted(clYellow)},
+        {"a handler that takes the focus from the cell's state",
+         [&] {
+           g.Grid->OnAdvDrawDataCell = [&](TCustomDBGridX* Sender, TGridCoord, TGridCoord, TColumnX* Column,
+                                           const TRect& R, TColCellParamsX& Params, bool&) {
+             if (Column != name) return;
+             Params.State.Exclude(gdFocused);
+             fillYellow(Sender, R);
+           };
+           g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& R, Integer, TColumnX* Column, TGridDrawState) {
+             if (Column == name) fillYellow(g.Grid, R);
+           };
+         },
+         Rgb(clYellow)},
+    };
+    for (const Case& c : cases) {
+      c.install();
+      g.Grid->Invalidate();
+      EXPECT_EQ(PixelAt(GrabClient(g.Grid), cell.Left, cell.Top), c.corner) << RowModeName(mode) << ": " << c.what;
+      g.Grid->OnAdvDrawDataCell = nullptr;
+      g.Grid->OnDrawColumnCell = nullptr;
+    }
+  }
+}
+
+TEST(DBGridXPaint, WithoutDefaultDrawingOnlyTheCellsContentIsLeftToTheOwner) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TColumnX* name = g.NameColumn();
+    name->SetWidth(90);
+    name->PickList()->Add(QStringLiteral("x"));
+    name->SetAlwaysShowEditButton(true);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghData3D});
+    const TRect current = FocusOnTheCurrentName(g);
+    // The owner draws nothing and notes the colours the grid prepared for the current cell.
+    TColor brush = clNone, text = clNone;
+    std::map<Integer, TRect> nameCells;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& R, Integer, TColumnX* Column, TGridDrawState) {
+      if (Column != name) return;
+      nameCells[R.Top] = R;
+      if (R == current) {
+        brush = g.Grid->Canvas()->Brush()->Color();
+        text = g.Grid->Canvas()->Font()->Color();
+      }
+    };
+    g.Grid->Invalidate();
+    const QImage drawn = GrabClient(g.Grid);
+    const TColor drawnBrush = brush, drawnText = text;
+    g.Grid->SetDefaultDrawing(false);
+    g.Grid->Invalidate();
+    const QImage owners = GrabClient(g.Grid);
+    EXPECT_EQ(brush, drawnBrush) << RowModeName(mode) << ": the selection colours";
+    EXPECT_EQ(text, drawnText) << RowModeName(mode);
+    ASSERT_GE(nameCells.size(), 2u) << RowModeName(mode);
+    // A row below the current one: its buttons and its raised frame are drawn all the same.
+    const TRect other = std::next(nameCells.begin(), nameCells.begin()->second == current ? 1 : 0)->second;
+    const TRect buttons(other.Right - name->EditButtonsWidth(), other.Top, other.Right,
+                        std::min(other.Bottom, other.Top + g.Grid->EditButtonHeight()));
+    EXPECT_EQ(owners.copy(buttons.Left, buttons.Top, buttons.Width(), buttons.Height()),
+              drawn.copy(buttons.Left, buttons.Top, buttons.Width(), buttons.Height()))
+        << RowModeName(mode) << ": the buttons";
+    const TRect topEdge(other.Left, other.Top, buttons.Left, other.Top + 1);
+    EXPECT_EQ(owners.copy(topEdge.Left, topEdge.Top, topEdge.Width(), 1), drawn.copy(topEdge.Left, topEdge.Top, topEdge.Width(), 1))
+        << RowModeName(mode) << ": the frame";
+    g.Grid->OnDrawColumnCell = nullptr;
+  }
+}
+
+TEST(DBGridXPaint, TheDrawEventsOfASelectedRecordSeeItSelected) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    // The record of the third row painted is selected; the one of the second is not.
+    std::vector<String> shown;
+    for (const auto& [row, painted] : g.Painted()) shown.push_back(painted.Name);
+    ASSERT_GE(shown.size(), 3u) << RowModeName(mode);
+    const String selected = shown[2], other = shown[1];
+    g.GoTo(selected.section(u' ', -1).toInt());
+    g.Grid->RecordBookmarks()->MarkCurrentRow(true);
+    g.GoTo(shown[0].section(u' ', -1).toInt());
+    g.Grid->SetFocus();
+    std::map<String, TGridDrawState> states;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnX* Column, TGridDrawState State) {
+      if (Column == g.NameColumn()) states[Column->Field()->AsString()] = State;
+    };
+    g.Grid->Invalidate();
+    (void)GrabClient(g.Grid);
+    g.Grid->OnDrawColumnCell = nullptr;
+    ASSERT_TRUE(states.count(selected) && states.count(other)) << RowModeName(mode);
+    EXPECT_TRUE(states[selected].Contains(gdSelected)) << RowModeName(mode);
+    EXPECT_FALSE(states[other].Contains(gdSelected)) << RowModeName(mode);
+  }
+}
+
+TEST(DBGridXPaint, HiddenDuplicatesFollowTheHandlersAndStopAtGroupRows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    // The row panel lays its cells out side by side within a row: no line runs between the
+    // same column of two records, and nothing is hidden.
+    if (mode == TRowModeCase::RowPanel) continue;
+    TRowModeGrid g(mode);
+    TColumnX* name = g.NameColumn();
+    bool asFixed = false;
+    name->SetOnGetCellParams([&](TObject*, bool, TColCellParamsX* Params) {
+      Params->Text = QStringLiteral("Same");
+      Params->DrawAsFixed = asFixed;
+    });
+    name->SetHideDuplicates(true);
+    // The record rows in view, top down, and the text a handler saw in each.
+    std::map<Integer, TRect> cells;
+    std::map<Integer, String> seen;
+    bool processed = false;
+    g.Grid->OnAdvDrawDataCell = [&](TCustomDBGridX* Sender, TGridCoord Cell, TGridCoord, TColumnX* Column,
+                                    const TRect& R, TColCellParamsX& Params, bool& Processed) {
+      if (Column != name) return;
+      cells[Cell.Y] = R;
+      seen[Cell.Y] = Params.Text;
+      if (!processed) return;
+      Sender->Canvas()->Brush()->SetColor(clWindow);
+      Sender->Canvas()->FillRect(R);
+      Processed = true;
+    };
+    const auto shows = [&](const QImage& Image, const TRect& R) {
+      const TRect inside(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+      return !BoundsOfInk(Image, inside, PixelAt(Image, inside.Left, inside.Top)).IsEmpty();
+    };
+    g.Grid->Invalidate();
+    QImage img = GrabClient(g.Grid);
+    // The last row in view may show in part only.
+    std::erase_if(cells, [&](const auto& Cell) { return Cell.second.Bottom >= img.height(); });
+    ASSERT_GE(cells.size(), 4u) << RowModeName(mode);
+    Integer blocks = 0, hidden = 0;
+    for (const auto& [row, cell] : cells) {
+      EXPECT_EQ(seen[row], QStringLiteral("Same")) << RowModeName(mode) << ", row " << row;
+      const bool belowARecord = cells.count(row - 1) && row - 1 >= g.Grid->TopRow();
+      (belowARecord ? hidden : blocks) += 1;
+      EXPECT_EQ(shows(img, cell), !belowARecord) << RowModeName(mode) << ", row " << row;
+      if (belowARecord) {
+        EXPECT_EQ(PixelAt(img, (cell.Left + cell.Right) / 2, cell.Top - 1), Rgb(clWindow))
+            << RowModeName(mode) << ", no line above row " << row;
+      }
+    }
+    EXPECT_GT(hidden, 0) << RowModeName(mode);
+    if (mode == TRowModeCase::Grouped) {
+      EXPECT_GT(blocks, 1) << "each group's first record shows its text";
+    }
+    // A cell its handler painted, or one drawn as fixed, keeps its lines.
+    for (const bool fixed : {false, true}) {
+      processed = !fixed;
+      asFixed = fixed;
+      g.Grid->Invalidate();
+      img = GrabClient(g.Grid);
+      for (const auto& [row, cell] : cells)
+        if (cells.count(row - 1) && row - 1 >= g.Grid->TopRow()) {
+          EXPECT_NE(PixelAt(img, (cell.Left + cell.Right) / 2, cell.Top - 1), Rgb(clWindow))
+              << RowModeName(mode) << (fixed ? ", drawn as fixed" : ", painted by its handler") << ", row " << row;
+        }
+    }
+    g.Grid->OnAdvDrawDataCell = nullptr;
+  }
 }
