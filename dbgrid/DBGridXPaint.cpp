@@ -491,12 +491,8 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   const bool firstVisible = FVisibleColumns.Count() > 0 && column == FVisibleColumns[0];
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
-    R.Left += FGroupIndentWidth;
-    // The content stops one pixel short of the bottom, in line with the bands' bottom line;
-    // the grid's colour fills that last line, which nothing else paints.
-    canvas->Brush()->SetColor(Color());
-    canvas->FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
     canvas->Brush()->SetColor(column->Color());
+    R.Left += FGroupIndentWidth;
     R.Bottom -= 1;
   }
   TColor background = column->Color();
