@@ -1388,6 +1388,11 @@ private:
   void KeypadNodeKey(Word Key);
   // Whether the current row may show the detail panel (OnCheckRowHaveDetailPanel, default yes).
   bool CurrentRowHasDetailPanel();
+  // Whether data row DataRow carries the expand button (OnCheckRowHaveDetailPanel, default yes):
+  // a row that shows a record, or the blank row of an open but empty data set.
+  bool RowHasDetailPanel(Integer DataRow);
+  // An open data set without records, whose blank row is painted whole.
+  bool ShowsEmptyDataSet() const;
   // Opens the detail panel under the current row and focuses into it.
   void OpenDetailPanelByKey();
   // The keypad's characters operate the tree or the detail panel instead of opening the editor.

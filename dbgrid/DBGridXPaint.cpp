@@ -75,6 +75,8 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
   }
 }
 
+bool TCustomDBGridX::ShowsEmptyDataSet() const { return FDataLink->Active() && DataSet()->IsEmpty(); }
+
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
   if (!DataRowShowsRecord(DataRow)) return false;
   Record.Current = IsActiveRow(DataRow);
@@ -478,7 +480,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   TPaintedRecordX record;
   // An open but empty data set still paints its blank row whole, with no record to enter.
   const bool entered = EnterPaintedRecord(DataRow, record);
-  if (!entered && (!FDataLink->Active() || !DataSet()->IsEmpty())) {
+  if (!entered && !ShowsEmptyDataSet()) {
     canvas->FillRect(R);
     return;
   }
@@ -513,8 +515,6 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   FCellParamsFont->Assign(column->Font());
   FireGetCellParams(column, FCellParamsFont.get(), FCellParams->Background, State);
   column->FireGetCellParams(false, FCellParams.get());
-  bool detail = FRowDetailPanel->Active();
-  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, detail);
   if (firstVisible) {
     // The tree lines and the button tell the current row by the grid's own current record.
     if (entered) LeavePaintedRecord();
@@ -525,7 +525,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
       PaintTreeLines(DataRow, R, State);
       R.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
     }
-    if (FRowDetailPanel->Active() && detail) {
+    if (RowHasDetailPanel(DataRow)) {
       R.Left += PaintRowDetailArea(DataRow, State, R);
     } else if (FRowDetailPanel->Active()) {
       // A row refused a panel keeps the button's place, empty.

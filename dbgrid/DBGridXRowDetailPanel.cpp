@@ -266,18 +266,28 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   return DetailButtonWidth;
 }
 
+// The painting and the presses ask here: a row that shows a record has the button, and so has
+// the blank row an open but empty data set paints; the handler is asked with the row's record
+// current.
+bool TCustomDBGridX::RowHasDetailPanel(Integer DataRow) {
+  if (!FRowDetailPanel->Active()) return false;
+  const bool showsRecord = DataRowShowsRecord(DataRow);
+  if (!showsRecord && !ShowsEmptyDataSet()) return false;
+  bool hasPanel = true;
+  if (!OnCheckRowHaveDetailPanel) return hasPanel;
+  if (showsRecord) EnterRowRecord(DataRow);
+  TScopeGuard restore([this, showsRecord] {
+    if (showsRecord) RestoreActiveRow();
+  });
+  OnCheckRowHaveDetailPanel(this, hasPanel);
+  return hasPanel;
+}
+
 bool TCustomDBGridX::DetailButtonInCell(Integer LayoutX, TColumnX* Column, Integer DataRow) {
-  bool hasPanel = FRowDetailPanel->Active() && DataRowShowsRecord(DataRow);
-  if (hasPanel && OnCheckRowHaveDetailPanel) {
-    // The handler is asked about the pressed row's record, as the painting asks about each row's.
-    EnterRowRecord(DataRow);
-    TScopeGuard restore([this] { RestoreActiveRow(); });
-    OnCheckRowHaveDetailPanel(this, hasPanel);
-  }
-  if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
+  if (FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
   // The button stands where the row's own indents end, as it is painted.
   const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;
-  return LayoutX >= start && LayoutX < start + DetailButtonWidth;
+  return LayoutX >= start && LayoutX < start + DetailButtonWidth && RowHasDetailPanel(DataRow);
 }
 
 bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
