@@ -75,7 +75,11 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
   }
 }
 
-bool TCustomDBGridX::ShowsEmptyDataSet() const { return FDataLink->Active() && DataSet()->IsEmpty(); }
+// Asked of every cell past the records: only a grid that shows no record at all asks the data
+// set whether it is empty.
+bool TCustomDBGridX::ShowsEmptyDataSet() const {
+  return FDataLink->Active() && RecordRowCount() == 0 && DataSet()->IsEmpty();
+}
 
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
   if (!DataRowShowsRecord(DataRow)) return false;
