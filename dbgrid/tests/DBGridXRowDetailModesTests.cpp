@@ -148,6 +148,17 @@ TEST(RowDetailModes, ARowRefusedAPanelShowsNoButtonInItsStrip) {
       }
       EXPECT_GT(refused, 0) << RowModeName(mode);
       EXPECT_GT(allowed, 0) << RowModeName(mode);
+      // Only the first visible column, which shows the button, asks about its row.
+      Integer asked = 0, firstCells = 0;
+      g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool&) { ++asked; };
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnX* Column, TGridDrawState) {
+        if (Column == g.NameColumn()) ++firstCells;
+      };
+      g.Grid->Invalidate();
+      GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      EXPECT_GT(firstCells, 0) << RowModeName(mode);
+      EXPECT_EQ(asked, firstCells) << RowModeName(mode) << ", " << bidi;
     }
 }
 
