@@ -557,8 +557,9 @@ public:
   // The expand button of a row: paints it and answers the width used (0 while inactive).
   virtual Integer PaintRowDetailArea(Integer DataRow, TGridDrawState State, const TRect& R);
   virtual bool DetailButtonAtPoint(Integer X, Integer Y);
-  // X relative to the cell of Column in data row DataRow.
-  virtual bool DetailButtonInCell(Integer X, TColumnX* Column, Integer CellWidth, Integer DataRow);
+  // LayoutX counted from the start of Column's cell in data row DataRow, on the side the grid's
+  // columns start at.
+  virtual bool DetailButtonInCell(Integer LayoutX, TColumnX* Column, Integer DataRow);
   void GetEditorRect(Integer ACol, Integer ARow, TRect& R) override;
   // The focus goes into the open detail panel: to its ActiveControl, else its first tab stop.
   void FocusDetailPanel();
@@ -1393,6 +1394,11 @@ private:
   void KeypadNodeKey(Word Key);
   // Whether the current row may show the detail panel (OnCheckRowHaveDetailPanel, default yes).
   bool CurrentRowHasDetailPanel();
+  // Whether data row DataRow carries the expand button (OnCheckRowHaveDetailPanel, default yes):
+  // a row that shows a record, or the blank row of an open but empty data set.
+  bool RowHasDetailPanel(Integer DataRow);
+  // An open data set without records, whose blank row is painted whole.
+  bool ShowsEmptyDataSet() const;
   // Opens the detail panel under the current row and focuses into it.
   void OpenDetailPanelByKey();
   // The keypad's characters operate the tree or the detail panel instead of opening the editor.

@@ -320,11 +320,14 @@ void TCustomDBGridX::PaintGroupBands(const TRect& Row, Integer LevelCount, Integ
   }
 }
 
-void TCustomDBGridX::PaintGroupIndent(Integer DataRow, const TRect& R, Integer LevelCount) {
+// The cell's content stops one pixel short of the bottom, in line with the bands' bottom line;
+// the grid's colour fills that last line beside the bands, which nothing else paints.
+void TCustomDBGridX::PaintGroupIndent(Integer DataRow, const TRect& Cell, Integer LevelCount) {
   TCanvas* canvas = Canvas();
-  const TRect indent(R.Left, R.Top, R.Left + FGroupIndentWidth, R.Bottom);
+  const TRect indent(Cell.Left, Cell.Top, Cell.Left + FGroupIndentWidth, Cell.Bottom);
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(indent);
+  canvas->FillRect(TRect(indent.Right, Cell.Bottom - 1, Cell.Right, Cell.Bottom));
   canvas->Pen()->SetColor(LineColors()->BrightLineColor());
   canvas->MoveTo(indent.Left, indent.Bottom - 1);
   canvas->LineTo(indent.Right, indent.Bottom - 1);

@@ -75,6 +75,12 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
   }
 }
 
+// Asked of every cell past the records: only a grid that shows no record at all asks the data
+// set whether it is empty.
+bool TCustomDBGridX::ShowsEmptyDataSet() const {
+  return FDataLink->Active() && RecordRowCount() == 0 && DataSet()->IsEmpty();
+}
+
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
   if (!DataRowShowsRecord(DataRow)) return false;
   Record.Current = IsActiveRow(DataRow);
@@ -478,7 +484,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   TPaintedRecordX record;
   // An open but empty data set still paints its blank row whole, with no record to enter.
   const bool entered = EnterPaintedRecord(DataRow, record);
-  if (!entered && (!FDataLink->Active() || !DataSet()->IsEmpty())) {
+  if (!entered && !ShowsEmptyDataSet()) {
     canvas->FillRect(R);
     return;
   }
@@ -491,12 +497,8 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   const bool firstVisible = FVisibleColumns.Count() > 0 && column == FVisibleColumns[0];
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
-    R.Left += FGroupIndentWidth;
-    // The content stops one pixel short of the bottom, in line with the bands' bottom line;
-    // the grid's colour fills that last line, which nothing else paints.
-    canvas->Brush()->SetColor(Color());
-    canvas->FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
     canvas->Brush()->SetColor(column->Color());
+    R.Left += FGroupIndentWidth;
     R.Bottom -= 1;
   }
   TColor background = column->Color();
@@ -517,8 +519,6 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   FCellParamsFont->Assign(column->Font());
   FireGetCellParams(column, FCellParamsFont.get(), FCellParams->Background, State);
   column->FireGetCellParams(false, FCellParams.get());
-  bool detail = FRowDetailPanel->Active();
-  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, detail);
   if (firstVisible) {
     // The tree lines and the button tell the current row by the grid's own current record.
     if (entered) LeavePaintedRecord();
@@ -529,7 +529,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
       PaintTreeLines(DataRow, R, State);
       R.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
     }
-    if (FRowDetailPanel->Active() && detail) {
+    if (RowHasDetailPanel(DataRow)) {
       R.Left += PaintRowDetailArea(DataRow, State, R);
     } else if (FRowDetailPanel->Active()) {
       // A row refused a panel keeps the button's place, empty.

@@ -266,22 +266,28 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   return DetailButtonWidth;
 }
 
-bool TCustomDBGridX::DetailButtonInCell(Integer X, TColumnX* Column, Integer CellWidth, Integer DataRow) {
-  bool hasPanel = FRowDetailPanel->Active() && DataRowShowsRecord(DataRow);
-  if (hasPanel && OnCheckRowHaveDetailPanel) {
-    // The handler is asked about the pressed row's record, as the painting asks about each row's.
-    EnterRowRecord(DataRow);
-    TScopeGuard restore([this] { RestoreActiveRow(); });
-    OnCheckRowHaveDetailPanel(this, hasPanel);
-  }
-  if (!hasPanel || FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
-  // The grid's direction, not the column's, places the painted button: a column that reads
-  // the other way still shows it on the grid's side, so it is taken there, mirrored pixel for
-  // pixel as it is painted.
-  if (UseRightToLeftAlignment()) X = CellWidth - 1 - X;
+// The painting and the presses ask here: a row that shows a record has the button, and so has
+// the blank row an open but empty data set paints; the handler is asked with the row's record
+// current.
+bool TCustomDBGridX::RowHasDetailPanel(Integer DataRow) {
+  if (!FRowDetailPanel->Active()) return false;
+  const bool showsRecord = DataRowShowsRecord(DataRow);
+  if (!showsRecord && !ShowsEmptyDataSet()) return false;
+  bool hasPanel = true;
+  if (!OnCheckRowHaveDetailPanel) return hasPanel;
+  if (showsRecord) EnterRowRecord(DataRow);
+  TScopeGuard restore([this, showsRecord] {
+    if (showsRecord) RestoreActiveRow();
+  });
+  OnCheckRowHaveDetailPanel(this, hasPanel);
+  return hasPanel;
+}
+
+bool TCustomDBGridX::DetailButtonInCell(Integer LayoutX, TColumnX* Column, Integer DataRow) {
+  if (FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
   // The button stands where the row's own indents end, as it is painted.
   const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;
-  return X >= start && X < start + DetailButtonWidth;
+  return LayoutX >= start && LayoutX < start + DetailButtonWidth && RowHasDetailPanel(DataRow);
 }
 
 bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
@@ -291,7 +297,11 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count())
     return false;
   const TRect r = CellRect(cell.X, cell.Y);
-  if (!FRowPanel->Active()) return DetailButtonInCell(X - r.Left, FColumns->Items(dataCol), r.Width(), dataRow);
+  // The grid's direction, not the column's, places the painted button: a column that reads the
+  // other way still shows it on the grid's side, so it is counted from there, pixel for pixel as
+  // it is painted.
+  if (!FRowPanel->Active())
+    return DetailButtonInCell(UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left, FColumns->Items(dataCol), dataRow);
   // Inside the panel the button sits in the first visible column's own rectangle; the point is
   // taken in the panel's layout, which a right-to-left grid mirrors.
   TColumnX* column = PanelColumnUnder(cell, X, Y, false);
@@ -301,10 +311,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
       Y - r.Top >= DataRowHeight(dataRow))
     column = FVisibleColumns[0];
   const std::optional<Integer> x = PanelIndentOffset(column, r, X);
-  if (!x) return false;
-  const TRowPanelRectX& own = FRowPanelRects[size_t(column->Index())];
-  const Integer width = own.Width;
-  return DetailButtonInCell(UseRightToLeftAlignment() ? width - 1 - *x : *x, column, width, dataRow);
+  return x && DetailButtonInCell(*x, column, dataRow);
 }
 
 // The group bands and the expand button stand at the side the columns start at: the right one

@@ -148,6 +148,17 @@ TEST(RowDetailModes, ARowRefusedAPanelShowsNoButtonInItsStrip) {
       }
       EXPECT_GT(refused, 0) << RowModeName(mode);
       EXPECT_GT(allowed, 0) << RowModeName(mode);
+      // Only the first visible column, which shows the button, asks about its row.
+      Integer asked = 0, firstCells = 0;
+      g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool&) { ++asked; };
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnX* Column, TGridDrawState) {
+        if (Column == g.NameColumn()) ++firstCells;
+      };
+      g.Grid->Invalidate();
+      GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      EXPECT_GT(firstCells, 0) << RowModeName(mode);
+      EXPECT_EQ(asked, firstCells) << RowModeName(mode) << ", " << bidi;
     }
 }
 
@@ -350,24 +361,43 @@ TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
     }
 }
 
-// An open data set without records still paints its blank row whole: the expand button
-// stands in its strip, unlike in a grid without data.
+// An open data set without records still paints its blank row whole: the expand button stands
+// in its strip past the group bands, and a press there is the button's, which opens no panel
+// without a record. A closed data set or a grid without a link paints the strip plain, and a
+// press there asks for no panel.
 TEST(RowDetailModes, AnEmptyDataSetsBlankRowShowsTheExpandButton) {
-  for (TRowModeCase mode : AllRowModes()) {
-    TRowModeGrid g(mode);
-    PrepareButtons(g, bdLeftToRight);
-    g.Data->Close();
-    if (auto* query = dynamic_cast<TADOQuery*>(g.Data)) query->SQL()->SetText("SELECT * FROM t WHERE id < 0");
-    g.Data->Open();
-    QApplication::processEvents();
-    ASSERT_TRUE(g.Data->IsEmpty()) << RowModeName(mode);
-    ASSERT_LT(g.Grid->HeaderRowCount(), g.Grid->RowCount()) << RowModeName(mode);
-    const QImage image = GrabClient(g.Grid);
-    const Integer gridCol = g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : g.NameColumn()->Index());
-    const TRect cell = g.Grid->CellRect(gridCol, g.Grid->HeaderRowCount());
-    const TRect strip(cell.Left, cell.Top, cell.Left + TCustomDBGridX::DetailButtonWidth, cell.Bottom);
-    EXPECT_FALSE(PaintedInOneColour(image, strip)) << RowModeName(mode) << ": the button";
-  }
+  enum class TData { Empty, Closed, Unlinked };
+  const std::map<TData, const char*> names{{TData::Empty, "empty"}, {TData::Closed, "closed"}, {TData::Unlinked, "no link"}};
+  for (TRowModeCase mode : AllRowModes())
+    for (const auto& [data, name] : names) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + name;
+      TRowModeGrid g(mode);
+      PrepareButtons(g, bdLeftToRight);
+      g.Data->Close();
+      if (data == TData::Empty) {
+        if (auto* query = dynamic_cast<TADOQuery*>(g.Data)) query->SQL()->SetText("SELECT * FROM t WHERE id < 0");
+        g.Data->Open();
+        ASSERT_TRUE(g.Data->IsEmpty()) << what;
+      }
+      if (data == TData::Unlinked) g.Grid->SetDataSource(nullptr);
+      Integer asked = 0;
+      g.Grid->OnRowDetailPanelShow = [&](TObject*, bool& Allowed) {
+        ++asked;
+        EXPECT_FALSE(Allowed) << what;
+      };
+      QApplication::processEvents();
+      ASSERT_LT(g.Grid->HeaderRowCount(), g.Grid->RowCount()) << what;
+      const QImage image = GrabClient(g.Grid);
+      const Integer gridCol = g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : g.NameColumn()->Index());
+      const TRect cell = g.Grid->CellRect(gridCol, g.Grid->HeaderRowCount());
+      const Integer start = cell.Left + g.Grid->GroupIndentWidth();
+      const TRect strip(start, cell.Top, start + TCustomDBGridX::DetailButtonWidth, cell.Bottom);
+      const bool empty = data == TData::Empty;
+      EXPECT_EQ(PaintedInOneColour(image, strip), !empty) << what << (empty ? ": the button" : ": no button");
+      g.Click(TRowModeGrid::Middle(strip));
+      EXPECT_EQ(asked, empty ? 1 : 0) << what;
+      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << what;
+    }
 }
 
 // A row panel wider than the data area brings the column the keyboard moves to into view
