@@ -4,6 +4,7 @@
 // button is pressed where it is painted; the button and the row panel's columns take the
 // pixels painted for them, to the last.
 #include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
 
 namespace {
@@ -437,6 +438,80 @@ TEST(RowDetailModes, TheKeyboardScrollsAWideRowPanelJustFarEnoughToShowThePainte
             EXPECT_EQ(end, visible) << step << ": brought in at the far edge" << place;
         }
       }
+}
+
+// Beside an open panel the current row's cells keep the record's own height: a check box and
+// the red mark of an empty required field stand in it, and below it, beside the panel, the
+// grid's colour shows, crossed only by the group bands and tree lines of the first column.
+TEST(RowDetailModes, BesideAnOpenPanelTheCurrentRowsCellsKeepTheRecordsHeight) {
+  using dbgridtest::AnyPixel;
+  using dbgridtest::BoundsOfInk;
+  using dbgridtest::Rgb;
+  for (TRowModeCase mode : AllRowModes()) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    TColumnX* check = g.Grid->Columns()->Items(2);
+    check->SetCheckboxes(true);
+    check->KeyList()->Add("D2");
+    check->KeyList()->Add("D1");
+    TColumnX* required = g.Grid->Columns()->Add();
+    required->SetFieldName(QStringLiteral("parent"));
+    required->SetWidth(60);
+    required->SetHighlightRequired(true);
+    g.Data->FieldByName(QStringLiteral("parent"))->SetRequired(true);
+    PrepareButtons(g, bdLeftToRight);
+    // A narrow panel leaves the cells beside it in view.
+    g.Grid->RowDetailPanel()->SetWidth(10);
+    // Record 5 has no parent: the required field is empty.
+    g.GoTo(5);
+    const TPaintedFirstCells before = PaintFirstCells(g);
+    ASSERT_TRUE(before.Rows.count(g.Grid->Row())) << what;
+    g.Click(TRowModeGrid::Middle(before.Rows.at(g.Grid->Row()).Strip));
+    ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+    g.Data->Edit();
+    // Where each column's cell of the current row was painted.
+    std::map<TColumnX*, TRect> painted;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+      const TRect row = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+      if (Rect.Top >= row.Top && Rect.Top < row.Bottom) painted[Column] = Rect;
+    };
+    g.Grid->Invalidate();
+    const QImage image = GrabClient(g.Grid);
+    g.Grid->OnDrawColumnCell = nullptr;
+    const Integer row = g.Grid->Row();
+    const TRect panel = g.Grid->RowDetailPanelControl()->BoundsRect();
+    const Integer recordBottom = panel.Top;
+    const TRect indicator = g.Grid->CellRect(0, row);
+    ASSERT_GT(indicator.Bottom, recordBottom + 20) << what << ": the row holds the panel";
+    ASSERT_TRUE(painted.count(check) && painted.count(required)) << what;
+    const TColor color = Rgb(g.Grid->Color());
+    const auto besidePanel = [&](const TRect& R) { return TRect(R.Left, recordBottom, R.Right, indicator.Bottom); };
+
+    const TRect box = painted.at(check);
+    EXPECT_EQ(box.Bottom, recordBottom) << what << ": the check box's cell";
+    const TRect ink = BoundsOfInk(image, TRect(box.Left + 1, indicator.Top + 1, box.Right - 1, indicator.Bottom - 1), color);
+    EXPECT_FALSE(ink.IsEmpty()) << what;
+    EXPECT_LE(ink.Bottom, recordBottom) << what << ": the check box stands in the record's part";
+    EXPECT_GE(ink.Top, indicator.Top) << what;
+
+    const TRect mark = painted.at(required);
+    const TRect recordLine(mark.Left, recordBottom - 1, mark.Right, recordBottom);
+    EXPECT_TRUE(AnyPixel(image, recordLine, Rgb(clRed))) << what << ": the red line under the record";
+    EXPECT_FALSE(AnyPixel(image, besidePanel(mark), Rgb(clRed))) << what << ": none beside the panel";
+
+    // The cells right of the panel, and the indicator, show the grid's colour below the record.
+    for (const TRect& cell : {box, mark, indicator}) {
+      const TRect below = besidePanel(cell);
+      EXPECT_TRUE(PaintedInOneColour(image, TRect(below.Left, below.Top, below.Right - 1, below.Bottom))) << what;
+      EXPECT_EQ(dbgridtest::PixelAt(image, below.Left + 1, below.Top + 1), color) << what;
+    }
+    // Left of the panel the first column's bands (grouped) and tree lines run on.
+    const TRect first = g.Grid->CellRect(g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : 1), row);
+    const TRect lead(first.Left, recordBottom, panel.Left, indicator.Bottom - 1);
+    const bool runsOn = mode == TRowModeCase::Grouped || mode == TRowModeCase::TreeView;
+    EXPECT_EQ(!PaintedInOneColour(image, lead), runsOn) << what << ": the lines left of the panel";
+    g.Data->Cancel();
+  }
 }
 
 }  // namespace
