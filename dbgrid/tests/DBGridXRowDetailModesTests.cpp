@@ -6,6 +6,7 @@
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -512,6 +513,43 @@ TEST(RowDetailModes, BesideAnOpenPanelTheCurrentRowsCellsKeepTheRecordsHeight) {
     EXPECT_EQ(!PaintedInOneColour(image, lead), runsOn) << what << ": the lines left of the panel";
     g.Data->Cancel();
   }
+}
+
+// A row panel's columns on the current row all keep the cell's being current; only while the
+// grid has the focus is the current column selected and focused, the others neither.
+TEST(RowDetailModes, OnlyAFocusedGridSelectsTheCurrentPanelColumnAndEveryColumnStaysCurrent) {
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (bool focused : {false, true}) {
+      if (!c.RowPanel) continue;
+      const std::string what = CaseName(c, bdLeftToRight) + (focused ? ", focused" : ", not focused");
+      TRowModeGrid g(c.Mode);
+      g.Grid->RowPanel()->SetActive(true);
+      TEdit other(g.Form);
+      other.SetParent(g.Form);
+      other.SetBounds(0, 235, 40, 20);
+      if (focused) g.Grid->SetFocus();
+      else other.SetFocus();
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      QApplication::processEvents();
+      ASSERT_EQ(g.Grid->Focused(), focused) << what;
+      std::map<String, TGridDrawState> states;
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState State) {
+        const TRect row = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+        if (Rect.Top >= row.Top && Rect.Top < row.Bottom) states[Column->FieldName()] = State;
+      };
+      g.Grid->Invalidate();
+      (void)GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      ASSERT_EQ(states.size(), 3u) << what;
+      for (const auto& [field, state] : states) {
+        const bool current = field == QStringLiteral("name");
+        const std::string column = what + ", " + field.toStdString();
+        EXPECT_TRUE(state.Contains(gdCurrent)) << column;
+        EXPECT_EQ(state.Contains(gdSelected), focused && current) << column;
+        EXPECT_EQ(state.Contains(gdFocused), focused && current) << column;
+      }
+    }
 }
 
 }  // namespace
