@@ -398,6 +398,8 @@ public:
   TDBGridXSelection* Selection() const { return FSelection.get(); }
   TSTDBGridXFilter* STFilter() const { return FSTFilter.get(); }
   TGridRowPanelX* RowPanel() const { return FRowPanel.get(); }
+  // Copies Value's settings; none read from a stream switches the row panel on.
+  void SetRowPanel(TGridRowPanelX* Value);
   TRowDetailPanelX* RowDetailPanel() const { return FRowDetailPanel.get(); }
   TDBGridXDataGroupsX* DataGrouping() const { return FDataGrouping.get(); }
   TColCellParamsX* CellParams() const { return FCellParams.get(); }

@@ -552,4 +552,46 @@ TEST(RowDetailModes, OnlyAFocusedGridSelectsTheCurrentPanelColumnAndEveryColumnS
     }
 }
 
+// Whether the grid painted the current row's columns in one panel cell: the last column's
+// cell then starts inside the first data column's.
+bool PaintedAsRowPanel(TRowModeGrid& G) {
+  std::map<TColumnX*, TRect> painted;
+  G.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+    const TRect row = G.Grid->CellRect(G.Grid->IndicatorColCount(), G.Grid->Row());
+    if (Rect.Top >= row.Top && Rect.Top < row.Bottom) painted[Column] = Rect;
+  };
+  G.Grid->Invalidate();
+  (void)GrabClient(G.Grid);
+  G.Grid->OnDrawColumnCell = nullptr;
+  TColumnX* last = G.Grid->Columns()->Items(G.Grid->Columns()->Count() - 1);
+  const TRect first = G.Grid->CellRect(G.Grid->IndicatorColCount(), G.Grid->Row());
+  return painted.count(last) && painted.at(last).Left < first.Right;
+}
+
+// The grid's row panel takes another's settings; none given while the grid is read from a
+// stream switches it on.
+TEST(RowDetailModes, TheRowPanelTakesAnothersSettingsAndNoneReadFromAStreamSwitchesItOn) {
+  for (TRowModeCase mode : AllRowModes()) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    g.GoTo(5);
+    TGridRowPanelX other;
+    other.SetActive(mode != TRowModeCase::RowPanel);
+    g.Grid->SetRowPanel(&other);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Grid->RowPanel()->Active(), other.Active()) << what;
+    EXPECT_EQ(PaintedAsRowPanel(g), other.Active()) << what << ": assigned";
+    other.SetActive(false);
+    g.Grid->SetRowPanel(&other);
+    QApplication::processEvents();
+    ASSERT_FALSE(PaintedAsRowPanel(g)) << what;
+    g.Grid->BeginLoading();
+    g.Grid->SetRowPanel(nullptr);
+    g.Grid->EndLoading();
+    QApplication::processEvents();
+    EXPECT_TRUE(g.Grid->RowPanel()->Active()) << what;
+    EXPECT_TRUE(PaintedAsRowPanel(g)) << what << ": none read from a stream";
+  }
+}
+
 }  // namespace
