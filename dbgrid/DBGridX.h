@@ -398,6 +398,8 @@ public:
   TDBGridXSelection* Selection() const { return FSelection.get(); }
   TSTDBGridXFilter* STFilter() const { return FSTFilter.get(); }
   TGridRowPanelX* RowPanel() const { return FRowPanel.get(); }
+  // Copies Value's settings; none read from a stream switches the row panel on.
+  void SetRowPanel(TGridRowPanelX* Value);
   TRowDetailPanelX* RowDetailPanel() const { return FRowDetailPanel.get(); }
   TDBGridXDataGroupsX* DataGrouping() const { return FDataGrouping.get(); }
   TColCellParamsX* CellParams() const { return FCellParams.get(); }
@@ -607,6 +609,8 @@ public:
   // past the group indent, the record's tree indent and the detail button.
   Integer FirstColumnIndent(Integer DataRow) const;
   virtual void PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State);
+  // The vertical lines of the record's levels that go on to a later sibling, over R alone.
+  void PaintTreeLinesOnward(Integer DataRow, const TRect& R);
   // The phase of the dotted tree connectors, so that the dots of one row join those of the row above.
   Integer TreeDotParity() const;
   // Whether (X, Y) lies in the tree indent of a record; unless CheckOnly a click on its button
@@ -1336,6 +1340,12 @@ private:
   // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
   // without a record;
   // a true answer is always followed by LeavePaintedRecord.
+  // The height of the record's own part of grid row ARow: less than the row's beside an open
+  // detail panel.
+  Integer RecordBandHeight(Integer ARow, Integer DataRow);
+  // Fills R, the part of a cell beside the open detail panel, in the grid's colour; in the
+  // first visible column the group bands and the tree lines run on through it.
+  void PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R);
   bool EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record);
   void LeavePaintedRecord();
   void HideGroupPanelArrow();

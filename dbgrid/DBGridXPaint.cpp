@@ -48,6 +48,17 @@ bool TCustomDBGridX::DrawsFocusRect() {
 void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect R) {
   Integer dataCol = 0, dataRow = 0;
   const TCellTypeX type = GetCellType(ACol, ARow, dataCol, dataRow);
+  // Beside an open detail panel the current row's cells keep the record's own height; the
+  // rest, beside the panel, shows the grid's colour with the tree lines and bands running on.
+  // It is painted last, over whatever the record's part drew past its edge.
+  TRect beside;
+  if (const Integer height = RecordBandHeight(ARow, dataRow); height < R.Height()) {
+    beside = TRect(R.Left, R.Top + height, R.Right, R.Bottom);
+    R.Bottom = beside.Top;
+  }
+  TScopeGuard paintBeside([&] {
+    if (!beside.IsEmpty()) PaintBesideDetailPanel(dataCol, dataRow, beside);
+  });
   if (type.ColKind == cacIndicator) {
     PaintIndicatorCell(ARow, dataRow, type.RowKind, R, State);
     return;
@@ -79,6 +90,28 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
 // set whether it is empty.
 bool TCustomDBGridX::ShowsEmptyDataSet() const {
   return FDataLink->Active() && RecordRowCount() == 0 && DataSet()->IsEmpty();
+}
+
+Integer TCustomDBGridX::RecordBandHeight(Integer ARow, Integer DataRow) {
+  if (!FRowDetailPanel->Shown() || ARow != Row()) return RowHeights(ARow);
+  return DataRowHeight(DataRow);
+}
+
+void TCustomDBGridX::PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R) {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(R);
+  const bool firstVisible =
+      FRowPanel->Active() ? DataCol == 0
+                          : FVisibleColumns.Count() > 0 && DataCol >= 0 && DataCol < FColumns->Count() &&
+                                FColumns->Items(DataCol) == FVisibleColumns[0];
+  if (!firstVisible) return;
+  TRect rest = R;
+  if (FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
+    PaintGroupIndent(DataRow, rest, FDataGrouping->ActiveLevelCount());
+    rest.Left += FGroupIndentWidth;
+  }
+  PaintTreeLinesOnward(DataRow, rest);
 }
 
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
@@ -598,7 +631,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
         }
         TField* field = Column->Field();
         WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment),
-                      Column->Layout(), Column->WordWrap() && Column->WrapsInRow(RowHeights(ARow)),
+                      Column->Layout(), Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(ARow, DataRow)),
                       Column->EndEllipsis(), 0, 0, field && !dynamic_cast<TNumericField*>(field));
       }
     }

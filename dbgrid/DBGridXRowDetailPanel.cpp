@@ -254,8 +254,9 @@ Integer TCustomDBGridX::PaintRowDetailArea(Integer DataRow, TGridDrawState State
   }
   canvas->Brush()->SetColor(background);
   canvas->FillRect(strip);
-  // The box stands in the middle of the whole strip, beside an open panel too; its connectors
-  // run up and down the strip in the tree lines' phase, so the rows' dots join into one line.
+  // The box stands in the middle of the record's own part of the row (an open panel's side is
+  // not painted here); its connectors run up and down the strip in the tree lines' phase, so
+  // the rows' dots join into one line.
   const bool open = FRowDetailPanel->Shown() && IsActiveRow(DataRow);
   const Integer saved = canvas->SaveState();
   {

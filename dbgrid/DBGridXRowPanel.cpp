@@ -29,6 +29,11 @@ void TGridRowPanelX::SetActive(bool Value) {
   FGrid->RequestLayout();
 }
 
+void TCustomDBGridX::SetRowPanel(TGridRowPanelX* Value) {
+  if (!Value && ComponentState().Contains(csLoading)) FRowPanel->SetActive(true);
+  else FRowPanel->Assign(Value);
+}
+
 Integer TCustomDBGridX::DefaultTitleRowHeight() {
   TCanvas measure;
   measure.SetFont(TitleFont());

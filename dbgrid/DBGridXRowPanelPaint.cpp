@@ -22,19 +22,18 @@ void PaintPanelLines(TCanvas* Canvas, const TRect& R, const TRect& Cell, TColor 
   }
 }
 
-// The state a panel column is painted in: focused and selected on the current row's current
-// column (every column with dgRowSelect), hot under the pointer, neither otherwise.
+// The state a panel column is painted in: while the grid has the focus, the current row's
+// current column is focused (every column with dgRowSelect) and selected; hot under the
+// pointer. Every column keeps the panel cell's other states, its being current among them.
 TGridDrawState PanelColumnState(TGridDrawState State, bool CurrentRow, bool CurrentColumn, bool RowSelect,
                                 bool GridFocused, bool HotColumn) {
   const bool hot = HotColumn && State.Contains(gdHotTrack);
   State.Exclude(gdSelected);
   State.Exclude(gdFocused);
   State.Exclude(gdHotTrack);
-  State.Exclude(gdCurrent);
-  if (CurrentRow && GridFocused && (CurrentColumn || RowSelect)) State.Include(gdFocused);
-  if (CurrentRow && CurrentColumn) {
-    State.Include(gdSelected);
-    State.Include(gdCurrent);
+  if (CurrentRow && GridFocused) {
+    if (CurrentColumn || RowSelect) State.Include(gdFocused);
+    if (CurrentColumn) State.Include(gdSelected);
   }
   if (hot) State.Include(gdHotTrack);
   return State;

@@ -80,6 +80,23 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
   canvas->RestoreState(saved);
 }
 
+void TCustomDBGridX::PaintTreeLinesOnward(Integer DataRow, const TRect& R) {
+  if (!TreeViewShown()) return;
+  const TMemTableNodeInfoX info = FMemTable->RecordNodeInfo(RecordIndexOfDataRow(DataRow));
+  TCanvas* canvas = Canvas();
+  const Integer saved = canvas->SaveState();
+  {
+    const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
+    for (Integer level = 1; level <= info.Level && level <= Integer(info.LevelHasNextSibling.size()); ++level) {
+      if (!info.LevelHasNextSibling[size_t(level - 1)]) continue;
+      const Integer left = R.Left + TreeLevelIndent * (level - 1);
+      DrawTreeNodeElement(canvas, unmirrored.Place(TRect(left, R.Top, left + TreeLevelIndent, R.Bottom)), 11,
+                          TreeDotParity(), 1.0, 1.0, unmirrored.Mirrored());
+    }
+  }
+  canvas->RestoreState(saved);
+}
+
 bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly) {
   if (!TreeViewShown() || FVisibleColumns.Count() == 0) return false;
   const TGridCoord cell = CellAtPoint(X, Y);

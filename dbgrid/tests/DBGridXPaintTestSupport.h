@@ -32,6 +32,26 @@ inline bool AnyPixel(const QImage& Image, const TRect& R, TColor C) {
   return false;
 }
 
+// The smallest rectangle around the pixels of R that differ plainly from Background (with
+// Equal: that are Background); empty when none. The faint edge pixels of antialiased text do
+// not count.
+inline TRect BoundsOfInk(const QImage& Image, const TRect& R, TColor Background, bool Equal = false) {
+  const auto plainlyOther = [&](Integer x, Integer y) {
+    const QColor p = Image.pixelColor(x, y), b = ColorToQColor(Background);
+    return std::abs(p.red() - b.red()) + std::abs(p.green() - b.green()) + std::abs(p.blue() - b.blue()) > 96;
+  };
+  TRect ink(R.Right, R.Bottom, R.Left, R.Top);
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x)
+      if (Equal ? PixelAt(Image, x, y) == Background : plainlyOther(x, y)) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x + 1);
+        ink.Bottom = std::max(ink.Bottom, y + 1);
+      }
+  return ink;
+}
+
 // The colour most pixels inside R's frame have: a cell's background, whatever text it shows.
 inline TColor BackgroundOf(const QImage& Image, const TRect& R) {
   std::map<TColor, Integer> counts;

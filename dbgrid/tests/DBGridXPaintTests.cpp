@@ -12,6 +12,7 @@
 
 using dbgridtest::AnyPixel;
 using dbgridtest::BackgroundOf;
+using dbgridtest::BoundsOfInk;
 using dbgridtest::PixelAt;
 using dbgridtest::Rgb;
 using dbgridtest::TCountingGrid;
@@ -531,29 +532,6 @@ TEST(DBGridXRecordWindow, RecordNumbersWidenTheIndicator) {
   f.Query.Open();
   EXPECT_EQ(f.Grid->ColWidths(0), std::max<Integer>(11, 11 + canvas.TextWidth("0000") + 2));
 }
-
-namespace {
-// The smallest rectangle around the pixels of R that differ from Background (that have the
-// colour Background with Equal); empty when none.
-// Pixels that differ plainly from Background (with Equal: that are Background); the faint
-// edge pixels of antialiased text do not count.
-TRect BoundsOfInk(const QImage& Image, const TRect& R, TColor Background, bool Equal = false) {
-  const auto plainlyOther = [&](Integer x, Integer y) {
-    const QColor p = Image.pixelColor(x, y), b = ColorToQColor(Background);
-    return std::abs(p.red() - b.red()) + std::abs(p.green() - b.green()) + std::abs(p.blue() - b.blue()) > 96;
-  };
-  TRect ink(R.Right, R.Bottom, R.Left, R.Top);
-  for (Integer y = R.Top; y < R.Bottom; ++y)
-    for (Integer x = R.Left; x < R.Right; ++x)
-      if (Equal ? PixelAt(Image, x, y) == Background : plainlyOther(x, y)) {
-        ink.Left = std::min(ink.Left, x);
-        ink.Top = std::min(ink.Top, y);
-        ink.Right = std::max(ink.Right, x + 1);
-        ink.Bottom = std::max(ink.Bottom, y + 1);
-      }
-  return ink;
-}
-}  // namespace
 
 TEST(DBGridXPaint, SelectedColumnsAndEverythingSelectedColourTheFixedCells) {
   TGridForm f(400, 200);

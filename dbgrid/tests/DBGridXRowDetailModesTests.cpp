@@ -4,7 +4,9 @@
 // button is pressed where it is painted; the button and the row panel's columns take the
 // pixels painted for them, to the last.
 #include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -474,6 +476,159 @@ TEST(RowDetailModes, TheKeyboardScrollsAWideRowPanelJustFarEnoughToShowThePainte
             EXPECT_EQ(end, visible) << step << ": brought in at the far edge" << place;
         }
       }
+}
+
+// Beside an open panel the current row's cells keep the record's own height: a check box and
+// the red mark of an empty required field stand in it, and below it, beside the panel, the
+// grid's colour shows, crossed only by the group bands and tree lines of the first column.
+TEST(RowDetailModes, BesideAnOpenPanelTheCurrentRowsCellsKeepTheRecordsHeight) {
+  using dbgridtest::AnyPixel;
+  using dbgridtest::BoundsOfInk;
+  using dbgridtest::Rgb;
+  for (TRowModeCase mode : AllRowModes()) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    TColumnX* check = g.Grid->Columns()->Items(2);
+    check->SetCheckboxes(true);
+    check->KeyList()->Add("D2");
+    check->KeyList()->Add("D1");
+    TColumnX* required = g.Grid->Columns()->Add();
+    required->SetFieldName(QStringLiteral("parent"));
+    required->SetWidth(60);
+    required->SetHighlightRequired(true);
+    g.Data->FieldByName(QStringLiteral("parent"))->SetRequired(true);
+    PrepareButtons(g, bdLeftToRight);
+    // A narrow panel leaves the cells beside it in view.
+    g.Grid->RowDetailPanel()->SetWidth(10);
+    // Record 5 has no parent: the required field is empty.
+    g.GoTo(5);
+    const TPaintedFirstCells before = PaintFirstCells(g);
+    ASSERT_TRUE(before.Rows.count(g.Grid->Row())) << what;
+    g.Click(TRowModeGrid::Middle(before.Rows.at(g.Grid->Row()).Strip));
+    ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+    g.Data->Edit();
+    // Where each column's cell of the current row was painted.
+    std::map<TColumnX*, TRect> painted;
+    g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+      const TRect row = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+      if (Rect.Top >= row.Top && Rect.Top < row.Bottom) painted[Column] = Rect;
+    };
+    g.Grid->Invalidate();
+    const QImage image = GrabClient(g.Grid);
+    g.Grid->OnDrawColumnCell = nullptr;
+    const Integer row = g.Grid->Row();
+    const TRect panel = g.Grid->RowDetailPanelControl()->BoundsRect();
+    const Integer recordBottom = panel.Top;
+    const TRect indicator = g.Grid->CellRect(0, row);
+    ASSERT_GT(indicator.Bottom, recordBottom + 20) << what << ": the row holds the panel";
+    ASSERT_TRUE(painted.count(check) && painted.count(required)) << what;
+    const TColor color = Rgb(g.Grid->Color());
+    const auto besidePanel = [&](const TRect& R) { return TRect(R.Left, recordBottom, R.Right, indicator.Bottom); };
+
+    const TRect box = painted.at(check);
+    EXPECT_EQ(box.Bottom, recordBottom) << what << ": the check box's cell";
+    const TRect ink = BoundsOfInk(image, TRect(box.Left + 1, indicator.Top + 1, box.Right - 1, indicator.Bottom - 1), color);
+    EXPECT_FALSE(ink.IsEmpty()) << what;
+    EXPECT_LE(ink.Bottom, recordBottom) << what << ": the check box stands in the record's part";
+    EXPECT_GE(ink.Top, indicator.Top) << what;
+
+    const TRect mark = painted.at(required);
+    const TRect recordLine(mark.Left, recordBottom - 1, mark.Right, recordBottom);
+    EXPECT_TRUE(AnyPixel(image, recordLine, Rgb(clRed))) << what << ": the red line under the record";
+    EXPECT_FALSE(AnyPixel(image, besidePanel(mark), Rgb(clRed))) << what << ": none beside the panel";
+
+    // The cells right of the panel, and the indicator, show the grid's colour below the record.
+    for (const TRect& cell : {box, mark, indicator}) {
+      const TRect below = besidePanel(cell);
+      EXPECT_TRUE(PaintedInOneColour(image, TRect(below.Left, below.Top, below.Right - 1, below.Bottom))) << what;
+      EXPECT_EQ(dbgridtest::PixelAt(image, below.Left + 1, below.Top + 1), color) << what;
+    }
+    // Left of the panel the first column's bands (grouped) and tree lines run on.
+    const TRect first = g.Grid->CellRect(g.Grid->ColumnToGridCol(g.Grid->RowPanel()->Active() ? 0 : 1), row);
+    const TRect lead(first.Left, recordBottom, panel.Left, indicator.Bottom - 1);
+    const bool runsOn = mode == TRowModeCase::Grouped || mode == TRowModeCase::TreeView;
+    EXPECT_EQ(!PaintedInOneColour(image, lead), runsOn) << what << ": the lines left of the panel";
+    g.Data->Cancel();
+  }
+}
+
+// A row panel's columns on the current row all keep the cell's being current; only while the
+// grid has the focus is the current column selected and focused, the others neither.
+TEST(RowDetailModes, OnlyAFocusedGridSelectsTheCurrentPanelColumnAndEveryColumnStaysCurrent) {
+  for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (bool focused : {false, true}) {
+      if (!c.RowPanel) continue;
+      const std::string what = CaseName(c, bdLeftToRight) + (focused ? ", focused" : ", not focused");
+      TRowModeGrid g(c.Mode);
+      g.Grid->RowPanel()->SetActive(true);
+      TEdit other(g.Form);
+      other.SetParent(g.Form);
+      other.SetBounds(0, 235, 40, 20);
+      if (focused) g.Grid->SetFocus();
+      else other.SetFocus();
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      QApplication::processEvents();
+      ASSERT_EQ(g.Grid->Focused(), focused) << what;
+      std::map<String, TGridDrawState> states;
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState State) {
+        const TRect row = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+        if (Rect.Top >= row.Top && Rect.Top < row.Bottom) states[Column->FieldName()] = State;
+      };
+      g.Grid->Invalidate();
+      (void)GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      ASSERT_EQ(states.size(), 3u) << what;
+      for (const auto& [field, state] : states) {
+        const bool current = field == QStringLiteral("name");
+        const std::string column = what + ", " + field.toStdString();
+        EXPECT_TRUE(state.Contains(gdCurrent)) << column;
+        EXPECT_EQ(state.Contains(gdSelected), focused && current) << column;
+        EXPECT_EQ(state.Contains(gdFocused), focused && current) << column;
+      }
+    }
+}
+
+// Whether the grid painted the current row's columns in one panel cell: the last column's
+// cell then starts inside the first data column's.
+bool PaintedAsRowPanel(TRowModeGrid& G) {
+  std::map<TColumnX*, TRect> painted;
+  G.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+    const TRect row = G.Grid->CellRect(G.Grid->IndicatorColCount(), G.Grid->Row());
+    if (Rect.Top >= row.Top && Rect.Top < row.Bottom) painted[Column] = Rect;
+  };
+  G.Grid->Invalidate();
+  (void)GrabClient(G.Grid);
+  G.Grid->OnDrawColumnCell = nullptr;
+  TColumnX* last = G.Grid->Columns()->Items(G.Grid->Columns()->Count() - 1);
+  const TRect first = G.Grid->CellRect(G.Grid->IndicatorColCount(), G.Grid->Row());
+  return painted.count(last) && painted.at(last).Left < first.Right;
+}
+
+// The grid's row panel takes another's settings; none given while the grid is read from a
+// stream switches it on.
+TEST(RowDetailModes, TheRowPanelTakesAnothersSettingsAndNoneReadFromAStreamSwitchesItOn) {
+  for (TRowModeCase mode : AllRowModes()) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    g.GoTo(5);
+    TGridRowPanelX other;
+    other.SetActive(mode != TRowModeCase::RowPanel);
+    g.Grid->SetRowPanel(&other);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Grid->RowPanel()->Active(), other.Active()) << what;
+    EXPECT_EQ(PaintedAsRowPanel(g), other.Active()) << what << ": assigned";
+    other.SetActive(false);
+    g.Grid->SetRowPanel(&other);
+    QApplication::processEvents();
+    ASSERT_FALSE(PaintedAsRowPanel(g)) << what;
+    g.Grid->BeginLoading();
+    g.Grid->SetRowPanel(nullptr);
+    g.Grid->EndLoading();
+    QApplication::processEvents();
+    EXPECT_TRUE(g.Grid->RowPanel()->Active()) << what;
+    EXPECT_TRUE(PaintedAsRowPanel(g)) << what << ": none read from a stream";
+  }
 }
 
 }  // namespace
