@@ -57,7 +57,8 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
     R.Bottom = beside.Top;
   }
   TScopeGuard paintBeside([&] {
-    if (!beside.IsEmpty()) PaintBesideDetailPanel(dataCol, dataRow, beside);
+    // The indicator has no data column: the bands and tree lines stay out of it.
+    if (!beside.IsEmpty()) PaintBesideDetailPanel(type.ColKind == cacIndicator ? -1 : dataCol, dataRow, beside);
   });
   if (type.ColKind == cacIndicator) {
     PaintIndicatorCell(ARow, dataRow, type.RowKind, R, State);

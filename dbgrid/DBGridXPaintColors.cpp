@@ -36,6 +36,8 @@ bool TCustomDBGridX::PickDataCellColors(Integer DataCol, Integer DataRow, TFont*
   if (FStyle)
     return FStyle->DataCellColors(this, DataCol + FIndicatorColCount, gridRow, DataCol, DataRow, 0, State, selected,
                                   Background, AFont);
+  // A row panel's columns all carry the row's current state: the current column is the panel's.
+  const bool currentColumn = State.Contains(gdCurrent) && CellInCurrentColumn(DataCol + FIndicatorColCount, DataCol);
   bool focus = false;
   bool draw = selected;
   if (!selected) {
@@ -43,7 +45,7 @@ bool TCustomDBGridX::PickDataCellColors(Integer DataCol, Integer DataRow, TFont*
     bool selectedState = State.Contains(gdSelected) || (currentRow && FOptions.Contains(dgRowSelect));
     // Row highlighting marks the rest of the current row as selected and focused.
     if (FOptionsX.Contains(dghRowHighlight) && currentRow && FSelection->SelectionKind() == gstNon &&
-        !State.Contains(gdCurrent)) {
+        !currentColumn) {
       focus = true;
       selectedState = true;
     }
@@ -54,7 +56,7 @@ bool TCustomDBGridX::PickDataCellColors(Integer DataCol, Integer DataRow, TFont*
   if (GridOrEditorFocused()) {
     Background = clHighlight;
     AFont->SetColor(clHighlightText);
-  } else if (currentRow && (State.Contains(gdCurrent) || FOptions.Contains(dgRowSelect)) &&
+  } else if (currentRow && (currentColumn || FOptions.Contains(dgRowSelect)) &&
              (focus || FOptions.Contains(dgAlwaysShowSelection))) {
     Background = clBtnShadow;
     AFont->SetColor(clHighlightText);

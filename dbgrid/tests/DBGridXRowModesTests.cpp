@@ -1468,6 +1468,25 @@ TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {
   }
 }
 
+TEST(RowModes, WithoutAStyleRowHighlightingLightsTheRestOfTheCurrentRowInEveryMode) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    const dbgridtest::TWithoutGridStyle ownRules(g.Grid);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRowHighlight});
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    dbgridtest::PressKey(g.Grid, Qt::Key_Right);
+    ASSERT_EQ(g.Grid->SelectedIndex(), 1) << RowModeName(mode);
+    const Integer current = g.RowShowing(5);
+    const QImage img = GrabClient(g.Grid);
+    TRect first = g.Grid->ColumnCellRect(0, current);
+    first.Left += g.Grid->FirstColumnIndent(g.Grid->DataRowOfGridRow(current));
+    EXPECT_EQ(BackgroundOf(img, g.Grid->ColumnCellRect(1, current)), dbgridtest::Rgb(clHighlight))
+        << RowModeName(mode) << ": the current cell";
+    EXPECT_EQ(BackgroundOf(img, first), dbgridtest::Rgb(clHighlight)) << RowModeName(mode) << ": the rest of the row";
+  }
+}
+
 TEST(RowModes, TheGroupIndentWidensTheFirstColumnOnlyWhileGroupingWorks) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
