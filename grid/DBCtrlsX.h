@@ -703,6 +703,7 @@ protected:
 private:
   String FormatNumber(Extended X) const;
   Extended Fit(Extended X) const;
+  void StoreRefittedValue();
   void SetTextGuarded(const String& Text);
   void ParseCurrentText();
   bool FDisplayFormatAssigned = false, FCurrencyAssigned = false, FMinAssigned = false, FMaxAssigned = false;

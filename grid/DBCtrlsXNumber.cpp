@@ -128,14 +128,22 @@ void TCustomDBNumberEditX::SetMinValue(Extended Value) {
   if (FMinAssigned && Value == FMinValue) return;
   FMinValue = Value;
   FMinAssigned = true;
-  if (!ComponentState().Contains(csLoading) && IsUnbound()) StoreValue();
+  StoreRefittedValue();
 }
 
 void TCustomDBNumberEditX::SetMaxValue(Extended Value) {
   if (FMaxAssigned && Value == FMaxValue) return;
   FMaxValue = Value;
   FMaxAssigned = true;
-  if (!ComponentState().Contains(csLoading) && IsUnbound()) StoreValue();
+  StoreRefittedValue();
+}
+
+// An unbound edit's value follows new limits at once: a value outside them would otherwise
+// stay stored until the next typing or step.
+void TCustomDBNumberEditX::StoreRefittedValue() {
+  if (ComponentState().Contains(csLoading) || !IsUnbound()) return;
+  if (!FCurrentValue.IsNull() && !FCurrentValue.IsEmpty()) LoadValue(Variant(double(Fit(FCurrentValue.AsDouble()))));
+  StoreValue();
 }
 
 TAlignment TCustomDBNumberEditX::NaturalAlignment() const {

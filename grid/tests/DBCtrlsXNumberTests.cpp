@@ -48,6 +48,21 @@ TEST(NumberEditText, GroupingAndEditFormats) {
   EXPECT_EQ(NormalizeNumberText(" 1,234.5 "), "1234.5");
 }
 
+TEST(DBNumberEditX, AnUnboundValueFollowsNewLimitsAtOnceAndANullStaysNull) {
+  TPayTableForm f;
+  TDBNumberEditX* edit = UnboundNumberEdit(f);
+  edit->SetMinValue(10);
+  EXPECT_TRUE(edit->CurrentValue().IsNull());
+  dbedits::Type(edit, "50");
+  f.Leave();
+  edit->SetMaxValue(20);
+  EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 20);
+  EXPECT_TRUE(edit->Text().startsWith("20")) << edit->Text().toStdString() << ": the shown text follows the value";
+  edit->SetMaxValue(0);
+  edit->SetMinValue(30);
+  EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 30);
+}
+
 TEST(DBNumberEditX, TypingRefusesWhatCannotBecomeAnAllowedNumber) {
   TPayTableForm f;
   TDBNumberEditX* edit = UnboundNumberEdit(f);
