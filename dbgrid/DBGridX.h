@@ -1337,15 +1337,14 @@ private:
   bool FHotTitleBand = false;
   TPoint FLastMouseDownPos;
   Cardinal FLastMouseDownTime = 0;
-  // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
-  // without a record;
-  // a true answer is always followed by LeavePaintedRecord.
   // The height of the record's own part of grid row ARow: less than the row's beside an open
   // detail panel.
   Integer RecordBandHeight(Integer ARow, Integer DataRow);
   // Fills R, the part of a cell beside the open detail panel, in the grid's colour; in the
   // first visible column the group bands and the tree lines run on through it.
   void PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R);
+  // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
+  // without a record; a true answer is always followed by LeavePaintedRecord.
   bool EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record);
   void LeavePaintedRecord();
   void HideGroupPanelArrow();
