@@ -1258,6 +1258,8 @@ protected:
   // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
   // its right edge.
   Integer FromCellStart(const TRect& Cell, Integer X) const;
+  // The client X that lies Offset pixels from the start of Cell: FromCellStart turned round.
+  Integer CellOffsetToClientX(const TRect& Cell, Integer Offset) const;
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);
