@@ -1403,7 +1403,7 @@ private:
   // The keypad's *, + and -: toggle, expand or collapse the current tree node, else the
   // row detail panel.
   void KeypadNodeKey(Word Key);
-  // Whether the current row may show the detail panel (OnCheckRowHaveDetailPanel, default yes).
+  // Whether the current row may show the detail panel: RowHasDetailPanel of its data row.
   bool CurrentRowHasDetailPanel();
   // Whether data row DataRow carries the expand button (OnCheckRowHaveDetailPanel, default yes):
   // a row that shows a record, or the blank row of an open but empty data set.
