@@ -164,7 +164,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
     return false;
   }
   // The row's own data ends where an open detail panel starts.
-  if (FRowDetailPanel->Shown() && Cell.Y == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
+  R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(Cell.Y, dataRow));
   TDBGridXDataHintParams params;
   params.HintPos = ScreenToClient(Info.HintPos);
   params.HintMaxWidth = Info.HintMaxWidth;
