@@ -1652,7 +1652,7 @@ private:
                                 TFont* AFont, TAlignment Alignment, bool WordWrap);
   bool PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R);
   TRect ClientMirrored(const TRect& R) const;
-  TPoint PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont);
+  TPoint PlacedHintPos(TPoint Pos) const;
   Integer TitleWidthOf(TColumnX* Column);
   Integer DataWidthOf(TColumnX* Column, bool FirstVisible);
   Integer FooterWidthOf(TColumnX* Column);
