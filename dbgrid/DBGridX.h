@@ -1258,6 +1258,8 @@ protected:
   // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
   // its right edge.
   Integer FromCellStart(const TRect& Cell, Integer X) const;
+  // The client X that lies Offset pixels from the start of Cell: FromCellStart turned round.
+  Integer CellOffsetToClientX(const TRect& Cell, Integer Offset) const;
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);
@@ -1337,15 +1339,14 @@ private:
   bool FHotTitleBand = false;
   TPoint FLastMouseDownPos;
   Cardinal FLastMouseDownTime = 0;
-  // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
-  // without a record;
-  // a true answer is always followed by LeavePaintedRecord.
   // The height of the record's own part of grid row ARow: less than the row's beside an open
   // detail panel.
   Integer RecordBandHeight(Integer ARow, Integer DataRow);
   // Fills R, the part of a cell beside the open detail panel, in the grid's colour; in the
   // first visible column the group bands and the tree lines run on through it.
   void PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R);
+  // Makes the fields read the record data row DataRow shows (SetActiveRow). False for a row
+  // without a record; a true answer is always followed by LeavePaintedRecord.
   bool EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record);
   void LeavePaintedRecord();
   void HideGroupPanelArrow();
@@ -1402,7 +1403,7 @@ private:
   // The keypad's *, + and -: toggle, expand or collapse the current tree node, else the
   // row detail panel.
   void KeypadNodeKey(Word Key);
-  // Whether the current row may show the detail panel (OnCheckRowHaveDetailPanel, default yes).
+  // Whether the current row may show the detail panel: RowHasDetailPanel of its data row.
   bool CurrentRowHasDetailPanel();
   // Whether data row DataRow carries the expand button (OnCheckRowHaveDetailPanel, default yes):
   // a row that shows a record, or the blank row of an open but empty data set.
@@ -1651,7 +1652,7 @@ private:
                                 TFont* AFont, TAlignment Alignment, bool WordWrap);
   bool PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R);
   TRect ClientMirrored(const TRect& R) const;
-  TPoint PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont);
+  TPoint PlacedHintPos(TPoint Pos) const;
   Integer TitleWidthOf(TColumnX* Column);
   Integer DataWidthOf(TColumnX* Column, bool FirstVisible);
   Integer FooterWidthOf(TColumnX* Column);

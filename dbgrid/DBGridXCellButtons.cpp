@@ -49,6 +49,10 @@ Integer TCustomDBGridX::FromCellStart(const TRect& Cell, Integer X) const {
   return RightToLeft() ? Cell.Right - 1 - X : X - Cell.Left;
 }
 
+Integer TCustomDBGridX::CellOffsetToClientX(const TRect& Cell, Integer Offset) const {
+  return RightToLeft() ? Cell.Right - 1 - Offset : Cell.Left + Offset;
+}
+
 void TCustomDBGridX::ForwardPressToEditor(TPoint P) {
   TWinControl* parent = this;
   TControl* target = nullptr;

@@ -13,7 +13,9 @@
 #include <algorithm>
 
 namespace {
-THintWindow* MakeToolTipsWindow() { return new dbgridx::TToolTipsWindow(nullptr); }
+THintWindowFactory ToolTipsWindowClass(bool RightAnchored) {
+  return [RightAnchored] { return new dbgridx::TToolTipsWindow(nullptr, RightAnchored); };
+}
 }  // namespace
 
 TFont* TCustomDBGridX::HintFont() {
@@ -138,9 +140,9 @@ void TCustomDBGridX::PrepareTitleOrFooterHint(THintInfo& Info, const TRect& Cell
   Info.CursorRect = ClientMirrored(Cell);
   if (WordWrap) Info.HintMaxWidth = Cell.Width() - 4;
   HintFont()->Assign(AFont);
-  Info.HintPos = ClientToScreen(PlacedHintPos(TPoint{x, y}, Info.HintMaxWidth, Text, HintFont()));
+  Info.HintPos = ClientToScreen(PlacedHintPos(TPoint{x, y}));
   Info.HintData = HintFont();
-  Info.HintWindowClass = MakeToolTipsWindow;
+  Info.HintWindowClass = ToolTipsWindowClass(RightToLeft());
 }
 
 TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
@@ -148,11 +150,9 @@ TRect TCustomDBGridX::ClientMirrored(const TRect& R) const {
 }
 
 // Where a tip placed at Pos on the grid's layout shows: a right-to-left grid mirrors the
-// layout, and with it the tip's window, measured as it will be made.
-TPoint TCustomDBGridX::PlacedHintPos(TPoint Pos, Integer MaxWidth, const String& Text, TFont* AFont) {
-  if (!RightToLeft()) return Pos;
-  dbgridx::TToolTipsWindow measure(nullptr);
-  return TPoint{GridClientWidth() - Pos.X - measure.CalcHintRect(MaxWidth, Text, AFont).Width(), Pos.Y};
+// layout, and with it the tip's window, whose right edge then stands at the point given.
+TPoint TCustomDBGridX::PlacedHintPos(TPoint Pos) const {
+  return RightToLeft() ? TPoint{GridClientWidth() - Pos.X, Pos.Y} : Pos;
 }
 
 bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer DataCol, TRect R) {
@@ -164,7 +164,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
     return false;
   }
   // The row's own data ends where an open detail panel starts.
-  if (FRowDetailPanel->Shown() && Cell.Y == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
+  R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(Cell.Y, dataRow));
   TDBGridXDataHintParams params;
   params.HintPos = ScreenToClient(Info.HintPos);
   params.HintMaxWidth = Info.HintMaxWidth;
@@ -180,6 +180,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   const TPoint inCell{cursorX - R.Left, Info.CursorPos.Y - R.Top};
   const TPoint screen = ClientToScreen(Info.CursorPos);
   const bool current = IsActiveRow(dataRow);
+  bool placed = false;
   SetActiveRow(dataRow);
   {
     TScopeGuard restore([this] { RestoreActiveRow(); });
@@ -227,7 +228,8 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
         params.HintColor = cellParams.Background;
         if (wrap) params.HintMaxWidth = textRect.Width() - 4;
         HintFont()->Assign(&font);
-        params.HintPos = PlacedHintPos(TPoint{x, R.Top - (Flat() ? 2 : 1)}, params.HintMaxWidth, text, HintFont());
+        params.HintPos = PlacedHintPos(TPoint{x, R.Top - (Flat() ? 2 : 1)});
+        placed = true;
       }
     }
   }
@@ -239,6 +241,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
   Info.HideTimeout = params.HideTimeout;
   Info.HintStr = params.HintStr;
   Info.HintData = params.HintFont;
-  Info.HintWindowClass = MakeToolTipsWindow;
+  // A position an event set names the tip's left edge, in either reading order.
+  Info.HintWindowClass = ToolTipsWindowClass(placed && RightToLeft());
   return !params.HintStr.isEmpty();
 }

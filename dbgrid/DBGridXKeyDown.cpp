@@ -295,11 +295,7 @@ void TCustomDBGridX::KeypadNodeKey(Word Key) {
   FRowDetailPanel->SetShown(show);
 }
 
-bool TCustomDBGridX::CurrentRowHasDetailPanel() {
-  bool hasPanel = true;
-  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, hasPanel);
-  return hasPanel;
-}
+bool TCustomDBGridX::CurrentRowHasDetailPanel() { return RowHasDetailPanel(DataRowOfGridRow(Row())); }
 
 void TCustomDBGridX::OpenDetailPanelByKey() {
   if (!CurrentRowHasDetailPanel()) return;

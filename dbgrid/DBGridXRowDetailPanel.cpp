@@ -302,7 +302,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   // other way still shows it on the grid's side, so it is counted from there, pixel for pixel as
   // it is painted.
   if (!FRowPanel->Active())
-    return DetailButtonInCell(UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left, FColumns->Items(dataCol), dataRow);
+    return DetailButtonInCell(FromCellStart(r, X), FColumns->Items(dataCol), dataRow);
   // Inside the panel the button sits in the first visible column's own rectangle; the point is
   // taken in the panel's layout, which a right-to-left grid mirrors.
   TColumnX* column = PanelColumnUnder(cell, X, Y, false);

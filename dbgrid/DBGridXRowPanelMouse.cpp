@@ -35,11 +35,11 @@ Integer TCustomDBGridX::PanelLayoutX(const TRect& Cell, Integer X) const {
   // The panel is painted from the cell's unclipped start, the pixels scrolled out lying before
   // it; a right-to-left grid paints it mirrored pixel for pixel from the cell's right edge, which
   // the data area never clips, however wide the panel is.
-  return UseRightToLeftAlignment() ? Cell.Right - 1 - X + LeftColOffset() : X - Cell.Left + LeftColOffset();
+  return FromCellStart(Cell, X) + LeftColOffset();
 }
 
 Integer TCustomDBGridX::PanelClientX(const TRect& Cell, Integer LayoutX) const {
-  return UseRightToLeftAlignment() ? Cell.Right - 1 - LayoutX + LeftColOffset() : Cell.Left + LayoutX - LeftColOffset();
+  return CellOffsetToClientX(Cell, LayoutX - LeftColOffset());
 }
 
 TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain) {

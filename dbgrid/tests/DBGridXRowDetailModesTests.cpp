@@ -363,6 +363,28 @@ TEST(RowDetailModes, APressOnTheStripAsksAboutThePressedRowsRecord) {
     }
 }
 
+// Ctrl+Down and the keypad's + open the panel only on a current row whose record the handler,
+// asked with that record current, allows (the tree's keypad keys open and close its nodes).
+TEST(RowDetailModes, TheKeysOpenThePanelOnlyOnACurrentRowWhoseRecordIsAllowed) {
+  for (TRowModeCase mode : AllRowModes())
+    for (bool keypad : {false, true})
+      for (Integer id : {5, 6}) {
+        if (keypad && mode == TRowModeCase::TreeView) continue;
+        const std::string what = std::string(RowModeName(mode)) + (keypad ? ", keypad +" : ", Ctrl+Down") +
+                                 ", record " + std::to_string(id);
+        TRowModeGrid g(mode);
+        PrepareButtons(g, bdLeftToRight);
+        g.Grid->OnCheckRowHaveDetailPanel = [&](TObject*, bool& Has) {
+          Has = g.Data->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1;
+        };
+        g.GoTo(id);
+        if (keypad) PressKey(g.Grid, Qt::Key_Plus, QStringLiteral("+"), Qt::KeypadModifier);
+        else PressKey(g.Grid, Qt::Key_Down, QString(), Qt::ControlModifier);
+        EXPECT_EQ(g.Grid->RowDetailPanel()->Shown(), id % 2 == 1) << what;
+        EXPECT_EQ(g.Data->FieldByName(QStringLiteral("id"))->AsInteger(), id) << what << ": the record stays";
+      }
+}
+
 // An open data set without records still paints its blank row whole: the expand button stands
 // in its strip past the group bands, and a press there is the button's, which opens no panel
 // without a record. A closed data set or a grid without a link paints the strip plain, and a

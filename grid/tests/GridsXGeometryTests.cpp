@@ -414,6 +414,21 @@ TEST(GridsXGeometry, ALoneColumnFollowsItsThumbArrowsAndTroughInBothReadingOrder
   }
 }
 
+namespace {
+// A shown grid of Cols columns in reading order Mode, scrolled sideways by pixels (Smooth) or
+// by whole columns, with its horizontal scroll bar.
+struct THorzBarGrid : TGridOnForm {
+  THorzBarGrid(TBiDiMode Mode, bool Smooth, Integer Cols) : TGridOnForm(300, 200) {
+    Grid->SetBiDiMode(Mode);
+    Grid->SmoothHorz = Smooth;
+    Grid->SetColCount(Cols);
+    QApplication::processEvents();
+    Bar = qobject_cast<QScrollBar*>(Grid->ScrollBarWidget(SB_HORZ));
+  }
+  QScrollBar* Bar = nullptr;
+};
+}  // namespace
+
 TEST(GridsXGeometry, TheBarsEdgeCommandsPutTheThumbAtThatEndInBothReadingOrders) {
   struct Edge {
     const char* name;
@@ -426,13 +441,9 @@ TEST(GridsXGeometry, TheBarsEdgeCommandsPutTheThumbAtThatEndInBothReadingOrders)
   for (const bool smooth : {true, false}) {
     for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
       const bool rtl = mode == bdRightToLeft;
-      TGridOnForm f(300, 200);
+      THorzBarGrid f(mode, smooth, 20);
       TTestGrid& g = *f.Grid;
-      g.SetBiDiMode(mode);
-      g.SmoothHorz = smooth;
-      g.SetColCount(20);
-      QApplication::processEvents();
-      auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+      QScrollBar* bar = f.Bar;
       ASSERT_NE(bar, nullptr);
       for (const Edge& e : edges) {
         SCOPED_TRACE(std::string(e.name) + (smooth ? ", columns by pixels" : ", whole columns") +
@@ -458,13 +469,9 @@ TEST(GridsXGeometry, AViewScrolledToItsEndByPixelsStaysFilledWhenTheGridWidensIn
   for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     const bool rtl = mode == bdRightToLeft;
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
-    TGridOnForm f(300, 200);
+    THorzBarGrid f(mode, true, 8);
     TTestGrid& g = *f.Grid;
-    g.SetBiDiMode(mode);
-    g.SmoothHorz = true;
-    g.SetColCount(8);
-    QApplication::processEvents();
-    auto* bar = qobject_cast<QScrollBar*>(g.ScrollBarWidget(SB_HORZ));
+    QScrollBar* bar = f.Bar;
     ASSERT_NE(bar, nullptr);
     // The thumb at the far end of the reading order shows the last column up to the data limit.
     const auto farEnd = rtl ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum;
