@@ -125,12 +125,14 @@ Integer TCustomDBGridX::WholeRowBottom(Integer DataRow, const TRect& R) const {
 void TCustomDBGridX::PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R) {
   TCanvas* canvas = Canvas();
   const bool firstVisible = FRowPanel->Active() ? DataCol == 0 : IsFirstVisibleColumn(DataCol);
-  // The row's own painter ran its group bands down the whole row already.
+  // The row's own painter ran its group bands, and outside a row panel its tree indent, down
+  // the whole row already.
   TRect rest = R;
   if (firstVisible && FDataGrouping->IsGroupingWorking()) rest.Left += GroupBandsWidthAt(DataRow);
+  if (firstVisible && !FRowPanel->Active()) rest.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(rest);
-  if (firstVisible) PaintTreeLinesOnward(DataRow, rest);
+  if (firstVisible && FRowPanel->Active()) PaintTreeLinesOnward(DataRow, rest);
 }
 
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {

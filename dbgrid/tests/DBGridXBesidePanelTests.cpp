@@ -1,7 +1,8 @@
 // The current row with its detail panel open, in the ways the grid shows rows and in either
-// direction: the group bands run on down the whole row and close only at its bottom, the
-// indicator beside the panel stays plain, hidden duplicates erase only their own stretch of a
-// line, the open row is measured once a paint, and group rows follow the row panel's height.
+// direction: the group bands and the tree indent run on down the whole row and close only at
+// its bottom, the indicator beside the panel stays plain, hidden duplicates erase only their
+// own stretch of a line, the open row is measured once a paint, and group rows follow the row
+// panel's height.
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
@@ -65,6 +66,28 @@ TEST(BesidePanel, AGroupsLastRecordClosesItsBandOnlyAtTheBottomOfTheWholeRow) {
       EXPECT_EQ(PixelAt(image, x, (recordBottom + cell.Bottom) / 2), band) << what << ": the band runs on";
       EXPECT_NE(PixelAt(image, x, cell.Bottom - 1), band) << what << ": closed at the row's bottom";
     }
+}
+
+// The tree's row line runs under the first level always: beside the panel it closes the whole
+// row, not the record's part.
+TEST(BesidePanel, TheTreeIndentClosesOnlyAtTheBottomOfTheWholeRow) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const std::string what = CaseName("tree view", bidi);
+    TRowModeGrid g(TRowModeCase::TreeView);
+    g.Grid->SetBiDiMode(bidi);
+    OpenPanelOn(g, 5);
+    ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+    const TRect cell = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+    const Integer recordBottom = g.Grid->RowDetailPanelControl()->BoundsRect().Top;
+    const QImage image = GrabClient(g.Grid);
+    // Left of the level's dotted connector.
+    const Integer x = FromStart(g, cell, 3);
+    const TColor color = Rgb(g.Grid->Color());
+    EXPECT_EQ(PixelAt(image, x, recordBottom - 1), PixelAt(image, x, recordBottom - 3))
+        << what << ": no line under the record's part";
+    EXPECT_EQ(PixelAt(image, x, cell.Bottom - 3), color) << what << ": the indent runs on in the grid's colour";
+    EXPECT_NE(PixelAt(image, x, cell.Bottom - 1), color) << what << ": closed at the row's bottom";
+  }
 }
 
 // The first visible column is the first data column, which the indicator's column number
