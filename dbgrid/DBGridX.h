@@ -752,6 +752,9 @@ public:
   // The keyboard focus is on the grid or on its in-place editor.
   virtual bool GridOrEditorFocused();
   bool DrawsFocusRect() override;
+  // What the row's frame (with dgRowSelect) and the cell's frame (without) both need: default
+  // drawing, not designing, and the focus on the grid.
+  bool PaintsFocusFrames() const;
   // Whether a cell lies in the selection: every cell while all is selected; an indicator
   // cell of a selected record; a data cell of the record Bookmark by the selection's own
   // test; the title, filter and footer cells of a selected column.
@@ -1277,7 +1280,8 @@ protected:
   bool HidesDuplicatesOf(TColumnX* Column) const;
   String ShownTextOfRecord(TColumnX* Column, Integer DataRow);
   void HideDuplicate(TColumnX* Column, Integer DataRow, bool& EraseLineAbove, bool& EraseLineBelow);
-  void EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, bool Above, bool Below);
+  // Content is the part of the cell the text owns: only that stretch of a line is erased.
+  void EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, const TRect& Content, bool Above, bool Below);
   void GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color, bool& Cross) override;
   void WriteRecordNumber(Integer Number, TRect R);
   void PaintIncSearchText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
@@ -1342,6 +1346,19 @@ private:
   // The height of the record's own part of grid row ARow: less than the row's beside an open
   // detail panel.
   Integer RecordBandHeight(Integer ARow, Integer DataRow);
+  // The open row's record part, measured once per paint pass (row -1 while not measured).
+  bool FInPaintPass = false;
+  Integer FPaintedBandRow = -1;
+  Integer FPaintedBandHeight = 0;
+  // Whether column DataCol of the collection is the first visible one, which leads each data
+  // row with the group bands, the tree lines and the expand button.
+  bool IsFirstVisibleColumn(Integer DataCol) const;
+  // The width of the group bands that lead data row DataRow: the whole group indent for a
+  // record, the levels above its own for a group row.
+  Integer GroupBandsWidthAt(Integer DataRow) const;
+  // The bottom of the whole grid row whose record part, starting at the row's top, is R: below
+  // an open detail panel, else R's own.
+  Integer WholeRowBottom(Integer DataRow, const TRect& R) const;
   // Fills R, the part of a cell beside the open detail panel, in the grid's colour; in the
   // first visible column the group bands and the tree lines run on through it.
   void PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R);

@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "platform/rtl/ScopeGuards.h"
+#include <algorithm>
 
 String TCustomDBGridX::ShownTextOfRecord(TColumnX* Column, Integer DataRow) {
   TColCellParamsX* params = DBGridXGlobals().SharedCellParams.get();
@@ -38,14 +39,27 @@ void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow, bool& Eras
   EraseLineAbove = true;
 }
 
-void TCustomDBGridX::EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, bool Above, bool Below) {
+// The group bands, the tree indent and the expand strip keep their lines, and the line under
+// an open detail panel closes the panel, not the record. A line between two rows goes only
+// where both rows' texts stand: a record at another tree depth keeps its indent's line.
+void TCustomDBGridX::EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, const TRect& Content, bool Above,
+                                         bool Below) {
   if (!FOptions.Contains(dgRowLines) || (!Above && !Below)) return;
-  const TRect cell = CellRect(Cell.X, Cell.Y);
   const Integer width = GridLineWidth();
+  const Integer dataRow = DataRowOfGridRow(Cell.Y);
+  const bool indented = IsFirstVisibleColumn(Column->Index());
+  const auto sharedLeft = [&](Integer OtherDataRow) {
+    if (!indented) return Content.Left;
+    return std::max(Content.Left, Content.Left - FirstColumnIndent(dataRow) + FirstColumnIndent(OtherDataRow));
+  };
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetColor(Column->Color());
-  if (Above) canvas->FillRect(TRect(cell.Left, cell.Top - width, cell.Right, cell.Top));
-  if (Below) canvas->FillRect(TRect(cell.Left, cell.Bottom, cell.Right, cell.Bottom + width));
+  if (Above && DetailPanelHeightAt(Cell.Y - 1) == 0)
+    canvas->FillRect(TRect(sharedLeft(dataRow - 1), Content.Top - width, Content.Right, Content.Top));
+  if (Below && DetailPanelHeightAt(Cell.Y) == 0) {
+    const Integer bottom = WholeRowBottom(dataRow, Content);
+    canvas->FillRect(TRect(sharedLeft(dataRow + 1), bottom, Content.Right, bottom + width));
+  }
 }
 
 void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color,

@@ -320,11 +320,17 @@ void TCustomDBGridX::PaintGroupBands(const TRect& Row, Integer LevelCount, Integ
   }
 }
 
+Integer TCustomDBGridX::GroupBandsWidthAt(Integer DataRow) const {
+  const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(DataRow);
+  return node && node->IsGroupNode ? GroupLevelIndent * (node->Level() - 1) : FGroupIndentWidth;
+}
+
 // The cell's content stops one pixel short of the bottom, in line with the bands' bottom line;
-// the grid's colour fills that last line beside the bands, which nothing else paints.
+// the grid's colour fills that last line beside the bands, which nothing else paints. Beside
+// an open detail panel the indent runs on down the whole row and closes only at its bottom.
 void TCustomDBGridX::PaintGroupIndent(Integer DataRow, const TRect& Cell, Integer LevelCount) {
   TCanvas* canvas = Canvas();
-  const TRect indent(Cell.Left, Cell.Top, Cell.Left + FGroupIndentWidth, Cell.Bottom);
+  const TRect indent(Cell.Left, Cell.Top, Cell.Left + FGroupIndentWidth, WholeRowBottom(DataRow, Cell));
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(indent);
   canvas->FillRect(TRect(indent.Right, Cell.Bottom - 1, Cell.Right, Cell.Bottom));
@@ -351,9 +357,12 @@ void TCustomDBGridX::PaintGroupRow(Integer DataCol, const TRect& R, TGridDrawSta
   const TRect row = GroupRowRect(DataCol, R);
   const Integer saved = canvas->SaveState();
   TScopeGuard restore([&] { canvas->RestoreState(saved); });
-  canvas->IntersectClipRect(R);
   const Integer flatIndex = FDataGrouping->Tree()->FlatIndexOf(Node);
-  PaintGroupBands(row, Node->Level() - 1, NextFlatRowLevel(flatIndex));
+  // The bands of the levels above run on down the whole row, beside an open detail panel too.
+  const Integer bottom = WholeRowBottom(flatIndex, R);
+  canvas->IntersectClipRect(TRect(R.Left, R.Top, R.Right, bottom));
+  PaintGroupBands(TRect(row.Left, row.Top, row.Right, bottom), Node->Level() - 1, NextFlatRowLevel(flatIndex));
+  canvas->IntersectClipRect(R);
 
   const bool currentRow = GridRowOfDataRow(flatIndex) == Row();
   canvas->SetFont(level ? level->Font() : FDataGrouping->Font());

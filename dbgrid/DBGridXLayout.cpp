@@ -362,6 +362,7 @@ void TCustomDBGridX::UpdateLineColors() {
 }
 
 void TCustomDBGridX::MeasureRows() {
+  const Integer oldStdRowHeight = FStdRowHeight;
   const TFontMeasure grid(Font());
   const TTextMetric metrics = grid.Metrics();
   Integer border = Flat() ? 1 : 3;
@@ -379,6 +380,9 @@ void TCustomDBGridX::MeasureRows() {
     FRowHeight = border;
   }
   if (FRowPanel->Active() && FRowPanelHeight > 0) FStdRowHeight = FRowPanelHeight;
+  // The group tree keeps the height it measured for each row: a new standard height (another
+  // font, a row panel of another line count) has them measured again.
+  if (FStdRowHeight != oldStdRowHeight && FDataGrouping->IsGroupingWorking()) FDataGrouping->Tree()->RecalcHeights();
   const Integer buttonWidth = DefaultButtonWidth();
   FEditButtonWidth = Flat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = FStdRowHeight <= (buttonWidth * 3 + 1) / 2 ? FStdRowHeight

@@ -27,6 +27,13 @@ void TCustomDBGridX::Paint() {
   // The window system composes every paint off screen and shows it in one step, so a grid
   // that needs buffering paints directly; the flag keeps what its layout once called for.
   if (!FBufferedPaint && !DBGridXGlobals().BufferedPaintOff && NeedsBufferedPaint()) FBufferedPaint = true;
+  // Every cell of an open row asks for its record part: the row is measured once a pass.
+  FInPaintPass = true;
+  FPaintedBandRow = -1;
+  TScopeGuard forget([this] {
+    FInPaintPass = false;
+    FPaintedBandRow = -1;
+  });
   TCustomGridX::Paint();
 }
 
@@ -41,8 +48,13 @@ bool TCustomDBGridX::GridOrEditorFocused() {
   return editor && editor->Focused();
 }
 
-bool TCustomDBGridX::DrawsFocusRect() {
-  return !Designing() && FOptions.Contains(dgRowSelect) && FDefaultDrawing && IsFocusOwner();
+bool TCustomDBGridX::PaintsFocusFrames() const { return FDefaultDrawing && !Designing() && IsFocusOwner(); }
+
+bool TCustomDBGridX::DrawsFocusRect() { return PaintsFocusFrames() && FOptions.Contains(dgRowSelect); }
+
+bool TCustomDBGridX::IsFirstVisibleColumn(Integer DataCol) const {
+  return FVisibleColumns.Count() > 0 && DataCol >= 0 && DataCol < FColumns->Count() &&
+         FColumns->Items(DataCol) == FVisibleColumns[0];
 }
 
 void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect R) {
@@ -93,26 +105,34 @@ bool TCustomDBGridX::ShowsEmptyDataSet() const {
   return FDataLink->Active() && RecordRowCount() == 0 && DataSet()->IsEmpty();
 }
 
+// Measuring reads the row's record and its height rules, so a paint pass does it once for the
+// open row; outside a pass it is measured each time.
 Integer TCustomDBGridX::RecordBandHeight(Integer ARow, Integer DataRow) {
   if (!FRowDetailPanel->Shown() || ARow != Row()) return RowHeights(ARow);
-  return DataRowHeight(DataRow);
+  if (FPaintedBandRow == ARow) return FPaintedBandHeight;
+  const Integer height = DataRowHeight(DataRow);
+  if (FInPaintPass) {
+    FPaintedBandRow = ARow;
+    FPaintedBandHeight = height;
+  }
+  return height;
+}
+
+Integer TCustomDBGridX::WholeRowBottom(Integer DataRow, const TRect& R) const {
+  return std::max(R.Bottom, R.Top + RowHeights(GridRowOfDataRow(DataRow)));
 }
 
 void TCustomDBGridX::PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R) {
   TCanvas* canvas = Canvas();
-  canvas->Brush()->SetColor(Color());
-  canvas->FillRect(R);
-  const bool firstVisible =
-      FRowPanel->Active() ? DataCol == 0
-                          : FVisibleColumns.Count() > 0 && DataCol >= 0 && DataCol < FColumns->Count() &&
-                                FColumns->Items(DataCol) == FVisibleColumns[0];
-  if (!firstVisible) return;
+  const bool firstVisible = FRowPanel->Active() ? DataCol == 0 : IsFirstVisibleColumn(DataCol);
+  // The row's own painter ran its group bands, and outside a row panel its tree indent, down
+  // the whole row already.
   TRect rest = R;
-  if (FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
-    PaintGroupIndent(DataRow, rest, FDataGrouping->ActiveLevelCount());
-    rest.Left += FGroupIndentWidth;
-  }
-  PaintTreeLinesOnward(DataRow, rest);
+  if (firstVisible && FDataGrouping->IsGroupingWorking()) rest.Left += GroupBandsWidthAt(DataRow);
+  if (firstVisible && !FRowPanel->Active()) rest.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(rest);
+  if (firstVisible && FRowPanel->Active()) PaintTreeLinesOnward(DataRow, rest);
 }
 
 bool TCustomDBGridX::EnterPaintedRecord(Integer DataRow, TPaintedRecordX& Record) {
@@ -528,7 +548,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   });
   // The first visible column leads with the row's group bands (the row panel makes room for
   // them itself), its tree lines and its expand button: only in a row that shows a record.
-  const bool firstVisible = FVisibleColumns.Count() > 0 && column == FVisibleColumns[0];
+  const bool firstVisible = IsFirstVisibleColumn(DataCol);
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     canvas->Brush()->SetColor(column->Color());
@@ -579,9 +599,8 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   if (!processed) DefaultDataCellDrawing(ACol, ARow, DataCol, DataRow, R, column, record);
   // The frame goes over whatever the handlers painted, by the state they left in the cell's
   // parameters.
-  if (FDefaultDrawing && FCellParams->State.Contains(gdFocused) && IsFocusOwner() && !Designing() &&
-      !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && IsActiveControlOfForm(this) &&
-      (!FStyle || FStyle->ShowFocusRect))
+  if (PaintsFocusFrames() && !FOptions.Contains(dgRowSelect) && FCellParams->State.Contains(gdFocused) &&
+      FUpdateLock == 0 && IsActiveControlOfForm(this) && (!FStyle || FStyle->ShowFocusRect))
     DrawFocusRect(canvas, R);
 }
 
@@ -652,7 +671,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   fireDrawEvents();
   if (Record.Current && FIncSearching && DataCol == SelectedIndex() && params.State.Contains(gdFocused))
     PaintIncSearchText(content, dx, dy, params.Text, TAlignment(params.Alignment), Column->Layout());
-  EraseDuplicateLines(Column, {ACol, ARow}, eraseLineAbove, eraseLineBelow);
+  EraseDuplicateLines(Column, {ACol, ARow}, R, eraseLineAbove, eraseLineBelow);
   if (raised) {
     TRect frame = R;
     DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);

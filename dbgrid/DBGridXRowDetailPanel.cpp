@@ -334,7 +334,8 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
   if (FDataGrouping->IsGroupingWorking() && firstVisible) SkipAtColumnStart(R, FGroupIndentWidth);
   if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
-  if (FRowDetailPanel->Shown() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcRecordHeight());
+  if (FRowDetailPanel->Shown() && ARow == Row())
+    R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow)));
 }
 
 void TCustomDBGridX::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {

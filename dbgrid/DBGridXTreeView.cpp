@@ -38,6 +38,16 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
   const bool selected = State.Contains(gdSelected) && State.Contains(gdFocused);
   canvas->Brush()->SetColor(selected ? clHighlight : Color());
   canvas->FillRect(TRect(R.Left, R.Top, R.Left + TreeLevelIndent * info.Level, R.Bottom));
+  // Beside an open detail panel the indent runs on down the whole row, with the lines of the
+  // levels that go on; the row lines close it only at the row's bottom. A row panel's column
+  // keeps its tree inside its own place.
+  const Integer bottom = FRowPanel->Active() ? R.Bottom : WholeRowBottom(DataRow, R);
+  if (bottom > R.Bottom) {
+    const TRect beside(R.Left, R.Bottom, R.Left + TreeLevelIndent * info.Level, bottom);
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(beside);
+    PaintTreeLinesOnward(DataRow, beside);
+  }
   const Integer parity = TreeDotParity();
   auto hasNext = [&](Integer Level) {
     return Level >= 1 && Level <= Integer(info.LevelHasNextSibling.size()) && info.LevelHasNextSibling[size_t(Level - 1)];
@@ -67,13 +77,13 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
       for (Integer level = 1; level <= info.Level; ++level) {
         if (level > 1 && level >= nextLevel && nextLevel >= 0) continue;
         const TRect b = band(level);
-        canvas->MoveTo(b.Left, R.Bottom - 1);
-        canvas->LineTo(b.Right, R.Bottom - 1);
+        canvas->MoveTo(b.Left, bottom - 1);
+        canvas->LineTo(b.Right, bottom - 1);
       }
       const TRect last = band(info.Level);
       const Integer x = mirrored ? last.Left : last.Right - 1;
       canvas->Pen()->SetColor(clSilver);
-      canvas->MoveTo(x, R.Bottom - 1);
+      canvas->MoveTo(x, bottom - 1);
       canvas->LineTo(x, R.Top - 3);
     }
   }

@@ -942,6 +942,8 @@ TEST(RowModes, ThePressedDetailButtonIsTheOnePaintedBeforeTheFirstColumnsText) {
     g.NameColumn()->SetWidth(120);
     TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
     panel->SetActive(true);
+    // Taller than the room under the record's row, so that opening scrolls.
+    panel->SetHeight(160);
     g.GoTo(30);
     const Integer row = g.RowShowing(30);
     ASSERT_GE(row, 0) << what;
