@@ -1229,6 +1229,13 @@ protected:
   void WriteCellText(TColumnX* Column, const TRect& R, bool FillRect, Integer DX, Integer DY, String Text,
                      TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
                      Integer LeftMargin = 0, Integer RightMargin = 0, bool TextField = false);
+  // Marks the first Count characters of a text WriteCellText writes with the same arguments:
+  // their places filled with MarkColor, the letters over them in MarkFontColor.
+  void MarkCellTextStart(TColumnX* Column, const TRect& R, Integer DX, Integer DY, String Text, Integer Count,
+                         TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, bool TextField,
+                         TColor MarkColor, TColor MarkFontColor);
+  // Where a raised cell R writes its text and lays out its buttons: inside its frame.
+  TRect RaisedCellInside(const TRect& R) const;
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
   void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,
@@ -1237,6 +1244,9 @@ protected:
   // at (100 - Transparency) percent.
   void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,
                        Integer FaceKind = 0, bool Hot = false);
+  // A cell button's face PaintFace paints into R on Face, blended in over Color likewise.
+  void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
+                       const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace);
   // A title's image in R: centred under multi-level titles, else placed by Alignment.
   void PaintTitleImage(const TRect& R, Integer DX, TAlignment Alignment, Integer ImageIndex);
   void PaintCheckBoxCell(const TRect& R, Integer CheckState);
@@ -1268,9 +1278,10 @@ protected:
   void ForwardPressToEditor(TPoint P);
   // Whether a data cell shows its column's buttons, by the column and EditButtonsShowOptions.
   bool ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool CurrentCell);
-  // The cell buttons of grid cell At laid out from TextRight, the part below them filled.
-  void PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer TextRight, bool Raised,
-                            Integer Transparency, TColor Color);
+  // The cell buttons of grid cell At laid out from TextRight within Inside (the cell inside its
+  // frame) over a strip filled with Color; nothing shows outside Cell.
+  void PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, const TRect& Inside, Integer TextRight,
+                            bool Raised, Integer Transparency, TColor Color);
   // Image ImageIndex of Images centred in the filled cell R; none for an index out of range.
   void PaintImageCell(TCustomImageList* Images, const TRect& R, Integer ImageIndex);
   void PaintRequiredMark(TColumnX* Column, const TRect& R);
@@ -1284,8 +1295,8 @@ protected:
   void EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, const TRect& Content, bool Above, bool Below);
   void GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color, bool& Cross) override;
   void WriteRecordNumber(Integer Number, TRect R);
-  void PaintIncSearchText(const TRect& R, Integer DX, Integer DY, const String& Text, TAlignment Alignment,
-                          TTextLayout Layout);
+  // R, DX, DY, WordWrap and TextField as the cell's text was written with.
+  void PaintIncSearchText(TColumnX* Column, const TRect& R, Integer DX, Integer DY, bool WordWrap, bool TextField);
 
   void WMChar(TMessage& Message) override;
   void WMSize(TMessage& Message) override;

@@ -5,6 +5,7 @@
 #include "grid/ButtonFacesX.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/rtl/ScopeGuards.h"
 
 bool TCustomDBGridX::ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool CurrentCell) {
   if (!Column->AlwaysShowEditButton()) return false;
@@ -77,14 +78,22 @@ Integer TCustomDBGridX::CellButtonAtPoint(TColumnX* Column, const TRect& Cell, T
   return -1;
 }
 
-void TCustomDBGridX::PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer TextRight,
-                                          bool Raised, Integer Transparency, TColor Color) {
+void TCustomDBGridX::PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, const TRect& Inside,
+                                          Integer TextRight, bool Raised, Integer Transparency, TColor Color) {
   TCanvas* canvas = Canvas();
+  // A column narrower than its buttons shows what fits of them; its neighbour stays its own.
+  const Integer saved = canvas->SaveState();
+  TScopeGuard restore([&] { canvas->RestoreState(saved); });
+  canvas->IntersectClipRect(Cell);
+  // The strip is filled first: below the buttons, and beside a raised cell's default button,
+  // which sits a pixel further out.
+  canvas->Brush()->SetColor(Color);
+  canvas->FillRect(TRect(TextRight, Inside.Top, Inside.Right, Inside.Bottom));
   Integer left = TextRight;
-  const Integer bottom = std::min(Cell.Bottom, Cell.Top + FEditButtonHeight);
+  const Integer bottom = std::min(Inside.Bottom, Inside.Top + FEditButtonHeight);
   const bool hotHere = HotTrackCell() == At;
   for (const TCellButtonX& button : CellButtonsOf(Column)) {
-    TRect face(left, Cell.Top, left + button.Width, bottom);
+    TRect face(left, Inside.Top, left + button.Width, bottom);
     left += button.Width;
     if (!button.Button && Raised) OffsetRect(face, 1, -1);
     const bool hot = hotHere && FHotEditButton == button.Number;
@@ -101,18 +110,17 @@ void TCustomDBGridX::PaintCellEditButtons(TColumnX* Column, TGridCoord At, const
       continue;
     }
     // A glyph button: a raised face with its first glyph centred.
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->FillRect(face);
-    TRect edge = face;
-    DrawEdge(canvas, edge, BDR_RAISEDINNER, BF_RECT);
     TBitmap* glyph = button.Button->Glyph();
-    if (!glyph || glyph->Empty()) continue;
-    const Integer width = glyph->Width() / std::max<Integer>(1, button.Button->NumGlyphs());
-    const Integer x = (face.Left + face.Right - width) / 2, y = (face.Top + face.Bottom - glyph->Height()) / 2;
-    canvas->CopyRect(TRect(x, y, x + width, y + glyph->Height()), glyph->Canvas(), TRect(0, 0, width, glyph->Height()));
-  }
-  if (bottom < Cell.Bottom) {
-    canvas->Brush()->SetColor(Color);
-    canvas->FillRect(TRect(TextRight, bottom, Cell.Right, Cell.Bottom));
+    const Integer glyphs = std::max<Integer>(1, button.Button->NumGlyphs());
+    PaintCellButton(face, Color, Transparency, [glyph, glyphs](TCanvas* Face, const TRect& R) {
+      Face->Brush()->SetColor(clBtnFace);
+      Face->FillRect(R);
+      TRect edge = R;
+      DrawEdge(Face, edge, BDR_RAISEDINNER, BF_RECT);
+      if (!glyph || glyph->Empty()) return;
+      const Integer width = glyph->Width() / glyphs;
+      const Integer x = (R.Left + R.Right - width) / 2, y = (R.Top + R.Bottom - glyph->Height()) / 2;
+      Face->CopyRect(TRect(x, y, x + width, y + glyph->Height()), glyph->Canvas(), TRect(0, 0, width, glyph->Height()));
+    });
   }
 }

@@ -2,6 +2,7 @@
 // The text writer under every grid cell text, and the measure it uses for bold and italic
 // texts.
 #include "platform/ui/StdCtrls.h"
+#include <vector>
 
 // Writes Text into ARect inside the margins DX and DY. A wrapped text, or one with a text
 // margin, goes through the formatted-text route (LeftMargin and RightMargin inside the
@@ -12,6 +13,11 @@
 void WriteCellTextRaw(TCanvas* Canvas, const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
                       TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
                       Integer RightMargin, bool RightToLeft);
+// Where WriteCellTextRaw, given the same arguments, writes the first Count characters of
+// Text: one rectangle for each line they run over.
+std::vector<TRect> CellTextStartPlaces(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,
+                                       Integer Count, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                                       bool EndEllipsis, Integer LeftMargin, Integer RightMargin, bool RightToLeft);
 // The width the formatted-text route gives Text on one line, with the overhang of a bold or
 // italic font.
 Integer DrawTextWidth(TCanvas* Canvas, const String& Text);

@@ -162,30 +162,78 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
   }
 }
 
+namespace {
+// What the text writer is given for a cell's text: on a right-to-left grid's mirrored canvas
+// texts are written unmirrored into the cell's place on the screen, with the margins swapped,
+// and a column read right to left swaps the two alignments.
+struct TCellTextArgs {
+  TRect R;
+  String Text;
+  TAlignment Alignment;
+  Integer LeftMargin;
+  Integer RightMargin;
+};
+
+TCellTextArgs UnmirroredCellText(const TUnmirroredCanvas& Unmirrored, TBiDiMode Mode, const TRect& R, String Text,
+                                 TAlignment Alignment, Integer LeftMargin, Integer RightMargin) {
+  if (!Unmirrored.Mirrored()) return {R, std::move(Text), Alignment, LeftMargin, RightMargin};
+  if (Mode != bdLeftToRight) {
+    if (Alignment == taLeftJustify) Alignment = taRightJustify;
+    else if (Alignment == taRightJustify) Alignment = taLeftJustify;
+  }
+  return {Unmirrored.Place(R), std::move(Text), Alignment, RightMargin, LeftMargin};
+}
+
+// A cut end of a number would show another number; it shows as a mark instead.
+String FittedCellText(TCanvas* Canvas, const TRect& R, Integer DX, String Text, TAlignment Alignment, bool WordWrap,
+                      bool EndEllipsis, Integer LeftMargin, Integer RightMargin, bool TextField) {
+  if (WordWrap || EndEllipsis || TextField) return Text;
+  return FittedNumberText(Canvas, Text,
+                          R.Width() - DX - (Alignment == taRightJustify ? 3 : DX) - LeftMargin - RightMargin);
+}
+}  // namespace
+
 void TCustomDBGridX::WriteCellText(TColumnX* Column, const TRect& R, bool FillRect, Integer DX, Integer DY,
                                    String Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
                                    bool EndEllipsis, Integer LeftMargin, Integer RightMargin, bool TextField) {
   TCanvas* canvas = Canvas();
   const TBiDiMode mode = Column ? Column->BiDiMode() : BiDiMode();
-  // A cut end of a number would show another number; it shows as a mark instead.
-  if (!WordWrap && !EndEllipsis && !TextField)
-    Text = FittedNumberText(canvas, Text,
-                            R.Width() - DX - (Alignment == taRightJustify ? 3 : DX) - LeftMargin - RightMargin);
-  if (!canvas->Mirrored()) {
-    WriteCellTextRaw(canvas, R, FillRect, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis, LeftMargin,
-                     RightMargin, mode != bdLeftToRight);
-    return;
-  }
-  // A right-to-left grid paints on a mirrored canvas; its texts are written unmirrored into
-  // the cell's place on the screen, with the margins swapped, and a column read right to left
-  // swaps the two alignments.
-  if (mode != bdLeftToRight) {
-    if (Alignment == taLeftJustify) Alignment = taRightJustify;
-    else if (Alignment == taRightJustify) Alignment = taLeftJustify;
-  }
+  Text = FittedCellText(canvas, R, DX, std::move(Text), Alignment, WordWrap, EndEllipsis, LeftMargin, RightMargin,
+                        TextField);
   const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-  WriteCellTextRaw(canvas, unmirrored.Place(R), FillRect, DX, DY, Text, Alignment, Layout, WordWrap, EndEllipsis,
-                   RightMargin, LeftMargin, mode != bdLeftToRight);
+  const TCellTextArgs text = UnmirroredCellText(unmirrored, mode, R, std::move(Text), Alignment, LeftMargin, RightMargin);
+  WriteCellTextRaw(canvas, text.R, FillRect, DX, DY, text.Text, text.Alignment, Layout, WordWrap, EndEllipsis,
+                   text.LeftMargin, text.RightMargin, mode != bdLeftToRight);
+}
+
+void TCustomDBGridX::MarkCellTextStart(TColumnX* Column, const TRect& R, Integer DX, Integer DY, String Text,
+                                       Integer Count, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                                       bool EndEllipsis, bool TextField, TColor MarkColor, TColor MarkFontColor) {
+  TCanvas* canvas = Canvas();
+  const TBiDiMode mode = Column->BiDiMode();
+  Text = FittedCellText(canvas, R, DX, std::move(Text), Alignment, WordWrap, EndEllipsis, 0, 0, TextField);
+  const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
+  const TCellTextArgs text = UnmirroredCellText(unmirrored, mode, R, std::move(Text), Alignment, 0, 0);
+  const TColor fontColor = canvas->Font()->Color(), brushColor = canvas->Brush()->Color();
+  TScopeGuard restoreColors([&] {
+    canvas->Font()->SetColor(fontColor);
+    canvas->Brush()->SetColor(brushColor);
+  });
+  canvas->Font()->SetColor(MarkFontColor);
+  for (const TRect& place : CellTextStartPlaces(canvas, text.R, DX, DY, text.Text, Count, text.Alignment, Layout,
+                                                WordWrap, EndEllipsis, text.LeftMargin, text.RightMargin,
+                                                mode != bdLeftToRight)) {
+    TRect mark;
+    if (!IntersectRect(mark, place, text.R)) continue;
+    // The whole text is written again over the mark, so its letters stand where the cell's do.
+    const Integer saved = canvas->SaveState();
+    TScopeGuard restore([&] { canvas->RestoreState(saved); });
+    canvas->IntersectClipRect(mark);
+    canvas->Brush()->SetColor(MarkColor);
+    canvas->FillRect(mark);
+    WriteCellTextRaw(canvas, text.R, false, DX, DY, text.Text, text.Alignment, Layout, WordWrap, EndEllipsis,
+                     text.LeftMargin, text.RightMargin, mode != bdLeftToRight);
+  }
 }
 
 void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellAreaRowX Kind, TRect R,
@@ -612,48 +660,56 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     if (!Column->Stored() && OnDrawDataCell) OnDrawDataCell(this, R, Column->Field(), params.State);
     FireDrawColumnCell(R, DataCol, Column, params.State);
   };
+  canvas->SetFont(FCellParamsFont.get());
+  // A cell drawn as fixed takes the fixed colour unless a handler gave it one; a handler's
+  // colour stays in the current cell; every other cell shows whether it is selected.
+  const bool fixedColour = params.DrawAsFixed && !params.BackgroundSet;
+  TColor background = fixedColour ? FixedColor() : params.Background;
+  const bool currentCell = Record.Current && (DataCol == SelectedIndex() || FOptions.Contains(dgRowSelect));
+  if (!fixedColour && !(params.BackgroundSet && currentCell) &&
+      PickDataCellColors(DataCol, DataRow, canvas->Font(), background, params.State))
+    params.State.Include(gdSelected);
+  canvas->Brush()->SetColor(background);
   if (params.DrawAsFixed) {
     PaintCellAsFixed(ACol, ARow, R, params.State);
     fireDrawEvents();
     return;
   }
-  TColor background = params.Background;
-  canvas->SetFont(FCellParamsFont.get());
-  const bool currentCell = Record.Current && (DataCol == SelectedIndex() || FOptions.Contains(dgRowSelect));
-  if (!(params.BackgroundSet && currentCell) &&
-      PickDataCellColors(DataCol, DataRow, canvas->Font(), background, params.State))
-    params.State.Include(gdSelected);
-  canvas->Brush()->SetColor(background);
   const bool raised = CellHas3DLook(ACol, ARow, params.State);
   const Integer dx = raised ? 1 : 2;
   const Integer dy = Flat() ? dx - 1 : dx;
+  const TRect inner = raised ? RaisedCellInside(R) : R;
   const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
-  TRect content = R;
-  if (buttons) content.Right = std::max(R.Left, R.Right - Column->EditButtonsWidth());
+  TRect content = inner;
+  if (buttons) content.Right = std::max(inner.Left, inner.Right - Column->EditButtonsWidth());
   bool eraseLineAbove = false, eraseLineBelow = false;
   HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
+  // The text, and an image beside it in a strip of the column's colour at the left.
+  TRect textRect = content;
+  Integer textLeft = dx;
+  TCustomImageList* images = Column->ShowImageAndText() ? Column->ImageList() : nullptr;
+  if (images) {
+    textRect.Left = std::min(content.Right, inner.Left + images->Width() + 4);
+    textLeft = 1;
+  }
+  TField* field = Column->Field();
+  const bool textField = field && !dynamic_cast<TNumericField*>(field);
+  const bool wrap = Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(ARow, DataRow));
+  const bool showsText = Column->CellKind() != TColumnX::ckGraphic && Column->CellKind() != TColumnX::ckCheckbox &&
+                         Column->CellKind() != TColumnX::ckImageList;
   if (FDefaultDrawing && !R.IsEmpty()) {
     switch (Column->CellKind()) {
       case TColumnX::ckGraphic: PaintGraphicOrMemo(Column, content); break;
       case TColumnX::ckCheckbox: PaintCheckBoxCell(content, params.CheckboxState); break;
       case TColumnX::ckImageList: PaintImageCell(Column->ImageList(), content, params.ImageIndex); break;
-      default: {
-        TRect textRect = content;
-        Integer textLeft = dx;
-        // An image beside the text: a strip in the column's colour at the left holds it.
-        if (TCustomImageList* images = Column->ImageList(); images && Column->ShowImageAndText()) {
-          const TRect strip(R.Left, R.Top, std::min(content.Right, R.Left + images->Width() + 4), R.Bottom);
+      default:
+        if (images) {
           canvas->Brush()->SetColor(Column->Color());
-          PaintImageCell(images, strip, params.ImageIndex);
+          PaintImageCell(images, TRect(inner.Left, inner.Top, textRect.Left, inner.Bottom), params.ImageIndex);
           canvas->Brush()->SetColor(background);
-          textRect.Left = strip.Right;
-          textLeft = 1;
         }
-        TField* field = Column->Field();
-        WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment),
-                      Column->Layout(), Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(ARow, DataRow)),
-                      Column->EndEllipsis(), 0, 0, field && !dynamic_cast<TNumericField*>(field));
-      }
+        WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment), Column->Layout(),
+                      wrap, Column->EndEllipsis(), 0, 0, textField);
     }
   }
   if (buttons) {
@@ -665,12 +721,12 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
              (params.State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
       look = 0;
     else if (params.State.Contains(gdHotTrack)) look = 30;
-    PaintCellEditButtons(Column, {ACol, ARow}, R, content.Right, raised, look, background);
+    PaintCellEditButtons(Column, {ACol, ARow}, R, inner, content.Right, raised, look, background);
   }
   if (Record.Current) PaintRequiredMark(Column, R);
   fireDrawEvents();
-  if (Record.Current && FIncSearching && DataCol == SelectedIndex() && params.State.Contains(gdFocused))
-    PaintIncSearchText(content, dx, dy, params.Text, TAlignment(params.Alignment), Column->Layout());
+  if (showsText && Record.Current && FIncSearching && DataCol == SelectedIndex() && params.State.Contains(gdFocused))
+    PaintIncSearchText(Column, textRect, textLeft, dy, wrap, textField);
   EraseDuplicateLines(Column, {ACol, ARow}, R, eraseLineAbove, eraseLineBelow);
   if (raised) {
     TRect frame = R;
@@ -678,11 +734,16 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   }
 }
 
-// A data cell drawn like a fixed cell: the fixed colour (or the background an event set) and
-// the fixed cells' frame, nothing else.
+// The inside of a raised cell, within its frame: a flat grid's frame takes only the top and
+// left pixel from it.
+TRect TCustomDBGridX::RaisedCellInside(const TRect& R) const {
+  return Flat() ? TRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom) : TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+}
+
+// A data cell drawn like a fixed cell: the brush's colour and the fixed cells' frame, nothing
+// else.
 void TCustomDBGridX::PaintCellAsFixed(Integer ACol, Integer ARow, const TRect& R, TGridDrawState State) {
   TCanvas* canvas = Canvas();
-  canvas->Brush()->SetColor(FCellParams->BackgroundSet ? FCellParams->Background : FixedColor());
   canvas->FillRect(R);
   if (CellHas3DLook(ACol, ARow, State) || FOptionsX.Contains(dghFixed3D)) {
     TRect frame = R;
@@ -710,35 +771,16 @@ void TCustomDBGridX::PaintImageCell(TCustomImageList* Images, const TRect& R, In
   canvas->RestoreState(saved);
 }
 
-// The typed beginning of an incremental search over the start of the current cell's text, in
-// the search colours.
-void TCustomDBGridX::PaintIncSearchText(const TRect& R, Integer DX, Integer DY, const String& Text,
-                                        TAlignment Alignment, TTextLayout Layout) {
+// The typed beginning of an incremental search marked in the search colours where the
+// current cell's text shows it.
+void TCustomDBGridX::PaintIncSearchText(TColumnX* Column, const TRect& R, Integer DX, Integer DY, bool WordWrap,
+                                        bool TextField) {
   if (FIncSearchText.isEmpty() || Designing() || FUpdateLock != 0 || !IsActiveControlOfForm(this) ||
       !(FOptions.Contains(dgAlwaysShowSelection) || IsFocusOwner()))
     return;
-  TCanvas* canvas = Canvas();
-  const String found = Text.left(FIncSearchText.size());
-  const Integer width = canvas->TextWidth(found), height = canvas->TextHeight(found);
-  // The found part stands where the whole text starts.
-  const Integer textWidth = canvas->TextWidth(Text);
-  Integer left = R.Left + DX;
-  if (Alignment == taRightJustify) left = R.Right - 3 - textWidth;
-  else if (Alignment == taCenter) left = (R.Left + R.Right - textWidth) / 2;
-  Integer top = R.Top + DY;
-  if (Layout == tlCenter) top = (R.Top + R.Bottom - height) / 2;
-  else if (Layout == tlBottom) top = R.Bottom - height;
-  const Integer saved = canvas->SaveState();
-  const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-  const TRect mark = unmirrored.Place(TRect(left, top, left + width, top + height));
-  canvas->IntersectClipRect(unmirrored.Place(R));
-  canvas->Brush()->SetColor(DBGridXGlobals().IncSearchColor);
-  canvas->FillRect(mark);
-  canvas->Font()->SetColor(DBGridXGlobals().IncSearchFontColor);
-  canvas->Brush()->SetStyle(bsClear);
-  canvas->TextOut(mark.Left, mark.Top, found);
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->RestoreState(saved);
+  MarkCellTextStart(Column, R, DX, DY, FCellParams->Text, Integer(FIncSearchText.size()),
+                    TAlignment(FCellParams->Alignment), Column->Layout(), WordWrap, Column->EndEllipsis(), TextField,
+                    DBGridXGlobals().IncSearchColor, DBGridXGlobals().IncSearchFontColor);
 }
 
 // A red dotted line along the bottom of the current record's cell while a required field
@@ -775,8 +817,8 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
   const Integer dx = raised ? 1 : 2;
   const Integer dy = Flat() ? dx - 1 : dx;
   if (FDefaultDrawing)
-    WriteCellText(column, R, true, dx, dy, text, alignment, column->Layout(), footer->WordWrap() && FTallRows,
-                  footer->EndEllipsis());
+    WriteCellText(column, raised ? RaisedCellInside(R) : R, true, dx, dy, text, alignment, column->Layout(),
+                  footer->WordWrap() && FTallRows, footer->EndEllipsis());
   if (raised) {
     TRect frame = R;
     DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);

@@ -79,11 +79,17 @@ void TCustomDBGridX::DrawCellButton(TCanvas* ACanvas, const TRect& Rect, TColor 
 
 void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,
                                      Integer FaceKind, bool Hot) {
+  PaintCellButton(ButtonRect, Color, Transparency, [&](TCanvas* Face, const TRect& R) {
+    PaintEditButtonFace(Face, R, Color, FaceKind, PressedPart, Flat(), Hot, FDataLink->Active(), 0);
+  });
+}
+
+void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
+                                     const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace) {
   QPainter* painter = Canvas()->Handle();
   if (!painter || ButtonRect.IsEmpty()) return;
   TBitmap face(ButtonRect.Width(), ButtonRect.Height());
-  PaintEditButtonFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()), Color, FaceKind,
-                      PressedPart, Flat(), Hot, FDataLink->Active(), 0);
+  PaintFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()));
   // A faded face shows the cell's colour through it, not what was painted there before.
   if (Transparency > 0) {
     Canvas()->Brush()->SetColor(Color);

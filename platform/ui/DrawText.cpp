@@ -1,4 +1,4 @@
-#include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/PlacedTextLines.h"
 #include "platform/ui/TextAdvance.h"
 #include <QFontMetrics>
 
@@ -122,18 +122,28 @@ String EllipsizeText(TCanvas* Canvas, const String& Text, Integer Width) {
   return head + dots;
 }
 
-Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Format, TDrawTextParams* Params) {
-  const QFont font = Canvas->Font()->ToQFont();
-  const QFontMetrics fm(font);
-  const TTextLayout layout(font, fm, Format, Params ? Params->iTabLength : 0);
+namespace {
+
+// The lines of a text as DrawTextEx lays them out in R, each with its place.
+struct TLaidOutText {
+  std::vector<TTextLine> Lines;
+  std::vector<TRect> Places;
+  Integer LineHeight = 0;
+  Integer Widest = 0;
+};
+
+TLaidOutText LayOutText(TCanvas* Canvas, const QFont& Font, const QFontMetrics& Fm, const String& Text, const TRect& R,
+                        Cardinal Format, TDrawTextParams* Params) {
+  const TTextLayout layout(Font, Fm, Format, Params ? Params->iTabLength : 0);
   const Integer leftMargin = Params ? Params->iLeftMargin : 0;
   const Integer rightMargin = Params ? Params->iRightMargin : 0;
-  TRect box(R.Left + leftMargin, R.Top, R.Right - rightMargin, R.Bottom);
-  const Integer lineHeight = fm.height() + ((Format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+  const TRect box(R.Left + leftMargin, R.Top, R.Right - rightMargin, R.Bottom);
+  TLaidOutText text;
+  text.LineHeight = Fm.height() + ((Format & DT_EXTERNALLEADING) ? std::max(0, Fm.leading()) : 0);
 
   // Lines: one for single-line text (line breaks show as nothing), else one per paragraph,
   // each wrapped to the box width when word breaking.
-  std::vector<TTextLine> lines;
+  std::vector<TTextLine>& lines = text.Lines;
   if (Format & DT_SINGLELINE) {
     String flat = Text;
     flat.remove(u'\r').replace(u'\n', u' ');
@@ -153,22 +163,51 @@ Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Forma
   if (Format & DT_END_ELLIPSIS)
     for (TTextLine& line : lines)
       if (layout.Width(line.Text) > box.Width()) line = {EllipsizeText(Canvas, line.Text, box.Width()), -1};
+
+  Integer top = box.Top;
+  if (Format & DT_SINGLELINE) {
+    if (Format & DT_VCENTER) top = box.Top + (box.Height() - text.LineHeight) / 2;
+    else if (Format & DT_BOTTOM) top = box.Bottom - text.LineHeight;
+  }
+  for (const TTextLine& line : lines) {
+    const Integer w = layout.Width(line.Text);
+    text.Widest = std::max(text.Widest, w);
+    Integer x = box.Left;
+    if (Format & DT_CENTER) x = box.Left + (box.Width() - w) / 2;
+    else if (Format & DT_RIGHT) x = box.Right - w;
+    text.Places.emplace_back(x, top, x + w, top + text.LineHeight);
+    top += text.LineHeight;
+  }
+  return text;
+}
+}  // namespace
+
+std::vector<TPlacedTextLine> PlaceTextLines(TCanvas* Canvas, const String& Text, const TRect& R, Cardinal Format,
+                                            TDrawTextParams* Params) {
+  const QFont font = Canvas->Font()->ToQFont();
+  const QFontMetrics fm(font);
+  const TLaidOutText text = LayOutText(Canvas, font, fm, Text, R, Format, Params);
+  std::vector<TPlacedTextLine> placed;
+  for (size_t i = 0; i < text.Lines.size(); ++i) placed.push_back({text.Lines[i].Text, text.Places[i]});
+  return placed;
+}
+
+Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Format, TDrawTextParams* Params) {
+  const QFont font = Canvas->Font()->ToQFont();
+  const QFontMetrics fm(font);
+  const TTextLayout layout(font, fm, Format, Params ? Params->iTabLength : 0);
+  const TLaidOutText text = LayOutText(Canvas, font, fm, Text, R, Format, Params);
   if (Params) Params->uiLengthDrawn = Cardinal(Text.size());
 
-  const Integer textHeight = lineHeight * Integer(lines.size());
+  const Integer textHeight = text.LineHeight * Integer(text.Lines.size());
   if (Format & DT_CALCRECT) {
-    Integer widest = 0;
-    for (const TTextLine& line : lines) widest = std::max(widest, layout.Width(line.Text));
-    R.Right = R.Left + leftMargin + widest + rightMargin;
+    const Integer leftMargin = Params ? Params->iLeftMargin : 0;
+    const Integer rightMargin = Params ? Params->iRightMargin : 0;
+    R.Right = R.Left + leftMargin + text.Widest + rightMargin;
     R.Bottom = R.Top + textHeight;
     return textHeight;
   }
 
-  Integer top = box.Top;
-  if (Format & DT_SINGLELINE) {
-    if (Format & DT_VCENTER) top = box.Top + (box.Height() - lineHeight) / 2;
-    else if (Format & DT_BOTTOM) top = box.Bottom - lineHeight;
-  }
   QPainter* p = Canvas->Handle();
   if (p) {
     p->save();
@@ -177,27 +216,24 @@ Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Forma
     const bool rtl = Format & DT_RTLREADING;
     p->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     p->setPen(ColorToQColor(Canvas->Font()->Color()));
-    Integer y = top;
-    for (const TTextLine& line : lines) {
-      const Integer w = layout.Width(line.Text);
-      Integer x = box.Left;
-      if (Format & DT_CENTER) x = box.Left + (box.Width() - w) / 2;
-      else if (Format & DT_RIGHT) x = box.Right - w;
-      if (opaque) p->fillRect(QRect(x, y, w, lineHeight), Canvas->Brush()->ToQBrush());
+    for (size_t i = 0; i < text.Lines.size(); ++i) {
+      const TTextLine& line = text.Lines[i];
+      const TRect& place = text.Places[i];
+      if (opaque) p->fillRect(QRect(place.Left, place.Top, place.Width(), place.Height()), Canvas->Brush()->ToQBrush());
       // Each segment fits the box its width was measured for, so it is drawn from its
       // baseline: laying it out in a box would shape it once more.
       for (const auto& [offset, segment] : layout.Segments(line.Text))
-        p->drawText(QPointF(x + offset, y + fm.ascent()), segment);
+        p->drawText(QPointF(place.Left + offset, place.Top + fm.ascent()), segment);
       if (line.MnemonicIndex >= 0 && !(Format & DT_HIDEPREFIX)) {
-        const Integer ux = x + layout.Width(line.Text.left(line.MnemonicIndex));
+        const Integer ux = place.Left + layout.Width(line.Text.left(line.MnemonicIndex));
         const Integer uw = fm.horizontalAdvance(line.Text.mid(line.MnemonicIndex, 1));
-        p->fillRect(QRect(ux, y + fm.ascent() + 1, uw, 1), p->pen().color());
+        p->fillRect(QRect(ux, place.Top + fm.ascent() + 1, uw, 1), p->pen().color());
       }
-      y += lineHeight;
     }
     p->restore();
   }
-  if (Format & DT_SINGLELINE && (Format & (DT_VCENTER | DT_BOTTOM))) return top + lineHeight - R.Top;
+  const Integer top = text.Places.empty() ? R.Top : text.Places.front().Top;
+  if (Format & DT_SINGLELINE && (Format & (DT_VCENTER | DT_BOTTOM))) return top + text.LineHeight - R.Top;
   return textHeight;
 }
 
