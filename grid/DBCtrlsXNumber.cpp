@@ -142,7 +142,13 @@ void TCustomDBNumberEditX::SetMaxValue(Extended Value) {
 // stay stored until the next typing or step.
 void TCustomDBNumberEditX::StoreRefittedValue() {
   if (ComponentState().Contains(csLoading) || !IsUnbound()) return;
-  if (!FCurrentValue.IsNull() && !FCurrentValue.IsEmpty()) LoadValue(Variant(double(Fit(FCurrentValue.AsDouble()))));
+  if (!FCurrentValue.IsNull() && !FCurrentValue.IsEmpty()) {
+    const double current = FCurrentValue.AsDouble(), fitted = double(Fit(current));
+    if (fitted != current) {
+      WriteValue(Variant(fitted));
+      return;
+    }
+  }
   StoreValue();
 }
 

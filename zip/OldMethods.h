@@ -4,7 +4,12 @@
 #include "zip/ByteChannels.h"
 #include <cstdint>
 
-inline bool IsOlderMethod(uint16_t Method) { return Method >= 1 && Method <= 6; }
+constexpr uint16_t kMethodShrunk = 1;
+constexpr uint16_t kMethodFirstReduced = 2;
+constexpr uint16_t kMethodLastReduced = 5;
+constexpr uint16_t kMethodImploded = 6;
+
+inline bool IsOlderMethod(uint16_t Method) { return Method >= kMethodShrunk && Method <= kMethodImploded; }
 
 // Decodes one entry of an older method; false, reading nothing, for any
 // other method number. Raises EZipDataError on malformed data; the source's

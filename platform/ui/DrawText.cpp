@@ -130,6 +130,7 @@ struct TLaidOutText {
   std::vector<TRect> Places;
   Integer LineHeight = 0;
   Integer Widest = 0;
+  Integer Margins = 0;  // left and right together
 };
 
 TLaidOutText LayOutText(TCanvas* Canvas, const QFont& Font, const QFontMetrics& Fm, const String& Text, const TRect& R,
@@ -139,6 +140,7 @@ TLaidOutText LayOutText(TCanvas* Canvas, const QFont& Font, const QFontMetrics& 
   const Integer rightMargin = Params ? Params->iRightMargin : 0;
   const TRect box(R.Left + leftMargin, R.Top, R.Right - rightMargin, R.Bottom);
   TLaidOutText text;
+  text.Margins = leftMargin + rightMargin;
   text.LineHeight = Fm.height() + ((Format & DT_EXTERNALLEADING) ? std::max(0, Fm.leading()) : 0);
 
   // Lines: one for single-line text (line breaks show as nothing), else one per paragraph,
@@ -201,9 +203,7 @@ Integer DrawTextEx(TCanvas* Canvas, const String& Text, TRect& R, Cardinal Forma
 
   const Integer textHeight = text.LineHeight * Integer(text.Lines.size());
   if (Format & DT_CALCRECT) {
-    const Integer leftMargin = Params ? Params->iLeftMargin : 0;
-    const Integer rightMargin = Params ? Params->iRightMargin : 0;
-    R.Right = R.Left + leftMargin + text.Widest + rightMargin;
+    R.Right = R.Left + text.Margins + text.Widest;
     R.Bottom = R.Top + textHeight;
     return textHeight;
   }
