@@ -335,7 +335,7 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
       // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
       const TRect r = CellRect(Cell.X, Cell.Y);
       const Integer x = r.Left + FromCellStart(r, FMouseDownPoint.X);
-      const bool onButtons = InCellButtonsStrip(column, r, x);
+      const bool onButtons = InCellButtonsStrip(column, Cell, r, x);
       if (FOptions.Contains(dgEditing) && (FOptions.Contains(dgAlwaysShowEditor) || onOldCurrent || onButtons))
         SetEditorMode(true);
       if (onButtons && EditorMode()) ForwardPressToEditor(FMouseDownPoint);

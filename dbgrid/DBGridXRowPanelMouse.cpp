@@ -234,7 +234,7 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
     // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
     const TRect r = PanelColumnRect(Cell.X, Cell.Y, pressed);
     const bool onButtons =
-        left && column && !stepped && InCellButtonsStrip(column, r, r.Left + FromCellStart(r, X));
+        left && column && !stepped && InCellButtonsStrip(column, Cell, r, r.Left + FromCellStart(r, X));
     if (left && FOptions.Contains(dgEditing) && !stepped &&
         (onOldCurrent || onButtons || FOptions.Contains(dgAlwaysShowEditor)))
       SetEditorMode(true);
