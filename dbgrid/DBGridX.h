@@ -1285,6 +1285,9 @@ protected:
   Integer FromCellStart(const TRect& Cell, Integer X) const;
   // The client X that lies Offset pixels from the start of Cell: FromCellStart turned round.
   Integer CellOffsetToClientX(const TRect& Cell, Integer Offset) const;
+  // The pixel the pointer's client X stands on in the grid's own layout, which a right-to-left
+  // grid mirrors pixel for pixel: its last pixel is the layout's first.
+  Integer LayoutPointX(Integer X) const { return RightToLeft() ? GridClientWidth() - 1 - X : X; }
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);
