@@ -1263,25 +1263,40 @@ protected:
     Integer Number;
   };
   std::vector<TCellButtonX> CellButtonsOf(const TColumnX* Column) const;
-  // The Number of the cell button under P in the data cell Cell, -1 for none.
-  Integer CellButtonAtPoint(TColumnX* Column, const TRect& Cell, TPoint P) const;
-  // Whether X lies in the strip the column's buttons take at the right end of Cell.
-  bool InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Integer X) const;
+  // Where a data cell's buttons stand, for painting and hitting alike: the strip they take at
+  // the cell's right end (filled below and beside them) and each button's face in painting
+  // order, a later face over an earlier one. Only what lies inside the cell shows.
+  struct TCellButtonsLayoutX {
+    TRect Strip;
+    std::vector<std::pair<TCellButtonX, TRect>> Faces;
+  };
+  // A raised cell lays its buttons out inside its frame, its default button a pixel further out.
+  TCellButtonsLayoutX CellButtonsLayout(const TColumnX* Column, const TRect& Cell, bool Raised) const;
+  // The layout of the buttons of data cell At standing at Cell, raised where the cell is.
+  TCellButtonsLayoutX DataCellButtonsLayout(const TColumnX* Column, TGridCoord At, const TRect& Cell);
+  // The Number of the cell button under P in data cell At standing at Cell, -1 for none.
+  Integer CellButtonAtPoint(TColumnX* Column, TGridCoord At, const TRect& Cell, TPoint P);
+  // Whether X lies across the buttons of data cell At standing at Cell, from the first button's
+  // left edge to the last one's right edge.
+  bool InCellButtonsStrip(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer X);
   // How far the client's X lies from the start of Cell (placed as on the screen) in the grid's
   // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
   // its right edge.
   Integer FromCellStart(const TRect& Cell, Integer X) const;
   // The client X that lies Offset pixels from the start of Cell: FromCellStart turned round.
   Integer CellOffsetToClientX(const TRect& Cell, Integer Offset) const;
+  // The pixel the pointer's client X stands on in the grid's own layout, which a right-to-left
+  // grid mirrors pixel for pixel: its last pixel is the layout's first.
+  Integer LayoutPointX(Integer X) const { return RightToLeft() ? GridClientWidth() - 1 - X : X; }
   // A press on a cell's buttons goes on to the editor now standing over the cell: the control
   // under P (the editor's button) gets it as a left press of its own.
   void ForwardPressToEditor(TPoint P);
   // Whether a data cell shows its column's buttons, by the column and EditButtonsShowOptions.
   bool ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool CurrentCell);
-  // The cell buttons of grid cell At laid out from TextRight within Inside (the cell inside its
-  // frame) over a strip filled with Color; nothing shows outside Cell.
-  void PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, const TRect& Inside, Integer TextRight,
-                            bool Raised, Integer Transparency, TColor Color);
+  // The cell buttons of grid cell At as Layout places them, over their strip filled with Color;
+  // nothing shows outside Cell.
+  void PaintCellEditButtons(TGridCoord At, const TRect& Cell, const TCellButtonsLayoutX& Layout, Integer Transparency,
+                            TColor Color);
   // Image ImageIndex of Images centred in the filled cell R; none for an index out of range.
   void PaintImageCell(TCustomImageList* Images, const TRect& R, Integer ImageIndex);
   void PaintRequiredMark(TColumnX* Column, const TRect& R);

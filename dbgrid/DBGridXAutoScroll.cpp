@@ -103,7 +103,7 @@ void TCustomDBGridX::AutoScrollTick() {
 // column selection to the edge of what is visible.
 void TCustomDBGridX::ScrollColumnSelection(const TPoint& P, const TRect& Box) {
   TDBGridXSelectionCols* columns = FSelection->Columns();
-  const Integer x = RightToLeft() ? GridClientWidth() - 1 - P.X : P.X;
+  const Integer x = LayoutPointX(P.X);
   if (x >= Box.Right) {
     if (LeftCol() + FullyVisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
     const Integer lastFull = std::min(LeftCol() + FullyVisibleColCount() - 1, ColCount() - 1);

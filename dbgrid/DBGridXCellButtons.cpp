@@ -41,9 +41,43 @@ Integer TColumnX::EditButtonsWidth() const {
   return width;
 }
 
-bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, const TRect& Cell, Integer X) const {
-  const Integer width = Column->EditButtonsWidth();
-  return width > 0 && X >= Cell.Right - width && X < Cell.Right;
+TCustomDBGridX::TCellButtonsLayoutX TCustomDBGridX::CellButtonsLayout(const TColumnX* Column, const TRect& Cell,
+                                                                    bool Raised) const {
+  const TRect inside = Raised ? RaisedCellInside(Cell) : Cell;
+  TCellButtonsLayoutX layout;
+  layout.Strip = TRect(std::max(inside.Left, inside.Right - Column->EditButtonsWidth()), inside.Top, inside.Right,
+                       inside.Bottom);
+  Integer left = layout.Strip.Left;
+  const Integer bottom = std::min(inside.Bottom, inside.Top + FEditButtonHeight);
+  for (const TCellButtonX& button : CellButtonsOf(Column)) {
+    TRect face(left, inside.Top, left + button.Width, bottom);
+    left += button.Width;
+    if (!button.Button && Raised) OffsetRect(face, 1, -1);
+    layout.Faces.emplace_back(button, face);
+  }
+  return layout;
+}
+
+TCustomDBGridX::TCellButtonsLayoutX TCustomDBGridX::DataCellButtonsLayout(const TColumnX* Column, TGridCoord At,
+                                                                        const TRect& Cell) {
+  // A data cell is never among the fixed ones, whose state alone changes its look.
+  return CellButtonsLayout(Column, Cell, CellHas3DLook(At.X, At.Y, {}));
+}
+
+Integer TCustomDBGridX::CellButtonAtPoint(TColumnX* Column, TGridCoord At, const TRect& Cell, TPoint P) {
+  const TCellButtonsLayoutX layout = DataCellButtonsLayout(Column, At, Cell);
+  if (!PtInRect(Cell, P)) return -1;
+  for (auto face = layout.Faces.rbegin(); face != layout.Faces.rend(); ++face)
+    if (PtInRect(face->second, P)) return face->first.Number;
+  return -1;
+}
+
+bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer X) {
+  const TCellButtonsLayoutX layout = DataCellButtonsLayout(Column, At, Cell);
+  if (layout.Faces.empty()) return false;
+  Integer right = layout.Faces.front().second.Right;
+  for (const auto& face : layout.Faces) right = std::max(right, face.second.Right);
+  return X >= std::max(Cell.Left, layout.Faces.front().second.Left) && X < std::min(Cell.Right, right);
 }
 
 Integer TCustomDBGridX::FromCellStart(const TRect& Cell, Integer X) const {
@@ -66,20 +100,8 @@ void TCustomDBGridX::ForwardPressToEditor(TPoint P) {
   if (target) target->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(P));
 }
 
-Integer TCustomDBGridX::CellButtonAtPoint(TColumnX* Column, const TRect& Cell, TPoint P) const {
-  const std::vector<TCellButtonX> buttons = CellButtonsOf(Column);
-  Integer left = Cell.Right;
-  for (const TCellButtonX& button : buttons) left -= button.Width;
-  if (P.Y >= Cell.Top + FEditButtonHeight || P.X < left) return -1;
-  for (const TCellButtonX& button : buttons) {
-    left += button.Width;
-    if (P.X < left) return button.Number;
-  }
-  return -1;
-}
-
-void TCustomDBGridX::PaintCellEditButtons(TColumnX* Column, TGridCoord At, const TRect& Cell, const TRect& Inside,
-                                          Integer TextRight, bool Raised, Integer Transparency, TColor Color) {
+void TCustomDBGridX::PaintCellEditButtons(TGridCoord At, const TRect& Cell, const TCellButtonsLayoutX& Layout,
+                                          Integer Transparency, TColor Color) {
   TCanvas* canvas = Canvas();
   // A column narrower than its buttons shows what fits of them; its neighbour stays its own.
   const Integer saved = canvas->SaveState();
@@ -88,14 +110,9 @@ void TCustomDBGridX::PaintCellEditButtons(TColumnX* Column, TGridCoord At, const
   // The strip is filled first: below the buttons, and beside a raised cell's default button,
   // which sits a pixel further out.
   canvas->Brush()->SetColor(Color);
-  canvas->FillRect(TRect(TextRight, Inside.Top, Inside.Right, Inside.Bottom));
-  Integer left = TextRight;
-  const Integer bottom = std::min(Inside.Bottom, Inside.Top + FEditButtonHeight);
+  canvas->FillRect(Layout.Strip);
   const bool hotHere = HotTrackCell() == At;
-  for (const TCellButtonX& button : CellButtonsOf(Column)) {
-    TRect face(left, Inside.Top, left + button.Width, bottom);
-    left += button.Width;
-    if (!button.Button && Raised) OffsetRect(face, 1, -1);
+  for (auto [button, face] : Layout.Faces) {
     const bool hot = hotHere && FHotEditButton == button.Number;
     if (Flat()) {
       // A flat button is set off from the text by a line of its own.

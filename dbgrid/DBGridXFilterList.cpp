@@ -244,7 +244,7 @@ Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y,
   TColumnX* column = FColumns->Items(dataCol);
   if (!ShowsEditButtons(column, ARow == Row(), ARow == Row() && ACol == Col())) return -1;
   // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
-  return CellButtonAtPoint(column, cell, TPoint(cell.Left + FromCellStart(cell, x), cell.Top + Y));
+  return CellButtonAtPoint(column, {ACol, ARow}, cell, TPoint(cell.Left + FromCellStart(cell, x), cell.Top + Y));
 }
 
 bool TCustomDBGridX::NoMouseAction() const {

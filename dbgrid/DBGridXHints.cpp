@@ -207,8 +207,8 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
       bool overButton = false;
       // Only the rows the painter gives buttons lose their room to them.
       if (ShowsEditButtons(column, current, current && DataCol == SelectedIndex())) {
-        textRect.Right -= column->EditButtonsWidth();
-        overButton = InCellButtonsStrip(column, R, cursorX);
+        textRect.Right = DataCellButtonsLayout(column, Cell, R).Strip.Left;
+        overButton = InCellButtonsStrip(column, Cell, R, cursorX);
       }
       if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);
       if (column->ImageList() && column->ShowImageAndText() && !listCell)

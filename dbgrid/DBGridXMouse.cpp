@@ -173,7 +173,7 @@ void TCustomDBGridX::PressSizingLine(TMouseButton Button, TShiftState Shift, Int
   if (FOptionsX.Contains(dghTraceColSizing) && !FRowPanel->Active() && Button == mbLeft &&
       GridState() == msColSizing) {
     FTraceStartWidth = ColWidths(SizingIndex());
-    FTraceStartX = RightToLeft() ? GridClientWidth() - X : X;
+    FTraceStartX = LayoutPointX(X);
   }
 }
 
@@ -335,7 +335,7 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
       // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
       const TRect r = CellRect(Cell.X, Cell.Y);
       const Integer x = r.Left + FromCellStart(r, FMouseDownPoint.X);
-      const bool onButtons = InCellButtonsStrip(column, r, x);
+      const bool onButtons = InCellButtonsStrip(column, Cell, r, x);
       if (FOptions.Contains(dgEditing) && (FOptions.Contains(dgAlwaysShowEditor) || onOldCurrent || onButtons))
         SetEditorMode(true);
       if (onButtons && EditorMode()) ForwardPressToEditor(FMouseDownPoint);
@@ -419,7 +419,7 @@ void TCustomDBGridX::DragSelectTo(TShiftState Shift, Integer X, Integer Y) {
 
 // The column follows the pointer: its far edge goes where the pointer is.
 void TCustomDBGridX::TraceColumnSizing(Integer X) {
-  const Integer x = RightToLeft() ? GridClientWidth() - X : X;
+  const Integer x = LayoutPointX(X);
   const Integer index = SizingIndex();
   if (index < 0 || index >= FullColCount()) return;
   const bool contra = index >= ColCount();

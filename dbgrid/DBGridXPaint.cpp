@@ -681,7 +681,8 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   const TRect inner = raised ? RaisedCellInside(R) : R;
   const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
   TRect content = inner;
-  if (buttons) content.Right = std::max(inner.Left, inner.Right - Column->EditButtonsWidth());
+  const TCellButtonsLayoutX buttonsLayout = buttons ? CellButtonsLayout(Column, R, raised) : TCellButtonsLayoutX{};
+  if (buttons) content.Right = buttonsLayout.Strip.Left;
   bool eraseLineAbove = false, eraseLineBelow = false;
   HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
   // The text, and an image beside it in a strip of the column's colour at the left.
@@ -721,7 +722,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
              (params.State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
       look = 0;
     else if (params.State.Contains(gdHotTrack)) look = 30;
-    PaintCellEditButtons(Column, {ACol, ARow}, R, inner, content.Right, raised, look, background);
+    PaintCellEditButtons({ACol, ARow}, R, buttonsLayout, look, background);
   }
   if (Record.Current) PaintRequiredMark(Column, R);
   fireDrawEvents();

@@ -120,11 +120,11 @@ void TCustomDBGridX::ShowWholeDetailRow() {
   if (!HandleAllocated() || !FRowDetailPanel->Shown()) return;
   const Integer row = Row();
   if (row < FixedRows() || row >= RowCount()) return;
-  // The row as tall as it gets with the whole panel under it, measured as the grid measures
-  // the top of its last page.
+  // The row as tall as it gets with the whole panel under its record's band (as painted),
+  // measured as the grid measures the top of its last page.
   const Integer panelHeight = FRowDetailPanel->Height() > 0 ? FRowDetailPanel->Height() : 0;
   const Integer shown = RowHeights(row);
-  SetRowHeights(row, std::max(shown, CalcRecordHeight() + panelHeight));
+  SetRowHeights(row, std::max(shown, RecordBandHeight(row, DataRowOfGridRow(row)) + panelHeight));
   TGridDrawInfoX di;
   FillDrawInfo(di);
   const Integer top = CalcMaxTopLeft({Col(), row}, di).Y;

@@ -61,7 +61,7 @@ Integer TCustomDBGridX::TrackRecordDrag(Integer X, Integer Y) {
   FDragMousePos = TPoint(X, Y);
   const Integer target = RowMode() == grmBufferX ? TrackBufferDragTarget(X, Y) : TrackRowsDragTarget(X, Y);
   Integer level = -1;
-  const Integer lineX = TreeDropLevelAt(target, TPoint(RightToLeft() ? ClientWidth() - 1 - X : X, Y), level);
+  const Integer lineX = TreeDropLevelAt(target, TPoint(LayoutPointX(X), Y), level);
   if (target == FDragTargetRow && level == FDragTargetLevel && lineX == FDragLineX) return FDragLineX;
   if (!MoveDraggedRecords(DataRowOfGridRow(target), level, true)) return FDragLineX;
   FDragTargetRow = target;

@@ -234,7 +234,7 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
     // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
     const TRect r = PanelColumnRect(Cell.X, Cell.Y, pressed);
     const bool onButtons =
-        left && column && !stepped && InCellButtonsStrip(column, r, r.Left + FromCellStart(r, X));
+        left && column && !stepped && InCellButtonsStrip(column, Cell, r, r.Left + FromCellStart(r, X));
     if (left && FOptions.Contains(dgEditing) && !stepped &&
         (onOldCurrent || onButtons || FOptions.Contains(dgAlwaysShowEditor)))
       SetEditorMode(true);
@@ -330,14 +330,13 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
     return;
   }
   HideGroupPanelArrow();
-  // The target: the line under the dragged frame's top, and on it the column whose right
-  // edge is the last one left of the pointer.
+  // The target: the line under the dragged frame's top, and on it the column whose far edge
+  // is the last one the pointer has passed in the panel's layout.
   const TRect title = CellRect(ColumnToGridCol(0), 0);
-  const Integer panelLeft = title.Left - LeftColOffset();
   const Integer h = std::max<Integer>(DefaultTitleRowHeight(), 1);
   const Integer frameTop = std::max<Integer>(Y + FDragOffset.Y, 0) - title.Top;
   const Integer line = std::clamp<Integer>(frameTop / h, 0, FRowPanelHeight / h);
-  const Integer pointerX = (RightToLeft() ? GridClientWidth() - X : X) - panelLeft;
+  const Integer pointerX = PanelLayoutX(title, X);
   Integer target = -1, targetRight = -1;
   for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
@@ -379,7 +378,7 @@ void TCustomDBGridX::DrawTitleDragFeedback(bool ShowLine) {
       const TRowPanelRectX& r = FRowPanelRects[size_t(FDragTargetCol)];
       x = panelLeft + r.Left + r.Width;
     }
-    if (RightToLeft()) x = GridClientWidth() - 1 - x;
+    x = LayoutPointX(x);
     const Integer top = title.Top + DefaultTitleRowHeight() * FDragTargetLine +
                         (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
     const Integer length = FPressedTitleDataCol >= 0 && FPressedTitleDataCol < Integer(FRowPanelRects.size())

@@ -616,3 +616,63 @@ TEST(DBGridXMouse, APressOnACellsButtonsOpensTheEditorAndPressesTheEditorsButton
     EXPECT_EQ(downs, 1) << c.what << ": the same press reaches the editor's button";
   }
 }
+
+// A raised cell paints its buttons inside its frame, its default button a pixel further out
+// and the next button over that button's last column: the pointer lights, and a press opens the
+// editor on, exactly the pixels painted for each button, plain and in a row panel, in either
+// reading order and in a flat grid.
+TEST(DBGridXMouse, ARaisedCellsButtonsAreHitWhereTheyArePainted) {
+  struct Case { const char* what; TBiDiMode bidi; bool rowPanel, flat; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false, false},
+                        Case{"right to left", bdRightToLeft, false, false},
+                        Case{"left to right, flat", bdLeftToRight, false, true},
+                        Case{"left to right, row panel", bdLeftToRight, true, false},
+                        Case{"right to left, row panel", bdRightToLeft, true, false}}) {
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 120);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    name->PickList()->Add("Li");
+    name->SetAlwaysShowEditButton(true);
+    static_cast<TEditButtonX*>(name->EditButtons()->Add())->SetStyle(ebsEllipsisX);
+    f.Grid->SetBiDiMode(c.bidi);
+    f.Grid->SetFlat(c.flat);
+    f.Grid->RowPanel()->SetActive(c.rowPanel);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghData3D});
+    // A row panel's column edge is a sizing handle wherever sizing is allowed.
+    f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgColumnResize});
+    f.Bind();
+    const Integer w = f.Grid->EditButtonWidth() + (c.flat ? 1 : 0), h = f.Grid->EditButtonHeight();
+    const auto cell = [&](Integer DataRow) {
+      const Integer gridCol = f.Grid->ColumnToGridCol(0), row = f.Grid->HeaderRowCount() + DataRow;
+      return c.rowPanel ? f.Grid->PanelColumnRect(gridCol, row, 0) : f.Grid->CellRect(gridCol, row);
+    };
+    ASSERT_GT(cell(0).Height(), h + 2) << c.what;
+    // Back pixels from the cell's far end (1: its last) and down from its top; the button lit
+    // there (-1: none) and whether a press there opens the editor.
+    struct Probe { Integer back, down, button; bool opens; };
+    const std::vector<Probe> probes =
+        c.flat ? std::vector<Probe>{{2 * w, 3, -1, false}, {2 * w - 1, 3, 0, true}, {w + 1, 3, 0, true},
+                                    {w, 3, 1, true}, {1, 3, 1, true}}
+               : std::vector<Probe>{{2 * w + 1, 3, -1, false}, {2 * w, 3, 0, true}, {w + 2, 3, 0, true},
+                                    {w + 1, 3, 1, true}, {2, 3, 1, true}, {1, 3, -1, false},
+                                    {w + 2, h - 1, 0, true}, {w + 2, h, -1, true}, {2, h, 1, true}};
+    const bool mirrored = c.bidi == bdRightToLeft;
+    const auto at = [&](const TRect& Cell, const Probe& P) {
+      return TPoint(mirrored ? Cell.Left + P.back - 1 : Cell.Right - P.back, Cell.Top + P.down);
+    };
+    for (const Probe& p : probes) {
+      const std::string where = std::string(c.what) + ", " + std::to_string(p.back) + " back, " +
+                                std::to_string(p.down) + " down";
+      if (!c.rowPanel) {
+        // The first move makes the cell hot, the second finds the button in it.
+        for (Integer i = 0; i < 2; ++i) f.Grid->Perform(WM_MOUSEMOVE, 0, PointToLParam(at(cell(0), p)));
+        EXPECT_EQ(f.Grid->HotEditButton(), p.button) << where;
+      }
+      if (p.down != 3) continue;
+      f.Query.First();
+      TMouse{f.Grid}.Click(at(cell(1), p));
+      EXPECT_EQ(f.Query.RecNo(), 2) << where;
+      EXPECT_EQ(f.Grid->EditorMode(), p.opens) << where;
+    }
+  }
+}

@@ -316,6 +316,33 @@ TEST(RowPanel, TitleDragsMoveColumnsAlongThePanelLines) {
   }
 }
 
+// The drop target is the column whose far edge is the last one the pointer has passed: the
+// pixel just past the edge picks it, the column's own last pixel does not, in either reading
+// order.
+TEST(RowPanel, ATitleDragTargetsTheColumnWhoseEdgeThePointerPassed) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool mirrored = bidi == bdRightToLeft;
+    TTwoLinePanel f;
+    f.Grid->SetBiDiMode(bidi);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
+    QApplication::processEvents();
+    const TRect from = f.Rect("qty", 0), bonus = f.Rect("bonus", 0);
+    const TPoint press = f.Mid(from);
+    const Integer y = bonus.Top + (press.Y - from.Top) + 1;
+    // Past bonus's far edge, then on its last pixel.
+    const Integer past = mirrored ? bonus.Left - 1 : bonus.Right, last = mirrored ? bonus.Left : bonus.Right - 1;
+    f.Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    f.Send(WM_MOUSEMOVE, TPoint(press.X + 5, press.Y), MK_LBUTTON);
+    f.Send(WM_MOUSEMOVE, TPoint(past, y), MK_LBUTTON);
+    EXPECT_EQ(f.Grid->DragTargetCol(), f.Column("bonus")->Index()) << (mirrored ? "rtl" : "ltr");
+    f.Send(WM_MOUSEMOVE, TPoint(last, y), MK_LBUTTON);
+    EXPECT_EQ(f.Grid->DragTargetCol(), f.Column("base")->Index()) << (mirrored ? "rtl" : "ltr");
+    Word key = VK_ESCAPE;
+    f.Grid->KeyDown(key, TShiftState());
+    f.Send(WM_LBUTTONUP, press);
+  }
+}
+
 TEST(RowPanel, EscapeAbandonsATitleDrag) {
   TTwoLinePanel f;
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
