@@ -51,6 +51,8 @@ public:
   // Deletes every group node of TreeLevel with its subtree; at level 1 or less the whole tree.
   void PruneLevel(Integer TreeLevel);
   void RecalcHeights();
+  // Every node is measured again the next time its height is asked for.
+  void MarkHeightsStale();
   Integer NodeHeight(TGroupDataTreeNodeX* Node);
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { if (FUpdateCount > 0) --FUpdateCount; }

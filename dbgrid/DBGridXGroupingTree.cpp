@@ -319,6 +319,10 @@ Integer TGridGroupDataTreeX::NodeHeight(TGroupDataTreeNodeX* Node) {
   return Node->RowHeight;
 }
 
+void TGridGroupDataTreeX::MarkHeightsStale() {
+  for (TBaseTreeNodeX* n = GetFirst(); n; n = GetNext(n)) GroupNode(n)->HeightDirty = true;
+}
+
 void TGridGroupDataTreeX::RecalcHeights() {
   for (TBaseTreeNodeX* n = GetFirst(); n; n = GetNext(n)) {
     GroupNode(n)->HeightDirty = true;

@@ -238,7 +238,10 @@ void TDBGridInplaceEdit::LoadCellContents() {
   FReadOnlyFromCellParams = params->ReadOnly != computedReadOnly;
   if (FReadOnlyFromCellParams) SetReadOnly(params->ReadOnly);
   if (grid->RowPanel()->Active()) SetWordWrap(column->WordWrap() && column->InRowLineHeight() > 1);
-  else SetWordWrap(column->WordWrap() && column->WrapsInRow(grid->RowHeights(grid->Row())));
+  // Beside an open detail panel only the record's own part of the row holds its lines.
+  else
+    SetWordWrap(column->WordWrap() &&
+                column->WrapsInRow(grid->RecordBandHeight(grid->Row(), grid->DataRowOfGridRow(grid->Row()))));
   SetText(String());
   SetEditMask(column->EffectiveEditMask());
   grid->UpdateIme();

@@ -381,8 +381,8 @@ void TCustomDBGridX::MeasureRows() {
   }
   if (FRowPanel->Active() && FRowPanelHeight > 0) FStdRowHeight = FRowPanelHeight;
   // The group tree keeps the height it measured for each row: a new standard height (another
-  // font, a row panel of another line count) has them measured again.
-  if (FStdRowHeight != oldStdRowHeight && FDataGrouping->IsGroupingWorking()) FDataGrouping->Tree()->RecalcHeights();
+  // font, a row panel of another line count) has the rows measured again as they are shown.
+  if (FStdRowHeight != oldStdRowHeight && FDataGrouping->IsGroupingWorking()) FDataGrouping->Tree()->MarkHeightsStale();
   const Integer buttonWidth = DefaultButtonWidth();
   FEditButtonWidth = Flat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = FStdRowHeight <= (buttonWidth * 3 + 1) / 2 ? FStdRowHeight

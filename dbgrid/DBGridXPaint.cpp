@@ -676,8 +676,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     return;
   }
   const bool raised = CellHas3DLook(ACol, ARow, params.State);
-  const Integer dx = raised ? 1 : 2;
-  const Integer dy = Flat() ? dx - 1 : dx;
+  const Integer dy = Flat() ? 1 : 2;
   const TRect inner = raised ? RaisedCellInside(R) : R;
   const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
   TRect content = inner;
@@ -685,9 +684,12 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   if (buttons) content.Right = buttonsLayout.Strip.Left;
   bool eraseLineAbove = false, eraseLineBelow = false;
   HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
-  // The text, and an image beside it in a strip of the column's colour at the left.
-  TRect textRect = content;
-  Integer textLeft = dx;
+  // The text, and an image beside it in a strip of the column's colour at the left. The text's
+  // margins keep it off a raised cell's frame already, so it is laid out over the whole cell and
+  // stands where an unraised cell's does whatever its alignment; the frame is drawn over the
+  // rest last.
+  TRect textRect(R.Left, R.Top, buttons ? content.Right : R.Right, R.Bottom);
+  Integer textLeft = 2;
   TCustomImageList* images = Column->ShowImageAndText() ? Column->ImageList() : nullptr;
   if (images) {
     textRect.Left = std::min(content.Right, inner.Left + images->Width() + 4);
@@ -696,21 +698,24 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   TField* field = Column->Field();
   const bool textField = field && !dynamic_cast<TNumericField*>(field);
   const bool wrap = Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(ARow, DataRow));
-  const bool showsText = Column->CellKind() != TColumnX::ckGraphic && Column->CellKind() != TColumnX::ckCheckbox &&
-                         Column->CellKind() != TColumnX::ckImageList;
+  // A picture, a check box or a list's image stands in a cell in place of its text.
+  const TColumnX::TCellKindX kind = Column->CellKind();
+  const bool showsText = kind != TColumnX::ckGraphic && kind != TColumnX::ckCheckbox && kind != TColumnX::ckImageList;
   if (FDefaultDrawing && !R.IsEmpty()) {
-    switch (Column->CellKind()) {
-      case TColumnX::ckGraphic: PaintGraphicOrMemo(Column, content); break;
-      case TColumnX::ckCheckbox: PaintCheckBoxCell(content, params.CheckboxState); break;
-      case TColumnX::ckImageList: PaintImageCell(Column->ImageList(), content, params.ImageIndex); break;
-      default:
-        if (images) {
-          canvas->Brush()->SetColor(Column->Color());
-          PaintImageCell(images, TRect(inner.Left, inner.Top, textRect.Left, inner.Bottom), params.ImageIndex);
-          canvas->Brush()->SetColor(background);
-        }
-        WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment), Column->Layout(),
-                      wrap, Column->EndEllipsis(), 0, 0, textField);
+    if (showsText) {
+      if (images) {
+        canvas->Brush()->SetColor(Column->Color());
+        PaintImageCell(images, TRect(inner.Left, inner.Top, textRect.Left, inner.Bottom), params.ImageIndex);
+        canvas->Brush()->SetColor(background);
+      }
+      WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment), Column->Layout(),
+                    wrap, Column->EndEllipsis(), 0, 0, textField);
+    } else if (kind == TColumnX::ckGraphic) {
+      PaintGraphicOrMemo(Column, content);
+    } else if (kind == TColumnX::ckCheckbox) {
+      PaintCheckBoxCell(content, params.CheckboxState);
+    } else {
+      PaintImageCell(Column->ImageList(), content, params.ImageIndex);
     }
   }
   if (buttons) {
@@ -814,11 +819,10 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
   PickFixedCellColors(ACol, ARow, TCellTypeX{cacData, carFooter}, PaintedCellSelected(ACol, ARow, DataCol), background,
                       canvas->Font());
   canvas->Brush()->SetColor(background);
+  // The text's margins keep it off a raised cell's frame, which is drawn over the rest last.
   const bool raised = CellHas3DLook(ACol, ARow, State);
-  const Integer dx = raised ? 1 : 2;
-  const Integer dy = Flat() ? dx - 1 : dx;
   if (FDefaultDrawing)
-    WriteCellText(column, raised ? RaisedCellInside(R) : R, true, dx, dy, text, alignment, column->Layout(),
+    WriteCellText(column, R, true, 2, Flat() ? 1 : 2, text, alignment, column->Layout(),
                   footer->WordWrap() && FTallRows, footer->EndEllipsis());
   if (raised) {
     TRect frame = R;

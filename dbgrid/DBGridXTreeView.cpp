@@ -41,8 +41,9 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
   // Beside an open detail panel the indent runs on down the whole row, with the lines of the
   // levels that go on; the row lines close it only at the row's bottom. A row panel's column
   // keeps its tree inside its own place.
-  const Integer bottom = FRowPanel->Active() ? R.Bottom : WholeRowBottom(DataRow, R);
-  if (bottom > R.Bottom) {
+  const bool besidePanel = !FRowPanel->Active() && DetailPanelHeightAt(GridRowOfDataRow(DataRow)) > 0;
+  const Integer bottom = besidePanel ? WholeRowBottom(DataRow, R) : R.Bottom;
+  if (besidePanel) {
     const TRect beside(R.Left, R.Bottom, R.Left + TreeLevelIndent * info.Level, bottom);
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(beside);

@@ -1,8 +1,8 @@
 // The current row with its detail panel open, in the ways the grid shows rows and in either
 // direction: the group bands and the tree indent run on down the whole row and close only at
 // its bottom, the indicator beside the panel stays plain, hidden duplicates erase only their
-// own stretch of a line, the open row is measured once a paint, and group rows follow the row
-// panel's height.
+// own stretch of a line, the open row is measured at most once a paint, and group rows follow
+// the row panel's height.
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
@@ -158,24 +158,28 @@ TEST(BesidePanel, HiddenDuplicatesEraseOnlyTheLineUnderTheirTextAndNeverUnderAnO
 }
 
 // Every cell of the open row asks for its record part, which reads the record and its height
-// rules: that is done once a paint, however many cells the row has.
-TEST(BesidePanel, TheOpenRowIsMeasuredOnceAPaint) {
+// rules: that is done at most once a paint, however many cells the row has.
+TEST(BesidePanel, TheOpenRowIsMeasuredAtMostOnceAPaint) {
   for (TRowModeCase mode : dbgridtest::AllRowModes()) {
     TRowModeGrid g(mode);
     OpenPanelOn(g, 5);
     ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << RowModeName(mode);
-    Integer measured = 0, paints = 0;
+    Integer measured = 0, paints = 0, cells = 0;
     g.Grid->OnGetRowHeight = [&](TObject*, Integer&) { ++measured; };
     TColumnX* first = g.Grid->Columns()->Items(0);
     g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
       const TRect row = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
-      if (Column == first && Rect.Top == row.Top) ++paints;
+      if (Rect.Top < row.Top || Rect.Top >= row.Bottom) return;
+      ++cells;
+      if (Column == first) ++paints;
     };
     g.Grid->Invalidate();
     (void)GrabClient(g.Grid);
     g.Grid->OnDrawColumnCell = nullptr;
     ASSERT_GT(paints, 0) << RowModeName(mode);
-    EXPECT_EQ(measured, paints) << RowModeName(mode);
+    ASSERT_GT(cells, paints) << RowModeName(mode) << ": the row has several cells";
+    EXPECT_LE(measured, paints) << RowModeName(mode);
+    EXPECT_LT(measured, cells) << RowModeName(mode);
   }
 }
 

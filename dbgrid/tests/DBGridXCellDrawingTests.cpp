@@ -56,7 +56,11 @@ TEST(DBGridXCellDrawing, TheIncrementalSearchMarkCoversTheTextsTypedBeginningWhe
     f.Query.Open();
     f.Bind();
     f.AddColumn("id", 40);
-    TColumnX* name = f.AddColumn("name", c.wrapped ? 50 : 120);
+    TColumnX* name = f.AddColumn("name", 120);
+    TCanvas measure;
+    measure.SetFont(name->Font());
+    // A pixel short of the whole name between the margins: it takes a line a word.
+    if (c.wrapped) name->SetWidth(measure.TextWidth(QStringLiteral("Wang Xiao")) + 3);
     // The image strip takes the column's colour, set off from the text's.
     name->SetColor(clAqua);
     TImageList images(nullptr);
@@ -88,6 +92,9 @@ TEST(DBGridXCellDrawing, TheIncrementalSearchMarkCoversTheTextsTypedBeginningWhe
     const TRect text = BoundsOfInk(plain, highlighted, Rgb(clHighlight));
     const TRect mark = BoundsOfInk(searching, band, Rgb(DBGridXGlobals().IncSearchColor), true);
     ASSERT_FALSE(text.IsEmpty()) << c.what;
+    if (c.wrapped) {
+      ASSERT_GT(text.Height(), measure.TextHeight(QStringLiteral("Wg"))) << c.what << ": two lines";
+    }
     ASSERT_FALSE(mark.IsEmpty()) << c.what;
     EXPECT_LE(mark.Left, text.Left) << c.what << ": the text starts under the mark";
     EXPECT_LE(text.Left, mark.Left + 2) << c.what << ": the mark starts where the text does";
@@ -101,7 +108,8 @@ TEST(DBGridXCellDrawing, TheIncrementalSearchMarkCoversTheTextsTypedBeginningWhe
 }
 
 // A raised cell's frame takes the cell's outer pixels: its text and its drop-down button stand
-// inside it where an unraised cell's stand, in a plain and in a flat grid.
+// inside it where an unraised cell's stand, in a plain and in a flat grid. Beside it a
+// right-aligned number just fits its column, and still does raised.
 TEST(DBGridXCellDrawing, ARaisedCellKeepsItsTextAndButtonsInsideItsFrame) {
   struct Case {
     const char* what;
@@ -112,26 +120,49 @@ TEST(DBGridXCellDrawing, ARaisedCellKeepsItsTextAndButtonsInsideItsFrame) {
                                                    {"footer cell", false, true},
                                                    {"flat grid's footer cell", true, true}}) {
     TGridForm f;
+    f.Connection.ExecuteSql("UPDATE pay SET base = 123456");
+    f.Query.Close();
+    f.Query.Open();
     f.Bind();
     TColumnX* name = f.AddColumn("name", 90);
     name->PickList()->Add("Li");
     name->SetAlwaysShowEditButton(true);
     name->Footer()->SetValueType(fvtStaticText);
     name->Footer()->SetValue(QStringLiteral("Wage"));
+    const String number = f.Field("base")->DisplayText();
+    ASSERT_EQ(number, QStringLiteral("123456")) << c.what;
+    TColumnX* base = f.AddColumn("base", 0);
+    TCanvas measure;
+    measure.SetFont(base->Font());
+    // Two pixels of margin at the left, three at the right.
+    base->SetWidth(measure.TextWidth(number) + 5);
+    base->SetAlignment(taRightJustify);
+    base->Footer()->SetValueType(fvtStaticText);
+    base->Footer()->SetValue(number);
+    base->Footer()->SetAlignment(taRightJustify);
     f.Grid->SetFooterRowCount(1);
     f.Grid->SetFlat(c.flat);
     const Integer row = c.footer ? f.Grid->RowCount() : f.Grid->HeaderRowCount() + 2;
-    const TRect cell = f.Grid->CellRect(1, row);
+    const TRect cell = f.Grid->CellRect(1, row), numberCell = f.Grid->CellRect(2, row);
     ASSERT_FALSE(cell.IsEmpty()) << c.what;
+    ASSERT_FALSE(numberCell.IsEmpty()) << c.what;
     // A flat grid's frame leaves the right edge to the default button, which moves a pixel
     // out of a raised cell like in any other; only the text is compared there.
     const Integer right = c.flat && !c.footer ? cell.Right - f.Grid->EditButtonWidth() - 2 : cell.Right - 1;
     const TRect inside(cell.Left + 1, cell.Top + 1, right, cell.Bottom - 1);
-    const QImage unraised = f.Grab().copy(inside.Left, inside.Top, inside.Width(), inside.Height());
+    const TRect numberInside(numberCell.Left + 1, numberCell.Top + 1, numberCell.Right - 1, numberCell.Bottom - 1);
+    const auto part = [](const QImage& Image, const TRect& R) {
+      return Image.copy(R.Left, R.Top, R.Width(), R.Height());
+    };
+    const QImage unraised = f.Grab();
+    const TRect numberInk = BoundsOfInk(unraised, numberInside, BackgroundOf(unraised, numberInside));
+    ASSERT_FALSE(numberInk.IsEmpty()) << c.what;
+    ASSERT_LE(numberInk.Left - numberCell.Left, 4) << c.what << ": the whole number shows, not the cut mark";
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{c.footer ? dghFooter3D : dghData3D});
     const QImage raised = f.Grab();
     EXPECT_EQ(PixelAt(raised, cell.Left, cell.Top + 3), Rgb(clBtnHighlight)) << c.what << ": the frame is drawn";
-    EXPECT_EQ(raised.copy(inside.Left, inside.Top, inside.Width(), inside.Height()), unraised) << c.what;
+    EXPECT_EQ(part(raised, inside), part(unraised, inside)) << c.what;
+    EXPECT_EQ(part(raised, numberInside), part(unraised, numberInside)) << c.what << ": the number";
   }
 }
 
@@ -180,6 +211,9 @@ TEST(DBGridXCellDrawing, GlyphButtonsFadeOutsideTheFocusedCell) {
   glyph.Canvas()->Brush()->SetColor(clRed);
   glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
   button->SetGlyph(&glyph);
+  // The faint glyph is seen over the cell's own colour, set here rather than the palette's.
+  const TColor cellColor = clAqua;
+  name->SetColor(cellColor);
   FocusTheName(f, name);
   const QImage img = f.Grab();
   const auto glyphMiddle = [&](Integer ARow) {
@@ -189,11 +223,11 @@ TEST(DBGridXCellDrawing, GlyphButtonsFadeOutsideTheFocusedCell) {
   };
   const Integer top = f.Grid->HeaderRowCount();
   EXPECT_EQ(QColorToColor(glyphMiddle(top)), Rgb(clRed)) << "the focused cell";
-  // A fifth of the red over the white cell.
-  const QColor faint = glyphMiddle(top + 1);
-  EXPECT_EQ(faint.red(), 255);
-  EXPECT_NEAR(faint.green(), 204, 3);
-  EXPECT_NEAR(faint.blue(), 204, 3);
+  // A fifth of the red over the cell's colour.
+  const QColor faint = glyphMiddle(top + 1), under = ColorToQColor(cellColor);
+  EXPECT_NEAR(faint.red(), (under.red() * 4 + 255) / 5, 3);
+  EXPECT_NEAR(faint.green(), under.green() * 4 / 5, 3);
+  EXPECT_NEAR(faint.blue(), under.blue() * 4 / 5, 3);
 }
 
 // A cell drawn as fixed in a handler's colour shows the selection of its record like any

@@ -352,6 +352,18 @@ TEST(DBGridInplaceEdit, AWrappingColumnWrapsInTheRowPanelOnlyOnMoreThanOneLine) 
   EXPECT_TRUE(f.Edit(TEditGridForm::colName)->WordWrap());
 }
 
+// An open detail panel makes the row tall, but the record above it keeps one line.
+TEST(DBGridInplaceEdit, AWrappingColumnKeepsOneLineBesideAnOpenDetailPanel) {
+  TEditGridForm f;
+  TColumnX* name = f.Column(TEditGridForm::colName);
+  name->SetWordWrap(true);
+  f.Grid->RowDetailPanel()->SetActive(true);
+  f.Grid->RowDetailPanel()->SetShown(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(name->WrapsInRow(f.Grid->RowHeights(f.Grid->Row()))) << "the whole row holds more than one line";
+  EXPECT_FALSE(f.Edit(TEditGridForm::colName)->WordWrap());
+}
+
 TEST(DBGridInplaceEdit, OnlyAPressWaitingNextForAButtonIsTakenOffTheQueue) {
   TEditGridForm f;
   f.Column(TEditGridForm::colQty)->SetButtonStyle(cbsUpDown);

@@ -5,6 +5,7 @@
 #include "DBGridXTestSupport.h"
 #include "RowModeGrid.h"
 #include "TreeGridForm.h"
+#include "dbgrid/DBGridXGrouping.h"
 
 namespace {
 
@@ -208,6 +209,37 @@ TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWay) {
       g.Click({pixel(band - 1), y});
       EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": the band's last pixel";
     }
+}
+
+// Grouped records stop a pixel short of their row, in line with the group bands; shown as a
+// tree, the tree's row line closes the record's part there too, with the grid's colour below.
+TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
+  using dbgridtest::PixelAt;
+  using dbgridtest::Rgb;
+  for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft}) {
+    const char* what = direction == bdRightToLeft ? "right to left" : "left to right";
+    dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+    TGridDataGroupLevelX* level = g.Grid->DataGrouping()->GroupLevels()->Add();
+    level->SetColumn(g.Grid->Columns()->Items(2));
+    g.Grid->DataGrouping()->SetActive(true);
+    level->ExpandAll();
+    g.Grid->SetBiDiMode(direction);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.Grid->TreeViewShown()) << what;
+    const std::map<Integer, dbgridtest::TRowModeGrid::TPaintedRow> painted = g.Painted();
+    ASSERT_FALSE(painted.empty()) << what;
+    const QImage image = dbgridtest::GrabClient(g.Grid);
+    const TColor line = Rgb(g.Grid->LineColors()->BrightLineColor()), color = Rgb(g.Grid->Color());
+    for (const auto& [row, name] : painted) {
+      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), row);
+      if (cell.Bottom >= image.height()) continue;
+      // Left of the first level's dotted connector.
+      const Integer offset = g.Grid->GroupIndentWidth() + 3;
+      const Integer x = g.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - offset : cell.Left + offset;
+      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 2), line) << what << ", row " << row;
+      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 1), color) << what << ", row " << row;
+    }
+  }
 }
 
 }  // namespace
