@@ -676,7 +676,8 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     return;
   }
   const bool raised = CellHas3DLook(ACol, ARow, params.State);
-  const Integer dy = Flat() ? 1 : 2;
+  const Integer dx = raised ? 1 : 2;
+  const Integer dy = Flat() ? dx - 1 : dx;
   const TRect inner = raised ? RaisedCellInside(R) : R;
   const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
   TRect content = inner;
@@ -684,12 +685,9 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   if (buttons) content.Right = buttonsLayout.Strip.Left;
   bool eraseLineAbove = false, eraseLineBelow = false;
   HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
-  // The text, and an image beside it in a strip of the column's colour at the left. The text's
-  // margins keep it off a raised cell's frame already, so it is laid out over the whole cell and
-  // stands where an unraised cell's does whatever its alignment; the frame is drawn over the
-  // rest last.
-  TRect textRect(R.Left, R.Top, buttons ? content.Right : R.Right, R.Bottom);
-  Integer textLeft = 2;
+  // The text, and an image beside it in a strip of the column's colour at the left.
+  TRect textRect = content;
+  Integer textLeft = dx;
   TCustomImageList* images = Column->ShowImageAndText() ? Column->ImageList() : nullptr;
   if (images) {
     textRect.Left = std::min(content.Right, inner.Left + images->Width() + 4);
@@ -819,10 +817,11 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
   PickFixedCellColors(ACol, ARow, TCellTypeX{cacData, carFooter}, PaintedCellSelected(ACol, ARow, DataCol), background,
                       canvas->Font());
   canvas->Brush()->SetColor(background);
-  // The text's margins keep it off a raised cell's frame, which is drawn over the rest last.
   const bool raised = CellHas3DLook(ACol, ARow, State);
+  const Integer dx = raised ? 1 : 2;
+  const Integer dy = Flat() ? dx - 1 : dx;
   if (FDefaultDrawing)
-    WriteCellText(column, R, true, 2, Flat() ? 1 : 2, text, alignment, column->Layout(),
+    WriteCellText(column, raised ? RaisedCellInside(R) : R, true, dx, dy, text, alignment, column->Layout(),
                   footer->WordWrap() && FTallRows, footer->EndEllipsis());
   if (raised) {
     TRect frame = R;

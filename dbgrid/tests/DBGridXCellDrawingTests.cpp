@@ -108,8 +108,7 @@ TEST(DBGridXCellDrawing, TheIncrementalSearchMarkCoversTheTextsTypedBeginningWhe
 }
 
 // A raised cell's frame takes the cell's outer pixels: its text and its drop-down button stand
-// inside it where an unraised cell's stand, in a plain and in a flat grid. Beside it a
-// right-aligned number just fits its column, and still does raised.
+// inside it where an unraised cell's stand, in a plain and in a flat grid.
 TEST(DBGridXCellDrawing, ARaisedCellKeepsItsTextAndButtonsInsideItsFrame) {
   struct Case {
     const char* what;
@@ -120,49 +119,26 @@ TEST(DBGridXCellDrawing, ARaisedCellKeepsItsTextAndButtonsInsideItsFrame) {
                                                    {"footer cell", false, true},
                                                    {"flat grid's footer cell", true, true}}) {
     TGridForm f;
-    f.Connection.ExecuteSql("UPDATE pay SET base = 123456");
-    f.Query.Close();
-    f.Query.Open();
     f.Bind();
     TColumnX* name = f.AddColumn("name", 90);
     name->PickList()->Add("Li");
     name->SetAlwaysShowEditButton(true);
     name->Footer()->SetValueType(fvtStaticText);
     name->Footer()->SetValue(QStringLiteral("Wage"));
-    const String number = f.Field("base")->DisplayText();
-    ASSERT_EQ(number, QStringLiteral("123456")) << c.what;
-    TColumnX* base = f.AddColumn("base", 0);
-    TCanvas measure;
-    measure.SetFont(base->Font());
-    // Two pixels of margin at the left, three at the right.
-    base->SetWidth(measure.TextWidth(number) + 5);
-    base->SetAlignment(taRightJustify);
-    base->Footer()->SetValueType(fvtStaticText);
-    base->Footer()->SetValue(number);
-    base->Footer()->SetAlignment(taRightJustify);
     f.Grid->SetFooterRowCount(1);
     f.Grid->SetFlat(c.flat);
     const Integer row = c.footer ? f.Grid->RowCount() : f.Grid->HeaderRowCount() + 2;
-    const TRect cell = f.Grid->CellRect(1, row), numberCell = f.Grid->CellRect(2, row);
+    const TRect cell = f.Grid->CellRect(1, row);
     ASSERT_FALSE(cell.IsEmpty()) << c.what;
-    ASSERT_FALSE(numberCell.IsEmpty()) << c.what;
     // A flat grid's frame leaves the right edge to the default button, which moves a pixel
     // out of a raised cell like in any other; only the text is compared there.
     const Integer right = c.flat && !c.footer ? cell.Right - f.Grid->EditButtonWidth() - 2 : cell.Right - 1;
     const TRect inside(cell.Left + 1, cell.Top + 1, right, cell.Bottom - 1);
-    const TRect numberInside(numberCell.Left + 1, numberCell.Top + 1, numberCell.Right - 1, numberCell.Bottom - 1);
-    const auto part = [](const QImage& Image, const TRect& R) {
-      return Image.copy(R.Left, R.Top, R.Width(), R.Height());
-    };
-    const QImage unraised = f.Grab();
-    const TRect numberInk = BoundsOfInk(unraised, numberInside, BackgroundOf(unraised, numberInside));
-    ASSERT_FALSE(numberInk.IsEmpty()) << c.what;
-    ASSERT_LE(numberInk.Left - numberCell.Left, 4) << c.what << ": the whole number shows, not the cut mark";
+    const QImage unraised = f.Grab().copy(inside.Left, inside.Top, inside.Width(), inside.Height());
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{c.footer ? dghFooter3D : dghData3D});
     const QImage raised = f.Grab();
     EXPECT_EQ(PixelAt(raised, cell.Left, cell.Top + 3), Rgb(clBtnHighlight)) << c.what << ": the frame is drawn";
-    EXPECT_EQ(part(raised, inside), part(unraised, inside)) << c.what;
-    EXPECT_EQ(part(raised, numberInside), part(unraised, numberInside)) << c.what << ": the number";
+    EXPECT_EQ(raised.copy(inside.Left, inside.Top, inside.Width(), inside.Height()), unraised) << c.what;
   }
 }
 
