@@ -773,6 +773,9 @@ public:
   // A raised (Pressed: sunken) frame; without DrawLeft or DrawRight that side stays open, as for
   // a caption that runs on into the neighbouring cell.
   void DrawFixedCellFrame(TCanvas* ACanvas, TRect Rect, bool DrawRight, bool DrawLeft, bool Pressed);
+  // The frame of a raised cell: the Outer and Inner rings of a raised edge, sunken when the cell
+  // is Highlighted or Pressed; a flat grid draws its bottom and trailing lines in the brush colour.
+  void PaintCellFrame3D(TCanvas* ACanvas, const TRect& Rect, bool Outer, bool Inner, bool Highlighted, bool Pressed);
   // The colours of a selected fixed cell: dark grey with white text for indicator, title and
   // filter cells, the highlight colours (grey without the focus) for footers. False, and
   // nothing changed, when the cell is not Selected.
@@ -1236,6 +1239,9 @@ protected:
                          TColor MarkColor, TColor MarkFontColor);
   // Where a raised cell R writes its text and lays out its buttons: inside its frame.
   TRect RaisedCellInside(const TRect& R) const;
+  // Edge on the sides of Rect a frame closes; a flat grid draws its bottom and trailing ones as
+  // lines in the brush colour.
+  void DrawCellEdges(TCanvas* ACanvas, TRect Rect, Cardinal Edge, bool DrawRight, bool DrawLeft);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
   // margin DX, centred vertically, moved right by Shift.
   void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,
@@ -1244,6 +1250,8 @@ protected:
   // at (100 - Transparency) percent.
   void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,
                        Integer FaceKind = 0, bool Hot = false);
+  // On a flat grid the line that sets a button off, at Face's left; Face then starts past it.
+  void PaintFlatButtonSeparator(TRect& Face, bool Hot, TColor Color);
   // A cell button's face PaintFace paints into R on Face, blended in over Color likewise.
   void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
                        const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace);

@@ -114,13 +114,7 @@ void TCustomDBGridX::PaintCellEditButtons(TGridCoord At, const TRect& Cell, cons
   const bool hotHere = HotTrackCell() == At;
   for (auto [button, face] : Layout.Faces) {
     const bool hot = hotHere && FHotEditButton == button.Number;
-    if (Flat()) {
-      // A flat button is set off from the text by a line of its own.
-      canvas->Pen()->SetColor(hot ? clBtnFace : Color);
-      canvas->MoveTo(face.Left, face.Top);
-      canvas->LineTo(face.Left, face.Bottom);
-      ++face.Left;
-    }
+    PaintFlatButtonSeparator(face, hot, Color);
     const Integer kind = EditButtonFaceKind(button.Style);
     if (kind >= 0) {
       PaintCellButton(face, Color, Transparency, 0, kind, hot);

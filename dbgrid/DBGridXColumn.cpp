@@ -249,15 +249,15 @@ Integer TColumnTitleX::SortNumberWidth() const {
   return measure.TextWidth(QString::number(FSortIndex));
 }
 
-Integer TColumnTitleX::SortMarkerRoom(Integer NumberWidth) const {
-  Integer width = 16 + NumberWidth;
+Integer TColumnTitleX::SortMarkerWidth() const {
+  if (FSortIndex == 0) return 0;
+  const Integer numberWidth = SortNumberWidth();
+  Integer width = 16 + numberWidth;
   const Integer room = FColumn->Width() - 4;
   if (width > room) width -= 14;
-  if (width > room) width -= NumberWidth + 2;
+  if (width > room) width -= numberWidth + 2;
   return width;
 }
-
-Integer TColumnTitleX::SortMarkerWidth() const { return FSortIndex == 0 ? 0 : SortMarkerRoom(SortNumberWidth()); }
 
 Integer TColumnTitleX::FilterButtonWidth() const {
   TCustomDBGridX* grid = FColumn->Grid();

@@ -206,8 +206,6 @@ public:
   // The room the title leaves at its right for the sort marker and, in a sort by several
   // columns, the column's place in it; a narrow column gives up the marker, then the number.
   Integer SortMarkerWidth() const;
-  // The same room for a title that shows a marker with a number NumberWidth wide (0: none).
-  Integer SortMarkerRoom(Integer NumberWidth) const;
   // The width of the column's place in a sort by several columns as its marker shows it; 0
   // while it sorts alone or not at all.
   Integer SortNumberWidth() const;

@@ -287,8 +287,8 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
     PaintIndicatorDropDownSign(press || selected,
                                TRect(R.Right - 12 + 2 * press, R.Top + 2 * press, R.Right, R.Bottom));
   if (CellHas3DLook(0, ARow, State)) {
-    TRect frame = R;
-    DrawEdge(canvas, frame, press ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+    canvas->Brush()->SetColor(background);
+    PaintCellFrame3D(canvas, R, false, true, false, press);
   }
 }
 
@@ -357,8 +357,8 @@ void TCustomDBGridX::PaintTitleContent(TColumnX* Column, const TRect& Cell, TDBG
   if (Title.SortMarker != smNoneX) PaintTitleSortMarker(Cell, Title, layout);
   if (Title.HasFilterButton) PaintTitleFilterButton(Column, Cell, Title, layout, State, PointerOnUpperBand);
   if (Title.Raised) {
-    TRect frame = Cell;
-    DrawEdge(Canvas(), frame, Title.Down ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+    Canvas()->Brush()->SetColor(Title.Color);
+    PaintCellFrame3D(Canvas(), Cell, false, true, Title.Highlighted, Title.Down);
   }
 }
 
@@ -369,7 +369,7 @@ TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX
   layout.DY = Flat() ? layout.DX - 1 : layout.DX;
   // A pressed title button shows its face pushed in: its content moves right and down.
   layout.Press = Title.Down ? (MultiTitleActive() || FTitleHeight != 0 || FTitleLines != 0 ? 2 : 1) : 0;
-  layout.Inner = Title.Raised ? TRect(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1) : Cell;
+  layout.Inner = Title.Raised ? RaisedCellInside(Cell) : Cell;
   layout.Text = Cell;
   // The in-title filter button takes the right end of the cell's inner part.
   layout.ButtonStrip = TRect(layout.Inner.Right, layout.Inner.Top, layout.Inner.Right, layout.Inner.Bottom);
@@ -381,15 +381,22 @@ TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX
   layout.ImageIndex = FTitleImages ? Column->Title()->ImageIndex() : -1;
   layout.MarkerRight = Title.HasFilterButton ? layout.ButtonStrip.Left : layout.Inner.Right;
   // The sort marker, and the column's place in a sort by several columns, go right of the
-  // caption; a narrow title drops the marker first, then the number.
+  // caption. A title that would keep its text narrower than the marker gives back the
+  // marker's room but for the number's, and then, still too narrow, the number's as well.
   layout.ShowMarker = Title.SortMarker != smNoneX;
   if (layout.ShowMarker) {
     TColumnTitleX* title = Column->Title();
     if (Title.ShowSortIndex) layout.NumberWidth = title->SortNumberWidth();
-    const Integer room = title->SortMarkerRoom(layout.NumberWidth);
-    layout.Text.Right -= room;
-    layout.ShowMarker = room > layout.NumberWidth + 2;
-    if (room == 0) layout.NumberWidth = 0;
+    const Integer imageWidth = DBGridXGlobals().SignImages->Width();
+    layout.Text.Right -= 16;
+    if (layout.Text.Width() < imageWidth) {
+      layout.Text.Right += 14 - layout.NumberWidth;
+      layout.ShowMarker = false;
+    }
+    if (layout.Text.Width() < imageWidth) {
+      layout.Text.Right += layout.NumberWidth + 2;
+      layout.NumberWidth = 0;
+    }
     if (layout.NumberWidth > 0) layout.SortNumber = QString::number(title->SortIndex());
   }
   return layout;
@@ -459,9 +466,11 @@ void TCustomDBGridX::PaintTitleFilterButton(TColumnX* Column, const TRect& Cell,
   // hot title (not while the pointer is on an upper band), faint otherwise.
   const bool dropped = FFilterListDropped && FFilterListColumn == Column;
   const bool hot = State.Contains(gdHotTrack) && NoMouseAction();
+  const bool pointerOnFace = hot && FHotEditButton == 0;
+  PaintFlatButtonSeparator(face, pointerOnFace, Title.Color);
   Integer look = 80;
   if (Designing()) look = 30;
-  else if (dropped || (hot && FHotEditButton == 0)) look = 0;
+  else if (dropped || pointerOnFace) look = 0;
   else if (hot && !PointerOnUpperBand) look = 30;
   PaintCellButton(face, Title.Color, look, dropped ? 1 : 0, FStyle ? FStyle->TitleFilterButtonStyle : 0);
   if (!Column->STFilter()->ExpressionStr().isEmpty())
@@ -529,13 +538,10 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   const TCellTypeX type{cacData, carFilter};
   if (!IsFilterRowCell(ACol, ARow) || !CanFilterColumn(DataCol)) {
     TColor background = column->Title()->Color();
-    PickFixedCellColors(ACol, ARow, type, selected, background, canvas->Font());
+    const bool highlighted = PickFixedCellColors(ACol, ARow, type, selected, background, canvas->Font());
     canvas->Brush()->SetColor(background);
     canvas->FillRect(R);
-    if (CellHas3DLook(ACol, ARow, State)) {
-      TRect frame = R;
-      DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
-    }
+    if (CellHas3DLook(ACol, ARow, State)) PaintCellFrame3D(canvas, R, false, true, highlighted, false);
     return;
   }
   canvas->Pen()->SetColor(clBlack);
@@ -733,8 +739,8 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     PaintIncSearchText(Column, textRect, textLeft, dy, wrap, textField);
   EraseDuplicateLines(Column, {ACol, ARow}, R, eraseLineAbove, eraseLineBelow);
   if (raised) {
-    TRect frame = R;
-    DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
+    canvas->Brush()->SetColor(background);
+    PaintCellFrame3D(canvas, R, false, true, false, false);
   }
 }
 
@@ -749,10 +755,8 @@ TRect TCustomDBGridX::RaisedCellInside(const TRect& R) const {
 void TCustomDBGridX::PaintCellAsFixed(Integer ACol, Integer ARow, const TRect& R, TGridDrawState State) {
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
-  if (CellHas3DLook(ACol, ARow, State) || FOptionsX.Contains(dghFixed3D)) {
-    TRect frame = R;
-    DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
-  }
+  if (CellHas3DLook(ACol, ARow, State) || FOptionsX.Contains(dghFixed3D))
+    PaintCellFrame3D(canvas, R, false, true, false, false);
 }
 
 // A check box of the platform's size, centred in the cell (at its left when the cell is narrower).
@@ -824,8 +828,8 @@ void TCustomDBGridX::PaintFooterCell(Integer ACol, Integer ARow, Integer DataCol
     WriteCellText(column, raised ? RaisedCellInside(R) : R, true, dx, dy, text, alignment, column->Layout(),
                   footer->WordWrap() && FTallRows, footer->EndEllipsis());
   if (raised) {
-    TRect frame = R;
-    DrawEdge(canvas, frame, BDR_RAISEDINNER, BF_RECT);
+    canvas->Brush()->SetColor(background);
+    PaintCellFrame3D(canvas, R, false, true, false, false);
   }
   if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, DataRow, column, R, State);
 }

@@ -103,6 +103,17 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
   painter->restore();
 }
 
+// A flat grid sets a cell button off from what is beside it by a line of its own, lit while the
+// pointer is over the button; the face starts past it.
+void TCustomDBGridX::PaintFlatButtonSeparator(TRect& Face, bool Hot, TColor Color) {
+  if (!Flat()) return;
+  TCanvas* canvas = Canvas();
+  canvas->Pen()->SetColor(Hot ? clBtnFace : Color);
+  canvas->MoveTo(Face.Left, Face.Top);
+  canvas->LineTo(Face.Left, Face.Bottom);
+  ++Face.Left;
+}
+
 void TCustomDBGridX::PaintTitleImage(const TRect& R, Integer DX, TAlignment Alignment, Integer ImageIndex) {
   TCanvas* canvas = Canvas();
   const Integer width = FTitleImages->Width(), height = FTitleImages->Height();

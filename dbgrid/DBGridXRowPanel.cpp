@@ -2,7 +2,6 @@
 // form, line by line from left to right.
 #include "dbgrid/DBGridX.h"
 #include <algorithm>
-#include <cmath>
 
 void TColumnX::SetInRowLinePos(Integer Value) {
   if (Value == FInRowLinePos) return;
@@ -68,19 +67,37 @@ void TCustomDBGridX::LayoutRowPanel() {
   FRowPanelLineHeight = lineHeight;
 }
 
+namespace {
+// Value × New / Old to the nearest whole number, halves to the even one, worked in whole
+// numbers: a floating-point ratio can land an exact half just below it.
+Integer ScaledRounded(Integer Value, Integer New, Integer Old) {
+  long long numerator = (long long)Value * New, denominator = Old;
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  long long quotient = numerator / denominator, remainder = numerator % denominator;
+  if (remainder < 0) {
+    --quotient;
+    remainder += denominator;
+  }
+  if (2 * remainder > denominator || (2 * remainder == denominator && quotient % 2 != 0)) ++quotient;
+  return Integer(quotient);
+}
+}  // namespace
+
 void TCustomDBGridX::ScaleRowPanelWidths(Integer Old, Integer New) {
   if (Old == 0) return;
   if (Integer(FRowPanelRects.size()) != FColumns->Count()) LayoutRowPanel();
   const Integer line = GridLineWidth();
-  const double scale = double(New) / double(Old);
   FColumns->BeginUpdate();
   {
     TScopeGuard endUpdate([&] { FColumns->EndUpdate(); });
     for (Integer i = 0; i < FColumns->Count(); ++i) {
       TColumnX* column = FColumns->Items(i);
       const Integer left = FRowPanelRects[size_t(i)].Left;
-      const Integer right = Integer(std::nearbyint((column->Width() + left + line) * scale));
-      column->SetWidth(right - Integer(std::nearbyint(left * scale)) - line);
+      const Integer right = ScaledRounded(column->Width() + left + line, New, Old);
+      column->SetWidth(right - ScaledRounded(left, New, Old) - line);
     }
   }
   LayoutRowPanel();

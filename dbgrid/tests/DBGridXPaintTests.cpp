@@ -903,14 +903,16 @@ TEST(DBGridXPaint, ASortBySeveralColumnsNumbersTheirMarkers) {
   EXPECT_LE(numbered.Right, alone.Right + 1) << "the number ends where the marker alone did";
 }
 
-// The marker keeps its 16 pixels while they leave the title 4 of its width; a narrower title
-// keeps 2 for the marker's number and draws no marker.
-TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerOnlyWhenTheMarkerLeavesItLessThanFourPixels) {
+// The painted marker needs its image's width left for the caption beside its 16 pixels; the
+// room a title reports for it keeps them while they leave the title 4 of its width, else 2
+// for the marker's number.
+TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerWhenItLeavesTheCaptionLessThanTheMarkersWidth) {
   struct Case {
     Integer width;
     bool marker;
+    Integer room;
   };
-  for (const Case& c : std::initializer_list<Case>{{22, true}, {20, true}, {19, false}, {14, false}}) {
+  for (const Case& c : std::initializer_list<Case>{{26, true, 16}, {25, false, 16}, {19, false, 2}}) {
     TGridForm f;
     f.Bind();
     TColumnX* name = f.AddColumn("name", c.width);
@@ -919,7 +921,7 @@ TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerOnlyWhenTheMarkerLeavesItLessTh
     const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(name->Index()), 0);
     const TRect inside(title.Left + 2, title.Top + 2, title.Right - 2, title.Bottom - 2);
     EXPECT_EQ(!BoundsOfInk(f.Grab(), inside, Rgb(clBtnFace)).IsEmpty(), c.marker) << c.width;
-    EXPECT_EQ(name->Title()->SortMarkerWidth(), c.marker ? 16 : 2) << c.width;
+    EXPECT_EQ(name->Title()->SortMarkerWidth(), c.room) << c.width;
   }
 }
 

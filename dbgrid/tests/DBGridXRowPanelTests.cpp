@@ -73,6 +73,13 @@ TEST(RowPanel, ScalingKeepsRelativePositionsAndLeavesAnEmptyPanel) {
   EXPECT_EQ(Lefts(f), "0/50 51/40 0/99");
   f.Grid->ScaleRowPanelWidths(300, 450);
   EXPECT_EQ(Lefts(f), "0/75 76/61 0/149") << "each edge rounds on its own, halves to even";
+  {
+    // 597 x 337 / 398 is exactly 505.5, which a floating-point ratio puts just below the half.
+    TGridForm g;
+    Place(g, {{"id", 0, 1, 597 - g.Grid->GridLineWidth(), true}});
+    g.Grid->ScaleRowPanelWidths(398, 337);
+    EXPECT_EQ(Lefts(g), "0/" + std::to_string(506 - g.Grid->GridLineWidth()));
+  }
 
   for (TColumnX* column : columns) column->SetVisible(false);
   f.Grid->LayoutRowPanel();
