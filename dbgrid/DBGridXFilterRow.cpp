@@ -362,10 +362,14 @@ bool TCustomDBGridX::FilterRowMouseDown(TMouseButton Button, TShiftState Shift, 
   if ((Button == mbLeft || Button == mbRight) && !Shift.Contains(ssDouble) && FSTFilter->Visible() &&
       FSTFilter->Location() == stflUnderTitleFilterX) {
     const TGridCoord cell = CellAtPoint(X, Y);
-    if (IsFilterRowCell(cell.X, cell.Y) && CanFilterColumn(GridColToColumnIndex(cell.X))) {
+    // A row panel's one grid cell holds every column's filter cell: the one under the point counts.
+    Integer col = GridColToColumnIndex(cell.X);
+    TRect under;
+    if (IsFilterRowCell(cell.X, cell.Y) && DataCellUnder(cell, carFilter, TPoint(X, Y), col, under) &&
+        CanFilterColumn(col)) {
       HideInplaceEditor();
       if (CanFocus()) SetFocus();
-      ShowFilterEditor(GridColToColumnIndex(cell.X));
+      ShowFilterEditor(col);
       if (Button == mbLeft) PassPressToFilterEditor(X, Y);
       FLastMouseDownPos = ClientToScreen(TPoint(X, Y));
       FLastMouseDownTime = std::max<Cardinal>(GetMessageTime(), 1);

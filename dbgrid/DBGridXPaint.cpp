@@ -149,11 +149,8 @@ void TCustomDBGridX::LeavePaintedRecord() { RestoreActiveRow(); }
 void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX Kind, Integer DataRow, TRect R,
                                        TGridDrawState State) {
   switch (Kind) {
-    case carTitle: PaintRowPanelTitle(ACol, ARow, R, State); break;
-    case carFilter:
-      Canvas()->Brush()->SetColor(FColumnDefValues->Title()->Color());
-      Canvas()->FillRect(R);
-      break;
+    case carTitle:
+    case carFilter: PaintRowPanelTitle(ACol, ARow, R, State); break;
     case carData:
       if (TGroupDataTreeNodeX* node = GroupNodeAtRow(ARow); node && node->IsGroupNode) PaintGroupRow(0, R, State, node);
       else PaintRowPanelData(ACol, ARow, DataRow, R, State);

@@ -1,5 +1,6 @@
-// Painting of row-panel cells: the title, data and footer rows each lay their columns out in
-// the panel's rectangles, with lines between them, and hand every column to its cell painter.
+// Painting of row-panel cells: the title, filter, data and footer rows each lay their columns
+// out in the panel's rectangles, with lines between them, and hand every column to its cell
+// painter.
 #include "dbgrid/DBGridX.h"
 #include "grid/PaintHelpersX.h"
 
@@ -40,19 +41,24 @@ TGridDrawState PanelColumnState(TGridDrawState State, bool CurrentRow, bool Curr
 }
 }  // namespace
 
+// The filter row under the titles is laid out as the titles are: each column's filter cell
+// stands in the column's title rectangle, where presses and the filter editor find it.
 void TCustomDBGridX::PaintRowPanelTitle(Integer ACol, Integer ARow, TRect R, TGridDrawState State) {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetColor(FColumnDefValues->Title()->Color());
   canvas->FillRect(R);
+  Integer dataCol = 0, dataRow = 0;
+  const bool filterRow = GetCellType(ACol, ARow, dataCol, dataRow).RowKind == carFilter;
   const bool currentRow = ARow == Row();
   for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
     const TRect cell = PlacedRect(R, r.Left, r.Top, r.Width, r.Height);
     PaintPanelLines(canvas, cell, R, LineColors()->DarkLineColor());
-    PaintTitleCell(ACol, ARow, i, cell,
-                   PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect), IsFocusOwner(),
-                                    i == FHotPanelColumn));
+    const TGridDrawState state = PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect),
+                                                  IsFocusOwner(), i == FHotPanelColumn);
+    if (filterRow) PaintUnderTitleCell(ACol, ARow, i, cell, state);
+    else PaintTitleCell(ACol, ARow, i, cell, state);
   }
 }
 
