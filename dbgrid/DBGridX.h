@@ -1387,6 +1387,7 @@ private:
   // Whether column DataCol of the collection is the first visible one, which leads each data
   // row with the group bands, the tree lines and the expand button.
   bool IsFirstVisibleColumn(Integer DataCol) const;
+  bool IsFirstVisibleColumn(const TColumnX* Column) const;
   // The width of the group bands that lead data row DataRow: the whole group indent for a
   // record, the levels above its own for a group row.
   Integer GroupBandsWidthAt(Integer DataRow) const;

@@ -210,7 +210,7 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
         textRect.Right = DataCellButtonsLayout(column, Cell, R).Strip.Left;
         overButton = InCellButtonsStrip(column, Cell, R, cursorX);
       }
-      if (FVisibleColumns.Count() > 0 && FVisibleColumns[0] == column) textRect.Left += FirstColumnIndent(dataRow);
+      if (IsFirstVisibleColumn(column)) textRect.Left += FirstColumnIndent(dataRow);
       if (column->ImageList() && column->ShowImageAndText() && !listCell)
         textRect.Left += column->ImageList()->Width() + 5;
       const TAlignment alignment = listCell ? taLeftJustify : TAlignment(cellParams.Alignment);

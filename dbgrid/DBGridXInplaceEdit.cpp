@@ -286,7 +286,7 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
 bool TDBGridInplaceEdit::InTreeColumn() const {
   TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
-  return column && grid->TreeViewShown() && grid->FVisibleColumns.Count() > 0 && grid->FVisibleColumns[0] == column;
+  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column);
 }
 
 void TDBGridInplaceEdit::SetIme(TImeMode Mode, const String& Name) {

@@ -179,11 +179,11 @@ Integer TCustomDBGridX::StdRowHeightOf() {
 }
 
 Integer TCustomDBGridX::WidthFromGrid(const TColumnX* Column, Integer W) const {
-  return FVisibleColumns.Count() > 0 && FVisibleColumns[0] == Column ? W - FGroupIndentWidth : W;
+  return IsFirstVisibleColumn(Column) ? W - FGroupIndentWidth : W;
 }
 
 Integer TCustomDBGridX::WidthToGrid(const TColumnX* Column, Integer W) const {
-  return FVisibleColumns.Count() > 0 && FVisibleColumns[0] == Column ? W + FGroupIndentWidth : W;
+  return IsFirstVisibleColumn(Column) ? W + FGroupIndentWidth : W;
 }
 
 Integer TCustomDBGridX::UnderTitleRowCount() const {

@@ -53,8 +53,11 @@ bool TCustomDBGridX::PaintsFocusFrames() const { return FDefaultDrawing && !Desi
 bool TCustomDBGridX::DrawsFocusRect() { return PaintsFocusFrames() && FOptions.Contains(dgRowSelect); }
 
 bool TCustomDBGridX::IsFirstVisibleColumn(Integer DataCol) const {
-  return FVisibleColumns.Count() > 0 && DataCol >= 0 && DataCol < FColumns->Count() &&
-         FColumns->Items(DataCol) == FVisibleColumns[0];
+  return DataCol >= 0 && DataCol < FColumns->Count() && IsFirstVisibleColumn(FColumns->Items(DataCol));
+}
+
+bool TCustomDBGridX::IsFirstVisibleColumn(const TColumnX* Column) const {
+  return Column && FVisibleColumns.Count() > 0 && FVisibleColumns[0] == Column;
 }
 
 void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect R) {

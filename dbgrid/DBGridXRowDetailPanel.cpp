@@ -285,7 +285,7 @@ bool TCustomDBGridX::RowHasDetailPanel(Integer DataRow) {
 }
 
 bool TCustomDBGridX::DetailButtonInCell(Integer LayoutX, TColumnX* Column, Integer DataRow) {
-  if (FVisibleColumns.Count() == 0 || Column != FVisibleColumns[0]) return false;
+  if (!IsFirstVisibleColumn(Column)) return false;
   // The button stands where the row's own indents end, as it is painted.
   const Integer start = FirstColumnIndent(DataRow) - DetailButtonWidth;
   return LayoutX >= start && LayoutX < start + DetailButtonWidth && RowHasDetailPanel(DataRow);
@@ -325,7 +325,7 @@ void TCustomDBGridX::SkipAtColumnStart(TRect& R, Integer Width) const {
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
-    const bool firstVisible = FVisibleColumns.Count() > 0 && FRowPanelColumn == FVisibleColumns[0]->Index();
+    const bool firstVisible = IsFirstVisibleColumn(FRowPanelColumn);
     if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
     return;
   }
@@ -334,8 +334,7 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
   if (FDataGrouping->IsGroupingWorking() && firstVisible) SkipAtColumnStart(R, FGroupIndentWidth);
   if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
-  if (FRowDetailPanel->Shown() && ARow == Row())
-    R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow)));
+  R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow)));
 }
 
 void TCustomDBGridX::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {

@@ -28,7 +28,7 @@ Integer TColumnX::NeededRowHeight() const {
   Integer room = TextRoom;
   if (AlwaysShowEditButton()) room += EditButtonsWidth();
   // The group indent lies outside the column's width, the tree indent inside.
-  if (grid->FVisibleColumns.Count() > 0 && grid->FVisibleColumns[0] == this) room += grid->TreeNodeIndent();
+  if (grid->IsFirstVisibleColumn(this)) room += grid->TreeNodeIndent();
   if (ShowImageAndText() && ImageList()) room += ImageList()->Width() + TextRoom;
   TCanvas measure;
   measure.SetFont(Font());

@@ -122,11 +122,11 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
   Integer x = 0;
   if (FRowPanel->Active()) {
     TColumnX* column = PanelColumnUnder(cell, X, Y, false);
-    const std::optional<Integer> offset = column == FVisibleColumns[0] ? PanelIndentOffset(column, r, X) : std::nullopt;
+    const std::optional<Integer> offset = IsFirstVisibleColumn(column) ? PanelIndentOffset(column, r, X) : std::nullopt;
     if (!offset) return false;
     x = *offset;
   } else {
-    if (FColumns->Items(dataCol) != FVisibleColumns[0]) return false;
+    if (!IsFirstVisibleColumn(dataCol)) return false;
     x = FromCellStart(r, X);
   }
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
