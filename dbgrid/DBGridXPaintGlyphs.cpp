@@ -8,6 +8,7 @@
 #include "grid/ButtonFacesX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/ui/DrawingRoutines.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QPainter>
 
 void TDBGridXIndicatorTitle::SetShowDropDownSign(bool Value) {
@@ -88,15 +89,20 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
                                      const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace) {
   QPainter* painter = Canvas()->Handle();
   if (!painter || ButtonRect.IsEmpty()) return;
+  const TUnmirroredCanvas unmirrored(Canvas(), GridClientWidth());
+  const TRect placed = unmirrored.Place(ButtonRect);
+  // Only a faded face needs a picture of its own to blend; an opaque one is painted in place.
+  if (Transparency <= 0) {
+    const Integer saved = Canvas()->SaveState();
+    TScopeGuard restore([&] { Canvas()->RestoreState(saved); });
+    PaintFace(Canvas(), placed);
+    return;
+  }
   TBitmap face(ButtonRect.Width(), ButtonRect.Height());
   PaintFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()));
   // A faded face shows the cell's colour through it, not what was painted there before.
-  if (Transparency > 0) {
-    Canvas()->Brush()->SetColor(Color);
-    Canvas()->FillRect(ButtonRect);
-  }
-  const TUnmirroredCanvas unmirrored(Canvas(), GridClientWidth());
-  const TRect placed = unmirrored.Place(ButtonRect);
+  Canvas()->Brush()->SetColor(Color);
+  Canvas()->FillRect(ButtonRect);
   painter->save();
   painter->setOpacity(((100 - Transparency) * 255 / 100) / 255.0);
   painter->drawImage(QPoint(placed.Left, placed.Top), face.Image());
