@@ -86,8 +86,7 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
 
 void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
                                      const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace) {
-  QPainter* painter = Canvas()->Handle();
-  if (!painter || ButtonRect.IsEmpty()) return;
+  if (!Canvas()->Handle() || ButtonRect.IsEmpty()) return;
   TBitmap face(ButtonRect.Width(), ButtonRect.Height());
   PaintFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()));
   // A faded face shows the cell's colour through it, not what was painted there before.
@@ -97,6 +96,8 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
   }
   const TUnmirroredCanvas unmirrored(Canvas(), GridClientWidth());
   const TRect placed = unmirrored.Place(ButtonRect);
+  // The painter takes on the unmirrored canvas's state only when it is asked for again.
+  QPainter* painter = Canvas()->Handle();
   painter->save();
   painter->setOpacity(((100 - Transparency) * 255 / 100) / 255.0);
   painter->drawImage(QPoint(placed.Left, placed.Top), face.Image());

@@ -800,9 +800,7 @@ TEST(RowModes, ARowPanelsFilterCellsArePaintedWherePressesAndTheEditorFindThem) 
             }
           EXPECT_EQ(blue > 10, i == 2) << where << ": only the typed condition shows";
           EXPECT_GT(plain, text.Width() * cell.Height() / 2) << where << ": the filter cell's tint fills it";
-          if (!rtl) {
-            EXPECT_GT(others, 10) << where << ": the drop-down button";
-          }
+          EXPECT_GT(others, 10) << where << ": the drop-down button";
           const Integer beyond = rtl ? cell.Left - 1 : cell.Right;
           EXPECT_NE(QColorToColor(image.pixelColor(beyond, (cell.Top + cell.Bottom) / 2)), tinted)
               << where << ": the cell ends at its rectangle";
