@@ -805,6 +805,11 @@ TEST(RowModes, ARowPanelsFilterCellsArePaintedWherePressesAndTheEditorFindThem) 
           EXPECT_NE(QColorToColor(image.pixelColor(beyond, (cell.Top + cell.Bottom) / 2)), tinted)
               << where << ": the cell ends at its rectangle";
         }
+        // The pointer just inside a filter cell's reading start, where a data row's group bands stand.
+        g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+        const TRect second = cellOf(1);
+        g.Send(WM_MOUSEMOVE, TPoint(rtl ? second.Right - 3 : second.Left + 2, (second.Top + second.Bottom) / 2));
+        EXPECT_EQ(g.Grid->HotPanelColumn(), 1) << what << ": the hot filter cell";
       }
 }
 
