@@ -87,8 +87,7 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
 
 void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
                                      const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace) {
-  QPainter* painter = Canvas()->Handle();
-  if (!painter || ButtonRect.IsEmpty()) return;
+  if (!Canvas()->Handle() || ButtonRect.IsEmpty()) return;
   const TUnmirroredCanvas unmirrored(Canvas(), GridClientWidth());
   const TRect placed = unmirrored.Place(ButtonRect);
   // Only a faded face needs a picture of its own to blend; an opaque one is painted in place.
@@ -102,7 +101,9 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
   PaintFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()));
   // A faded face shows the cell's colour through it, not what was painted there before.
   Canvas()->Brush()->SetColor(Color);
-  Canvas()->FillRect(ButtonRect);
+  Canvas()->FillRect(placed);
+  // The painter takes on the unmirrored canvas's state only when it is asked for again.
+  QPainter* painter = Canvas()->Handle();
   painter->save();
   painter->setOpacity(((100 - Transparency) * 255 / 100) / 255.0);
   painter->drawImage(QPoint(placed.Left, placed.Top), face.Image());

@@ -230,15 +230,7 @@ bool TCustomDBGridX::DataCellUnder(TGridCoord Cell, TCellAreaRowX Kind, TPoint P
 
 TRect TCustomDBGridX::ColumnCellRect(Integer DataCol, Integer ARow) {
   if (!FRowPanel->Active()) return CellRect(ColumnToGridCol(DataCol), ARow);
-  TRect rect = PanelColumnRect(FIndicatorColCount, ARow, DataCol);
-  Integer dataCol = 0, dataRow = 0;
-  if (GetCellType(FIndicatorColCount, ARow, dataCol, dataRow).RowKind == carFilter) {
-    // The filter row is one line: the panel cell's width placed in it.
-    const TRect row = CellRect(FIndicatorColCount, ARow);
-    rect.Top = row.Top;
-    rect.Bottom = row.Bottom;
-  }
-  return rect;
+  return PanelColumnRect(FIndicatorColCount, ARow, DataCol);
 }
 
 bool TCustomDBGridX::CellInCurrentColumn(Integer ACol, Integer DataCol) const {

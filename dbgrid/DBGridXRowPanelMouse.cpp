@@ -181,11 +181,12 @@ bool TCustomDBGridX::UpdatePanelHot(TGridCoord Hot, Integer X, Integer Y) {
   Integer dataCol = -1, dataRow = -1;
   const bool inPanel = Hot.X == ColumnToGridCol(0) && Hot.Y >= 0 && Hot.Y < FullRowCount();
   const TCellAreaRowX kind = inPanel ? GetCellType(Hot.X, Hot.Y, dataCol, dataRow).RowKind : carFooter;
-  if (kind != carTitle && kind != carData) {
+  if (kind != carTitle && kind != carFilter && kind != carData) {
     FHotPanelColumn = -1;
     return false;
   }
-  TColumnX* column = PanelColumnUnder(Hot, X, Y, kind == carTitle);
+  // Only the data rows' cells stand after the group bands, as they are painted and pressed.
+  TColumnX* column = PanelColumnUnder(Hot, X, Y, kind != carData);
   const Integer index = column ? column->Index() : -1;
   TRect button;
   const bool onFilterButton = column && kind == carTitle && FSTFilter->Visible() &&

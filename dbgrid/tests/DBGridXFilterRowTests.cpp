@@ -299,40 +299,47 @@ TEST(DBGridXFilterRow, ValuesAsEditTextQuotesWhatWouldReadBackOtherwise) {
 }
 
 TEST(DBGridXFilterRow, FilterCellsShowTheirConditionInBlueBesideAFaintButton) {
-  TFilterRowForm f;
-  f.Filter(2)->SetFilterText(QStringLiteral("> 1500"));
-  const Integer row = f.Grid->HeaderRowCount() - 1;
-  auto textPart = [&](Integer Index) {
-    TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(Index), row);
-    r.Right -= GetSystemMetrics(SM_CXVSCROLL);
-    return r;
-  };
-  // Text pixels: blue clearly above the other channels.
-  auto bluePixels = [](const QImage& Image, const TRect& R) {
-    Integer count = 0;
-    for (Integer y = R.Top; y < R.Bottom; ++y)
-      for (Integer x = R.Left; x < R.Right; ++x) {
-        const QColor c = Image.pixelColor(x, y);
-        if (c.blue() - std::max(c.red(), c.green()) > 80) ++count;
-      }
-    return count;
-  };
-  const QImage image = f.Grab();
-  EXPECT_GT(bluePixels(image, textPart(2)), 10) << "the condition's text";
-  EXPECT_EQ(bluePixels(image, textPart(1)), 0) << "no condition, no text";
-  const TRect empty = textPart(1);
-  const TColor tinted = ColorToRGB(BlendColors(clWindow, clBtnFace, 8));
-  EXPECT_EQ(QColorToColor(image.pixelColor(empty.Left + 3, empty.Top + empty.Height() / 2)), tinted);
-  EXPECT_NE(tinted, ColorToRGB(clWindow));
-  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), row);
-  bool buttonDrawn = false;
-  for (Integer x = empty.Right; x < cell.Right && !buttonDrawn; ++x)
-    for (Integer y = cell.Top; y < cell.Bottom && !buttonDrawn; ++y)
-      buttonDrawn = QColorToColor(image.pixelColor(x, y)) != tinted;
-  EXPECT_TRUE(buttonDrawn) << "the drop-down button at the cell's right end";
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = bidi == bdRightToLeft;
+    const std::string what = rtl ? "rtl: " : "ltr: ";
+    TFilterRowForm f;
+    f.Grid->SetBiDiMode(bidi);
+    f.Filter(2)->SetFilterText(QStringLiteral("> 1500"));
+    const Integer row = f.Grid->HeaderRowCount() - 1;
+    // The button stands at the cell's end in the reading order.
+    auto textPart = [&](Integer Index) {
+      TRect r = f.Grid->CellRect(f.Grid->ColumnToGridCol(Index), row);
+      (rtl ? r.Left : r.Right) += rtl ? GetSystemMetrics(SM_CXVSCROLL) : -GetSystemMetrics(SM_CXVSCROLL);
+      return r;
+    };
+    // Text pixels: blue clearly above the other channels.
+    auto bluePixels = [](const QImage& Image, const TRect& R) {
+      Integer count = 0;
+      for (Integer y = R.Top; y < R.Bottom; ++y)
+        for (Integer x = R.Left; x < R.Right; ++x) {
+          const QColor c = Image.pixelColor(x, y);
+          if (c.blue() - std::max(c.red(), c.green()) > 80) ++count;
+        }
+      return count;
+    };
+    const QImage image = f.Grab();
+    EXPECT_GT(bluePixels(image, textPart(2)), 10) << what << "the condition's text";
+    EXPECT_EQ(bluePixels(image, textPart(1)), 0) << what << "no condition, no text";
+    const TRect empty = textPart(1);
+    const TColor tinted = ColorToRGB(BlendColors(clWindow, clBtnFace, 8));
+    EXPECT_EQ(QColorToColor(image.pixelColor((empty.Left + empty.Right) / 2, empty.Top + empty.Height() / 2)), tinted)
+        << what;
+    EXPECT_NE(tinted, ColorToRGB(clWindow));
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), row);
+    bool buttonDrawn = false;
+    for (Integer x = rtl ? cell.Left : empty.Right; x < (rtl ? empty.Left : cell.Right) && !buttonDrawn; ++x)
+      for (Integer y = cell.Top; y < cell.Bottom && !buttonDrawn; ++y)
+        buttonDrawn = QColorToColor(image.pixelColor(x, y)) != tinted;
+    EXPECT_TRUE(buttonDrawn) << what << "the drop-down button at the cell's end";
 
-  f.Grid->Columns()->Items(2)->SetFieldName(QString());
-  EXPECT_EQ(bluePixels(f.Grab(), textPart(2)), 0) << "a column without a field shows no condition";
+    f.Grid->Columns()->Items(2)->SetFieldName(QString());
+    EXPECT_EQ(bluePixels(f.Grab(), textPart(2)), 0) << what << "a column without a field shows no condition";
+  }
 }
 
 TEST(DBGridXFilterRow, APressOnAFilterCellPutsTheCaretWhereItWas) {

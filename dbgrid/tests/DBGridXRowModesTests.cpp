@@ -748,62 +748,69 @@ TEST(RowModes, TheFilterEditorAndTheTitleFilterListOpenOverTheColumnsOwnCell) {
 // its drop-down button once the editor has closed; in either reading order, grouped or not.
 TEST(RowModes, ARowPanelsFilterCellsArePaintedWherePressesAndTheEditorFindThem) {
   for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped})
-    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      const bool rtl = bidi == bdRightToLeft;
-      const std::string what = std::string(RowModeName(mode)) + (rtl ? ", rtl" : ", ltr");
-      TRowModeGrid g(mode);
-      g.Grid->SetBiDiMode(bidi);
-      g.Grid->RowPanel()->SetActive(true);
-      g.Grid->STFilter()->SetVisible(true);
-      TColumnX* id = g.Grid->Columns()->Items(0);
-      id->SetIndex(2);
-      QApplication::processEvents();
-      const Integer row = g.Grid->HeaderRowCount() - 1;
-      const auto cellOf = [&](Integer Index) {
-        return g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), row, Index);
-      };
-      ASSERT_EQ(id->Index(), 2) << what;
-      const TRect last = cellOf(2);
-      g.Click(TPoint((last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2));
-      ASSERT_TRUE(g.Grid->FilterEditMode()) << what;
-      EXPECT_EQ(g.Grid->FilterCol(), 2) << what;
-      EXPECT_EQ(g.Grid->FilterEditor()->BoundsRect(), TRect(last.Left + 1, last.Top, last.Right, last.Bottom)) << what;
-      for (const QChar c : QStringLiteral("> 35")) {
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &key);
-      }
-      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-      QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &down);
-      ASSERT_FALSE(g.Grid->FilterEditMode()) << what;
-
-      const QImage image = GrabClient(g.Grid);
-      const TColor tinted = ColorToRGB(BlendColors(clWindow, g.Grid->FixedColor(), 8));
-      const Integer button = GetSystemMetrics(SM_CXVSCROLL);
-      for (Integer i = 0; i < 3; ++i) {
-        const std::string where = what + ", column " + std::to_string(i);
-        const TRect cell = cellOf(i);
-        // The button stands at the cell's end in the reading order.
-        TRect text = cell;
-        (rtl ? text.Left : text.Right) += rtl ? button : -button;
-        Integer blue = 0, plain = 0, others = 0;
-        for (Integer y = cell.Top; y < cell.Bottom; ++y)
-          for (Integer x = cell.Left; x < cell.Right; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const bool inText = x >= text.Left && x < text.Right;
-            if (inText && c.blue() - std::max(c.red(), c.green()) > 80) ++blue;
-            else if (QColorToColor(c) == tinted) ++plain;
-            else if (!inText) ++others;
-          }
-        EXPECT_EQ(blue > 10, i == 2) << where << ": only the typed condition shows";
-        EXPECT_GT(plain, text.Width() * cell.Height() / 2) << where << ": the filter cell's tint fills it";
-        if (!rtl) {
-          EXPECT_GT(others, 10) << where << ": the drop-down button";
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (const bool twoLines : {false, true}) {
+        const bool rtl = bidi == bdRightToLeft;
+        const std::string what =
+            std::string(RowModeName(mode)) + (rtl ? ", rtl" : ", ltr") + (twoLines ? ", two lines" : "");
+        TRowModeGrid g(mode);
+        g.Grid->SetBiDiMode(bidi);
+        g.Grid->RowPanel()->SetActive(true);
+        g.Grid->STFilter()->SetVisible(true);
+        TColumnX* id = g.Grid->Columns()->Items(0);
+        id->SetIndex(2);
+        // A column on a line of its own makes the filter row as high as the panel.
+        if (twoLines) g.Grid->Columns()->Items(0)->SetInRowLinePos(1);
+        QApplication::processEvents();
+        const Integer row = g.Grid->HeaderRowCount() - 1;
+        const auto cellOf = [&](Integer Index) {
+          return g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), row, Index);
+        };
+        ASSERT_EQ(id->Index(), 2) << what;
+        const TRect last = cellOf(2);
+        g.Click(TPoint((last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2));
+        ASSERT_TRUE(g.Grid->FilterEditMode()) << what;
+        EXPECT_EQ(g.Grid->FilterCol(), 2) << what;
+        EXPECT_EQ(g.Grid->FilterEditor()->BoundsRect(), TRect(last.Left + 1, last.Top, last.Right, last.Bottom)) << what;
+        for (const QChar c : QStringLiteral("> 35")) {
+          QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+          QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &key);
         }
-        const Integer beyond = rtl ? cell.Left - 1 : cell.Right;
-        EXPECT_NE(QColorToColor(image.pixelColor(beyond, (cell.Top + cell.Bottom) / 2)), tinted)
-            << where << ": the cell ends at its rectangle";
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(g.Grid->FilterEditor()->Handle(), &down);
+        ASSERT_FALSE(g.Grid->FilterEditMode()) << what;
+
+        const QImage image = GrabClient(g.Grid);
+        const TColor tinted = ColorToRGB(BlendColors(clWindow, g.Grid->FixedColor(), 8));
+        const Integer button = GetSystemMetrics(SM_CXVSCROLL);
+        for (Integer i = 0; i < 3; ++i) {
+          const std::string where = what + ", column " + std::to_string(i);
+          const TRect cell = cellOf(i);
+          // The button stands at the cell's end in the reading order.
+          TRect text = cell;
+          (rtl ? text.Left : text.Right) += rtl ? button : -button;
+          Integer blue = 0, plain = 0, others = 0;
+          for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x) {
+              const QColor c = image.pixelColor(x, y);
+              const bool inText = x >= text.Left && x < text.Right;
+              if (inText && c.blue() - std::max(c.red(), c.green()) > 80) ++blue;
+              else if (QColorToColor(c) == tinted) ++plain;
+              else if (!inText) ++others;
+            }
+          EXPECT_EQ(blue > 10, i == 2) << where << ": only the typed condition shows";
+          EXPECT_GT(plain, text.Width() * cell.Height() / 2) << where << ": the filter cell's tint fills it";
+          EXPECT_GT(others, 10) << where << ": the drop-down button";
+          const Integer beyond = rtl ? cell.Left - 1 : cell.Right;
+          EXPECT_NE(QColorToColor(image.pixelColor(beyond, (cell.Top + cell.Bottom) / 2)), tinted)
+              << where << ": the cell ends at its rectangle";
+        }
+        // The pointer just inside a filter cell's reading start, where a data row's group bands stand.
+        g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+        const TRect second = cellOf(1);
+        g.Send(WM_MOUSEMOVE, TPoint(rtl ? second.Right - 3 : second.Left + 2, (second.Top + second.Bottom) / 2));
+        EXPECT_EQ(g.Grid->HotPanelColumn(), 1) << what << ": the hot filter cell";
       }
-    }
 }
 
 TEST(RowModes, DownInTheFilterRowGoesToTheRecordOfTheFirstRowInView) {
