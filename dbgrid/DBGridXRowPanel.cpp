@@ -1,6 +1,7 @@
 // The row panel: every record in one cell per row, its columns laid out inside like a small
 // form, line by line from left to right.
 #include "dbgrid/DBGridX.h"
+#include "platform/rtl/SysUtils.h"
 #include <algorithm>
 
 void TColumnX::SetInRowLinePos(Integer Value) {
@@ -68,21 +69,10 @@ void TCustomDBGridX::LayoutRowPanel() {
 }
 
 namespace {
-// Value × New / Old to the nearest whole number, halves to the even one, worked in whole
-// numbers: a floating-point ratio can land an exact half just below it.
+// Value × New / Old to the nearest whole number, halves to the even one. The quotient of two
+// whole numbers is exact in the extended type wherever it is a half, so no half is lost.
 Integer ScaledRounded(Integer Value, Integer New, Integer Old) {
-  long long numerator = (long long)Value * New, denominator = Old;
-  if (denominator < 0) {
-    numerator = -numerator;
-    denominator = -denominator;
-  }
-  long long quotient = numerator / denominator, remainder = numerator % denominator;
-  if (remainder < 0) {
-    --quotient;
-    remainder += denominator;
-  }
-  if (2 * remainder > denominator || (2 * remainder == denominator && quotient % 2 != 0)) ++quotient;
-  return Integer(quotient);
+  return Integer(Round(Extended(Value) * New / Old));
 }
 }  // namespace
 
