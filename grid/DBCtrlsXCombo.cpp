@@ -4,6 +4,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/EventSource.h"
 #include "platform/rtl/SysUtils.h"
+#include <utility>
 
 TCustomDBComboBoxX::TCustomDBComboBoxX(TComponent* AOwner)
     : TCustomDBEditX(AOwner),
@@ -197,8 +198,11 @@ void TCustomDBComboBoxX::Change() {
   if (FKeyMode) return;
   SyncItemIndex();
   if (FPendingKey.isNull()) return;
-  const QChar key = FPendingKey;
-  FPendingKey = QChar();
+  const QChar key = std::exchange(FPendingKey, QChar());
+  // Taken by the window, the character stands where it was typed. A change that does not show
+  // it there is no typing: the window refused the character (the box full or read-only) and
+  // this change came later, from code or the field, and completes nothing.
+  if (EditText().mid(FPendingCaret, 1) != key) return;
   CompleteAfterTyping(key, FPendingCaret);
 }
 
@@ -360,9 +364,10 @@ void TCustomDBComboBoxX::Dispatch(TMessage& Message) {
   if (FKeyMode && Message.Msg == WM_LBUTTONDOWN && PtInRect(TextAreaRect(), LParamToPoint(Message.LParam)) &&
       CanUseButtons() && !DroppedDown()) {
     // A press on the text of a key-mode box opens its list, as the button does; the item's
-    // image beside it is no text.
-    TCustomDBEditX::Dispatch(Message);
+    // image beside it is no text. The box takes the focus before the press is handled, as a
+    // window does on its own press, so the press keeps the mouse for a drag into the list.
     if (CanFocus()) SetFocus();
+    TCustomDBEditX::Dispatch(Message);
     OpenDropDown();
     SetNoClickCloseUp(true);
     return;

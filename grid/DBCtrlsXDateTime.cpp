@@ -281,8 +281,8 @@ void TCustomDBDateTimeEditX::StepByUser(bool Up) { StepElement(Up); }
 
 void TCustomDBDateTimeEditX::ButtonMouseMoved(TObject* Sender, TShiftState, Integer X, Integer Y) {
   auto* button = dynamic_cast<TControl*>(Sender);
-  if (!FCalendarOpen || !button || GetCaptureControl() != button) return;
-  // Dragging from the pressed button into the calendar carries the press over to it.
+  if (!FCalendarOpen || !button || button != ButtonControl(0) || GetCaptureControl() != button) return;
+  // Dragging from the pressed calendar button into the calendar carries the press over to it.
   const TPoint p = FCalendar->ScreenToClient(button->ClientToScreen(TPoint(X, Y)));
   if (!PtInRect(FCalendar->ClientRect(), p)) return;
   button->Perform(WM_CANCELMODE);

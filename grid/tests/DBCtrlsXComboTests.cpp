@@ -56,6 +56,27 @@ TEST(DBComboBoxX, TypingCompletesToTheFirstMatchingItem) {
   EXPECT_EQ(combo->EditText(), "1.") << "a full stop is typed, not completed";
 }
 
+TEST(DBComboBoxX, ACharacterTheBoxDidNotTakeCompletesNoLaterChange) {
+  // Typed into a full or read-only box, the character changes nothing; the text set after it
+  // stays as it is set.
+  struct Case { const char* name; std::function<void(TDBComboBoxX*)> before, after; };
+  const Case cases[] = {
+      {"full", [](TDBComboBoxX* c) { c->SetText("x"); c->SetMaxLength(1); c->SetSelStart(1); },
+       [](TDBComboBoxX* c) { c->SetMaxLength(0); }},
+      {"read-only", [](TDBComboBoxX* c) { c->SetReadOnly(true); }, [](TDBComboBoxX* c) { c->SetReadOnly(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    TDBComboBoxX* combo = UnboundCombo(f, {"abc", "xyz"});
+    c.before(combo);
+    dbedits::Type(combo, "q");
+    c.after(combo);
+    combo->SetText("a");
+    EXPECT_EQ(combo->EditText(), "a");
+  }
+}
+
 TEST(DBComboBoxX, KeyModeShowsTheItemOfTheFieldsKeyAndStoresTheKey) {
   TPayTableForm f;
   auto* combo = f.Place<TDBComboBoxX>("flag");
@@ -486,12 +507,16 @@ TEST(DBComboBoxX, TheConfirmingHandlerCanTurnAnAcceptedCloseUpDown) {
 
 TEST(DBComboBoxX, APressDraggedIntoTheOpenListChoosesTheItemWhereItComesUp) {
   // From the arrow of a plain box, and from the text of a key-mode box, which opens on a press.
-  struct Case { const char* name; bool keyMode; };
-  for (const Case& c : {Case{"arrow", false}, Case{"key-mode text", true}}) {
+  // A key-mode box pressed while another control has the focus takes the focus with the press.
+  struct Case { const char* name; bool keyMode; bool focusElsewhere; };
+  for (const Case& c : {Case{"arrow", false, false}, Case{"key-mode text", true, false},
+                        Case{"key-mode text, unfocused", true, true}}) {
     SCOPED_TRACE(c.name);
     TPayTableForm f;
     TDBComboBoxX* combo = c.keyMode ? UnboundCombo(f, {"Yes", "No", "Maybe"}, {"Y", "N", "M"})
                                     : UnboundCombo(f, {"Yes", "No", "Maybe"});
+    if (c.focusElsewhere) UnboundCombo(f, {});
+    ASSERT_EQ(combo->Focused(), !c.focusElsewhere);
     const TPoint pressed = c.keyMode ? TPoint(5, 5) : dbedits::MiddleOf(combo->ButtonControl(0));
     SetCursorPos(combo->ClientToScreen(pressed));
     dbedits::MouseEvent(combo, QEvent::MouseMove, pressed, Qt::NoButton, Qt::NoButton);

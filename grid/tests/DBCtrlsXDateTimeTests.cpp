@@ -282,6 +282,28 @@ TEST(DBDateTimeEditX, DraggingFromTheButtonIntoTheCalendarPicksTheDayWhereTheMou
   EXPECT_EQ(edit->EditText(), "2026-03-20");
 }
 
+TEST(DBDateTimeEditX, OnlyADragFromTheCalendarsOwnButtonIsCarriedIntoTheCalendar) {
+  TPayTableForm f;
+  auto* edit = f.Place<TDBDateTimeEditX>("day");
+  edit->EditButtons()->Add();
+  edit->SetFocus();
+  const TPoint mainButton = dbedits::MiddleOf(edit->ButtonControl(0));
+  dbedits::MouseEvent(edit, QEvent::MouseButtonPress, mainButton);
+  dbedits::MouseEvent(edit, QEvent::MouseButtonRelease, mainButton, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(edit->CalendarOpen());
+  TEditButtonControlX* extra = edit->ButtonControl(1);
+  ASSERT_NE(extra, nullptr);
+  dbedits::MouseEvent(edit, QEvent::MouseButtonPress, dbedits::MiddleOf(extra));
+  ASSERT_EQ(GetCaptureControl(), extra);
+  ASSERT_TRUE(edit->CalendarOpen());
+  QWidget* calendar = edit->CalendarPopup()->CalendarWidget();
+  const QPoint screen = calendar->mapToGlobal(calendar->rect().center());
+  dbedits::MouseEvent(edit, QEvent::MouseMove, edit->ScreenToClient(TPoint(screen.x(), screen.y())), Qt::NoButton,
+                      Qt::LeftButton);
+  EXPECT_EQ(GetCaptureControl(), extra) << "the other button keeps its press";
+  EXPECT_EQ(edit->EditText(), "2026-03-14");
+}
+
 TEST(DBDateTimeEditX, OnKeyPressSeesATypedSeparatorBeforeItSelectsTheNextElement) {
   struct Case {
     const char* name;
