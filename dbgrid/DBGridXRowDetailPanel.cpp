@@ -52,7 +52,9 @@ void TRowDetailPanelX::SetActive(bool Value) {
   if (!FGrid) return;
   const TComponentState state = FGrid->ComponentState();
   if (Value && state.Contains(csDesigning) && !state.Contains(csLoading)) FShown = true;
-  if (!Value) FShown = false;
+  // Switched off, an open panel closes as the user closes it: the handler may refuse, and the
+  // grid scrolls back from where opening it took the grid.
+  if (!Value) SetShown(false);
   FGrid->PlaceDetailPanel();
   FGrid->RequestLayout();
 }

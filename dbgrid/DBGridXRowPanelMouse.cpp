@@ -350,7 +350,8 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
   }
 
   // The frame follows the pointer; run off the panel's visible part, it scrolls the grid by
-  // half a step, and keeps scrolling on the timer while the pointer stands still.
+  // half a step, and keeps scrolling on the timer while the pointer stands still. Right to
+  // left, the panel goes on beyond the left edge.
   const TRect frame(X + FDragOffset.X, Y + FDragOffset.Y, X + FDragOffset.X + FDragFrame.Width(),
                     Y + FDragOffset.Y + FDragFrame.Height());
   const bool moved = !(frame.TopLeft() == FDragFrame.TopLeft());
@@ -358,6 +359,7 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
   Integer direction = 0;
   if (frame.Left < title.Left && (frame.Left < FDragFrame.Left || repeating)) direction = -1;
   else if (frame.Right > title.Right && (frame.Left > FDragFrame.Left || repeating)) direction = 1;
+  if (RightToLeft()) direction = -direction;
   FDragFrame = frame;
   const Integer before = LeftColOffset();
   if (direction != 0) ScrollByPixels(direction * std::max<Integer>(GetHorzScrollStep() / 2, 1), 0);
@@ -372,14 +374,14 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
 void TCustomDBGridX::DrawTitleDragFeedback(bool ShowLine) {
   if (!HandleAllocated()) return;
   if (ShowLine) {
+    // The mark stands on the line past the target column, or just before the panel for none.
     const TRect title = CellRect(ColumnToGridCol(0), 0);
-    const Integer panelLeft = title.Left - LeftColOffset();
-    Integer x = panelLeft - 1;
+    Integer layoutX = -1;
     if (FDragTargetCol >= 0 && FDragTargetCol < Integer(FRowPanelRects.size())) {
       const TRowPanelRectX& r = FRowPanelRects[size_t(FDragTargetCol)];
-      x = panelLeft + r.Left + r.Width;
+      layoutX = r.Left + r.Width;
     }
-    x = LayoutPointX(x);
+    const Integer x = PanelClientX(title, layoutX);
     const Integer top = title.Top + DefaultTitleRowHeight() * FDragTargetLine +
                         (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
     const Integer length = FPressedTitleDataCol >= 0 && FPressedTitleDataCol < Integer(FRowPanelRects.size())
@@ -390,11 +392,10 @@ void TCustomDBGridX::DrawTitleDragFeedback(bool ShowLine) {
     else mark->ShowMoveLine(this, TPoint(x, top), true, length);
     return;
   }
+  // The frame follows the pointer in client coordinates, already where it shows.
   TGridDragBoxX* box = GetGridDragBox();
-  Integer left = FDragFrame.Left;
-  if (RightToLeft()) left = GridClientWidth() - FDragFrame.Right;
-  if (box->IsShown()) box->MoveToPoint(this, TPoint(left, FDragFrame.Top));
-  else box->ShowAt(this, TPoint(left, FDragFrame.Top), FDragFrame.Width(), FDragFrame.Height());
+  if (box->IsShown()) box->MoveToPoint(this, FDragFrame.TopLeft());
+  else box->ShowAt(this, FDragFrame.TopLeft(), FDragFrame.Width(), FDragFrame.Height());
 }
 
 void TCustomDBGridX::HideTitleDragFeedback() {

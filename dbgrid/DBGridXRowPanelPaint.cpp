@@ -10,17 +10,15 @@ TRect PlacedRect(const TRect& Cell, Integer Left, Integer Top, Integer Width, In
   return TRect(Cell.Left + Left, Cell.Top + Top, Cell.Left + Left + Width, Cell.Top + Top + Height);
 }
 
-// The right and bottom lines of a column's rectangle where they lie inside the cell.
-void PaintPanelLines(TCanvas* Canvas, const TRect& R, const TRect& Cell, TColor Color) {
-  Canvas->Pen()->SetColor(Color);
-  if (R.Bottom < Cell.Bottom) {
-    Canvas->MoveTo(R.Left, R.Bottom);
-    Canvas->LineTo(R.Right + 1, R.Bottom);
-  }
-  if (R.Right < Cell.Right) {
-    Canvas->MoveTo(R.Right, R.Top);
-    Canvas->LineTo(R.Right, R.Bottom + 1);
-  }
+// The right and bottom lines of a column's rectangle where they lie inside the cell. They go
+// through the grid's lines, which a right-to-left grid's mirrored canvas puts beside the
+// column's pixels rather than on the first of them, where the column's text would cover them.
+void PaintPanelLines(TCustomDBGridX* Grid, const TRect& R, const TRect& Cell, TColor Color) {
+  Grid->Canvas()->Pen()->SetColor(Color);
+  std::vector<std::vector<TPoint>> lines;
+  if (R.Bottom < Cell.Bottom) lines.push_back({TPoint{R.Left, R.Bottom}, TPoint{R.Right + 1, R.Bottom}});
+  if (R.Right < Cell.Right) lines.push_back({TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom + 1}});
+  if (!lines.empty()) Grid->GridPolyPolyline(lines);
 }
 
 // The state a panel column is painted in: while the grid has the focus, the current row's
@@ -54,7 +52,7 @@ void TCustomDBGridX::PaintRowPanelTitle(Integer ACol, Integer ARow, TRect R, TGr
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
     const TRect cell = PlacedRect(R, r.Left, r.Top, r.Width, r.Height);
-    PaintPanelLines(canvas, cell, R, LineColors()->DarkLineColor());
+    PaintPanelLines(this, cell, R, LineColors()->DarkLineColor());
     const TGridDrawState state = PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect),
                                                   IsFocusOwner(), i == FHotPanelColumn);
     if (filterRow) PaintUnderTitleCell(ACol, ARow, i, cell, state);
@@ -78,7 +76,7 @@ void TCustomDBGridX::PaintRowPanelData(Integer ACol, Integer ARow, Integer DataR
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
     const TRect cell = PlacedRect(R, r.IndentedLeft, r.Top, r.Width, r.Height);
-    PaintPanelLines(canvas, cell, R, lineColor);
+    PaintPanelLines(this, cell, R, lineColor);
     const TGridDrawState state = PanelColumnState(State, currentRow, i == FRowPanelColumn, FOptions.Contains(dgRowSelect),
                                                   IsFocusOwner(), i == FHotPanelColumn);
     PaintDataCell(ACol, ARow, i, DataRow, cell, state);
@@ -93,7 +91,7 @@ void TCustomDBGridX::PaintRowPanelFooter(Integer ACol, Integer ARow, Integer Dat
     if (!FColumns->Items(i)->Visible()) continue;
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
     const TRect cell = PlacedRect(R, r.Left, r.Top, r.Width, r.Height);
-    PaintPanelLines(canvas, cell, R, LineColors()->BrightLineColor());
+    PaintPanelLines(this, cell, R, LineColors()->BrightLineColor());
     PaintFooterCell(ACol, ARow, i, DataRow, cell, State);
   }
 }

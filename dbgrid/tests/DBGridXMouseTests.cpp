@@ -257,6 +257,35 @@ TEST(DBGridXMouse, DraggingATitleMovesTheColumnWithoutATitleClick) {
   }
 }
 
+// A title moved over another shows the insertion mark on the line the column will drop at:
+// past the target moving on, before it moving back; right to left the line past a column is
+// at its left.
+TEST(DBGridXMouse, AMovedTitlesMarkStandsOnTheLineItDropsAtInEitherReadingOrder) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+    for (const bool onward : {true, false}) {
+      const bool rtl = bidi == bdRightToLeft;
+      const std::string where = std::string(rtl ? "rtl" : "ltr") + (onward ? ", onward" : ", back");
+      TGridForm f(500);
+      f.Bind();
+      f.Grid->SetBiDiMode(bidi);
+      QApplication::processEvents();
+      TMouse m{f.Grid};
+      const Integer from = onward ? 0 : 2, to = onward ? 2 : 0;
+      const TPoint start = m.Title(from), target = m.Title(to);
+      m.Send(WM_LBUTTONDOWN, start, MK_LBUTTON);
+      m.Send(WM_MOUSEMOVE, target, MK_LBUTTON);
+      ASSERT_EQ(f.Grid->GridState(), msColMoving) << where;
+      f.Grid->Perform(WM_TIMER, WPARAM(GridMoveTimerId), 0);
+      const TRect cell = f.Grid->CellRect(f.Grid->IndicatorColCount() + to, 0);
+      const Integer line = onward != rtl ? cell.Right : cell.Left - 1;
+      TGridMoveLineX* mark = GetGridMoveLine();
+      ASSERT_TRUE(mark->IsShown()) << where;
+      EXPECT_EQ(mark->Left() + 3, f.Grid->ClientToScreen(TPoint(line, 0)).X) << where;
+      m.Send(WM_LBUTTONUP, target);
+      EXPECT_FALSE(mark->IsShown()) << where;
+    }
+}
+
 TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   TGridForm f;
   f.Bind();

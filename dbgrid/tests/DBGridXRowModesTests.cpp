@@ -15,6 +15,7 @@
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <array>
 #include <set>
 
 namespace {
@@ -211,6 +212,54 @@ TEST(RowModes, ARowPanelTitlesToolTipAnswersThePointerOverTheTitleAsPainted) {
         }
       }
     }
+}
+
+// A row panel paints each column's title and text where a grid without the panel paints them in
+// the column's own cell, placed in the column's rectangle, and a line at the rectangle's end
+// parts it from the next column on its line; in either reading order, grouped or not.
+TEST(RowModes, ARowPanelsColumnsShowTheirTextsInTheirOwnRectanglesPartedByLines) {
+  using dbgridtest::BoundsOfInk;
+  using dbgridtest::PixelAt;
+  using dbgridtest::Rgb;
+  constexpr Integer shown = 33;
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = bidi == bdRightToLeft;
+    // Where each column's ink lies in a cell, from the cell's edges, in the title and in the
+    // row of a record that is not the current one.
+    const auto insets = [](const QImage& Image, const TRect& Cell) {
+      const TRect inside(Cell.Left + 2, Cell.Top + 2, Cell.Right - 2, Cell.Bottom - 2);
+      const TRect ink = BoundsOfInk(Image, inside, BackgroundOf(Image, Cell));
+      return std::array<Integer, 2>{ink.Left - Cell.Left, Cell.Right - ink.Right};
+    };
+    TRowModeGrid plain(TRowModeCase::Plain);
+    plain.Grid->SetBiDiMode(bidi);
+    plain.GoTo(30);
+    const Integer plainRow = plain.RowShowing(shown);
+    ASSERT_GE(plainRow, 0);
+    const QImage plainImage = GrabClient(plain.Grid);
+    for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Grouped}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->RowPanel()->SetActive(true);
+      g.GoTo(30);
+      const Integer row = g.RowShowing(shown);
+      ASSERT_GE(row, 0) << RowModeName(mode);
+      const QImage image = GrabClient(g.Grid);
+      for (const bool title : {true, false})
+        for (Integer i = 0; i < g.Grid->Columns()->Count(); ++i) {
+          const std::string where = std::string(RowModeName(mode)) + (rtl ? ", rtl, " : ", ltr, ") +
+                                    (title ? "title of " : "record of ") +
+                                    g.Grid->Columns()->Items(i)->FieldName().toStdString();
+          const TRect cell = g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), title ? 0 : row, i);
+          const TRect plainCell = plain.Grid->CellRect(plain.Grid->ColumnToGridCol(i), title ? 0 : plainRow);
+          EXPECT_EQ(insets(image, cell), insets(plainImage, plainCell)) << where;
+          if (i == g.Grid->Columns()->Count() - 1) continue;
+          const TColor line = title ? g.Grid->LineColors()->DarkLineColor() : g.Grid->LineColors()->BrightLineColor();
+          EXPECT_EQ(PixelAt(image, rtl ? cell.Left - 1 : cell.Right, (cell.Top + cell.Bottom) / 2), Rgb(line))
+              << where << ": the line at the column's end";
+        }
+    }
+  }
 }
 
 // A press on a row-panel column's end edge, in the title or a record's row, sizes that column,

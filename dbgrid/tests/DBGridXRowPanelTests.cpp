@@ -350,6 +350,44 @@ TEST(RowPanel, ATitleDragTargetsTheColumnWhoseEdgeThePointerPassed) {
   }
 }
 
+// While a panel title is dragged, the insertion mark stands on the line past the column the
+// title would follow (before the line's first column when it follows none), and the drag box
+// is the title where the pointer has carried it; in either reading order.
+TEST(RowPanel, ATitleDragShowsItsMarkAtTheDropEdgeAndItsBoxUnderThePointer) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = bidi == bdRightToLeft;
+    TTwoLinePanel f;
+    f.Grid->SetBiDiMode(bidi);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
+    QApplication::processEvents();
+    const TRect from = f.Rect("qty", 0), base = f.Rect("base", 0), bonus = f.Rect("bonus", 0);
+    const TPoint press = f.Mid(from);
+    const Integer y = bonus.Top + (press.Y - from.Top) + 1;
+    struct Case { const char* what; Integer x; Integer edge; };
+    for (const Case& c : {Case{"past bonus", rtl ? bonus.Left - 4 : bonus.Right + 3, rtl ? bonus.Left - 1 : bonus.Right},
+                          Case{"over base, the line's first column", f.Mid(base).X, rtl ? base.Right : base.Left - 1}}) {
+      const std::string where = std::string(rtl ? "rtl, " : "ltr, ") + c.what;
+      f.Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+      f.Send(WM_MOUSEMOVE, TPoint(press.X + 5, press.Y), MK_LBUTTON);
+      f.Send(WM_MOUSEMOVE, TPoint(c.x, y), MK_LBUTTON);
+      ASSERT_TRUE(f.Grid->PanelTitleDragging()) << where;
+      TGridMoveLineX* mark = GetGridMoveLine();
+      ASSERT_TRUE(mark->IsShown()) << where;
+      const TPoint edge = f.Grid->ClientToScreen(TPoint(c.edge, bonus.Top));
+      EXPECT_EQ(TPoint(mark->Left() + 3, mark->Top() + 4), edge) << where << ": the mark's line";
+      TGridDragBoxX* box = GetGridDragBox();
+      ASSERT_TRUE(box->IsShown()) << where;
+      const TPoint carried = f.Grid->ClientToScreen(TPoint(from.Left + c.x - press.X, from.Top + y - press.Y));
+      EXPECT_EQ(box->BoundsRect(), TRect(carried.X, carried.Y, carried.X + from.Width(), carried.Y + from.Height()))
+          << where << ": the box";
+      Word key = VK_ESCAPE;
+      f.Grid->KeyDown(key, TShiftState());
+      f.Send(WM_LBUTTONUP, press);
+      EXPECT_FALSE(mark->IsShown() || box->IsShown()) << where;
+    }
+  }
+}
+
 TEST(RowPanel, EscapeAbandonsATitleDrag) {
   TTwoLinePanel f;
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
@@ -368,28 +406,34 @@ TEST(RowPanel, EscapeAbandonsATitleDrag) {
   EXPECT_EQ(f.Order(), "qty:0 base:1 bonus:1 name:0");
 }
 
+// Right to left the panel's hidden part lies beyond the left edge.
 TEST(RowPanel, ATitleDraggedPastTheVisiblePartScrollsTheGridAndKeepsScrollingOnTheTimer) {
-  TGridForm f(200, 160);
-  Place(f, {{"qty", 0, 1, 120, true}, {"name", 0, 1, 120, true}});
-  f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
-  f.Grid->RowPanel()->SetActive(true);
-  QApplication::processEvents();
-  auto send = [&](Cardinal Msg, TPoint P, Word Keys) { f.Grid->Perform(Msg, Keys, PointToLParam(P)); };
-  const TRect qty = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), 0, 0);
-  const TPoint press((qty.Left + qty.Right) / 2, (qty.Top + qty.Bottom) / 2);
-  const TPoint nearRight(f.Grid->ClientWidth() - 6, press.Y);
-  send(WM_LBUTTONDOWN, press, MK_LBUTTON);
-  send(WM_MOUSEMOVE, TPoint(press.X + 5, press.Y), MK_LBUTTON);
-  ASSERT_EQ(f.Grid->LeftColOffset(), 0);
-  send(WM_MOUSEMOVE, nearRight, MK_LBUTTON);
-  const Integer scrolled = f.Grid->LeftColOffset();
-  EXPECT_GT(scrolled, 0) << "the frame ran off the right edge";
-  EXPECT_TRUE(f.Grid->AutoScrollRunning());
-  f.Grid->Perform(WM_TIMER, WPARAM(TCustomDBGridX::AutoScrollTimerId), 0);
-  EXPECT_GT(f.Grid->LeftColOffset(), scrolled) << "a tick with the pointer standing still scrolls on";
-  send(WM_LBUTTONUP, nearRight, 0);
-  EXPECT_FALSE(f.Grid->AutoScrollRunning());
-  EXPECT_FALSE(f.Grid->PanelTitleDragging());
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = bidi == bdRightToLeft;
+    const char* where = rtl ? "rtl" : "ltr";
+    TGridForm f(200, 160);
+    Place(f, {{"qty", 0, 1, 120, true}, {"name", 0, 1, 120, true}});
+    f.Grid->SetBiDiMode(bidi);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghColumnMove});
+    f.Grid->RowPanel()->SetActive(true);
+    QApplication::processEvents();
+    auto send = [&](Cardinal Msg, TPoint P, Word Keys) { f.Grid->Perform(Msg, Keys, PointToLParam(P)); };
+    const TRect qty = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), 0, 0);
+    const TPoint press((qty.Left + qty.Right) / 2, (qty.Top + qty.Bottom) / 2);
+    const TPoint nearEnd(rtl ? 6 : f.Grid->ClientWidth() - 6, press.Y);
+    send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    send(WM_MOUSEMOVE, TPoint(press.X + (rtl ? -5 : 5), press.Y), MK_LBUTTON);
+    ASSERT_EQ(f.Grid->LeftColOffset(), 0) << where;
+    send(WM_MOUSEMOVE, nearEnd, MK_LBUTTON);
+    const Integer scrolled = f.Grid->LeftColOffset();
+    EXPECT_GT(scrolled, 0) << where << ": the frame ran off the edge the panel goes on beyond";
+    EXPECT_TRUE(f.Grid->AutoScrollRunning()) << where;
+    f.Grid->Perform(WM_TIMER, WPARAM(TCustomDBGridX::AutoScrollTimerId), 0);
+    EXPECT_GT(f.Grid->LeftColOffset(), scrolled) << where << ": a tick with the pointer standing still scrolls on";
+    send(WM_LBUTTONUP, nearEnd, 0);
+    EXPECT_FALSE(f.Grid->AutoScrollRunning()) << where;
+    EXPECT_FALSE(f.Grid->PanelTitleDragging()) << where;
+  }
 }
 
 TEST(RowPanel, CellBordersSizeWidthsAndLineCounts) {

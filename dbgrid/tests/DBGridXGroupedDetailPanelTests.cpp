@@ -1,0 +1,172 @@
+// The row detail panel of a record inside groups, in a grid of group rows and in one that
+// shows a memory table's own rows until it is grouped: the bands of every level run on beside
+// the open panel and the open row is scrolled into view by its record's height. Switching the
+// panel off closes it as the user's closing does, in every way of showing rows.
+#include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
+#include "RowModeGrid.h"
+
+namespace {
+
+using dbgridtest::GrabClient;
+using dbgridtest::PixelAt;
+using dbgridtest::PressKey;
+using dbgridtest::Rgb;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+const TColor LevelColors[] = {clYellow, clAqua};
+
+// Groups the records by department and then by note (one group a department), each level in
+// a colour of its own; Configure sees the levels before the grouping starts.
+void GroupInTwoLevels(TRowModeGrid& G, const std::function<void(TGridDataGroupLevelX*)>& Configure = nullptr) {
+  TColumnX* note = G.Grid->Columns()->Add();
+  note->SetFieldName(QStringLiteral("note"));
+  note->SetWidth(60);
+  TGridDataGroupLevelsX* levels = G.Grid->DataGrouping()->GroupLevels();
+  G.Grid->DataGrouping()->SetActive(false);
+  if (levels->Count() == 0) levels->Add()->SetColumn(G.Grid->Columns()->Items(2));
+  levels->Add()->SetColumn(note);
+  for (Integer i = 0; i < levels->Count(); ++i) {
+    levels->Items(i)->SetColor(LevelColors[i]);
+    if (Configure) Configure(levels->Items(i));
+  }
+  G.Grid->DataGrouping()->SetActive(true);
+  for (Integer i = 0; i < levels->Count(); ++i) levels->Items(i)->ExpandAll();
+  QApplication::processEvents();
+}
+
+// A narrow panel, so that the cells beside it stay in view, opened with Ctrl+Down as a user
+// opens it.
+void OpenPanel(TRowModeGrid& G) {
+  G.Grid->RowDetailPanel()->SetActive(true);
+  G.Grid->RowDetailPanel()->SetWidth(10);
+  G.Grid->SetFocus();
+  PressKey(G.Grid, Qt::Key_Down, QString(), Qt::ControlModifier);
+  QApplication::processEvents();
+}
+
+// Page Down until the last row is current, as a user goes there in any way of showing rows.
+void GoToLastRow(TRowModeGrid& G) {
+  G.Grid->SetFocus();
+  for (Integer page = 0; page < 40 && G.Grid->Row() < G.Grid->RowCount() - 1; ++page)
+    PressKey(G.Grid, Qt::Key_PageDown);
+  QApplication::processEvents();
+}
+
+const TRowModeCase GroupedModes[] = {TRowModeCase::Grouped, TRowModeCase::MemTableRows};
+
+std::string CaseName(TRowModeCase Mode, TBiDiMode Bidi) {
+  return std::string(RowModeName(Mode)) + (Bidi == bdLeftToRight ? ", left to right" : ", right to left");
+}
+
+// A record belongs to the groups of every level: beside its open panel each level's band runs
+// on in its colour, as it does beside the record's own part.
+TEST(GroupedDetailPanel, EveryLevelsBandRunsOnBesideTheOpenPanel) {
+  for (TRowModeCase mode : GroupedModes)
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = CaseName(mode, bidi);
+      TRowModeGrid g(mode);
+      GroupInTwoLevels(g);
+      g.Grid->SetBiDiMode(bidi);
+      g.GoTo(5);
+      OpenPanel(g);
+      ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+      const TRect cell = g.Grid->CellRect(g.Grid->IndicatorColCount(), g.Grid->Row());
+      const Integer recordBottom = g.Grid->RowDetailPanelControl()->BoundsRect().Top;
+      ASSERT_GT(cell.Bottom, recordBottom + 20) << what << ": the row holds the panel";
+      const QImage image = GrabClient(g.Grid);
+      for (Integer level = 0; level < 2; ++level) {
+        const Integer offset = g.Grid->GroupIndentWidth() / 2 * level + 5;
+        const Integer x = g.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - offset : cell.Left + offset;
+        const std::string band = what + ", level " + std::to_string(level + 1);
+        EXPECT_EQ(PixelAt(image, x, cell.Top + 3), Rgb(LevelColors[level])) << band << ": beside the record";
+        EXPECT_EQ(PixelAt(image, x, (recordBottom + cell.Bottom) / 2), Rgb(LevelColors[level]))
+            << band << ": beside the panel";
+      }
+    }
+}
+
+// The panel opened on the last record scrolls the grid just far enough to show the whole open
+// row: the record's part measured as a record, whether records or group rows are the taller.
+TEST(GroupedDetailPanel, OpeningScrollsJustFarEnoughToShowTheWholeOpenRecordRow) {
+  struct Case {
+    const char* What;
+    Integer RecordHeight;
+    Integer GroupRowHeight;
+  };
+  const Case cases[] = {{"records taller than group rows", 40, 0}, {"group rows taller than records", 0, 45}};
+  for (TRowModeCase mode : GroupedModes)
+    for (const Case& c : cases) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + c.What;
+      TRowModeGrid g(mode);
+      if (c.RecordHeight > 0) g.Grid->OnGetRowHeight = [&](TObject*, Integer& Height) { Height = c.RecordHeight; };
+      GroupInTwoLevels(g, [&](TGridDataGroupLevelX* Level) { Level->SetRowHeight(c.GroupRowHeight); });
+      GoToLastRow(g);
+      QApplication::processEvents();
+      const Integer row = g.Grid->Row();
+      ASSERT_EQ(row, g.Grid->RowCount() - 1) << what << ": on the last row";
+      const Integer recordHeight = g.Grid->RowHeights(row);
+      Integer groupRow = row;
+      while (groupRow > 0 && !g.Grid->GroupNodeAtRow(groupRow)->IsGroupNode) --groupRow;
+      ASSERT_NE(recordHeight, g.Grid->RowHeights(groupRow)) << what << ": a group row's height differs from a record's";
+      g.Grid->RowDetailPanel()->SetHeight(70);
+      OpenPanel(g);
+      ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+      const TRect cell = g.Grid->CellRect(g.Grid->IndicatorColCount(), row);
+      const TRect panel = g.Grid->RowDetailPanelControl()->BoundsRect();
+      EXPECT_EQ(panel.Top, cell.Top + recordHeight) << what;
+      EXPECT_EQ(panel.Height(), 70) << what << ": the whole panel";
+      EXPECT_EQ(cell.Bottom, cell.Top + recordHeight + 70) << what;
+      EXPECT_LE(cell.Bottom, g.Grid->ClientHeight()) << what << ": the whole row shows";
+      EXPECT_GT(cell.Bottom + g.Grid->RowHeights(g.Grid->TopRow() - 1) + g.Grid->GridLineWidth(), g.Grid->ClientHeight())
+          << what << ": one row less scrolled would cut it";
+    }
+}
+
+// Switching the panel off while it is open closes it as a press on its button does: the hide
+// handler is asked, the grid scrolls back so that no empty space stays under the last row,
+// and the panel's control goes. A handler that refuses keeps the panel open, out of sight
+// while the panel is off.
+TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItAsTheUserDoes) {
+  for (TRowModeCase mode : dbgridtest::AllRowModes()) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    GoToLastRow(g);
+    ASSERT_EQ(g.Grid->Row(), g.Grid->RowCount() - 1) << what << ": on the last row";
+    const Integer lastPageTop = g.Grid->TopRow();
+    TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+    TRowDetailPanelControlX* control = g.Grid->RowDetailPanelControl();
+    Integer asked = 0;
+    bool allow = true;
+    g.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
+      ++asked;
+      CanHide = allow;
+    };
+    OpenPanel(g);
+    ASSERT_TRUE(panel->Shown()) << what;
+    if (g.Grid->RowsPastBuffer()) {
+      ASSERT_GT(g.Grid->TopRow(), lastPageTop) << what << ": opening scrolled";
+    }
+
+    panel->SetActive(false);
+    EXPECT_EQ(asked, 1) << what;
+    EXPECT_FALSE(panel->Shown()) << what;
+    EXPECT_FALSE(control->Visible()) << what;
+    EXPECT_EQ(g.Grid->TopRow(), lastPageTop) << what << ": scrolled back";
+    EXPECT_EQ(g.Grid->Row(), g.Grid->RowCount() - 1) << what << ": the record stays";
+    panel->SetActive(true);
+    EXPECT_FALSE(control->Visible()) << what << ": switched on again, still closed";
+
+    OpenPanel(g);
+    ASSERT_TRUE(panel->Shown()) << what;
+    allow = false;
+    panel->SetActive(false);
+    EXPECT_EQ(asked, 2) << what;
+    EXPECT_TRUE(panel->Shown()) << what << ": refused";
+    EXPECT_FALSE(control->Visible()) << what << ": switched off, nothing shows";
+  }
+}
+
+}  // namespace
