@@ -41,10 +41,11 @@ void TCustomDBGridX::PaintTopOutBoundary(const TRect& R) {
     OffsetRect(box, R.Left, R.Top);
     PaintGroupPanelItem(box, FDataGrouping->ActiveLevels(Integer(i)));
     if (i + 1 < boxes.size()) {
+      // Through the grid's lines, so that on a right-to-left grid's mirrored canvas the
+      // connector's leg meets its foot rather than standing a pixel beside it.
       canvas->Pen()->SetColor(lineColor);
-      canvas->MoveTo(box.Right - w, box.Bottom);
-      canvas->LineTo(box.Right - w, box.Bottom + d);
-      canvas->LineTo(R.Left + boxes[i + 1].Left, box.Bottom + d);
+      GridPolyline({TPoint{box.Right - w, box.Bottom}, TPoint{box.Right - w, box.Bottom + d},
+                    TPoint{R.Left + boxes[i + 1].Left, box.Bottom + d}});
     }
   }
   PaintGroupPanelArrow(R, boxes);

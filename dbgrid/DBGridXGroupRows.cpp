@@ -1,6 +1,7 @@
 // The grid's side of grouping: the memory-table link and its record notices, the rows of the
 // group tree's flat list, their heights, the group cursor and the keys of group rows.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -303,6 +304,8 @@ Integer TCustomDBGridX::NextFlatRowLevel(Integer FlatIndex) const {
   return next ? next->Level() : 0;
 }
 
+// A band's lines go through the grid's lines: a right-to-left grid's mirrored canvas would
+// otherwise set the closing line one pixel inside the band instead of on its last pixel.
 void TCustomDBGridX::PaintGroupBands(const TRect& Row, Integer LevelCount, Integer NextLevel) {
   TCanvas* canvas = Canvas();
   const TColor lineColor = LineColors()->BrightLineColor();
@@ -311,12 +314,9 @@ void TCustomDBGridX::PaintGroupBands(const TRect& Row, Integer LevelCount, Integ
     canvas->Brush()->SetColor(FDataGrouping->ActiveLevels(level - 1)->Color());
     canvas->FillRect(band);
     canvas->Pen()->SetColor(lineColor);
-    canvas->MoveTo(band.Right - 1, band.Top);
-    canvas->LineTo(band.Right - 1, band.Bottom);
-    if (NextLevel <= level) {
-      canvas->MoveTo(band.Left, band.Bottom - 1);
-      canvas->LineTo(band.Right, band.Bottom - 1);
-    }
+    std::vector<std::vector<TPoint>> lines{{TPoint{band.Right - 1, band.Top}, TPoint{band.Right - 1, band.Bottom}}};
+    if (NextLevel <= level) lines.push_back({TPoint{band.Left, band.Bottom - 1}, TPoint{band.Right, band.Bottom - 1}});
+    GridPolyPolyline(lines);
   }
 }
 
@@ -373,7 +373,12 @@ void TCustomDBGridX::PaintGroupRow(Integer DataCol, const TRect& R, TGridDrawSta
   canvas->Brush()->SetColor(color);
   canvas->FillRect(band);
   const TRect box(boxLeft, row.Top, boxLeft + GroupLevelIndent, row.Bottom);
-  DrawTreeNodeElement(canvas, box, Node->Expanded() ? 3 : 7, 0, 1.0, 1.0, false);
+  {
+    // A mirrored canvas would set the plus's upright a pixel beside the box's middle; the
+    // button is drawn unmirrored instead, as its own mirror image at its place.
+    const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
+    DrawTreeNodeElement(canvas, unmirrored.Place(box), Node->Expanded() ? 3 : 7, 0, 1.0, 1.0, unmirrored.Mirrored());
+  }
   canvas->Pen()->SetColor(Node->Expanded() ? color : LineColors()->BrightLineColor());
   canvas->MoveTo(box.Left, box.Bottom - 1);
   canvas->LineTo(box.Right, box.Bottom - 1);

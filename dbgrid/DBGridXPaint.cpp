@@ -558,10 +558,9 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   WriteCellText(column, textPart, true, dx, dy, FilterTextOf(DataCol), taLeftJustify, column->Layout(), false,
                 false);
   if (!button) return;
-  if (Flat()) {
-    canvas->MoveTo(textPart.Right, R.Top);
-    canvas->LineTo(textPart.Right, R.Bottom);
-  }
+  // Through the grid's lines, which a right-to-left grid's mirrored canvas would otherwise
+  // set a pixel into the text part.
+  if (Flat()) GridPolyline({TPoint{textPart.Right, R.Top}, TPoint{textPart.Right, R.Bottom}});
   const TRect face(R.Right - buttonWidth, R.Top, R.Right, R.Top + std::min(FEditButtonHeight, R.Height()));
   const bool editorOpen = FFilterEdit && FFilterEdit->Visible() && FFilterCol == DataCol;
   const Integer look = Designing() ? 30 : editorOpen ? 0 : State.Contains(gdHotTrack) ? 30 : 80;

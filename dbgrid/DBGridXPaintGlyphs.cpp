@@ -111,13 +111,12 @@ void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Inte
 }
 
 // A flat grid sets a cell button off from what is beside it by a line of its own, lit while the
-// pointer is over the button; the face starts past it.
+// pointer is over the button; the face starts past it. The line goes through the grid's lines,
+// which a right-to-left grid's mirrored canvas would otherwise set a pixel away from the face.
 void TCustomDBGridX::PaintFlatButtonSeparator(TRect& Face, bool Hot, TColor Color) {
   if (!Flat()) return;
-  TCanvas* canvas = Canvas();
-  canvas->Pen()->SetColor(Hot ? clBtnFace : Color);
-  canvas->MoveTo(Face.Left, Face.Top);
-  canvas->LineTo(Face.Left, Face.Bottom);
+  Canvas()->Pen()->SetColor(Hot ? clBtnFace : Color);
+  GridPolyline({TPoint{Face.Left, Face.Top}, TPoint{Face.Left, Face.Bottom}});
   ++Face.Left;
 }
 
