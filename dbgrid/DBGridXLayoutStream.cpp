@@ -807,8 +807,12 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   reading.Grid = FGrid;
   CurrentReading = &reading;
   TScopeGuard readingDone([] { CurrentReading = nullptr; });
-  // Read into a scratch collection first so a failure leaves these columns as they are.
+  // Read into a scratch collection first so a failure leaves these columns as they are. It
+  // reads as a stored layout is read: the sort numbers stand as written, whatever order the
+  // markers come in.
   TDBGridColumnsX loaded(nullptr, ItemClass());
+  loaded.BeginUpdate();
+  TScopeGuard loadedRead([&loaded] { loaded.EndUpdate(); });
   for (quint32 i = 0; i < count; ++i) {
     TColumnX* column = loaded.Add();
     QSet<QString> names;

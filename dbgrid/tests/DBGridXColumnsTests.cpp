@@ -706,6 +706,30 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+TEST(DBGridXLayoutStream, SortMarkersComeBackWithTheirNumbers) {
+  for (const bool multi : {true, false}) {
+    SCOPED_TRACE(multi ? "multi-sort" : "single sort");
+    TGridForm f;
+    f.Bind();
+    if (multi) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+    TColumnX* first = f.Grid->Columns()->Add();
+    first->SetFieldName("name");
+    TColumnX* second = f.Grid->Columns()->Add();
+    second->SetFieldName("bonus");
+    second->Title()->SetSortMarker(smDownX);
+    if (multi) first->Title()->SetSortMarker(smUpX);
+    TGridForm g;
+    if (multi) g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghMultiSortMarking});
+    LoadSavedColumns(f, g);
+    TDBGridColumnsX* loaded = g.Grid->Columns();
+    for (Integer i = 0; i < 2; ++i) {
+      EXPECT_EQ(loaded->Items(i)->Title()->SortMarker(), f.Grid->Columns()->Items(i)->Title()->SortMarker()) << i;
+      EXPECT_EQ(loaded->Items(i)->Title()->SortIndex(), f.Grid->Columns()->Items(i)->Title()->SortIndex()) << i;
+    }
+    EXPECT_EQ(g.Grid->SortMarkedColumns()->Count(), multi ? 2 : 1);
+  }
+}
+
 namespace {
 // The components a column can refer to, owned by a grid's form under fixed names.
 struct TFormParts {
