@@ -102,17 +102,13 @@ void TCustomDBGridX::UpdateData() {
       const Integer i = column->PickList()->IndexOf(text);
       if (i >= 0 && i < column->KeyList()->Count()) {
         FEditKeyValue = Variant(column->KeyList()->Strings(i));
-      } else if (text.isEmpty()) {
-        FEditKeyValue = Variant::Null();
-      } else if (column->OnNotInList) {
+      } else {
+        // A text no key stands for gives no key, unless the handler makes it known.
         bool accept = false;
-        column->OnNotInList(column, text, accept);
+        if (!text.isEmpty() && column->OnNotInList) column->OnNotInList(column, text, accept);
         const Integer again = accept ? column->PickList()->IndexOf(text) : -1;
         FEditKeyValue = again >= 0 && again < column->KeyList()->Count() ? Variant(column->KeyList()->Strings(again))
                                                                           : Variant::Null();
-      } else {
-        // A text no key stands for leaves the stored key as it is.
-        return;
       }
       column->ApplyValue(text, FEditKeyValue, false);
       return;

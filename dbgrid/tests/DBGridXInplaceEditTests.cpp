@@ -111,7 +111,7 @@ TEST(DBGridInplaceEdit, CommittingKeyListTextsWritesOnlyKeysTheTextStandsFor) {
   for (const Case& c : std::initializer_list<Case>{
            {"No", false, false, "n"},        // found: its key
            {"", false, false, nullptr},      // empty: Null
-           {"Maybe", false, false, "Y"},     // unknown without a handler: unchanged
+           {"Maybe", false, false, nullptr}, // unknown without a handler: Null
            {"Maybe", true, false, nullptr},  // refused by the handler: Null
            {"Maybe", true, true, "m"},       // the handler added it
        }) {
