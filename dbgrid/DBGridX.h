@@ -608,6 +608,9 @@ public:
   // How far right of its cell the first visible column's content starts in data row DataRow:
   // past the group indent, the record's tree indent and the detail button.
   Integer FirstColumnIndent(Integer DataRow) const;
+  // What the first visible column's cell R in data row DataRow leaves its content: past the
+  // indents, and above the line the group bands close the row with.
+  TRect FirstColumnContent(Integer DataRow, const TRect& R) const;
   virtual void PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State);
   // The vertical lines of the record's levels that go on to a later sibling, over R alone.
   void PaintTreeLinesOnward(Integer DataRow, const TRect& R);
@@ -1232,6 +1235,12 @@ protected:
   void WriteCellText(TColumnX* Column, const TRect& R, bool FillRect, Integer DX, Integer DY, String Text,
                      TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
                      Integer LeftMargin = 0, Integer RightMargin = 0, bool TextField = false);
+  // Whether the text WriteCellText writes with the same arguments, in ACanvas's font and
+  // mirroring, shows only in part: cut at the cell, shortened with "..." or a number shown as
+  // its mark. TextWidth receives the width of the text written whole (its widest line).
+  bool CellTextIsCut(TCanvas* ACanvas, TColumnX* Column, const TRect& R, Integer DX, Integer DY, const String& Text,
+                     TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, bool TextField,
+                     Integer& TextWidth);
   // Marks the first Count characters of a text WriteCellText writes with the same arguments:
   // their places filled with MarkColor, the letters over them in MarkFontColor.
   void MarkCellTextStart(TColumnX* Column, const TRect& R, Integer DX, Integer DY, String Text, Integer Count,
@@ -1301,6 +1310,28 @@ protected:
   void ForwardPressToEditor(TPoint P);
   // Whether a data cell shows its column's buttons, by the column and EditButtonsShowOptions.
   bool ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool CurrentCell);
+  // Where and how a data cell writes its text, for the painter and the tool-tip alike: inside a
+  // raised cell's frame, left of the buttons the cell shows, right of the strip of an image
+  // shown beside the text, with the margins and the word wrap the row takes. Cell is the
+  // column's part of grid cell At, past the first column's indents; State is the cell's.
+  struct TDataCellTextX {
+    bool Raised = false;
+    TRect Inner;  // inside a raised cell's frame
+    bool ShowsButtons = false;
+    TCellButtonsLayoutX Buttons;
+    TRect Content;                       // Inner less the buttons' strip
+    TCustomImageList* Images = nullptr;  // shown in a strip left of Text
+    TRect Text;
+    Integer DX = 0;
+    Integer DY = 0;
+    bool WordWrap = false;
+  };
+  // Whether Column's cells show a text (a picture, a check box or a list's image stands in
+  // place of it), and whether its text is cut as text rather than shown as a number's mark.
+  static bool ShowsText(const TColumnX* Column);
+  static bool HoldsTextField(TColumnX* Column);
+  TDataCellTextX DataCellTextLayout(TColumnX* Column, TGridCoord At, Integer DataRow, const TRect& Cell,
+                                    TGridDrawState State, bool CurrentRow);
   // The cell buttons of grid cell At as Layout places them, over their strip filled with Color;
   // nothing shows outside Cell.
   void PaintCellEditButtons(TGridCoord At, const TRect& Cell, const TCellButtonsLayoutX& Layout, Integer Transparency,

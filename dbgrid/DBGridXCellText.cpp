@@ -2,6 +2,7 @@
 #include "dbgrid/DBGridXGlobals.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/PlacedTextLines.h"
+#include <algorithm>
 
 namespace {
 
@@ -77,11 +78,13 @@ void DrawTextPath(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, c
   DrawTextEx(Canvas, Text, at.Place, flags, &params);
 }
 
-// Where the single-line route writes a text: the text as shown and its top-left corner.
+// Where the single-line route writes a text: the text as shown, its top-left corner and its
+// width.
 struct TSingleLinePlace {
   String Shown;
   Integer X;
   Integer Y;
+  Integer Width;
 };
 
 TSingleLinePlace PlaceSingleLine(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,
@@ -97,11 +100,15 @@ TSingleLinePlace PlaceSingleLine(TCanvas* Canvas, const TRect& ARect, Integer DX
   const Integer height = Canvas->TextHeight(shown);
   if (Layout != tlTop && height < ARect.Height() - DY)
     y = Layout == tlCenter ? (ARect.Top + ARect.Bottom - height) / 2 - DY : ARect.Bottom - height - DY;
-  return {shown, x, y + DY};
+  return {shown, x, y + DY, width};
 }
 
 bool TakesTextPath(bool WordWrap, Integer LeftMargin, Integer RightMargin) {
   return WordWrap || LeftMargin != 0 || RightMargin != 0;
+}
+
+bool Within(const TRect& Outer, const TRect& Inner) {
+  return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right && Inner.Bottom <= Outer.Bottom;
 }
 
 // How many characters Line and Text share at their starts.
@@ -133,6 +140,33 @@ void WriteCellTextRaw(TCanvas* Canvas, const TRect& ARect, bool FillRect, Intege
   const TSingleLinePlace at = PlaceSingleLine(Canvas, ARect, DX, DY, Text, Alignment, Layout, EndEllipsis);
   const TClearBrushWhile clear(Canvas, !FillRect);
   Canvas->TextRect(ARect, at.X, at.Y, at.Shown);
+}
+
+bool CellTextIsCut(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,
+                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
+                   Integer RightMargin, bool RightToLeft, Integer& TextWidth) {
+  if (!TakesTextPath(WordWrap, LeftMargin, RightMargin)) {
+    TextWidth = PlaceSingleLine(Canvas, ARect, DX, DY, Text, Alignment, Layout, false).Width;
+    const TSingleLinePlace at = PlaceSingleLine(Canvas, ARect, DX, DY, Text, Alignment, Layout, EndEllipsis);
+    const TRect written(at.X, at.Y, at.X + at.Width, at.Y + Canvas->TextHeight(at.Shown));
+    // The line is clipped to the rectangle, not to the margins.
+    return at.Shown != Text || !Within(ARect, written);
+  }
+  // Every line is laid out whole: one the route would end with "..." is one that runs past.
+  const Cardinal flags = TextPathFlags(Alignment, WordWrap, false, RightToLeft);
+  TDrawTextParams params;
+  params.iLeftMargin = LeftMargin;
+  params.iRightMargin = RightMargin;
+  const TTextPathPlace at = PlaceTextPath(Canvas, ARect, DX, DY, Text, Layout, flags, params);
+  TRect shown = at.Place;
+  if (at.Place.Top < at.Shrunk.Top) IntersectRect(shown, at.Place, at.Shrunk);
+  TextWidth = 0;
+  bool cut = false;
+  for (const TPlacedTextLine& line : PlaceTextLines(Canvas, Text, at.Place, flags, &params)) {
+    TextWidth = std::max(TextWidth, line.Bounds.Width());
+    cut = cut || !Within(shown, line.Bounds);
+  }
+  return cut;
 }
 
 std::vector<TRect> CellTextStartPlaces(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,

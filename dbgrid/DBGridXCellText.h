@@ -13,6 +13,12 @@
 void WriteCellTextRaw(TCanvas* Canvas, const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
                       TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
                       Integer RightMargin, bool RightToLeft);
+// Whether WriteCellTextRaw, given the same arguments, shows Text only in part: a line of it
+// runs past where the writer cuts it (a single line at ARect, wrapped lines at the margins),
+// or its end gives way to "...". TextWidth receives the width of its widest line, written whole.
+bool CellTextIsCut(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,
+                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
+                   Integer RightMargin, bool RightToLeft, Integer& TextWidth);
 // Where WriteCellTextRaw, given the same arguments, writes the first Count characters of
 // Text: one rectangle for each line they run over.
 std::vector<TRect> CellTextStartPlaces(TCanvas* Canvas, const TRect& ARect, Integer DX, Integer DY, const String& Text,

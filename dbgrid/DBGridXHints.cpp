@@ -203,30 +203,34 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
                                                             : Integer(cellParams.CheckboxState);
         text = index >= 0 && index < column->PickList()->Count() ? column->PickList()->Strings(index) : String();
       }
-      TRect textRect = R;
+      // The text is cut or not as the painter writes it; the tip stands over the text's area.
+      TRect cellArea = IsFirstVisibleColumn(column) ? FirstColumnContent(dataRow, R) : R;
+      const TDataCellTextX layout = DataCellTextLayout(column, Cell, dataRow, cellArea, {}, current);
       bool overButton = false;
-      // Only the rows the painter gives buttons lose their room to them.
-      if (ShowsEditButtons(column, current, current && DataCol == SelectedIndex())) {
-        textRect.Right = DataCellButtonsLayout(column, Cell, R).Strip.Left;
+      if (layout.ShowsButtons) {
+        cellArea.Right = layout.Buttons.Strip.Left;
         overButton = InCellButtonsStrip(column, Cell, R, cursorX);
       }
-      if (IsFirstVisibleColumn(column)) textRect.Left += FirstColumnIndent(dataRow);
-      if (column->ImageList() && column->ShowImageAndText() && !listCell)
-        textRect.Left += column->ImageList()->Width() + 5;
+      // The tip covers the text, which starts past an image beside it.
+      if (layout.Images) cellArea.Left += layout.Images->Width() + 5;
       const TAlignment alignment = listCell ? taLeftJustify : TAlignment(cellParams.Alignment);
-      Integer textWidth = 0, textHeight = 0;
-      const bool wrap = column->WordWrap() && textRect.Height() >= 2 * FontRowHeight() - RowTextSpacing;
-      const bool doesNotFit = CellTextDoesNotFit(&font, textRect, text, wrap, Flat() ? 2 : 4, textWidth, textHeight);
+      TCanvas measure;
+      measure.SetFont(&font);
+      measure.SetMirrored(RightToLeft(), GridClientWidth());
+      Integer textWidth = 0;
+      const bool cut = CellTextIsCut(&measure, column, layout.Text, layout.DX, layout.DY, text, alignment,
+                                     column->Layout(), layout.WordWrap, column->EndEllipsis(), HoldsTextField(column),
+                                     textWidth);
       const Integer columnRight = R.Left + column->Width();
       const bool cutOff = alignment == taRightJustify && columnRight - std::min(R.Right, GridClientWidth()) > 2;
-      if (!overButton && !text.isEmpty() && (listCell || doesNotFit || cutOff)) {
-        Integer x = textRect.Left - 1;
-        if (alignment == taRightJustify) x = std::min(columnRight, textRect.Right) - textWidth - 6;
-        else if (alignment == taCenter) x = textRect.Left + (textRect.Width() - textWidth) / 2 - 3;
+      if (!overButton && !text.isEmpty() && (listCell || cut || cutOff)) {
+        Integer x = cellArea.Left - 1;
+        if (alignment == taRightJustify) x = std::min(columnRight, cellArea.Right) - textWidth - 6;
+        else if (alignment == taCenter) x = cellArea.Left + (cellArea.Width() - textWidth) / 2 - 3;
         params.HintStr = text;
         params.CursorRect = ClientMirrored(R);
         params.HintColor = cellParams.Background;
-        if (wrap) params.HintMaxWidth = textRect.Width() - 4;
+        if (layout.WordWrap) params.HintMaxWidth = cellArea.Width() - 4;
         HintFont()->Assign(&font);
         params.HintPos = PlacedHintPos(TPoint{x, R.Top - (Flat() ? 2 : 1)});
         placed = true;

@@ -206,6 +206,18 @@ void TCustomDBGridX::WriteCellText(TColumnX* Column, const TRect& R, bool FillRe
                    text.LeftMargin, text.RightMargin, mode != bdLeftToRight);
 }
 
+bool TCustomDBGridX::CellTextIsCut(TCanvas* ACanvas, TColumnX* Column, const TRect& R, Integer DX, Integer DY,
+                                   const String& Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                                   bool EndEllipsis, bool TextField, Integer& TextWidth) {
+  const TBiDiMode mode = Column ? Column->BiDiMode() : BiDiMode();
+  const String fitted = FittedCellText(ACanvas, R, DX, Text, Alignment, WordWrap, EndEllipsis, 0, 0, TextField);
+  const TUnmirroredCanvas unmirrored(ACanvas, GridClientWidth());
+  const TCellTextArgs text = UnmirroredCellText(unmirrored, mode, R, Text, Alignment, 0, 0);
+  const bool cut = ::CellTextIsCut(ACanvas, text.R, DX, DY, text.Text, text.Alignment, Layout, WordWrap, EndEllipsis,
+                                 text.LeftMargin, text.RightMargin, mode != bdLeftToRight, TextWidth);
+  return cut || fitted != Text;
+}
+
 void TCustomDBGridX::MarkCellTextStart(TColumnX* Column, const TRect& R, Integer DX, Integer DY, String Text,
                                        Integer Count, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
                                        bool EndEllipsis, bool TextField, TColor MarkColor, TColor MarkFontColor) {
@@ -605,8 +617,8 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     canvas->Brush()->SetColor(column->Color());
+    R.Bottom = FirstColumnContent(DataRow, R).Bottom;
     R.Left += FGroupIndentWidth;
-    R.Bottom -= 1;
   }
   TColor background = column->Color();
   // A data set that cannot number its records is counted by the sum list's virtual records.
@@ -680,48 +692,32 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
     fireDrawEvents();
     return;
   }
-  const bool raised = CellHas3DLook(ACol, ARow, params.State);
-  const Integer dx = raised ? 1 : 2;
-  const Integer dy = Flat() ? dx - 1 : dx;
-  const TRect inner = raised ? RaisedCellInside(R) : R;
-  const bool buttons = ShowsEditButtons(Column, Record.Current, Record.Current && DataCol == SelectedIndex());
-  TRect content = inner;
-  const TCellButtonsLayoutX buttonsLayout = buttons ? CellButtonsLayout(Column, R, raised) : TCellButtonsLayoutX{};
-  if (buttons) content.Right = buttonsLayout.Strip.Left;
+  const TDataCellTextX layout = DataCellTextLayout(Column, {ACol, ARow}, DataRow, R, params.State, Record.Current);
   bool eraseLineAbove = false, eraseLineBelow = false;
   HideDuplicate(Column, DataRow, eraseLineAbove, eraseLineBelow);
-  // The text, and an image beside it in a strip of the column's colour at the left.
-  TRect textRect = content;
-  Integer textLeft = dx;
-  TCustomImageList* images = Column->ShowImageAndText() ? Column->ImageList() : nullptr;
-  if (images) {
-    textRect.Left = std::min(content.Right, inner.Left + images->Width() + 4);
-    textLeft = 1;
-  }
-  TField* field = Column->Field();
-  const bool textField = field && !dynamic_cast<TNumericField*>(field);
-  const bool wrap = Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(ARow, DataRow));
-  // A picture, a check box or a list's image stands in a cell in place of its text.
+  const bool textField = HoldsTextField(Column);
   const TColumnX::TCellKindX kind = Column->CellKind();
-  const bool showsText = kind != TColumnX::ckGraphic && kind != TColumnX::ckCheckbox && kind != TColumnX::ckImageList;
+  const bool showsText = ShowsText(Column);
   if (FDefaultDrawing && !R.IsEmpty()) {
     if (showsText) {
-      if (images) {
+      // An image beside the text stands in a strip of the column's colour at the left.
+      if (layout.Images) {
         canvas->Brush()->SetColor(Column->Color());
-        PaintImageCell(images, TRect(inner.Left, inner.Top, textRect.Left, inner.Bottom), params.ImageIndex);
+        PaintImageCell(layout.Images, TRect(layout.Inner.Left, layout.Inner.Top, layout.Text.Left, layout.Inner.Bottom),
+                       params.ImageIndex);
         canvas->Brush()->SetColor(background);
       }
-      WriteCellText(Column, textRect, true, textLeft, dy, params.Text, TAlignment(params.Alignment), Column->Layout(),
-                    wrap, Column->EndEllipsis(), 0, 0, textField);
+      WriteCellText(Column, layout.Text, true, layout.DX, layout.DY, params.Text, TAlignment(params.Alignment),
+                    Column->Layout(), layout.WordWrap, Column->EndEllipsis(), 0, 0, textField);
     } else if (kind == TColumnX::ckGraphic) {
-      PaintGraphicOrMemo(Column, content);
+      PaintGraphicOrMemo(Column, layout.Content);
     } else if (kind == TColumnX::ckCheckbox) {
-      PaintCheckBoxCell(content, params.CheckboxState);
+      PaintCheckBoxCell(layout.Content, params.CheckboxState);
     } else {
-      PaintImageCell(Column->ImageList(), content, params.ImageIndex);
+      PaintImageCell(Column->ImageList(), layout.Content, params.ImageIndex);
     }
   }
-  if (buttons) {
+  if (layout.ShowsButtons) {
     // Opaque on the focused cell (or the highlighted current row), half faded in a hot
     // cell, faint elsewhere.
     Integer look = 80;
@@ -730,17 +726,53 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
              (params.State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
       look = 0;
     else if (params.State.Contains(gdHotTrack)) look = 30;
-    PaintCellEditButtons({ACol, ARow}, R, buttonsLayout, look, background);
+    PaintCellEditButtons({ACol, ARow}, R, layout.Buttons, look, background);
   }
   if (Record.Current) PaintRequiredMark(Column, R);
   fireDrawEvents();
   if (showsText && Record.Current && FIncSearching && DataCol == SelectedIndex() && params.State.Contains(gdFocused))
-    PaintIncSearchText(Column, textRect, textLeft, dy, wrap, textField);
+    PaintIncSearchText(Column, layout.Text, layout.DX, layout.DY, layout.WordWrap, textField);
   EraseDuplicateLines(Column, {ACol, ARow}, R, eraseLineAbove, eraseLineBelow);
-  if (raised) {
+  if (layout.Raised) {
     canvas->Brush()->SetColor(background);
     PaintCellFrame3D(canvas, R, false, true, false, false);
   }
+}
+
+bool TCustomDBGridX::ShowsText(const TColumnX* Column) {
+  const TColumnX::TCellKindX kind = Column->CellKind();
+  return kind != TColumnX::ckGraphic && kind != TColumnX::ckCheckbox && kind != TColumnX::ckImageList;
+}
+
+bool TCustomDBGridX::HoldsTextField(TColumnX* Column) {
+  TField* field = Column->Field();
+  return field && !dynamic_cast<TNumericField*>(field);
+}
+
+TCustomDBGridX::TDataCellTextX TCustomDBGridX::DataCellTextLayout(TColumnX* Column, TGridCoord At, Integer DataRow,
+                                                                  const TRect& Cell, TGridDrawState State,
+                                                                  bool CurrentRow) {
+  TDataCellTextX layout;
+  layout.Raised = CellHas3DLook(At.X, At.Y, State);
+  layout.DX = layout.Raised ? 1 : 2;
+  layout.DY = Flat() ? layout.DX - 1 : layout.DX;
+  layout.Inner = layout.Raised ? RaisedCellInside(Cell) : Cell;
+  layout.ShowsButtons = ShowsEditButtons(Column, CurrentRow, CurrentRow && Column->Index() == SelectedIndex());
+  layout.Content = layout.Inner;
+  if (layout.ShowsButtons) {
+    layout.Buttons = CellButtonsLayout(Column, Cell, layout.Raised);
+    layout.Content.Right = layout.Buttons.Strip.Left;
+  }
+  layout.Text = layout.Content;
+  // An image beside the text takes a strip 4 pixels wider than itself; the text follows a
+  // pixel past the strip.
+  if (ShowsText(Column) && Column->ShowImageAndText()) layout.Images = Column->ImageList();
+  if (layout.Images) {
+    layout.Text.Left = std::min(layout.Content.Right, layout.Inner.Left + layout.Images->Width() + 4);
+    layout.DX = 1;
+  }
+  layout.WordWrap = Column->WordWrap() && Column->WrapsInRow(RecordBandHeight(At.Y, DataRow));
+  return layout;
 }
 
 // The inside of a raised cell, within its frame: a flat grid's frame takes only the top and

@@ -27,6 +27,13 @@ Integer TCustomDBGridX::FirstColumnIndent(Integer DataRow) const {
   return group + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
 }
 
+TRect TCustomDBGridX::FirstColumnContent(Integer DataRow, const TRect& R) const {
+  TRect content = R;
+  content.Left += FirstColumnIndent(DataRow);
+  if (FDataGrouping->IsGroupingWorking() && !FRowPanel->Active() && FGroupIndentWidth > 0) content.Bottom -= 1;
+  return content;
+}
+
 Integer TCustomDBGridX::TreeDotParity() const { return RowHeights(TopRow()) % 2 == 1 && TopRow() % 2 == 1 ? 1 : 0; }
 
 void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawState State) {

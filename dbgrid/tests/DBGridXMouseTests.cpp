@@ -414,21 +414,24 @@ TEST(DBGridXMouse, ToolTipsShowCutTextsAndTitleHintsAndStayAwayUnderCtrl) {
   EXPECT_EQ(ctrl.HintStr, String()) << "Ctrl suppresses tool-tips";
 }
 
-TEST(DBGridXMouse, ATextShowsItsToolTipOnlyWhenWiderThanTheCellLessTheMarginLessTwo) {
-  struct Case { bool flat; Integer spare; bool shown; };
-  for (const Case& c : std::initializer_list<Case>{{false, 0, false}, {false, -1, true}, {true, 0, false}, {true, -1, true}}) {
+// A text shows its tool-tip once the painter cuts it: written 2 pixels in, or 1 pixel inside a
+// raised cell's frame, which a flat grid draws at the top and left only.
+TEST(DBGridXMouse, ATextShowsItsToolTipOnlyWhenThePainterCutsIt) {
+  struct Case { bool flat; bool raised; Integer lead; Integer spare; bool shown; };
+  for (const Case& c : std::initializer_list<Case>{{false, false, 2, 0, false}, {false, false, 2, -1, true},
+                                                   {true, false, 2, 0, false}, {true, false, 2, -1, true},
+                                                   {false, true, 3, 0, false}, {false, true, 3, -1, true},
+                                                   {true, true, 2, 0, false}, {true, true, 2, -1, true}}) {
     TGridForm f;
     f.Bind();
     SendCtrl(f.Grid, false);  // a key test before may have left Ctrl down
     f.Grid->SetFlat(c.flat);
+    if (c.raised) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
     TColumnX* name = f.Grid->Columns()->Items(1);
     name->SetToolTips(true);
     TBitmap probe(1, 1);
     probe.Canvas()->Font()->Assign(name->Font());
-    TRect measured(0, 0, 1, 0);
-    DrawText(probe.Canvas(), QStringLiteral("Zhang"), measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    const Integer margin = c.flat ? 2 : 4;
-    name->SetWidth(measured.Width() + margin + 2 + c.spare);
+    name->SetWidth(probe.Canvas()->TextWidth(QStringLiteral("Zhang")) + c.lead + c.spare);
     TMouse m{f.Grid};
     const TPoint over = m.Middle(f.Grid->IndicatorColCount() + 1, f.Grid->HeaderRowCount());
     m.Send(WM_MOUSEMOVE, over);
@@ -436,7 +439,8 @@ TEST(DBGridXMouse, ATextShowsItsToolTipOnlyWhenWiderThanTheCellLessTheMarginLess
     info.HintControl = f.Grid;
     info.CursorPos = over;
     f.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
-    EXPECT_EQ(info.HintStr, c.shown ? QStringLiteral("Zhang") : String()) << c.flat << " " << c.spare;
+    EXPECT_EQ(info.HintStr, c.shown ? QStringLiteral("Zhang") : String())
+        << "flat " << c.flat << ", raised " << c.raised << ", spare " << c.spare;
   }
 }
 

@@ -262,6 +262,68 @@ TEST(RowModes, ARowPanelsColumnsShowTheirTextsInTheirOwnRectanglesPartedByLines)
   }
 }
 
+// A record's tool-tip shows when the painter cuts the record's text, by a single pixel too, and
+// not when the text just fits as painted: in a plain cell, inside a raised cell's frame, after
+// an image strip and wrapped at the margins. Right to left the text is written from the cell's
+// right edge, 3 pixels in, in place of the left margin.
+TEST(RowModes, ARecordsToolTipShowsExactlyWhenThePainterCutsTheText) {
+  enum TLook { lkPlain, lkRaised, lkImage, lkWrapped };
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  TBitmap square(16, 16);
+  images.Add(&square, nullptr);
+  const String text = TRowModeGrid::NameOf(30);
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      SendCtrl(g.Grid, false);
+      g.Grid->SetBiDiMode(bidi);
+      g.GoTo(30);
+      const bool rtl = bidi == bdRightToLeft;
+      TColumnX* name = g.NameColumn();
+      TCanvas measure;
+      measure.SetFont(name->Font());
+      Integer widestWord = 0;
+      for (const String& word : text.split(u' ')) widestWord = std::max(widestWord, measure.TextWidth(word));
+      const Integer start = rtl ? 3 : 1;  // where a single line starts in a raised or image cell
+      struct Case { const char* what; TLook look; Integer needed; };
+      for (const Case& c : {Case{"plain", lkPlain, measure.TextWidth(text) + (rtl ? 3 : 2)},
+                            Case{"raised", lkRaised, measure.TextWidth(text) + 2 + start},
+                            Case{"after an image", lkImage, measure.TextWidth(text) + 16 + 4 + start},
+                            Case{"wrapped", lkWrapped, widestWord + 2 * 2}}) {
+        g.Grid->SetOptionsX(c.look == lkRaised ? g.Grid->OptionsX() + TDBGridXOptions{dghData3D}
+                                               : g.Grid->OptionsX() - TDBGridXOptions{dghData3D});
+        name->SetImageList(c.look == lkImage ? &images : nullptr);
+        name->SetShowImageAndText(c.look == lkImage);
+        name->SetWordWrap(c.look == lkWrapped);
+        g.Grid->SetRowLines(c.look == lkWrapped ? 4 : 0);
+        name->SetInRowLineHeight(c.look == lkWrapped ? 4 : 1);  // the row panel's lines
+        for (bool cut : {false, true}) {
+          const std::string where = std::string(RowModeName(mode)) + (rtl ? ", rtl, " : ", ltr, ") + c.what +
+                                    (cut ? ", a pixel short" : ", just fitting");
+          // The painted cell is brought to the width the text needs, or a pixel less.
+          const Integer wanted = c.needed - (cut ? 1 : 0);
+          for (Integer tries = 0; tries < 2; ++tries) {
+            const Integer row = g.RowShowing(30);
+            ASSERT_GE(row, 0) << where;
+            name->SetWidth(name->Width() + wanted - g.Painted().at(row).Cell.Width());
+            QApplication::processEvents();
+          }
+          const Integer row = g.RowShowing(30);
+          ASSERT_GE(row, 0) << where;
+          const TRect painted = g.Painted().at(row).Cell;
+          ASSERT_EQ(painted.Width(), wanted) << where;
+          if (c.look == lkWrapped) {
+            ASSERT_GE(painted.Height() - 2 * 2 + 1, 3 * measure.TextHeight(text)) << where << ": room for three lines";
+          }
+          const Integer w = g.Grid->ClientWidth();
+          const TRect cell = rtl ? TRect(w - painted.Right, painted.Top, w - painted.Left, painted.Bottom) : painted;
+          EXPECT_EQ(ToolTipAt(g, TRowModeGrid::Middle(cell)).HintStr, cut ? text : String()) << where;
+        }
+      }
+    }
+}
+
 // A press on a row-panel column's end edge, in the title or a record's row, sizes that column,
 // and a drag in the reading direction widens it: right to left, the end edge is the left one.
 TEST(RowModes, ARowPanelColumnIsSizedFromItsEndEdgeInEitherReadingOrder) {
@@ -1515,7 +1577,7 @@ TEST(RowModes, AToolTipLeavesOutTheRoomOfEveryButtonItsColumnAlwaysShows) {
       measure.SetFont(name->Font());
       const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
       struct Case { const char* what; Integer width; Integer fromRight; bool tip; };
-      for (const Case& c : {Case{"cut off by the wide button", text + buttons + 2, buttons + 5, true},
+      for (const Case& c : {Case{"cut off by the wide button", text + buttons + 1, buttons + 5, true},
                             Case{"over the wide button", 40 + buttons, buttons - 5, false}}) {
         EXPECT_EQ(NameToolTipFromRight(g, 30, c.width, c.fromRight), c.tip ? TRowModeGrid::NameOf(30) : String())
             << RowModeName(mode) << ", " << bidi << ", " << c.what;
@@ -1546,7 +1608,7 @@ TEST(RowModes, AToolTipLeavesOutTheButtonsRoomOnlyOnTheRowsThatShowThem) {
       measure.SetFont(name->Font());
       const auto textOf = [&](Integer Id) { return measure.TextWidth(TRowModeGrid::NameOf(Id)); };
       struct Case { const char* what; Integer id; Integer width; Integer fromRight; bool tip; };
-      for (const Case& c : {Case{"the current row, cut off by its buttons", 30, textOf(30) + buttons + 2, buttons + 5, true},
+      for (const Case& c : {Case{"the current row, cut off by its buttons", 30, textOf(30) + buttons + 1, buttons + 5, true},
                             Case{"another row, fitting without buttons", other, textOf(other) + buttons + 2, buttons + 5, false},
                             Case{"the current row, over its buttons", 30, buttons + 20, buttons - 5, false},
                             Case{"another row, where no buttons are", other, buttons + 20, buttons - 5, true}}) {
