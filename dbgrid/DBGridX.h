@@ -1565,6 +1565,9 @@ private:
   void HideTitleDragFeedback();
   // The panel column under a client point in grid cell Cell.
   TColumnX* PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain);
+  // Whether a client point in data row DataRow's panel cell Cell lies on a cell button painted
+  // there.
+  bool OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y);
   // How far client X lies past Column's indented edge in the row panel of the cell at R, read
   // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
   // mirrors a plain cell); none when the panel has no rectangle for Column.

@@ -639,7 +639,8 @@ TEST(DBGridXMouse, ARaisedCellsButtonsAreHitWhereTheyArePainted) {
     f.Grid->SetFlat(c.flat);
     f.Grid->RowPanel()->SetActive(c.rowPanel);
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghData3D});
-    // A row panel's column edge is a sizing handle wherever sizing is allowed.
+    // A row panel's column edge sizes the column where no button is painted over it (the frame
+    // pixel): without sizing every press here moves to its record.
     f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgColumnResize});
     f.Bind();
     const Integer w = f.Grid->EditButtonWidth() + (c.flat ? 1 : 0), h = f.Grid->EditButtonHeight();
@@ -760,6 +761,53 @@ TEST(DBGridXMouse, TheEditorsButtonsArePressedWhereTheCellPaintsThem) {
       f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
       f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
       EXPECT_EQ(pressed, button) << c.what << ", passed on at " << p.X - cell.Left << ", " << p.Y - cell.Top;
+    }
+  }
+}
+
+// In a row panel whose columns size at their edges, a cell button painted in the pixels that
+// size its column is pressed there, and the column keeps its width; where no button is
+// painted (a raised cell's frame, the line after the column, the next column's start) the
+// edge sizes the column.
+TEST(DBGridXMouse, ARowPanelCellsButtonIsPressedOverItsColumnsSizingEdge) {
+  struct Case { const char* what; TBiDiMode bidi; bool raised; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false}, Case{"right to left", bdRightToLeft, false},
+                        Case{"left to right, raised", bdLeftToRight, true},
+                        Case{"right to left, raised", bdRightToLeft, true}}) {
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 120);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    name->SetAlwaysShowEditButton(true);
+    auto* button = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+    Integer downs = 0;
+    button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+      ++downs;
+      Handled = true;
+    };
+    f.Grid->SetBiDiMode(c.bidi);
+    f.Grid->RowPanel()->SetActive(true);
+    if (c.raised) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgColumnResize});
+    f.Bind();
+    TMouse m{f.Grid};
+    const bool mirrored = c.bidi == bdRightToLeft;
+    // Pixels back from the column's far end (1: its last, 0: the line after it, -2: into the
+    // next column) and whether a button is painted there.
+    struct Probe { Integer back; bool button; };
+    for (const Probe& p : {Probe{3, true}, Probe{2, true}, Probe{1, !c.raised}, Probe{0, false}, Probe{-2, false}}) {
+      const std::string where = std::string(c.what) + ", " + std::to_string(p.back) + " back";
+      f.Grid->SetEditorMode(false);
+      f.Query.First();
+      name->SetWidth(120);
+      const TRect r = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + 1, 0);
+      const TPoint at(mirrored ? r.Left + p.back - 1 : r.Right - p.back, r.Top + 3);
+      const TPoint to(at.X + (mirrored ? -10 : 10), at.Y);
+      downs = 0;
+      m.Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+      m.Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+      m.Send(WM_LBUTTONUP, to);
+      EXPECT_EQ(downs, p.button ? 1 : 0) << where;
+      EXPECT_EQ(name->Width(), p.button ? 120 : 130) << where;
     }
   }
 }
