@@ -1279,7 +1279,12 @@ protected:
     Integer Width;
     Integer Number;
   };
-  std::vector<TCellButtonX> CellButtonsOf(const TColumnX* Column) const;
+  std::vector<TCellButtonX> CellButtonsOf(const TColumnX* Column) const {
+    return CellButtonsOf(Column, Column->EditorStyle());
+  }
+  // The buttons with the default button of editor style DefaultStyle (none for the plain style):
+  // the editor's own style may differ from the one the column asks for.
+  std::vector<TCellButtonX> CellButtonsOf(const TColumnX* Column, TInplaceEditStyleX DefaultStyle) const;
   // Where a data cell's buttons stand, for painting and hitting alike: the strip they take at
   // the cell's right end (filled below and beside them) and each button's face in painting
   // order, a later face over an earlier one. Only what lies inside the cell shows.
@@ -1288,7 +1293,13 @@ protected:
     std::vector<std::pair<TCellButtonX, TRect>> Faces;
   };
   // A raised cell lays its buttons out inside its frame, its default button a pixel further out.
-  TCellButtonsLayoutX CellButtonsLayout(const TColumnX* Column, const TRect& Cell, bool Raised) const;
+  // The in-place editor places its buttons by the same layout, so a press lands on the button
+  // painted under it.
+  TCellButtonsLayoutX CellButtonsLayout(const std::vector<TCellButtonX>& Buttons, const TRect& Cell,
+                                        bool Raised) const;
+  TCellButtonsLayoutX CellButtonsLayout(const TColumnX* Column, const TRect& Cell, bool Raised) const {
+    return CellButtonsLayout(CellButtonsOf(Column), Cell, Raised);
+  }
   // The layout of the buttons of data cell At standing at Cell, raised where the cell is.
   TCellButtonsLayoutX DataCellButtonsLayout(const TColumnX* Column, TGridCoord At, const TRect& Cell);
   // The Number of the cell button under P in data cell At standing at Cell, -1 for none.
@@ -1585,6 +1596,9 @@ private:
   void HideTitleDragFeedback();
   // The panel column under a client point in grid cell Cell.
   TColumnX* PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain);
+  // Whether a client point in data row DataRow's panel cell Cell lies on a cell button painted
+  // there.
+  bool OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y);
   // How far client X lies past Column's indented edge in the row panel of the cell at R, read
   // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
   // mirrors a plain cell); none when the panel has no rectangle for Column.

@@ -18,11 +18,12 @@ bool TCustomDBGridX::ShowsEditButtons(TColumnX* Column, bool CurrentRow, bool Cu
   return true;
 }
 
-std::vector<TCustomDBGridX::TCellButtonX> TCustomDBGridX::CellButtonsOf(const TColumnX* Column) const {
+std::vector<TCustomDBGridX::TCellButtonX> TCustomDBGridX::CellButtonsOf(const TColumnX* Column,
+                                                                      TInplaceEditStyleX DefaultStyle) const {
   std::vector<TCellButtonX> buttons;
   const Integer flatExtra = Flat() ? 1 : 0;
-  if (Column->EditorStyle() != iesPlainX)
-    buttons.push_back({nullptr, DefaultButtonStyleOf(Column->EditorStyle()), FEditButtonWidth + flatExtra, 0});
+  if (DefaultStyle != iesPlainX)
+    buttons.push_back({nullptr, DefaultButtonStyleOf(DefaultStyle), FEditButtonWidth + flatExtra, 0});
   TEditButtonsX* editButtons = Column->EditButtons();
   Integer number = 0;
   for (Integer i = 0; editButtons && i < editButtons->Count(); ++i) {
@@ -41,15 +42,16 @@ Integer TColumnX::EditButtonsWidth() const {
   return width;
 }
 
-TCustomDBGridX::TCellButtonsLayoutX TCustomDBGridX::CellButtonsLayout(const TColumnX* Column, const TRect& Cell,
-                                                                    bool Raised) const {
+TCustomDBGridX::TCellButtonsLayoutX TCustomDBGridX::CellButtonsLayout(const std::vector<TCellButtonX>& Buttons,
+                                                                    const TRect& Cell, bool Raised) const {
   const TRect inside = Raised ? RaisedCellInside(Cell) : Cell;
+  Integer width = 0;
+  for (const TCellButtonX& button : Buttons) width += button.Width;
   TCellButtonsLayoutX layout;
-  layout.Strip = TRect(std::max(inside.Left, inside.Right - Column->EditButtonsWidth()), inside.Top, inside.Right,
-                       inside.Bottom);
+  layout.Strip = TRect(std::max(inside.Left, inside.Right - width), inside.Top, inside.Right, inside.Bottom);
   Integer left = layout.Strip.Left;
   const Integer bottom = std::min(inside.Bottom, inside.Top + FEditButtonHeight);
-  for (const TCellButtonX& button : CellButtonsOf(Column)) {
+  for (const TCellButtonX& button : Buttons) {
     TRect face(left, inside.Top, left + button.Width, bottom);
     left += button.Width;
     if (!button.Button && Raised) OffsetRect(face, 1, -1);

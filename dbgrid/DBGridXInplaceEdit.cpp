@@ -4,7 +4,6 @@
 #include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBLookupGridX.h"
-#include "grid/ButtonFacesX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/CalculatorX.h"
 #include "grid/LibraryRoutinesX.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
 #include <QTextLayout>
-#include <cmath>
 
 namespace {
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
@@ -321,37 +319,27 @@ void TDBGridInplaceEdit::LayoutButtons() {
     TButtonPair pair;
     pair.Button = MakeButtonControl();
     pair.Separator = new TShape(this);
+    // A line over its button's edge: a press there is the button's.
+    pair.Separator->SetEnabled(false);
     pair.Separator->SetParent(this);
     FButtons.push_back(pair);
   }
   const bool flat = grid->Flat();
-  const Integer clientHeight = ClientHeight();
-  Integer height = clientHeight;
-  std::vector<Integer> widths(count);
   for (size_t i = 0; i < count; ++i) {
     TEditButtonControlX* control = FButtons[i].Button;
-    bool visible;
-    Integer ownWidth = 0;
     if (i == 0) {
-      visible = FStyle != iesPlainX;
       control->SetStyle(DefaultButtonStyleOf(FStyle));
       TBitmap noGlyph;
       control->Glyph()->Assign(&noGlyph);
       control->SetHint(String());
     } else {
       TEditButtonX* button = column->EditButtons()->GetButton(Integer(i) - 1);
-      visible = button->Visible();
-      ownWidth = button->Width();
       control->SetEnabled(button->Enabled());
       control->SetStyle(button->Style());
       control->Glyph()->Assign(button->Glyph());
       control->SetHint(button->Hint());
     }
-    control->SetVisible(visible);
     control->SetFlat(flat);
-    widths[i] = !visible ? 0 : ownWidth > 0 ? ownWidth : flat ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
-    if (visible && clientHeight > Integer(std::lround(widths[i] * 3.0 / 2)))
-      height = std::min(height, EditButtonHeightForWidth(widths[i], flat));
     control->SetTag(0);
     control->OnDown = [this](TObject* Sender, bool Top, bool& AutoRepeat, bool& Handled) {
       ButtonDown(Sender, Top, AutoRepeat, Handled);
@@ -364,21 +352,33 @@ void TDBGridInplaceEdit::LayoutButtons() {
       ButtonMouseUp(Sender, Button, Shift, X, Y);
     };
   }
-  // From the outer edge inwards, the last pair first, so the default button sits by the text;
-  // a right-to-left layout starts at the left edge.
+  // The buttons stand where the grid paints them on the cell under the editor, inside a raised
+  // cell's frame, so a press lands on the button painted there; a later button lies over the
+  // last column of the one before it, as it is painted (the later control is the upper one). A
+  // flat grid's separator is drawn over a button's inner column, which is still the button's to
+  // press. A right-to-left layout mirrors the cell.
+  const TRect client(0, 0, ClientWidth(), ClientHeight());
+  const TCustomDBGridX::TCellButtonsLayoutX layout =
+      column ? grid->CellButtonsLayout(grid->CellButtonsOf(column, FStyle), client,
+                                       grid->CellHas3DLook(grid->Col(), grid->Row(), {}))
+             : TCustomDBGridX::TCellButtonsLayoutX{};
   const bool mirrored = column && column->RightToLeftLayout();
-  Integer used = 0;
-  const auto place = [&](TControl* Control, Integer Width) {
-    Control->SetBounds(mirrored ? used : ClientWidth() - used - Width, 0, Width, height);
-    used += Width;
+  const auto place = [&](TControl* Control, TRect R) {
+    if (mirrored) R = TRect(client.Right - R.Right, R.Top, client.Right - R.Left, R.Bottom);
+    Control->SetBounds(R.Left, R.Top, R.Width(), R.Height());
   };
-  for (size_t i = count; i-- > 0;) {
-    const Integer separatorWidth = flat && widths[i] > 0 ? 1 : 0;
-    place(FButtons[i].Button, widths[i]);
-    FButtons[i].Separator->SetVisible(separatorWidth > 0);
-    place(FButtons[i].Separator, separatorWidth);
+  std::vector<bool> shown(count, false);
+  for (const auto& [button, face] : layout.Faces) {
+    const size_t index = button.Button ? size_t(button.Button->Index()) + 1 : 0;
+    shown[index] = true;
+    place(FButtons[index].Button, face);
+    place(FButtons[index].Separator, TRect(face.Left, face.Top, face.Left + 1, face.Bottom));
   }
-  FButtonsWidth = used;
+  for (size_t i = 0; i < count; ++i) {
+    FButtons[i].Button->SetVisible(shown[i]);
+    FButtons[i].Separator->SetVisible(shown[i] && flat);
+  }
+  FButtonsWidth = layout.Faces.empty() ? 0 : client.Right - layout.Strip.Left;
 }
 
 void TDBGridInplaceEdit::UpdateEditRect() {

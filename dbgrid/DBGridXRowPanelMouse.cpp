@@ -47,6 +47,16 @@ TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y
   return PanelColumnAtPoint(TPoint(PanelLayoutX(cell, X), Y - cell.Top), Plain);
 }
 
+bool TCustomDBGridX::OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y) {
+  TColumnX* column = PanelColumnUnder(Cell, X, Y, false);
+  if (!column) return false;
+  const bool currentRow = IsActiveRow(DataRow);
+  if (!ShowsEditButtons(column, currentRow, currentRow && column->Index() == SelectedIndex())) return false;
+  // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
+  const TRect r = PanelColumnRect(Cell.X, Cell.Y, column->Index());
+  return CellButtonAtPoint(column, Cell, r, TPoint(r.Left + FromCellStart(r, X), Y)) >= 0;
+}
+
 std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
   if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
   return PanelLayoutX(R, X) - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
@@ -91,7 +101,8 @@ void TCustomDBGridX::HitTestSizing(Integer X, Integer Y, const TGridDrawInfoX& D
   Integer dataCol = -1, dataRow = -1;
   const bool inPanel = panelCol < ColCount() && cell.Y >= 0 && cell.Y < RowCount();
   const TCellAreaRowX kind = inPanel ? GetCellType(cell.X, cell.Y, dataCol, dataRow).RowKind : carFooter;
-  if (kind == carTitle || kind == carData) {
+  // A cell button painted over a column's edge is pressed there rather than the edge dragged.
+  if (kind == carTitle || (kind == carData && !OnShownPanelCellButton(cell, dataRow, X, Y))) {
     const TGridOptionsX options = EffectiveSizingOptions();
     const bool colSizing = options.Contains(goColSizing);
     const bool rowSizing = options.Contains(goRowSizing);

@@ -1,6 +1,7 @@
 // Mouse over the data-aware grid: row selection by clicks and drags, title buttons and sort
 // markers, column moves, traced sizing, auto-scrolling, tool-tips and optimal widths.
 #include "dbgrid/tests/DBGridXTestSupport.h"
+#include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXToolTipsWindow.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/DrawingRoutines.h"
@@ -671,7 +672,8 @@ TEST(DBGridXMouse, ARaisedCellsButtonsAreHitWhereTheyArePainted) {
     f.Grid->SetFlat(c.flat);
     f.Grid->RowPanel()->SetActive(c.rowPanel);
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghData3D});
-    // A row panel's column edge is a sizing handle wherever sizing is allowed.
+    // A row panel's column edge sizes the column where no button is painted over it (the frame
+    // pixel): without sizing every press here moves to its record.
     f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgColumnResize});
     f.Bind();
     const Integer w = f.Grid->EditButtonWidth() + (c.flat ? 1 : 0), h = f.Grid->EditButtonHeight();
@@ -706,6 +708,139 @@ TEST(DBGridXMouse, ARaisedCellsButtonsAreHitWhereTheyArePainted) {
       TMouse{f.Grid}.Click(at(cell(1), p));
       EXPECT_EQ(f.Query.RecNo(), 2) << where;
       EXPECT_EQ(f.Grid->EditorMode(), p.opens) << where;
+    }
+  }
+}
+
+// The editor's buttons stand where the cell paints them, inside a raised cell's frame too. On
+// each pixel where the button the pointer lights changes, across the buttons and down each of
+// them, a press presses that button (or none): on the editor standing over the cell, and when
+// the grid opens the editor and passes the press on, in either reading order and in a flat grid.
+TEST(DBGridXMouse, TheEditorsButtonsArePressedWhereTheCellPaintsThem) {
+  struct Case { const char* what; TBiDiMode bidi; bool raised, flat; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false, false},
+                        Case{"right to left", bdRightToLeft, false, false},
+                        Case{"left to right, flat", bdLeftToRight, false, true},
+                        Case{"left to right, raised", bdLeftToRight, true, false},
+                        Case{"right to left, raised", bdRightToLeft, true, false},
+                        Case{"left to right, raised, flat", bdLeftToRight, true, true},
+                        Case{"right to left, raised, flat", bdRightToLeft, true, true}}) {
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 120);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    name->PickList()->Add("Li");
+    name->SetAlwaysShowEditButton(true);
+    auto* ellipsis = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+    ellipsis->SetStyle(ebsEllipsisX);
+    Integer pressed = -1;
+    name->OnEditButtonDown = [&](TObject*, bool, bool&, bool& Handled) {
+      pressed = 0;
+      Handled = true;
+    };
+    ellipsis->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+      pressed = 1;
+      Handled = true;
+    };
+    f.Grid->SetBiDiMode(c.bidi);
+    f.Grid->SetFlat(c.flat);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+    if (c.raised) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
+    f.Bind();
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + 1);
+    const auto lit = [&](TPoint P) {
+      // The first move makes the cell hot, the second finds the button in it.
+      for (Integer i = 0; i < 2; ++i) f.Grid->Perform(WM_MOUSEMOVE, 0, PointToLParam(P));
+      return f.Grid->HotEditButton();
+    };
+    // The points on both sides of each change of the lit button along a line of the cell.
+    std::vector<std::pair<TPoint, Integer>> probes;
+    const auto scan = [&](TPoint From, TPoint Step, Integer Count) {
+      std::vector<Integer> lights;
+      for (Integer i = 0; i < Count; ++i) {
+        lights.push_back(lit(TPoint(From.X + Step.X * i, From.Y + Step.Y * i)));
+        if (i > 0 && lights[i] != lights[i - 1])
+          for (const Integer at : {i - 1, i})
+            probes.push_back({TPoint(From.X + Step.X * at, From.Y + Step.Y * at), lights[at]});
+      }
+      return lights;
+    };
+    const std::vector<Integer> across = scan(TPoint(cell.Left, cell.Top + 3), TPoint(1, 0), cell.Width());
+    const size_t acrossProbes = probes.size();
+    std::set<Integer> buttons;
+    // Down the middle of each lit stretch, from the cell's top to its bottom.
+    for (Integer start = 0, end = 0; start < Integer(across.size()); start = end) {
+      while (end < Integer(across.size()) && across[end] == across[start]) ++end;
+      if (across[start] < 0) continue;
+      buttons.insert(across[start]);
+      scan(TPoint(cell.Left + (start + end - 1) / 2, cell.Top), TPoint(0, 1), cell.Height());
+    }
+    ASSERT_EQ(buttons, (std::set<Integer>{0, 1})) << c.what << ": both buttons are lit somewhere";
+    ASSERT_GT(probes.size(), acrossProbes) << c.what << ": the buttons end above the cell's bottom";
+
+    f.Query.First();
+    f.Query.Next();
+    f.Grid->SetEditorMode(true);
+    TDBGridInplaceEdit* editor = f.Grid->DBInplaceEditor();
+    ASSERT_TRUE(editor && editor->Visible()) << c.what;
+    for (const auto& [p, button] : probes) {
+      pressed = -1;
+      ClickClient(editor, TPoint(p.X - editor->Left(), p.Y - editor->Top()));
+      EXPECT_EQ(pressed, button) << c.what << ", on the editor at " << p.X - cell.Left << ", " << p.Y - cell.Top;
+    }
+    for (const auto& [p, button] : probes) {
+      f.Grid->SetEditorMode(false);
+      f.Query.First();
+      pressed = -1;
+      f.Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+      f.Grid->Perform(WM_LBUTTONUP, 0, PointToLParam(p));
+      EXPECT_EQ(pressed, button) << c.what << ", passed on at " << p.X - cell.Left << ", " << p.Y - cell.Top;
+    }
+  }
+}
+
+// In a row panel whose columns size at their edges, a cell button painted in the pixels that
+// size its column is pressed there, and the column keeps its width; where no button is
+// painted (a raised cell's frame, the line after the column, the next column's start) the
+// edge sizes the column.
+TEST(DBGridXMouse, ARowPanelCellsButtonIsPressedOverItsColumnsSizingEdge) {
+  struct Case { const char* what; TBiDiMode bidi; bool raised; };
+  for (const Case& c : {Case{"left to right", bdLeftToRight, false}, Case{"right to left", bdRightToLeft, false},
+                        Case{"left to right, raised", bdLeftToRight, true},
+                        Case{"right to left, raised", bdRightToLeft, true}}) {
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 120);
+    f.Grid->Columns()->Add()->SetFieldName("base");
+    name->SetAlwaysShowEditButton(true);
+    auto* button = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+    Integer downs = 0;
+    button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+      ++downs;
+      Handled = true;
+    };
+    f.Grid->SetBiDiMode(c.bidi);
+    f.Grid->RowPanel()->SetActive(true);
+    if (c.raised) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgColumnResize});
+    f.Bind();
+    TMouse m{f.Grid};
+    const bool mirrored = c.bidi == bdRightToLeft;
+    // Pixels back from the column's far end (1: its last, 0: the line after it, -2: into the
+    // next column) and whether a button is painted there.
+    struct Probe { Integer back; bool button; };
+    for (const Probe& p : {Probe{3, true}, Probe{2, true}, Probe{1, !c.raised}, Probe{0, false}, Probe{-2, false}}) {
+      const std::string where = std::string(c.what) + ", " + std::to_string(p.back) + " back";
+      f.Grid->SetEditorMode(false);
+      f.Query.First();
+      name->SetWidth(120);
+      const TRect r = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() + 1, 0);
+      const TPoint at(mirrored ? r.Left + p.back - 1 : r.Right - p.back, r.Top + 3);
+      const TPoint to(at.X + (mirrored ? -10 : 10), at.Y);
+      downs = 0;
+      m.Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+      m.Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+      m.Send(WM_LBUTTONUP, to);
+      EXPECT_EQ(downs, p.button ? 1 : 0) << where;
+      EXPECT_EQ(name->Width(), p.button ? 120 : 130) << where;
     }
   }
 }
