@@ -432,7 +432,9 @@ public:
   // The current row is a group row: it shows no record, so nothing may edit one from it.
   bool CurrentRowIsGroupRow() const;
   // The current group node when it is shown and leads to the current record, else the
-  // shown node of that record; its position in the flat list (-1 when none is shown).
+  // shown node of that record (or of its nearest shown group); none when none is shown.
+  TGroupDataTreeNodeX* ShownGroupNodeOfCurrentRecord() const;
+  // That node, made the current group node; its position in the flat list (-1 for none).
   Integer GroupFlatIndexOfCurrentRecord();
   TGroupDataTreeNodeX* CurrentGroupNode() const { return FCurrentGroupNode; }
   // The node becomes current and its groups open; with Scroll its row comes into view.
@@ -950,6 +952,8 @@ public:
   // buffered records.
   Integer RecordRowCount() const;
   bool DataRowShowsRecord(Integer DataRow) const;
+  // Data row Row is the current row: the one the current record shows in, or with group rows
+  // the group cursor's row. Every painter and hit test asks here.
   bool IsActiveRow(Integer Row) const;
   // The data row that shows the current record (with group rows, the nearest shown group row
   // above a record inside a closed group), -1 for none.

@@ -173,22 +173,21 @@ void TCustomDBGridX::AppendRecord() {
   if (TDataSet* dataSet = DataSet()) dataSet->Append();
 }
 
-Integer TCustomDBGridX::GroupFlatIndexOfCurrentRecord() {
+TGroupDataTreeNodeX* TCustomDBGridX::ShownGroupNodeOfCurrentRecord() const {
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   const Integer current = FMemTable ? FMemTable->CurrentRecordIndex() : -1;
-  const Integer shown = FCurrentGroupNode ? tree->FlatIndexOf(FCurrentGroupNode) : -1;
-  if (shown >= 0) {
+  if (FCurrentGroupNode && tree->FlatIndexOf(FCurrentGroupNode) >= 0) {
     const TGroupDataTreeNodeX* first = FCurrentGroupNode->FirstRecordNode();
-    if (first && first->RecordIndex == current) return shown;
+    if (first && first->RecordIndex == current) return FCurrentGroupNode;
   }
-  FCurrentGroupNode = nullptr;
-  TGroupDataTreeNodeX* node = tree->FindRecordNode(current);
-  for (TBaseTreeNodeX* p = node; p && p != tree->Root(); p = p->Parent())
-    if (tree->FlatIndexOf(p) >= 0) {
-      FCurrentGroupNode = static_cast<TGroupDataTreeNodeX*>(p);
-      return tree->FlatIndexOf(p);
-    }
-  return -1;
+  for (TBaseTreeNodeX* p = tree->FindRecordNode(current); p && p != tree->Root(); p = p->Parent())
+    if (tree->FlatIndexOf(p) >= 0) return static_cast<TGroupDataTreeNodeX*>(p);
+  return nullptr;
+}
+
+Integer TCustomDBGridX::GroupFlatIndexOfCurrentRecord() {
+  FCurrentGroupNode = ShownGroupNodeOfCurrentRecord();
+  return FCurrentGroupNode ? FDataGrouping->Tree()->FlatIndexOf(FCurrentGroupNode) : -1;
 }
 
 Integer TCustomDBGridX::MoveGroupCursor(Integer Delta) {

@@ -270,24 +270,23 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
   PickFixedCellColors(0, ARow, TCellTypeX{cacIndicator, Kind}, selected, background, canvas->Font());
   canvas->Brush()->SetColor(background);
   canvas->FillRect(R);
-  if (recordRow) {
-    TDataSet* dataSet = DataSet();
-    const Integer recNo = record.RecNo;
-    const bool current = record.Current;
-    if (FOptions.Contains(dgIndicator) && current) {
-      Integer mark = 0;
-      if (dataSet->State() == dsEdit) mark = 2;
-      else if (dataSet->State() == dsInsert) mark = 3;
-      else if ((FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) ||
-               (all && FOptions.Contains(dgMultiSelect)))
-        mark = 1;
-      else if (FIncSearching) mark = 4;
-      PaintIndicatorGlyph(mark, 0, 0, TRect(R.Right - markWidth, R.Top, R.Right, R.Bottom));
-      FIndicatorRow = ARow;
-    }
-    if (FOptionsX.Contains(dghShowRecNo) && recNo >= 1 && !(current && dataSet->State() == dsInsert))
-      WriteRecordNumber(recNo, TRect(R.Left, R.Top, R.Right - markWidth, R.Bottom));
+  // The group cursor's group row is the current row too: it has the mark, though no record
+  // (nor its selection) of its own.
+  const bool current = recordRow ? record.Current : Kind == carData && GroupNodeAtRow(ARow) && IsActiveRow(DataRow);
+  TDataSet* dataSet = DataSet();
+  if (FOptions.Contains(dgIndicator) && current) {
+    Integer mark = 0;
+    if (dataSet->State() == dsEdit) mark = 2;
+    else if (dataSet->State() == dsInsert) mark = 3;
+    else if ((recordRow && FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) ||
+             (all && FOptions.Contains(dgMultiSelect)))
+      mark = 1;
+    else if (FIncSearching) mark = 4;
+    PaintIndicatorGlyph(mark, 0, 0, TRect(R.Right - markWidth, R.Top, R.Right, R.Bottom));
+    FIndicatorRow = ARow;
   }
+  if (recordRow && FOptionsX.Contains(dghShowRecNo) && record.RecNo >= 1 && !(current && dataSet->State() == dsInsert))
+    WriteRecordNumber(record.RecNo, TRect(R.Left, R.Top, R.Right - markWidth, R.Bottom));
   // The first footer row counts the records.
   if (Kind == carFooter && DataRow == 0 && FOptionsX.Contains(dghShowRecNo) && FDataLink->Active() &&
       DataSet()->State() != dsInsert && DataSet()->AllRowsFetched()) {

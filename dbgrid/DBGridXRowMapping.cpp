@@ -89,9 +89,11 @@ void TCustomDBGridX::RestoreActiveRow() {
 
 bool TCustomDBGridX::IsActiveRow(Integer Row) const {
   switch (RowMode()) {
+    // The group cursor's row is the current one. On a group row the data set rests on the
+    // group's first record, whose own row is then not current.
     case grmGroupTreeX: {
-      const Integer record = RecordIndexOfDataRow(Row);
-      return record >= 0 && record == FMemTable->CurrentRecordIndex();
+      const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
+      return node && node == ShownGroupNodeOfCurrentRecord();
     }
     case grmMemTableRowsX: return Row == FMemTable->CurrentRecordIndex();
     case grmBufferX: break;

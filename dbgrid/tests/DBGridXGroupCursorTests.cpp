@@ -1,0 +1,132 @@
+// The group cursor on a group row makes that row the current one, though the data set rests
+// on the group's first record: the record mark and the buttons of the current row stand on
+// the row the cursor is on, and a drag from the group row onto that record moves there. In a
+// grid of group rows and in one that shows a memory table's rows until it is grouped.
+#include "DBGridXEditTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
+#include "RowModeGrid.h"
+
+namespace {
+
+using dbgridtest::BackgroundOf;
+using dbgridtest::BoundsOfInk;
+using dbgridtest::GrabClient;
+using dbgridtest::PressKey;
+using dbgridtest::Rgb;
+using dbgridtest::RowModeName;
+using dbgridtest::TRowModeCase;
+using dbgridtest::TRowModeGrid;
+
+const TRowModeCase GroupedModes[] = {TRowModeCase::Grouped, TRowModeCase::MemTableRows};
+
+// Groups by department (the grid of group rows is grouped so already), every group open.
+void GroupByDepartment(TRowModeGrid& G) {
+  if (G.Mode != TRowModeCase::Grouped) {
+    G.Grid->DataGrouping()->GroupLevels()->Add()->SetColumn(G.Grid->Columns()->Items(2));
+    G.Grid->DataGrouping()->SetActive(true);
+    G.Grid->DataGrouping()->GroupLevels()->Items(0)->ExpandAll();
+  }
+  QApplication::processEvents();
+}
+
+bool IsGroupRow(TRowModeGrid& G, Integer ARow) {
+  const TGroupDataTreeNodeX* node = G.Grid->GroupNodeAtRow(ARow);
+  return node && node->IsGroupNode;
+}
+
+// The second group's row; the record of the row above it (the last of the first group) is
+// made current.
+Integer StandAboveSecondGroup(TRowModeGrid& G) {
+  Integer row = G.Grid->HeaderRowCount() + 1;
+  while (row < G.Grid->RowCount() && !IsGroupRow(G, row)) ++row;
+  const Integer record = G.Grid->RecordIndexOfDataRow(G.Grid->DataRowOfGridRow(row - 1));
+  G.GoTo(record + 1);
+  return row;
+}
+
+// An empty column whose ellipsis button shows on the current row only.
+void ButtonsOnTheCurrentRowOnly(TRowModeGrid& G) {
+  TColumnX* note = G.Grid->Columns()->Add();
+  note->SetFieldName(QStringLiteral("note"));
+  note->SetWidth(60);
+  note->SetAlwaysShowEditButton(true);
+  static_cast<TEditButtonX*>(note->EditButtons()->Add())->SetStyle(ebsEllipsisX);
+  G.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsX{sebShowOnlyForCurRowX});
+}
+
+// The rows in view that show the record mark, and those whose note cell shows its button.
+struct TCurrentMarks {
+  std::vector<Integer> Arrows;
+  std::vector<Integer> Buttons;
+};
+
+TCurrentMarks PaintedCurrentMarks(TRowModeGrid& G) {
+  TCurrentMarks marks;
+  const QImage image = GrabClient(G.Grid);
+  const Integer noteCol = G.Grid->ColumnToGridCol(G.Grid->Columns()->Count() - 1);
+  const Integer width = G.Grid->EditButtonWidth();
+  for (Integer row = G.FirstVisibleRow(); row <= G.LastVisibleRow(); ++row) {
+    const TRect indicator = G.Grid->CellRect(0, row);
+    if (indicator.Bottom > image.height()) break;
+    const TRect inside(indicator.Left + 2, indicator.Top + 2, indicator.Right - 2, indicator.Bottom - 2);
+    if (!BoundsOfInk(image, inside, BackgroundOf(image, indicator)).IsEmpty())
+      marks.Arrows.push_back(row);
+    if (IsGroupRow(G, row)) continue;
+    const TRect cell = G.Grid->CellRect(noteCol, row);
+    // The buttons stand at the column's far side.
+    const Integer left = G.Grid->UseRightToLeftAlignment() ? cell.Left : cell.Right - width;
+    const TRect strip(left, cell.Top + 1, left + width, cell.Bottom - 1);
+    if (!BoundsOfInk(image, strip, Rgb(clWindow)).IsEmpty()) marks.Buttons.push_back(row);
+  }
+  return marks;
+}
+
+// Down onto the next group's row, on onto its first record and back up: the record mark and
+// the current row's buttons go with the cursor; on the group row no record row shows them.
+TEST(GroupCursor, TheRowTheCursorIsOnShowsTheCurrentRowsMarks) {
+  for (TRowModeCase mode : GroupedModes)
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what =
+          std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left");
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      ButtonsOnTheCurrentRowOnly(g);
+      GroupByDepartment(g);
+      const Integer groupRow = StandAboveSecondGroup(g);
+      g.Grid->SetFocus();
+      struct Step { int Key; Integer Row; std::vector<Integer> Buttons; const char* What; };
+      for (const Step& step : {Step{Qt::Key_Down, groupRow, {}, "down onto the group row"},
+                               Step{Qt::Key_Down, groupRow + 1, {groupRow + 1}, "down onto the record"},
+                               Step{Qt::Key_Up, groupRow, {}, "up onto the group row"}}) {
+        PressKey(g.Grid, step.Key);
+        ASSERT_EQ(g.Grid->Row(), step.Row) << what << ", " << step.What;
+        const TCurrentMarks marks = PaintedCurrentMarks(g);
+        EXPECT_EQ(marks.Arrows, std::vector<Integer>{step.Row}) << what << ", " << step.What;
+        EXPECT_EQ(marks.Buttons, step.Buttons) << what << ", " << step.What;
+      }
+    }
+}
+
+// The group's first record is not the current row while the cursor stands on the group row:
+// dragging over the indicators from the group row onto it makes it current and selects it.
+TEST(GroupCursor, DraggingFromAGroupRowOntoItsFirstRecordMovesThere) {
+  for (TRowModeCase mode : GroupedModes) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    GroupByDepartment(g);
+    const Integer groupRow = StandAboveSecondGroup(g);
+    g.Grid->SetFocus();
+    // Onto the group's first record and back, so that both rows are in view.
+    for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) PressKey(g.Grid, key);
+    ASSERT_EQ(g.Grid->Row(), groupRow) << RowModeName(mode);
+    g.Send(WM_LBUTTONDOWN, g.IndicatorOf(groupRow), MK_LBUTTON);
+    g.Send(WM_MOUSEMOVE, g.IndicatorOf(groupRow + 1), MK_LBUTTON);
+    g.Send(WM_LBUTTONUP, g.IndicatorOf(groupRow + 1));
+    EXPECT_EQ(g.Grid->Row(), groupRow + 1) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(groupRow + 1)) + 1)
+        << RowModeName(mode);
+    EXPECT_TRUE(g.Grid->RecordBookmarks()->IsCurrentRowSelected()) << RowModeName(mode);
+  }
+}
+
+}  // namespace
