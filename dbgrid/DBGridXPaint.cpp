@@ -266,9 +266,7 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
       Integer mark = 0;
       if (dataSet->State() == dsEdit) mark = 2;
       else if (dataSet->State() == dsInsert) mark = 3;
-      else if ((FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) ||
-               (all && FOptions.Contains(dgMultiSelect)))
-        mark = 1;
+      else if (selected) mark = 1;
       else if (FIncSearching) mark = 4;
       PaintIndicatorGlyph(mark, 0, 0, TRect(R.Right - markWidth, R.Top, R.Right, R.Bottom));
       FIndicatorRow = ARow;
