@@ -542,6 +542,10 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
     if (CellHas3DLook(ACol, ARow, State)) PaintCellFrame3D(canvas, R, false, true, highlighted, false);
     return;
   }
+  // A column narrower than the button shows what fits of it; its neighbour stays its own.
+  const Integer saved = canvas->SaveState();
+  TScopeGuard restore([&] { canvas->RestoreState(saved); });
+  canvas->IntersectClipRect(R);
   canvas->Pen()->SetColor(clBlack);
   canvas->SetFont(Font());
   canvas->Font()->SetColor(clBlue);
