@@ -368,7 +368,8 @@ TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX
   // A pressed title button shows its face pushed in: its content moves right and down.
   layout.Press = Title.Down ? (MultiTitleActive() || FTitleHeight != 0 || FTitleLines != 0 ? 2 : 1) : 0;
   layout.Inner = Title.Raised ? RaisedCellInside(Cell) : Cell;
-  layout.Text = Cell;
+  // The caption stands inside a raised title's frame, as a raised data cell's text does.
+  layout.Text = layout.Inner;
   // The in-title filter button takes the right end of the cell's inner part.
   layout.ButtonStrip = TRect(layout.Inner.Right, layout.Inner.Top, layout.Inner.Right, layout.Inner.Bottom);
   if (Title.HasFilterButton) {

@@ -907,12 +907,13 @@ TEST(DBGridXPaint, ASortBySeveralColumnsNumbersTheirMarkers) {
 // room a title reports for it keeps them while they leave the title 4 of its width, else 2
 // for the marker's number.
 TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerWhenItLeavesTheCaptionLessThanTheMarkersWidth) {
+  // The caption's room is measured inside the raised title's frame.
   struct Case {
     Integer width;
     bool marker;
     Integer room;
   };
-  for (const Case& c : std::initializer_list<Case>{{26, true, 16}, {25, false, 16}, {19, false, 2}}) {
+  for (const Case& c : std::initializer_list<Case>{{28, true, 16}, {27, false, 16}, {19, false, 2}}) {
     TGridForm f;
     f.Bind();
     TColumnX* name = f.AddColumn("name", c.width);

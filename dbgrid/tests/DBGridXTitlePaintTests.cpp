@@ -1,0 +1,53 @@
+// Title cells as painted: where a caption stands in its frame, and the frames and lines of
+// multi-level titles, in either reading order.
+#include "DBGridXPaintTestSupport.h"
+
+using dbgridtest::BoundsOfInk;
+using dbgridtest::PixelAt;
+using dbgridtest::Rgb;
+using dbgridtest::TGridForm;
+
+namespace {
+const char* OrderName(TBiDiMode Mode) { return Mode == bdLeftToRight ? "ltr" : "rtl"; }
+
+// The caption's ink in the title of a single 80-pixel column, relative to the cell.
+TRect CaptionInk(TBiDiMode Mode, TAlignment Alignment, bool Raised) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* name = f.AddColumn("name", 80);
+  name->Title()->SetCaption("Name");
+  name->Title()->SetAlignment(Alignment);
+  f.Grid->SetBiDiMode(Mode);
+  if (!Raised) f.Grid->SetOptionsX(f.Grid->OptionsX() - TDBGridXOptions{dghFixed3D});
+  const QImage img = f.Grab();
+  const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), 0);
+  // Inside the frame's ring, which only a raised title has.
+  TRect ink = BoundsOfInk(img, TRect(cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1), Rgb(clBtnFace));
+  OffsetRect(ink, -cell.Left, -cell.Top);
+  return ink;
+}
+}  // namespace
+
+TEST(DBGridXTitlePaint, ARaisedTitleWritesItsCaptionInsideItsFrame) {
+  // A raised title's text margin is one pixel inside its one-pixel frame, so its caption
+  // stands where a plain title's does with its two-pixel margin; only a right-justified
+  // text keeps its fixed distance from the right edge, which the frame moves in by one.
+  struct Case {
+    TBiDiMode mode;
+    TAlignment alignment;
+    Integer shift;  // of the raised caption against the plain one, on the screen
+  };
+  for (const Case& c : std::initializer_list<Case>{{bdLeftToRight, taLeftJustify, 0},
+                                                   {bdLeftToRight, taCenter, 0},
+                                                   {bdLeftToRight, taRightJustify, -1},
+                                                   {bdRightToLeft, taLeftJustify, -1},
+                                                   {bdRightToLeft, taCenter, 0},
+                                                   {bdRightToLeft, taRightJustify, 0}}) {
+    TRect plain = CaptionInk(c.mode, c.alignment, false);
+    ASSERT_FALSE(plain.IsEmpty());
+    OffsetRect(plain, c.shift, 0);
+    const TRect raised = CaptionInk(c.mode, c.alignment, true);
+    EXPECT_EQ(raised.Left, plain.Left) << OrderName(c.mode) << " alignment " << c.alignment;
+    EXPECT_EQ(raised.Top, plain.Top) << OrderName(c.mode) << " alignment " << c.alignment;
+  }
+}
