@@ -1187,7 +1187,7 @@ protected:
                               const TTitleContentLayoutX& Layout, TGridDrawState State, bool PointerOnUpperBand);
   void PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Column, THeadTreeNode* Leaf, const TRect& R,
                        Integer LeafTop, const TDBGirdDrawTitleStateX& Title);
-  void PaintTitleRightLine(const TRect& R, Integer LeafTop);
+  void PaintTitleRightLine(Integer ACol, Integer ARow, const TRect& R, Integer LeafTop);
   virtual void PaintIndicatorCell(Integer ARow, Integer DataRow, TCellAreaRowX Kind, TRect R, TGridDrawState State);
   virtual void PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
                              TGridDrawState State);

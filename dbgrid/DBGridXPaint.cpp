@@ -310,14 +310,16 @@ void TCustomDBGridX::PaintTitleCell(Integer ACol, Integer ARow, Integer DataCol,
   TColumnX* column = FColumns->Items(DataCol);
   THeadTreeNode* leaf = MultiTitleActive() ? LeafOf(column) : nullptr;
   TDBGirdDrawTitleStateX title = TitleDrawState(ACol, ARow, column, leaf, State);
+  // The grid leaves out the column lines of multi-level titles and lets the cell cover them;
+  // the leaf keeps to its column's width, its frame lined up with the bands above, and draws
+  // its own line where the grid's would be.
+  const bool ownLine = leaf && FOptions.Contains(dgColLines);
+  if (ownLine) R.Right -= 1;
   TRect cell = R;
   if (leaf) cell.Top = std::max(R.Top, R.Bottom - leaf->BandHeight + 1);
   PaintTitleContent(column, cell, title, State, leaf && R.Top + HotTrackOffset().Y < cell.Top);
   if (leaf) PaintTitleBands(ACol, ARow, column, leaf, R, cell.Top, title);
-  // The grid leaves out the column lines of multi-level titles and lets the cell cover them;
-  // the leaf draws its own line where the grid's would be.
-  if (FOptions.Contains(dgColLines) && leaf)
-    PaintTitleRightLine(TRect(R.Left, R.Top, std::min(R.Right, CellRect(ACol, ARow).Right), R.Bottom), cell.Top);
+  if (ownLine) PaintTitleRightLine(ACol, ARow, R, cell.Top);
 }
 
 TDBGirdDrawTitleStateX TCustomDBGridX::TitleDrawState(Integer ACol, Integer ARow, TColumnX* Column,
@@ -507,7 +509,7 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
       if (FOptionsX.Contains(dghFixed3D))
         DrawFixedCellFrame(canvas, part, span.Right <= R.Right + line, span.Left >= R.Left, false);
       canvas->RestoreState(saved);
-      canvas->Pen()->SetColor(clBlack);
+      canvas->Pen()->SetColor(LineColors()->AreaLineColor(ACol, ARow));
       if (FOptions.Contains(dgRowLines)) {
         canvas->MoveTo(part.Left, bottom);
         canvas->LineTo(part.Right + 1, bottom);
@@ -520,10 +522,11 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
   }
 }
 
-// Multi-level titles draw their own vertical lines: the leaf's right edge down the whole cell.
-void TCustomDBGridX::PaintTitleRightLine(const TRect& R, Integer LeafTop) {
+// Multi-level titles draw their own vertical lines, in the colour of the grid's lines there:
+// the leaf's right edge down the whole cell.
+void TCustomDBGridX::PaintTitleRightLine(Integer ACol, Integer ARow, const TRect& R, Integer LeafTop) {
   TCanvas* canvas = Canvas();
-  canvas->Pen()->SetColor(clBlack);
+  canvas->Pen()->SetColor(LineColors()->AreaLineColor(ACol, ARow));
   GridPolyline({TPoint{R.Right, LeafTop}, TPoint{R.Right, R.Bottom}});
 }
 

@@ -51,3 +51,39 @@ TEST(DBGridXTitlePaint, ARaisedTitleWritesItsCaptionInsideItsFrame) {
     EXPECT_EQ(raised.Top, plain.Top) << OrderName(c.mode) << " alignment " << c.alignment;
   }
 }
+
+TEST(DBGridXTitlePaint, AMultiLevelLeafKeepsToItsColumnAndItsLinesTakeTheGridsLineColour) {
+  // Two columns under one band. The leaf's raised frame closes inside its column, its shadow
+  // edge beside the column line as the band's is above it; the column and band lines take the
+  // colour of the grid's lines in the titles (grey in a flat grid).
+  for (bool flat : {false, true})
+    for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = std::string(OrderName(mode)) + (flat ? " flat" : " raised");
+      TGridForm f;
+      f.Bind();
+      for (const char* field : {"base", "bonus"}) f.AddColumn(field, 80);
+      f.Grid->Columns()->Items(0)->Title()->SetCaption("Pay|Base");
+      f.Grid->Columns()->Items(1)->Title()->SetCaption("Pay|Bonus");
+      f.Grid->SetUseMultiTitle(true);
+      f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+      f.Grid->SetBiDiMode(mode);
+      f.Grid->SetFlat(flat);
+      const QImage img = f.Grab();
+      const bool rtl = mode == bdRightToLeft;
+      const TRect bonus = f.Grid->CellRect(f.Grid->ColumnToGridCol(1), 0);
+      const Integer leafMiddle = bonus.Bottom - f.Grid->LeafOf(f.Grid->Columns()->Items(1))->BandHeight / 2;
+      const Integer bandBottom = bonus.Bottom - f.Grid->LeafOf(f.Grid->Columns()->Items(1))->BandHeight;
+      const Integer bandMiddle = (bonus.Top + bandBottom) / 2;
+      // The cell's last pixel at its trailing side, and the column line past it.
+      const Integer edge = rtl ? bonus.Left : bonus.Right - 1;
+      const Integer line = rtl ? bonus.Left - 1 : bonus.Right;
+      const TColor lineColour = Rgb(flat ? clGray : clBlack);
+      EXPECT_EQ(PixelAt(img, line, leafMiddle), lineColour) << what << ": the leaf's column line";
+      EXPECT_EQ(PixelAt(img, line, bandMiddle), lineColour) << what << ": the band's column line";
+      EXPECT_EQ(PixelAt(img, (bonus.Left + bonus.Right) / 2, bandBottom), lineColour) << what << ": the band's row line";
+      if (!flat) {
+        EXPECT_EQ(PixelAt(img, edge, leafMiddle), Rgb(clBtnShadow)) << what << ": the leaf's shadow edge";
+        EXPECT_EQ(PixelAt(img, edge, bandMiddle), Rgb(clBtnShadow)) << what << ": the band's shadow edge";
+      }
+    }
+}
