@@ -1243,9 +1243,10 @@ protected:
   // lines in the brush colour.
   void DrawCellEdges(TCanvas* ACanvas, TRect Rect, Cardinal Edge, bool DrawRight, bool DrawLeft);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
-  // margin DX, centred vertically, moved right by Shift.
-  void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,
-                         Integer Shift = 0);
+  // margin DX, centred vertically, moved right by Shift, read in Column's order (the grid's
+  // without a column).
+  void WriteTitleCaption(TColumnX* Column, const TRect& R, Integer DX, const String& Caption, TAlignment Alignment,
+                         bool EndEllipsis, Integer Shift = 0);
   // A cell button's face of FaceKind (the drop-down face by default) over Color, blended in
   // at (100 - Transparency) percent.
   void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,

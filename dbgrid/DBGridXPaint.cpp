@@ -419,7 +419,8 @@ void TCustomDBGridX::PaintTitleCaption(TColumnX* Column, const TRect& Cell, cons
                        false, false, Column->Title()->EndEllipsis(), tlBottom, taCenter, caption, Layout.DY + 2,
                        Layout.DX);
   } else if (Title.MultiLine) {
-    WriteTitleCaption(text, Layout.DX, caption, Column->Title()->Alignment(), Column->Title()->EndEllipsis(), press);
+    WriteTitleCaption(Column, text, Layout.DX, caption, Column->Title()->Alignment(), Column->Title()->EndEllipsis(),
+                      press);
   } else {
     WriteCellText(Column, text, true, Layout.DX, Layout.DY, caption, Column->Title()->Alignment(), tlTop, false,
                   Column->Title()->EndEllipsis(), press, -press);
@@ -504,7 +505,7 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
       canvas->Brush()->SetColor(color);
       const Integer saved = canvas->SaveState();
       canvas->IntersectClipRect(part);
-      WriteTitleCaption(span, dx, band->Caption, taCenter, Column->Title()->EndEllipsis());
+      WriteTitleCaption(nullptr, span, dx, band->Caption, taCenter, Column->Title()->EndEllipsis());
       // The band's frame is closed only on the sides where the band ends in this cell.
       if (FOptionsX.Contains(dghFixed3D))
         DrawFixedCellFrame(canvas, part, span.Right <= R.Right + line, span.Left >= R.Left, false);

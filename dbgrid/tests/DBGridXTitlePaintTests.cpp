@@ -52,6 +52,30 @@ TEST(DBGridXTitlePaint, ARaisedTitleWritesItsCaptionInsideItsFrame) {
   }
 }
 
+TEST(DBGridXTitlePaint, AWrappedTitleTakesItsColumnsReadingOrderAsAOneLineTitleDoes) {
+  // In a right-to-left grid a left-justified caption shows at the cell's right end only when
+  // its column reads right to left, on one line or on several.
+  for (TBiDiMode columnMode : {bdLeftToRight, bdRightToLeft}) {
+    const auto inkCentre = [&](Integer TitleLines) {
+      TGridForm f;
+      f.Bind();
+      TColumnX* name = f.AddColumn("name", 120);
+      name->Title()->SetCaption("Name");
+      f.Grid->SetBiDiMode(bdRightToLeft);
+      name->SetBiDiMode(columnMode);
+      f.Grid->SetTitleLines(TitleLines);
+      const QImage img = f.Grab();
+      const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), 0);
+      const TRect ink =
+          BoundsOfInk(img, TRect(cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1), Rgb(clBtnFace));
+      return (ink.Left + ink.Right) / 2 - (cell.Left + cell.Right) / 2;
+    };
+    const Integer oneLine = inkCentre(0), wrapped = inkCentre(2);
+    EXPECT_EQ(oneLine > 0, columnMode == bdRightToLeft) << "mode " << columnMode;
+    EXPECT_EQ(wrapped > 0, oneLine > 0) << "mode " << columnMode;
+  }
+}
+
 TEST(DBGridXTitlePaint, AMultiLevelLeafKeepsToItsColumnAndItsLinesTakeTheGridsLineColour) {
   // Two columns under one band. The leaf's raised frame closes inside its column, its shadow
   // edge beside the column line as the band's is above it; the column and band lines take the
