@@ -1194,7 +1194,7 @@ protected:
                               const TTitleContentLayoutX& Layout, TGridDrawState State, bool PointerOnUpperBand);
   void PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Column, THeadTreeNode* Leaf, const TRect& R,
                        Integer LeafTop, const TDBGirdDrawTitleStateX& Title);
-  void PaintTitleRightLine(const TRect& R, Integer LeafTop);
+  void PaintTitleRightLine(Integer ACol, Integer ARow, const TRect& R, Integer LeafTop);
   virtual void PaintIndicatorCell(Integer ARow, Integer DataRow, TCellAreaRowX Kind, TRect R, TGridDrawState State);
   virtual void PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TRect R,
                              TGridDrawState State);
@@ -1256,9 +1256,10 @@ protected:
   // lines in the brush colour.
   void DrawCellEdges(TCanvas* ACanvas, TRect Rect, Cardinal Edge, bool DrawRight, bool DrawLeft);
   // Fills R and writes a title caption in it: broken into lines where it must be, inside the
-  // margin DX, centred vertically, moved right by Shift.
-  void WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment, bool EndEllipsis,
-                         Integer Shift = 0);
+  // margin DX, centred vertically, moved right by Shift, read in Column's order (the grid's
+  // without a column).
+  void WriteTitleCaption(TColumnX* Column, const TRect& R, Integer DX, const String& Caption, TAlignment Alignment,
+                         bool EndEllipsis, Integer Shift = 0);
   // A cell button's face of FaceKind (the drop-down face by default) over Color, blended in
   // at (100 - Transparency) percent.
   void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,

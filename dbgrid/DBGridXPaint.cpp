@@ -278,9 +278,7 @@ void TCustomDBGridX::PaintIndicatorCell(Integer ARow, Integer DataRow, TCellArea
     Integer mark = 0;
     if (dataSet->State() == dsEdit) mark = 2;
     else if (dataSet->State() == dsInsert) mark = 3;
-    else if ((recordRow && FBookmarks->GetCount() > 0 && FBookmarks->IsCurrentRowSelected()) ||
-             (all && FOptions.Contains(dgMultiSelect)))
-      mark = 1;
+    else if (selected) mark = 1;
     else if (FIncSearching) mark = 4;
     PaintIndicatorGlyph(mark, 0, 0, TRect(R.Right - markWidth, R.Top, R.Right, R.Bottom));
     FIndicatorRow = ARow;
@@ -323,14 +321,16 @@ void TCustomDBGridX::PaintTitleCell(Integer ACol, Integer ARow, Integer DataCol,
   TColumnX* column = FColumns->Items(DataCol);
   THeadTreeNode* leaf = MultiTitleActive() ? LeafOf(column) : nullptr;
   TDBGirdDrawTitleStateX title = TitleDrawState(ACol, ARow, column, leaf, State);
+  // The grid leaves out the column lines of multi-level titles and lets the cell cover them;
+  // the leaf keeps to its column's width, its frame lined up with the bands above, and draws
+  // its own line where the grid's would be.
+  const bool ownLine = leaf && FOptions.Contains(dgColLines);
+  if (ownLine) R.Right -= 1;
   TRect cell = R;
   if (leaf) cell.Top = std::max(R.Top, R.Bottom - leaf->BandHeight + 1);
   PaintTitleContent(column, cell, title, State, leaf && R.Top + HotTrackOffset().Y < cell.Top);
   if (leaf) PaintTitleBands(ACol, ARow, column, leaf, R, cell.Top, title);
-  // The grid leaves out the column lines of multi-level titles and lets the cell cover them;
-  // the leaf draws its own line where the grid's would be.
-  if (FOptions.Contains(dgColLines) && leaf)
-    PaintTitleRightLine(TRect(R.Left, R.Top, std::min(R.Right, CellRect(ACol, ARow).Right), R.Bottom), cell.Top);
+  if (ownLine) PaintTitleRightLine(ACol, ARow, R, cell.Top);
 }
 
 TDBGirdDrawTitleStateX TCustomDBGridX::TitleDrawState(Integer ACol, Integer ARow, TColumnX* Column,
@@ -381,7 +381,8 @@ TCustomDBGridX::TTitleContentLayoutX TCustomDBGridX::LayoutTitleContent(TColumnX
   // A pressed title button shows its face pushed in: its content moves right and down.
   layout.Press = Title.Down ? (MultiTitleActive() || FTitleHeight != 0 || FTitleLines != 0 ? 2 : 1) : 0;
   layout.Inner = Title.Raised ? RaisedCellInside(Cell) : Cell;
-  layout.Text = Cell;
+  // The caption stands inside a raised title's frame, as a raised data cell's text does.
+  layout.Text = layout.Inner;
   // The in-title filter button takes the right end of the cell's inner part.
   layout.ButtonStrip = TRect(layout.Inner.Right, layout.Inner.Top, layout.Inner.Right, layout.Inner.Bottom);
   if (Title.HasFilterButton) {
@@ -429,7 +430,8 @@ void TCustomDBGridX::PaintTitleCaption(TColumnX* Column, const TRect& Cell, cons
                        false, false, Column->Title()->EndEllipsis(), tlBottom, taCenter, caption, Layout.DY + 2,
                        Layout.DX);
   } else if (Title.MultiLine) {
-    WriteTitleCaption(text, Layout.DX, caption, Column->Title()->Alignment(), Column->Title()->EndEllipsis(), press);
+    WriteTitleCaption(Column, text, Layout.DX, caption, Column->Title()->Alignment(), Column->Title()->EndEllipsis(),
+                      press);
   } else {
     WriteCellText(Column, text, true, Layout.DX, Layout.DY, caption, Column->Title()->Alignment(), tlTop, false,
                   Column->Title()->EndEllipsis(), press, -press);
@@ -514,12 +516,12 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
       canvas->Brush()->SetColor(color);
       const Integer saved = canvas->SaveState();
       canvas->IntersectClipRect(part);
-      WriteTitleCaption(span, dx, band->Caption, taCenter, Column->Title()->EndEllipsis());
+      WriteTitleCaption(nullptr, span, dx, band->Caption, taCenter, Column->Title()->EndEllipsis());
       // The band's frame is closed only on the sides where the band ends in this cell.
       if (FOptionsX.Contains(dghFixed3D))
         DrawFixedCellFrame(canvas, part, span.Right <= R.Right + line, span.Left >= R.Left, false);
       canvas->RestoreState(saved);
-      canvas->Pen()->SetColor(clBlack);
+      canvas->Pen()->SetColor(LineColors()->AreaLineColor(ACol, ARow));
       if (FOptions.Contains(dgRowLines)) {
         canvas->MoveTo(part.Left, bottom);
         canvas->LineTo(part.Right + 1, bottom);
@@ -532,10 +534,11 @@ void TCustomDBGridX::PaintTitleBands(Integer ACol, Integer ARow, TColumnX* Colum
   }
 }
 
-// Multi-level titles draw their own vertical lines: the leaf's right edge down the whole cell.
-void TCustomDBGridX::PaintTitleRightLine(const TRect& R, Integer LeafTop) {
+// Multi-level titles draw their own vertical lines, in the colour of the grid's lines there:
+// the leaf's right edge down the whole cell.
+void TCustomDBGridX::PaintTitleRightLine(Integer ACol, Integer ARow, const TRect& R, Integer LeafTop) {
   TCanvas* canvas = Canvas();
-  canvas->Pen()->SetColor(clBlack);
+  canvas->Pen()->SetColor(LineColors()->AreaLineColor(ACol, ARow));
   GridPolyline({TPoint{R.Right, LeafTop}, TPoint{R.Right, R.Bottom}});
 }
 
@@ -555,6 +558,10 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
     if (CellHas3DLook(ACol, ARow, State)) PaintCellFrame3D(canvas, R, false, true, highlighted, false);
     return;
   }
+  // A column narrower than the button shows what fits of it; its neighbour stays its own.
+  const Integer saved = canvas->SaveState();
+  TScopeGuard restore([&] { canvas->RestoreState(saved); });
+  canvas->IntersectClipRect(R);
   canvas->Pen()->SetColor(clBlack);
   canvas->SetFont(Font());
   canvas->Font()->SetColor(clBlue);

@@ -152,20 +152,21 @@ void DrawTitleCaption(TCanvas* Canvas, const String& Caption, const TRect& R, TA
   Canvas->RestoreState(saved);
 }
 
-void TCustomDBGridX::WriteTitleCaption(const TRect& R, Integer DX, const String& Caption, TAlignment Alignment,
-                                       bool EndEllipsis, Integer Shift) {
+void TCustomDBGridX::WriteTitleCaption(TColumnX* Column, const TRect& R, Integer DX, const String& Caption,
+                                       TAlignment Alignment, bool EndEllipsis, Integer Shift) {
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
   if (Caption.isEmpty()) return;
   // A right-to-left grid paints on a mirrored canvas; the caption is written unmirrored into
-  // the cell's place on the screen, and right-to-left reading swaps the two alignments.
+  // the cell's place on the screen, and a column read right to left swaps the two alignments,
+  // as its one-line title does.
   if (canvas->Mirrored()) {
-    if (UseRightToLeftAlignment()) {
+    if ((Column ? Column->BiDiMode() : BiDiMode()) != bdLeftToRight) {
       if (Alignment == taLeftJustify) Alignment = taRightJustify;
       else if (Alignment == taRightJustify) Alignment = taLeftJustify;
     }
     const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-    WriteTitleCaption(unmirrored.Place(R), DX, Caption, Alignment, EndEllipsis, -Shift);
+    WriteTitleCaption(Column, unmirrored.Place(R), DX, Caption, Alignment, EndEllipsis, -Shift);
     return;
   }
   const TRect text(R.Left + DX + Shift, R.Top, R.Right - (Alignment == taRightJustify ? 3 : DX) + Shift, R.Bottom);

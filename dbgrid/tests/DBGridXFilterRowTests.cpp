@@ -342,6 +342,22 @@ TEST(DBGridXFilterRow, FilterCellsShowTheirConditionInBlueBesideAFaintButton) {
   }
 }
 
+TEST(DBGridXFilterRow, AFilterCellNarrowerThanItsButtonLeavesItsNeighbourAlone) {
+  // The name column's cell, narrowed below its button's width, must not paint into the id
+  // column's cell beside it: that looks the same whatever the name column's width.
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const auto idCell = [&](Integer NameWidth) {
+      TFilterRowForm f;
+      f.Grid->SetBiDiMode(bidi);
+      f.Grid->Columns()->Items(1)->SetWidth(NameWidth);
+      const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), f.Grid->HeaderRowCount() - 1);
+      return f.Grab().copy(cell.Left, cell.Top, cell.Width(), cell.Height());
+    };
+    ASSERT_LT(6, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_TRUE(idCell(6) == idCell(60)) << (bidi == bdLeftToRight ? "ltr" : "rtl");
+  }
+}
+
 TEST(DBGridXFilterRow, APressOnAFilterCellPutsTheCaretWhereItWas) {
   TFilterRowForm f;
   f.Filter(2)->SetFilterText(QStringLiteral("> 1500"));

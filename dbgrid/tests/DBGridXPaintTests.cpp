@@ -907,12 +907,13 @@ TEST(DBGridXPaint, ASortBySeveralColumnsNumbersTheirMarkers) {
 // room a title reports for it keeps them while they leave the title 4 of its width, else 2
 // for the marker's number.
 TEST(DBGridXPaint, ANarrowTitleDropsItsSortMarkerWhenItLeavesTheCaptionLessThanTheMarkersWidth) {
+  // The caption's room is measured inside the raised title's frame.
   struct Case {
     Integer width;
     bool marker;
     Integer room;
   };
-  for (const Case& c : std::initializer_list<Case>{{26, true, 16}, {25, false, 16}, {19, false, 2}}) {
+  for (const Case& c : std::initializer_list<Case>{{28, true, 16}, {27, false, 16}, {19, false, 2}}) {
     TGridForm f;
     f.Bind();
     TColumnX* name = f.AddColumn("name", c.width);
@@ -1296,22 +1297,33 @@ public:
 };
 }  // namespace
 
-TEST(DBGridXPaint, TheCurrentRecordOfAnAllRecordsSelectionShowsTheSelectedMark) {
-  TGridForm f(400, 200, false);
-  auto* grid = new TMarkRecordingGrid(f.Form);
-  grid->SetParent(f.Form);
-  grid->SetBounds(10, 10, 300, 150);
-  grid->SetOptions(grid->Options() + TDBGridOptions{dgMultiSelect});
-  grid->SetDataSource(&f.Source);
-  f.Form->Show();
-  QApplication::processEvents();
-  grid->Marks.clear();
-  grid->Handle()->grab();
-  EXPECT_EQ(grid->Marks, std::vector<Integer>{0});
-  grid->Selection()->SelectAllCells();
-  grid->Marks.clear();
-  grid->Handle()->grab();
-  EXPECT_EQ(grid->Marks, std::vector<Integer>{1});
+TEST(DBGridXPaint, TheCurrentRecordShowsTheSelectedMarkOnlyWhereTheGridSelectsRecords) {
+  // Only a multi-selecting grid shows its records selected; a record a program put in the
+  // list of another grid keeps the plain arrow.
+  enum TSelect { none, currentRecord, all };
+  struct Case {
+    bool multiSelect;
+    TSelect select;
+    Integer mark;
+  };
+  for (const Case& c : std::initializer_list<Case>{{true, none, 0},
+                                                   {true, currentRecord, 1},
+                                                   {true, all, 1},
+                                                   {false, currentRecord, 0}}) {
+    TGridForm f(400, 200, false);
+    auto* grid = new TMarkRecordingGrid(f.Form);
+    grid->SetParent(f.Form);
+    grid->SetBounds(10, 10, 300, 150);
+    if (c.multiSelect) grid->SetOptions(grid->Options() + TDBGridOptions{dgMultiSelect});
+    grid->SetDataSource(&f.Source);
+    f.Form->Show();
+    QApplication::processEvents();
+    if (c.select == currentRecord) grid->RecordBookmarks()->MarkCurrentRow(true);
+    if (c.select == all) grid->Selection()->SelectAllCells();
+    grid->Marks.clear();
+    grid->Handle()->grab();
+    EXPECT_EQ(grid->Marks, std::vector<Integer>{c.mark}) << "multi-select " << c.multiSelect << ", " << c.select;
+  }
 }
 
 TEST(DBGridXPaint, WrappedTextStandsAsABlockInTheMiddleOrAtTheBottomOfATallCell) {
