@@ -27,9 +27,6 @@ void TDBGridColumnsX::Assign(TPersistent* Source) {
   FGrid->BeginLayout();
   TScopeGuard endLayout([&] { FGrid->EndLayout(); });
   TCollection::Assign(Source);
-  // Copies keep the source's default or stored state.
-  if (auto* source = dynamic_cast<TDBGridColumnsX*>(Source))
-    for (Integer i = 0; i < Count() && i < source->Count(); ++i) Items(i)->SetStored(source->Items(i)->Stored());
 }
 
 void TDBGridColumnsX::ClearFieldCaches() {

@@ -83,6 +83,19 @@ TEST(DBGridXColumns, DefaultColumnsFollowTheVisibleFields) {
   EXPECT_EQ(f.Grid->Columns()->Items(3)->Field(), f.Field("flag"));
 }
 
+TEST(DBGridXColumns, ColumnsCopiedFromAnotherGridAreItsOwnLayout) {
+  TGridForm f;
+  f.Bind();
+  ASSERT_FALSE(f.Grid->Columns()->IsCustomized());
+  TGridForm g;
+  g.Bind();
+  g.Grid->Columns()->Assign(f.Grid->Columns());
+  EXPECT_TRUE(g.Grid->Columns()->IsCustomized());
+  f.Field("bonus")->SetVisible(false);
+  g.Field("bonus")->SetVisible(false);
+  EXPECT_EQ(g.Grid->Columns()->Count(), 6) << "a copied layout no longer follows the fields";
+}
+
 TEST(DBGridXColumns, SortMarkedColumnsStandAtTheirSortIndexesKeepingGaps) {
   TGridForm f;
   f.Bind();
