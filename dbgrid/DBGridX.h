@@ -1232,6 +1232,7 @@ protected:
   // text, font, colour and alignment through it.
   virtual void FireGetFooterParams(Integer DataCol, Integer Row, TColumnX* Column, TFont* AFont, TColor& Background,
                                    TAlignment& Alignment, TGridDrawState State, String& Text);
+  virtual void FireDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
   virtual void FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State);
   // Writes Text into R inside the margins DX and DY and the text margins, filling R first
   // with FillRect; read right to left by Column's BiDiMode (the grid's without a column). A

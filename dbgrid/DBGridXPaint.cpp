@@ -596,6 +596,10 @@ void TCustomDBGridX::FireGetFooterParams(Integer DataCol, Integer Row, TColumnX*
   if (OnGetFooterParams) OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
 }
 
+void TCustomDBGridX::FireDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {
+  if (OnDrawDataCell) OnDrawDataCell(this, Rect, Field, State);
+}
+
 void TCustomDBGridX::FireDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnX* Column, TGridDrawState State) {
   if (OnDrawColumnCell) OnDrawColumnCell(this, Rect, DataCol, Column, State);
 }
@@ -680,7 +684,7 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
   TCanvas* canvas = Canvas();
   TColCellParamsX& params = *FCellParams;
   const auto fireDrawEvents = [&] {
-    if (!Column->Stored() && OnDrawDataCell) OnDrawDataCell(this, R, Column->Field(), params.State);
+    if (!Column->Stored()) FireDrawDataCell(R, Column->Field(), params.State);
     FireDrawColumnCell(R, DataCol, Column, params.State);
   };
   canvas->SetFont(FCellParamsFont.get());

@@ -274,3 +274,28 @@ TEST(DBGridXCellDrawing, AGroupedRowPanelFillsTheLineBelowEachRecordWithTheGrids
     }
   }
 }
+
+// The field-level draw event is for the grid's own columns only; the column-level one comes
+// for every painted record cell.
+TEST(DBGridXCellDrawing, TheDataCellDrawEventComesOnlyForDefaultColumns) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored columns" : "default columns");
+    TGridForm f;
+    f.Bind();
+    if (stored) f.AddColumn("name", 60);
+    QStringList fields, columns;
+    f.Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField* Field, TGridDrawState) {
+      if (Field && Field->FieldName() == "name") fields << Field->AsString();
+    };
+    f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnX* Column, TGridDrawState) {
+      if (Column->FieldName() == "name") columns << Column->Field()->AsString();
+    };
+    f.Grab();
+    columns.sort();
+    columns.removeDuplicates();
+    EXPECT_EQ(columns, QStringList({"Li", "Wang", "Zhang"}));
+    fields.sort();
+    fields.removeDuplicates();
+    EXPECT_EQ(fields, stored ? QStringList() : columns);
+  }
+}
