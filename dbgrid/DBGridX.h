@@ -1312,7 +1312,7 @@ protected:
   // Whether X lies across the buttons of data cell At standing at Cell, from the first button's
   // left edge to the last one's right edge.
   bool InCellButtonsStrip(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer X);
-  // How far the client's X lies from the start of Cell (placed as on the screen) in the grid's
+  // How far the client's X lies from the start of Cell (painted, placed as on the screen) in the grid's
   // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
   // its right edge.
   Integer FromCellStart(const TRect& Cell, Integer X) const;
@@ -1608,10 +1608,6 @@ private:
   // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
   // mirrors a plain cell); none when the panel has no rectangle for Column.
   std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
-  // Client X over the panel of the cell at Cell (its on-screen rectangle) as a position in the
-  // panel's layout, and back: where the panel is painted, scrolled or wider than the data area.
-  Integer PanelLayoutX(const TRect& Cell, Integer X) const;
-  Integer PanelClientX(const TRect& Cell, Integer LayoutX) const;
   // The row panel's cell: the panel's lines and the group bands before them.
   Integer RowPanelCellWidth() const { return FRowPanelWidth + FGroupIndentWidth; }
   // Takes Width pixels off the client rectangle R at the side the grid's columns start at.

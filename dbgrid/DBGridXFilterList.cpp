@@ -213,11 +213,11 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
   if (!FOptions.Contains(dgTitles) || Cell.Y != 0 || Cell.X < FIndicatorColCount || Cell.X >= ColCount() ||
       !FSTFilter->Visible() || FSTFilter->Location() != stflInTitleFilterX)
     return false;
-  TRect cell = CellRect(Cell.X, Cell.Y);
+  TRect cell = PaintedCellRect(Cell.X, Cell.Y);
   if (FRowPanel->Active()) {
     // The button belongs to the panel title under the point.
     TRect panelCell;
-    Column = PanelCellAtPoint(TPoint(PanelLayoutX(cell, P.X), P.Y - cell.Top), panelCell, true);
+    Column = PanelCellAtPoint(TPoint(FromCellStart(cell, P.X), P.Y - cell.Top), panelCell, true);
     return Column && FilterButtonHit(P, PanelColumnRect(Cell.X, Cell.Y, Column->Index()), ButtonRect);
   }
   const Integer dataCol = GridColToColumnIndex(Cell.X);
