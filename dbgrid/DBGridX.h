@@ -1313,9 +1313,9 @@ protected:
   // Whether X lies across the buttons of data cell At standing at Cell, from the first button's
   // left edge to the last one's right edge.
   bool InCellButtonsStrip(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer X);
-  // How far the client's X lies from the start of Cell (placed as on the screen) in the grid's
-  // reading order: a right-to-left grid paints a cell's content mirrored pixel for pixel, from
-  // its right edge.
+  // How far the client's X lies from the start of Cell (where it is painted, placed as on the
+  // screen) in the grid's reading order: a right-to-left grid paints a cell's content mirrored
+  // pixel for pixel, from its right edge.
   Integer FromCellStart(const TRect& Cell, Integer X) const;
   // The client X that lies Offset pixels from the start of Cell: FromCellStart turned round.
   Integer CellOffsetToClientX(const TRect& Cell, Integer Offset) const;
@@ -1605,14 +1605,10 @@ private:
   // Whether a client point in data row DataRow's panel cell Cell lies on a cell button painted
   // there.
   bool OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y);
-  // How far client X lies past Column's indented edge in the row panel of the cell at R, read
-  // from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel, as it
-  // mirrors a plain cell); none when the panel has no rectangle for Column.
+  // How far client X lies past Column's indented edge in the row panel of the cell painted at
+  // R, read from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel,
+  // as it mirrors a plain cell); none when the panel has no rectangle for Column.
   std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
-  // Client X over the panel of the cell at Cell (its on-screen rectangle) as a position in the
-  // panel's layout, and back: where the panel is painted, scrolled or wider than the data area.
-  Integer PanelLayoutX(const TRect& Cell, Integer X) const;
-  Integer PanelClientX(const TRect& Cell, Integer LayoutX) const;
   // The row panel's cell: the panel's lines and the group bands before them.
   Integer RowPanelCellWidth() const { return FRowPanelWidth + FGroupIndentWidth; }
   // Takes Width pixels off the client rectangle R at the side the grid's columns start at.

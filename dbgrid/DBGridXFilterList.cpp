@@ -213,11 +213,11 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
   if (!FOptions.Contains(dgTitles) || Cell.Y != 0 || Cell.X < FIndicatorColCount || Cell.X >= ColCount() ||
       !FSTFilter->Visible() || FSTFilter->Location() != stflInTitleFilterX)
     return false;
-  TRect cell = CellRect(Cell.X, Cell.Y);
+  TRect cell = PaintedCellRect(Cell.X, Cell.Y);
   if (FRowPanel->Active()) {
     // The button belongs to the panel title under the point.
     TRect panelCell;
-    Column = PanelCellAtPoint(TPoint(PanelLayoutX(cell, P.X), P.Y - cell.Top), panelCell, true);
+    Column = PanelCellAtPoint(TPoint(FromCellStart(cell, P.X), P.Y - cell.Top), panelCell, true);
     return Column && FilterButtonHit(P, PanelColumnRect(Cell.X, Cell.Y, Column->Index()), ButtonRect);
   }
   const Integer dataCol = GridColToColumnIndex(Cell.X);
@@ -229,12 +229,13 @@ bool TCustomDBGridX::InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& B
 }
 
 Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y, Integer X) {
-  const TRect cell = CellRect(ACol, ARow);
-  const Integer x = cell.Left + X;
+  // X and Y are taken from the cell as it shows.
+  const TRect shown = CellRect(ACol, ARow);
+  const TPoint p(shown.Left + X, shown.Top + Y);
   if (ARow < TitlesShown()) {
     TRect button;
     TColumnX* column = nullptr;
-    return InTitleFilterHit({ACol, ARow}, TPoint(x, cell.Top + Y), button, column) ? 0 : -1;
+    return InTitleFilterHit({ACol, ARow}, p, button, column) ? 0 : -1;
   }
   // A data cell's buttons, where the cell shows them.
   const Integer dataCol = GridColToColumnIndex(ACol);
@@ -243,8 +244,10 @@ Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y,
     return -1;
   TColumnX* column = FColumns->Items(dataCol);
   if (!ShowsEditButtons(column, ARow == Row(), ARow == Row() && ACol == Col())) return -1;
-  // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
-  return CellButtonAtPoint(column, {ACol, ARow}, cell, TPoint(cell.Left + FromCellStart(cell, x), cell.Top + Y));
+  // The buttons are painted at the far end of the cell as painted, which a right-to-left grid
+  // mirrors.
+  const TRect cell = PaintedCellRect(ACol, ARow);
+  return CellButtonAtPoint(column, {ACol, ARow}, cell, TPoint(cell.Left + FromCellStart(cell, p.X), p.Y));
 }
 
 bool TCustomDBGridX::NoMouseAction() const {

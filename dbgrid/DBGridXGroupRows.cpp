@@ -417,9 +417,13 @@ bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, I
 void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
                                          Integer Y) {
   const TGridCoord cell = CellAtPoint(X, Y);
-  const TRect row = GroupRowRect(GridColToColumnIndex(cell.X), CellRect(cell.X, cell.Y));
-  const Integer bandLeft = row.Left + GroupLevelIndent * (Node->Level() - 1);
-  if (Button == mbLeft && X >= bandLeft && X < bandLeft + GroupLevelIndent) {
+  // The box is painted from the row's start, in the grid's reading order, where the first data
+  // column's cell is painted: the point is measured from there.
+  const TRect painted = PaintedCellRect(cell.X, cell.Y);
+  const TRect row = GroupRowRect(GridColToColumnIndex(cell.X), TRect(0, 0, painted.Width(), 0));
+  const Integer x = FromCellStart(painted, X) - row.Left;
+  const Integer boxStart = GroupLevelIndent * (Node->Level() - 1);
+  if (Button == mbLeft && x >= boxStart && x < boxStart + GroupLevelIndent) {
     const bool expand = !Node->Expanded();
     TGridGroupDataTreeX* tree = FDataGrouping->Tree();
     if (!Shift.Contains(ssCtrl)) Node->SetExpanded(expand);

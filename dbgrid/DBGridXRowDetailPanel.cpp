@@ -199,7 +199,10 @@ void TCustomDBGridX::PlaceDetailPanel() {
     const Integer dataHeight = DataRowHeight(DataRowOfGridRow(row));
     const Integer column = FrozenCols() > 0 ? ColumnToGridCol(0) : LeftCol();
     const TRect cell = CellRect(column, row);
-    const Integer top = cell.Top + dataHeight;
+    // The panel stands under the record's band as painted, which pixel scrolling moves up past
+    // the row's shown top; its height is measured from the shown top, so that the row it
+    // stretches does not grow as it scrolls.
+    const Integer top = PaintedCellRect(column, row).Top + dataHeight, shownTop = cell.Top + dataHeight;
     // X and the data area's end are measured from the side the columns start at: the right
     // one in a right-to-left grid.
     const bool mirrored = UseRightToLeftAlignment();
@@ -219,7 +222,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     }
     width = std::max<Integer>(width, 0);
     Integer height = FRowDetailPanel->Height();
-    if (height == 0 || top + height > clientHeight) height = clientHeight - top;
+    if (height == 0 || shownTop + height > clientHeight) height = clientHeight - shownTop;
     panel->SetBevelEdges(FRowDetailPanel->BevelEdges());
     panel->SetBevelInner(FRowDetailPanel->BevelInner());
     panel->SetBevelOuter(FRowDetailPanel->BevelOuter());
@@ -299,7 +302,7 @@ bool TCustomDBGridX::DetailButtonAtPoint(Integer X, Integer Y) {
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
   if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count())
     return false;
-  const TRect r = CellRect(cell.X, cell.Y);
+  const TRect r = PaintedCellRect(cell.X, cell.Y);
   // The grid's direction, not the column's, places the painted button: a column that reads the
   // other way still shows it on the grid's side, so it is counted from there, pixel for pixel as
   // it is painted.
@@ -336,7 +339,9 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
   if (FDataGrouping->IsGroupingWorking() && firstVisible) SkipAtColumnStart(R, FGroupIndentWidth);
   if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
-  R.Bottom = std::min(R.Bottom, R.Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow)));
+  // The record's band ends where it is painted, however far its row is scrolled out.
+  const Integer bandBottom = PaintedCellRect(ACol, ARow).Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow));
+  R.Bottom = std::max(R.Top, std::min(R.Bottom, bandBottom));
 }
 
 void TCustomDBGridX::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {

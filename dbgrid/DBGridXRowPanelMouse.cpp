@@ -21,30 +21,19 @@ constexpr Integer TitleDragScrollInterval = 60;
 
 TRect TCustomDBGridX::PanelColumnRect(Integer ACol, Integer ARow, Integer Index) {
   if (Index < 0 || Index >= Integer(FRowPanelRects.size())) return TRect();
-  const TRect cell = CellRect(ACol, ARow);
+  const TRect cell = PaintedCellRect(ACol, ARow);
   Integer dataCol = 0, dataRow = 0;
   const bool data = GetCellType(ACol, ARow, dataCol, dataRow).RowKind == carData;
   const TRowPanelRectX& r = FRowPanelRects[size_t(Index)];
-  const Integer left = PanelClientX(cell, data ? r.IndentedLeft : r.Left);
+  const Integer left = CellOffsetToClientX(cell, data ? r.IndentedLeft : r.Left);
   // A right-to-left grid paints the layout's first pixel at the right, so the rectangle ends there.
   const Integer x = UseRightToLeftAlignment() ? left + 1 - r.Width : left;
   return TRect(x, cell.Top + r.Top, x + r.Width, cell.Top + r.Top + r.Height);
 }
 
-Integer TCustomDBGridX::PanelLayoutX(const TRect& Cell, Integer X) const {
-  // The panel is painted from the cell's unclipped start, the pixels scrolled out lying before
-  // it; a right-to-left grid paints it mirrored pixel for pixel from the cell's right edge, which
-  // the data area never clips, however wide the panel is.
-  return FromCellStart(Cell, X) + LeftColOffset();
-}
-
-Integer TCustomDBGridX::PanelClientX(const TRect& Cell, Integer LayoutX) const {
-  return CellOffsetToClientX(Cell, LayoutX - LeftColOffset());
-}
-
 TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain) {
-  const TRect cell = CellRect(Cell.X, Cell.Y);
-  return PanelColumnAtPoint(TPoint(PanelLayoutX(cell, X), Y - cell.Top), Plain);
+  const TRect cell = PaintedCellRect(Cell.X, Cell.Y);
+  return PanelColumnAtPoint(TPoint(FromCellStart(cell, X), Y - cell.Top), Plain);
 }
 
 bool TCustomDBGridX::OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y) {
@@ -59,7 +48,7 @@ bool TCustomDBGridX::OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, In
 
 std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
   if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
-  return PanelLayoutX(R, X) - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
+  return FromCellStart(R, X) - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
 }
 
 void TCustomDBGridX::StretchToNextEdge(Integer Col) {
@@ -348,7 +337,7 @@ void TCustomDBGridX::TrackTitleDrag(TShiftState, Integer X, Integer Y) {
   const Integer h = std::max<Integer>(DefaultTitleRowHeight(), 1);
   const Integer frameTop = std::max<Integer>(Y + FDragOffset.Y, 0) - title.Top;
   const Integer line = std::clamp<Integer>(frameTop / h, 0, FRowPanelHeight / h);
-  const Integer pointerX = PanelLayoutX(title, X);
+  const Integer pointerX = FromCellStart(PaintedCellRect(ColumnToGridCol(0), 0), X);
   Integer target = -1, targetRight = -1;
   for (Integer i = 0; i < FColumns->Count() && i < Integer(FRowPanelRects.size()); ++i) {
     const TRowPanelRectX& r = FRowPanelRects[size_t(i)];
@@ -386,13 +375,13 @@ void TCustomDBGridX::DrawTitleDragFeedback(bool ShowLine) {
   if (!HandleAllocated()) return;
   if (ShowLine) {
     // The mark stands on the line past the target column, or just before the panel for none.
-    const TRect title = CellRect(ColumnToGridCol(0), 0);
+    const TRect title = PaintedCellRect(ColumnToGridCol(0), 0);
     Integer layoutX = -1;
     if (FDragTargetCol >= 0 && FDragTargetCol < Integer(FRowPanelRects.size())) {
       const TRowPanelRectX& r = FRowPanelRects[size_t(FDragTargetCol)];
       layoutX = r.Left + r.Width;
     }
-    const Integer x = PanelClientX(title, layoutX);
+    const Integer x = CellOffsetToClientX(title, layoutX);
     const Integer top = title.Top + DefaultTitleRowHeight() * FDragTargetLine +
                         (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
     const Integer length = FPressedTitleDataCol >= 0 && FPressedTitleDataCol < Integer(FRowPanelRects.size())

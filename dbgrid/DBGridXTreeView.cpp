@@ -122,7 +122,7 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
   const TCellTypeX type = GetCellType(cell.X, cell.Y, dataCol, dataRow);
   if (type.RowKind != carData || type.ColKind == cacIndicator || dataCol < 0 || dataCol >= FColumns->Count())
     return false;
-  const TRect r = CellRect(cell.X, cell.Y);
+  const TRect r = PaintedCellRect(cell.X, cell.Y);
   // The point's distance from the edge the indent starts at: the first visible column's own
   // rectangle inside a row panel, the cell's edge otherwise; a right-to-left grid shows the
   // indent at the right edge, mirrored.

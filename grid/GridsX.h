@@ -427,6 +427,11 @@ public:
   void CellRangeBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom, TRect& R);
   void CellBounds(Integer ACol, Integer ARow, TRect& R) { CellRangeBounds(ACol, ARow, ACol, ARow, R); }
   TRect CellRect(Integer ACol, Integer ARow) { TRect r; CellBounds(ACol, ARow, r); return r; }
+  // The whole rectangle a shown cell is painted in: a line scrolled by pixels under the fixed
+  // lines, or running past the data area's end, keeps the part the view cuts off, where
+  // CellRect ends at the view. Parts of a cell are placed and hit from here. Empty for a
+  // cell out of view.
+  TRect PaintedCellRect(Integer ACol, Integer ARow);
   void GridRectToScreen(const TGridRectX& GridRect, TRect& ScreenRect, bool IncludeLine);
   void ScrollCellIntoView(const TGridCoord& Cell, bool ShowHorz, bool ShowVert);
   void MoveToCell(Integer ACol, Integer ARow, bool MoveAnchor, bool ShowHorz, bool ShowVert) {
@@ -579,6 +584,8 @@ protected:
   Integer GridClientWidth() const;
   Integer GridClientHeight() const;
   bool RightToLeft() const { return UseRightToLeftAlignment(); }
+  // A rectangle in the grid's left-to-right layout as the client shows it.
+  TRect MirroredToScreen(const TRect& R);
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   void SetFrozenRowCountField(Integer Value) { FFrozenRowCount = Value; }
 

@@ -148,25 +148,43 @@ bool AxisToScreen(const TGridAxisDrawInfoX& A, Integer Min, Integer Max, Integer
 bool BeginsBeyondView(const TGridAxisDrawInfoX& A, Integer Min, Integer Max) {
   return Min > A.LastFullCell + 1 && Max < A.DataCount;
 }
+
+// A range's rectangle as far as it shows, left to right; false when nothing of it does.
+bool RangeToScreen(const TGridDrawInfoX& DI, const TGridRectX& GridRect, TRect& R, bool IncludeLine) {
+  if (GridRect.Right < GridRect.Left || GridRect.Bottom < GridRect.Top) return false;
+  if (BeginsBeyondView(DI.Horz, GridRect.Left, GridRect.Right) || BeginsBeyondView(DI.Vert, GridRect.Top, GridRect.Bottom))
+    return false;
+  return AxisToScreen(DI.Horz, GridRect.Left, GridRect.Right, R.Left, R.Right, IncludeLine) &&
+         AxisToScreen(DI.Vert, GridRect.Top, GridRect.Bottom, R.Top, R.Bottom, IncludeLine);
+}
 }  // namespace
 
+// Outside painting, which mirrors its canvas, a right-to-left grid's rectangles are mirrored
+// over the client width.
+TRect TCustomGridX::MirroredToScreen(const TRect& R) {
+  if (!RightToLeft() || FPaintingMirrored) return R;
+  const Integer w = GridClientWidth();
+  return TRect(w - R.Right, R.Top, w - R.Left, R.Bottom);
+}
+
 void TCustomGridX::GridRectToScreen(const TGridRectX& GridRect, TRect& ScreenRect, bool IncludeLine) {
-  ScreenRect = TRect();
-  if (GridRect.Right < GridRect.Left || GridRect.Bottom < GridRect.Top) return;
   TGridDrawInfoX di;
   FillDrawInfo(di);
-  if (BeginsBeyondView(di.Horz, GridRect.Left, GridRect.Right) || BeginsBeyondView(di.Vert, GridRect.Top, GridRect.Bottom))
-    return;
   TRect r;
-  if (!AxisToScreen(di.Horz, GridRect.Left, GridRect.Right, r.Left, r.Right, IncludeLine)) return;
-  if (!AxisToScreen(di.Vert, GridRect.Top, GridRect.Bottom, r.Top, r.Bottom, IncludeLine)) return;
-  if (RightToLeft() && !FPaintingMirrored) {
-    const Integer w = GridClientWidth();
-    const Integer left = r.Left;
-    r.Left = w - r.Right;
-    r.Right = w - left;
-  }
-  ScreenRect = r;
+  ScreenRect = RangeToScreen(di, GridRect, r, IncludeLine) ? MirroredToScreen(r) : TRect();
+}
+
+TRect TCustomGridX::PaintedCellRect(Integer ACol, Integer ARow) {
+  TGridDrawInfoX di;
+  FillDrawInfo(di);
+  TRect shown;
+  if (!RangeToScreen(di, {ACol, ARow, ACol, ARow}, shown, false)) return TRect();
+  const Integer left = di.Horz.LinePos(ACol);
+  Integer top = di.Vert.LinePos(ARow);
+  // Contra columns paint their data rows from the fixed rows' end, unmoved by the rows' offset.
+  if (ACol >= di.Horz.DataCount && ARow >= di.Vert.FixedCount && ARow < di.Vert.DataCount)
+    top += di.Vert.FirstCellOffset;
+  return MirroredToScreen(TRect(left, top, left + ColWidths(ACol), top + RowHeights(ARow)));
 }
 
 void TCustomGridX::CellRangeBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom, TRect& R) {

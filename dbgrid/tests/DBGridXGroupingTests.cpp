@@ -2,6 +2,7 @@
 // and go, the group rows' text, the group panel and the keys of group rows.
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
+#include "RowModeGrid.h"
 #include <QKeyEvent>
 #include <map>
 
@@ -597,4 +598,57 @@ TEST_F(Grouping, AColumnsGroupEventsGiveTheKeyAndItsTextBeforeTheLevelDoes) {
   level->OnGetKeyValueAsText = [](TCustomDBGridX*, TGroupDataTreeNodeX*, String& Text, const Variant&) { Text += u'!'; };
   level->GroupRowText(FindGroup("O"), text);
   EXPECT_EQ(text, "Dept: <O>! (1)") << "the level's event follows the column's";
+}
+
+// A group row's box stands at the row's start in the grid's reading order, where the first
+// column's cell is painted, with the columns scrolled sideways by a few pixels too: a click on
+// its last pixel toggles the group, one on the pixel past it only makes the row current.
+TEST(GroupRows, TheBoxTakesTheLastPixelOfItsPlaceButNoMoreEitherWayScrolledOrNot) {
+  for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft})
+    for (const Integer scrolled : {0, 5}) {
+      const std::string what = std::string(direction == bdRightToLeft ? "right to left" : "left to right") +
+                               ", scrolled by " + std::to_string(scrolled);
+      dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::Grouped);
+      // A wide last column leaves the columns room to scroll.
+      g.Grid->Columns()->Items(2)->SetWidth(400);
+      g.Grid->SetBiDiMode(direction);
+      QApplication::processEvents();
+      const auto scroll = [&] {
+        g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+      };
+      scroll();
+      // The first group row in view.
+      Integer groupRow = g.Grid->TopRow();
+      while (groupRow < g.Grid->RowCount() &&
+             !(g.Grid->GroupNodeAtRow(groupRow) && g.Grid->GroupNodeAtRow(groupRow)->IsGroupNode))
+        ++groupRow;
+      ASSERT_LT(groupRow, g.Grid->RowCount()) << what;
+      TGroupDataTreeNodeX* group = g.Grid->GroupNodeAtRow(groupRow);
+      ASSERT_TRUE(group && group->IsGroupNode && group->Expanded()) << what;
+      // The record rows' first cells start past the one level's band, which starts where the
+      // group row's box does.
+      TRect text;
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+        if (Column == g.Grid->Columns()->Items(0)) text = Rect;
+      };
+      g.Grid->Invalidate();
+      (void)dbgridtest::GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      ASSERT_FALSE(text.IsEmpty()) << what;
+      const Integer boxEnd = text.Left;
+      const TRect row = g.Grid->CellRect(0, groupRow);
+      const Integer y = (row.Top + row.Bottom) / 2;
+      // The grid paints in its own left-to-right coordinates, which a right-to-left grid mirrors.
+      const auto pixel = [&](Integer PaintedX) {
+        return g.Grid->UseRightToLeftAlignment() ? g.Grid->ClientWidth() - 1 - PaintedX : PaintedX;
+      };
+      g.Click({pixel(boxEnd), y});
+      EXPECT_TRUE(group->Expanded()) << what << ": past the box";
+      EXPECT_EQ(g.Grid->CurrentGroupNode(), group) << what;
+      scroll();
+      g.Click({pixel(boxEnd - 1), y});
+      EXPECT_FALSE(group->Expanded()) << what << ": the box's last pixel";
+    }
 }

@@ -1,6 +1,7 @@
 // Mouse over the data-aware grid: row selection by clicks and drags, title buttons and sort
 // markers, column moves, traced sizing, auto-scrolling, tool-tips and optimal widths.
 #include "dbgrid/tests/DBGridXTestSupport.h"
+#include "dbgrid/tests/RowModeGrid.h"
 #include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXToolTipsWindow.h"
 #include "platform/rtl/Clock.h"
@@ -843,4 +844,55 @@ TEST(DBGridXMouse, ARowPanelCellsButtonIsPressedOverItsColumnsSizingEdge) {
       EXPECT_EQ(name->Width(), p.button ? 120 : 130) << where;
     }
   }
+}
+
+// Rows past the buffer scroll by pixels, the top one in part under the titles: its cell's button
+// lights up under the pointer on the button's last painted line, not on the line below it, in
+// either direction.
+TEST(DBGridXMouse, AButtonOfARowScrolledInPartUnderTheTitlesLightsUpWhereItIsPainted) {
+  for (const TRowModeCase mode : {TRowModeCase::Grouped, TRowModeCase::MemTableRows, TRowModeCase::TreeView})
+    for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what =
+          std::string(RowModeName(mode)) + (bidi == bdRightToLeft ? ", right to left" : ", left to right");
+      TRowModeGrid g(mode);
+      g.Grid->VertScrollBar()->SetSmoothStep(true);
+      TColumnX* dept = g.Grid->Columns()->Items(2);
+      dept->SetAlwaysShowEditButton(true);
+      dept->EditButtons()->Add();
+      g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+      g.Grid->SetBiDiMode(bidi);
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(dept->Index());
+      const Integer row = g.Grid->Row();
+      g.Grid->SetTopRow(row);
+      g.Wheel(TRowModeGrid::Middle(g.Grid->CellRect(0, row)), -120);
+      ASSERT_EQ(g.Grid->TopRow(), row) << what;
+      ASSERT_GT(g.Grid->TopRowOffset(), 0) << what;
+      ASSERT_LT(g.Grid->TopRowOffset(), g.Grid->EditButtonHeight()) << what << ": part of the button shows";
+      // Where the current record's cell was painted.
+      TRect painted;
+      g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+        if (Column == dept && g.CurrentId() == 5) painted = Rect;
+      };
+      g.Grid->Invalidate();
+      (void)GrabClient(g.Grid);
+      g.Grid->OnDrawColumnCell = nullptr;
+      ASSERT_FALSE(painted.IsEmpty()) << what;
+      // The grid paints in its own left-to-right coordinates, which a right-to-left grid mirrors.
+      const Integer x = g.Grid->UseRightToLeftAlignment() ? g.Grid->ClientWidth() - painted.Right + 3 : painted.Right - 3;
+      const auto hotAt = [&](Integer Y) {
+        QWidget* w = g.Grid->Handle();
+        const TRect client = g.Grid->ClientRectInWindow();
+        const QPointF at(client.Left + x, client.Top + Y);
+        // The first move makes the cell hot, the second finds the button in it.
+        for (Integer i = 0; i < 2; ++i) {
+          QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(w, &e);
+        }
+        return g.Grid->HotEditButton();
+      };
+      const Integer buttonEnd = painted.Top + g.Grid->EditButtonHeight();
+      EXPECT_EQ(hotAt(buttonEnd - 1), 1) << what << ": the button's last line";
+      EXPECT_EQ(hotAt(buttonEnd), -1) << what << ": below the button";
+    }
 }

@@ -225,26 +225,100 @@ std::string CaseName(const TPanelCase& Case, TBiDiMode Bidi) {
          (Bidi == bdRightToLeft ? ", right to left" : ", left to right");
 }
 
-// The button's strip ends on the pixel its painting does, in either direction: a click on the
-// strip's last pixel opens the panel, one on the pixel past it not.
-TEST(RowDetailModes, TheButtonTakesTheLastPixelOfItsStripButNoMoreEitherWay) {
+// The button's strip ends on the pixels its painting does, in either direction and with the
+// columns scrolled sideways by a few pixels, the first one's start under the fixed column: a
+// click on the strip's first pixel in view or on its last one opens the panel, one on the pixel
+// past it not.
+TEST(RowDetailModes, TheButtonTakesThePixelsOfItsStripButNoMoreEitherWayScrolledOrNot) {
   for (const TPanelCase& c : ModesAndAGroupedRowPanel())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (Integer scrolled : {0, 5}) {
+        const std::string what = CaseName(c, bidi) + ", scrolled by " + std::to_string(scrolled);
+        TRowModeGrid g(c.Mode);
+        g.Grid->RowPanel()->SetActive(c.RowPanel);
+        PrepareButtons(g, bidi);
+        // A wide last column leaves the columns room to scroll.
+        g.Grid->Columns()->Items(2)->SetWidth(400);
+        g.GoTo(5);
+        // A press that makes a column current scrolls it into view: each press comes back here.
+        const auto scroll = [&] {
+          g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+          QApplication::processEvents();
+          ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+        };
+        scroll();
+        const TPaintedFirstCells cells = PaintFirstCells(g);
+        ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
+        const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
+        // The data area starts where the first column's cell shows.
+        const Integer gridCol = g.Grid->ColumnToGridCol(c.RowPanel ? 0 : g.NameColumn()->Index());
+        const TRect shown = g.Grid->CellRect(gridCol, g.Grid->Row());
+        const bool mirrored = g.Grid->UseRightToLeftAlignment();
+        const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
+        const Integer first = mirrored ? std::min(strip.Right, shown.Right) - 1 : std::max(strip.Left, shown.Left);
+        const Integer y = (strip.Top + strip.Bottom) / 2;
+        // Opening the panel may scroll its row up: each press starts from the closed panel.
+        const Integer topRow = g.Grid->TopRow();
+        const auto opensAt = [&](Integer X) {
+          g.Grid->RowDetailPanel()->SetShown(false);
+          g.Grid->SetTopRow(topRow);
+          scroll();
+          g.Click({X, y});
+          return g.Grid->RowDetailPanel()->Shown();
+        };
+        EXPECT_FALSE(opensAt(past)) << what << ": past the strip";
+        EXPECT_TRUE(opensAt(last)) << what << ": the strip's last pixel";
+        EXPECT_TRUE(opensAt(first)) << what << ": the strip's first pixel in view";
+      }
+}
+
+// Rows past the buffer scroll by pixels with the wheel and the record stays: as its row scrolls
+// out under the titles, the open panel stays right under the record's band as painted and the
+// open editor ends where the band does, in either direction.
+TEST(RowDetailModes, ThePanelAndTheEditorFollowThePaintedRecordAsTheWheelScrollsByPixels) {
+  for (TRowModeCase mode : {TRowModeCase::Grouped, TRowModeCase::MemTableRows, TRowModeCase::TreeView})
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      const std::string what = CaseName(c, bidi);
-      TRowModeGrid g(c.Mode);
-      g.Grid->RowPanel()->SetActive(c.RowPanel);
+      const std::string what =
+          std::string(RowModeName(mode)) + (bidi == bdRightToLeft ? ", right to left" : ", left to right");
+      TRowModeGrid g(mode);
+      g.Grid->VertScrollBar()->SetSmoothStep(true);
       PrepareButtons(g, bidi);
+      g.Grid->RowDetailPanel()->SetHeight(40);
+      g.Grid->SetFocus();
       g.GoTo(5);
-      const TPaintedFirstCells cells = PaintFirstCells(g);
-      ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
-      const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
-      const bool mirrored = g.Grid->UseRightToLeftAlignment();
-      const Integer last = mirrored ? strip.Left : strip.Right - 1, past = mirrored ? last - 1 : last + 1;
-      const Integer y = (strip.Top + strip.Bottom) / 2;
-      g.Click({past, y});
-      EXPECT_FALSE(g.Grid->RowDetailPanel()->Shown()) << what << ": past the strip";
-      g.Click({last, y});
-      EXPECT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what << ": the strip's last pixel";
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      g.Grid->RowDetailPanel()->SetShown(true);
+      ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+      const Integer row = g.Grid->Row();
+      g.Grid->SetTopRow(row);
+      PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      ASSERT_TRUE(g.Grid->EditorMode()) << what;
+      const Integer dataTop = g.Grid->CellRect(0, row).Top;
+      // Where the current record's name cell was painted.
+      const auto band = [&] {
+        TRect found;
+        g.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+          if (Column == g.NameColumn() && Column->Field()->AsString() == TRowModeGrid::NameOf(5)) found = Rect;
+        };
+        g.Grid->Invalidate();
+        (void)GrabClient(g.Grid);
+        g.Grid->OnDrawColumnCell = nullptr;
+        return found;
+      };
+      // A grouped record's cell stops a pixel short of its band, in line with the group bands.
+      const Integer shortBy = mode == TRowModeCase::Grouped ? 1 : 0;
+      Integer scrolledSteps = 0;
+      for (TRect r = band(); g.Grid->TopRow() == row && r.Bottom > dataTop; r = band()) {
+        const std::string step = what + ", the row scrolled by " + std::to_string(g.Grid->TopRowOffset());
+        EXPECT_EQ(g.Grid->RowDetailPanelControl()->BoundsRect().Top, r.Bottom + shortBy) << step << ": the panel";
+        EXPECT_EQ(g.Grid->InplaceEditor()->BoundsRect().Bottom, r.Bottom + shortBy) << step << ": the editor";
+        if (g.Grid->TopRowOffset() > 0) ++scrolledSteps;
+        g.Wheel(TRowModeGrid::Middle(g.Grid->CellRect(0, row)), -120);
+        ASSERT_EQ(g.CurrentId(), 5) << step;
+        ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown() && g.Grid->EditorMode()) << step;
+      }
+      EXPECT_GT(scrolledSteps, 0) << what;
     }
 }
 

@@ -182,33 +182,47 @@ TEST(TreeViewRows, TheIndentHoldsTheLinesAndTheButtonInARowPanelToo) {
 }
 
 // The button's band ends on the pixel its painting does, in plain rows and a row panel, read
-// either way: a click on the band's last pixel toggles the node, one on the pixel past it not.
-TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWay) {
+// either way, with the columns scrolled sideways by a few pixels too: a click on the band's last
+// pixel toggles the node, one on the pixel past it not.
+TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWayScrolledOrNot) {
   for (const bool rowPanel : {false, true})
-    for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft}) {
-      const std::string what = std::string(rowPanel ? "row panel" : "plain rows") +
-                               (direction == bdRightToLeft ? ", right to left" : ", left to right");
-      dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
-      if (rowPanel) g.Grid->RowPanel()->SetActive(true);
-      g.NameColumn()->SetIndex(0);
-      g.NameColumn()->SetWidth(160);
-      g.Grid->SetBiDiMode(direction);
-      g.GoTo(5);
-      // Record 3 stands on the first level: its whole indent is its button's band.
-      const Integer parentRow = g.RowShowing(3), parentIndex = 2;
-      ASSERT_GE(parentRow, 0) << what;
-      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), parentRow);
-      const Integer y = (cell.Top + cell.Bottom) / 2;
-      const Integer band = g.Grid->TreeNodeIndentOf(parentIndex);
-      ASSERT_EQ(band, 18) << what;
-      const auto pixel = [&](Integer FromStart) {
-        return g.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - FromStart : cell.Left + FromStart;
-      };
-      g.Click({pixel(band), y});
-      EXPECT_FALSE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": past the band";
-      g.Click({pixel(band - 1), y});
-      EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": the band's last pixel";
-    }
+    for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft})
+      for (const Integer scrolled : {0, 5}) {
+        const std::string what = std::string(rowPanel ? "row panel" : "plain rows") +
+                                 (direction == bdRightToLeft ? ", right to left" : ", left to right") +
+                                 ", scrolled by " + std::to_string(scrolled);
+        dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+        if (rowPanel) g.Grid->RowPanel()->SetActive(true);
+        g.NameColumn()->SetIndex(0);
+        g.NameColumn()->SetWidth(160);
+        // A wide last column leaves the columns room to scroll.
+        g.Grid->Columns()->Items(2)->SetWidth(400);
+        g.Grid->SetBiDiMode(direction);
+        g.GoTo(5);
+        // A press that makes a column current scrolls it into view: each press comes back here.
+        const auto scroll = [&] {
+          g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+          QApplication::processEvents();
+          ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+        };
+        scroll();
+        // Record 3 stands on the first level: its whole indent is its button's band, painted
+        // before the name's text.
+        const Integer parentRow = g.RowShowing(3), parentIndex = 2;
+        ASSERT_GE(parentRow, 0) << what;
+        const TRect text = g.Painted().at(parentRow).Cell;
+        const Integer y = (text.Top + text.Bottom) / 2;
+        ASSERT_EQ(g.Grid->TreeNodeIndentOf(parentIndex), 18) << what;
+        // The grid paints in its own left-to-right coordinates, which a right-to-left grid mirrors.
+        const auto pixel = [&](Integer PaintedX) {
+          return g.Grid->UseRightToLeftAlignment() ? g.Grid->ClientWidth() - 1 - PaintedX : PaintedX;
+        };
+        g.Click({pixel(text.Left), y});
+        EXPECT_FALSE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": past the band";
+        scroll();
+        g.Click({pixel(text.Left - 1), y});
+        EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": the band's last pixel";
+      }
 }
 
 // Grouped records stop a pixel short of their row, in line with the group bands; shown as a
