@@ -418,7 +418,8 @@ void TCustomDBGridX::PaintTitleCaption(TColumnX* Column, const TRect& Cell, cons
                                        TTitleContentLayoutX& Layout) {
   TCanvas* canvas = Canvas();
   const Integer press = Layout.Press;
-  if (press > 0) canvas->FillRect(TRect(Cell.Left, Cell.Top, Layout.Text.Right, Cell.Top + press));
+  // The strip the pushed-in caption leaves above it, down to where the caption starts now.
+  if (press > 0) canvas->FillRect(TRect(Cell.Left, Cell.Top, Layout.Text.Right, Layout.Text.Top + press));
   Layout.Text.Top += press;
   TRect& text = Layout.Text;
   if (text.Right <= text.Left) return;
@@ -485,7 +486,8 @@ void TCustomDBGridX::PaintTitleFilterButton(TColumnX* Column, const TRect& Cell,
   if (Designing()) look = 30;
   else if (dropped || pointerOnFace) look = 0;
   else if (hot && !PointerOnUpperBand) look = 30;
-  PaintCellButton(face, Title.Color, look, dropped ? 1 : 0, FStyle ? FStyle->TitleFilterButtonStyle : 0);
+  PaintCellButton(face, Title.Color, look, dropped ? 1 : 0, FStyle ? FStyle->TitleFilterButtonStyle : 0,
+                  pointerOnFace);
   if (!Column->STFilter()->ExpressionStr().isEmpty())
     PaintSortMarker(TRect(Layout.ButtonStrip.Left - 6 + press, Layout.Inner.Top + press,
                           Layout.ButtonStrip.Left + press, Layout.Inner.Top + 6 + press),

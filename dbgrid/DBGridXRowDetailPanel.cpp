@@ -52,9 +52,9 @@ void TRowDetailPanelX::SetActive(bool Value) {
   if (!FGrid) return;
   const TComponentState state = FGrid->ComponentState();
   if (Value && state.Contains(csDesigning) && !state.Contains(csLoading)) FShown = true;
-  // Switched off, an open panel closes as the user closes it: the handler may refuse, and the
-  // grid scrolls back from where opening it took the grid.
-  if (!Value) SetShown(false);
+  // Switched off, an open panel closes whatever a hide handler would answer: a refusal would
+  // leave a panel nobody sees holding the grid on its record.
+  if (!Value) FShown = false;
   FGrid->PlaceDetailPanel();
   FGrid->RequestLayout();
 }

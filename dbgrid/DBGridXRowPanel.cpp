@@ -25,7 +25,11 @@ void TGridRowPanelX::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
   if (!FGrid) return;
-  if (Value && FGrid->ColCount() > FGrid->ColumnToGridCol(0)) FGrid->SetCol(FGrid->ColumnToGridCol(0));
+  if (Value && FGrid->ColCount() > FGrid->ColumnToGridCol(0)) {
+    FGrid->SetCol(FGrid->ColumnToGridCol(0));
+    // The panel's own current column starts at the first one too, not where it last stood.
+    if (FGrid->Columns()->Count() > 0) FGrid->SetPanelColumn(0);
+  }
   FGrid->RequestLayout();
 }
 

@@ -633,6 +633,7 @@ private:
   Variant FKeyValue = Variant::Null();
   QChar FPendingKey;  // a typed character the window has not taken yet
   Integer FPendingCaret = 0;
+  String FPendingBackspaced;  // the text a pending Backspace leaves
 };
 
 class TDBComboBoxX : public TCustomDBComboBoxX {

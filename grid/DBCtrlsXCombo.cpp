@@ -74,6 +74,7 @@ void TCustomDBComboBoxX::SelectItem(Integer Index) {
     FItemIndex = -1;
     FKeyValue = Variant::Null();
     RefreshImageIndex();
+    if (FListVisible) FList->SetItemIndex(-1);
     TCustomDBEditX::LoadText(String());
     return;
   }
@@ -202,7 +203,8 @@ void TCustomDBComboBoxX::Change() {
   // Taken by the window, the character stands where it was typed. A change that does not show
   // it there is no typing: the window refused the character (the box full or read-only) and
   // this change came later, from code or the field, and completes nothing.
-  if (EditText().mid(FPendingCaret, 1) != key) return;
+  const bool taken = key == u'\b' ? EditText() == FPendingBackspaced : EditText().mid(FPendingCaret, 1) == key;
+  if (!taken) return;
   CompleteAfterTyping(key, FPendingCaret);
 }
 
@@ -321,14 +323,21 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
   }
   FPendingKey = QChar();
   const QChar typed = Key;
-  const Integer oldCaret = SelStart();
+  const Integer oldCaret = SelStart(), oldLength = SelLength();
   TCustomDBEditX::KeyPress(Key);
   DropDownOnTyping(Key);
-  // Completion runs once the window has taken the character (see Change).
+  // Completion runs once the window has taken the character (see Change): the one the key
+  // handlers and the letter case left, or for Backspace the text without the selection or
+  // the character before the caret.
   const bool ctrl = ReadKeyboardShiftState().Contains(ssCtrl);
   if (!FKeyMode && !Key.isNull() && typed != u'.' && !ctrl) {
-    FPendingKey = typed;
+    FPendingKey = Key;
     FPendingCaret = oldCaret;
+    if (Key == u'\b') {
+      FPendingBackspaced = EditText();
+      if (oldLength > 0) FPendingBackspaced.remove(oldCaret, oldLength);
+      else if (oldCaret > 0) FPendingBackspaced.remove(oldCaret - 1, 1);
+    }
   }
 }
 

@@ -129,7 +129,9 @@ TEST(GroupedDetailPanel, OpeningScrollsJustFarEnoughToShowTheWholeOpenRecordRow)
 // handler is asked, the grid scrolls back so that no empty space stays under the last row,
 // and the panel's control goes. A handler that refuses keeps the panel open, out of sight
 // while the panel is off.
-TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItAsTheUserDoes) {
+// Switched off, an open panel closes without asking the hide handler, which could otherwise
+// keep a panel nobody sees holding the grid on its record; the grid scrolls back.
+TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItWhateverAHandlerWouldAnswer) {
   for (TRowModeCase mode : dbgridtest::AllRowModes()) {
     const std::string what = RowModeName(mode);
     TRowModeGrid g(mode);
@@ -139,10 +141,9 @@ TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItAsTheUserDoes) {
     TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
     TRowDetailPanelControlX* control = g.Grid->RowDetailPanelControl();
     Integer asked = 0;
-    bool allow = true;
     g.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
       ++asked;
-      CanHide = allow;
+      CanHide = false;
     };
     OpenPanel(g);
     ASSERT_TRUE(panel->Shown()) << what;
@@ -151,21 +152,15 @@ TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItAsTheUserDoes) {
     }
 
     panel->SetActive(false);
-    EXPECT_EQ(asked, 1) << what;
+    EXPECT_EQ(asked, 0) << what;
     EXPECT_FALSE(panel->Shown()) << what;
     EXPECT_FALSE(control->Visible()) << what;
     EXPECT_EQ(g.Grid->TopRow(), lastPageTop) << what << ": scrolled back";
     EXPECT_EQ(g.Grid->Row(), g.Grid->RowCount() - 1) << what << ": the record stays";
     panel->SetActive(true);
     EXPECT_FALSE(control->Visible()) << what << ": switched on again, still closed";
-
-    OpenPanel(g);
-    ASSERT_TRUE(panel->Shown()) << what;
-    allow = false;
-    panel->SetActive(false);
-    EXPECT_EQ(asked, 2) << what;
-    EXPECT_TRUE(panel->Shown()) << what << ": refused";
-    EXPECT_FALSE(control->Visible()) << what << ": switched off, nothing shows";
+    PressKey(g.Grid, Qt::Key_Up);
+    EXPECT_EQ(g.Grid->Row(), g.Grid->RowCount() - 2) << what << ": the grid moves again";
   }
 }
 

@@ -88,6 +88,18 @@ TEST(RowPanel, ScalingKeepsRelativePositionsAndLeavesAnEmptyPanel) {
   EXPECT_EQ(columns[0]->Width(), 75) << "no visible column: widths stay";
 }
 
+TEST(RowPanel, SwitchedOnTheCurrentColumnIsTheFirstOne) {
+  TGridForm f;
+  Place(f, {{"id", 0, 1, 50, true}, {"base", 0, 1, 40, true}, {"bonus", 1, 1, 99, true}});
+  f.Grid->RowPanel()->SetActive(true);
+  f.Grid->SetSelectedIndex(2);
+  ASSERT_EQ(f.Grid->SelectedIndex(), 2);
+  f.Grid->RowPanel()->SetActive(false);
+  f.Grid->SetSelectedIndex(1);
+  f.Grid->RowPanel()->SetActive(true);
+  EXPECT_EQ(f.Grid->SelectedIndex(), 0);
+}
+
 TEST(RowPanel, AutoFittedWidthsScaleThePanelToTheRoomBesideTheIndicator) {
   TGridForm f;
   std::vector<TColumnX*> columns = Place(f, {{"id", 0, 1, 50, true}, {"base", 0, 1, 40, true}, {"bonus", 1, 1, 99, true}});

@@ -54,6 +54,13 @@ TEST(DBComboBoxX, TypingCompletesToTheFirstMatchingItem) {
   EXPECT_EQ(combo->EditText(), "1.50");
   dbedits::Type(combo, ".");
   EXPECT_EQ(combo->EditText(), "1.") << "a full stop is typed, not completed";
+
+  // The character completed is the one the box takes, in the box's letter case.
+  TDBComboBoxX* upper = UnboundCombo(f, {"QRS"});
+  upper->SetCharCase(ecUpperCase);
+  dbedits::Type(upper, "q");
+  EXPECT_EQ(upper->EditText(), "QRS");
+  EXPECT_EQ(upper->SelText(), "RS");
 }
 
 TEST(DBComboBoxX, ACharacterTheBoxDidNotTakeCompletesNoLaterChange) {
@@ -214,6 +221,10 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   dbedits::PressKey(combo, Qt::Key_Escape, "\x1b");
   EXPECT_FALSE(combo->ListVisible());
   EXPECT_EQ(combo->Value().AsString(), "M") << "Escape keeps the value";
+
+  dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
+  combo->SelectedItemIndex(-1);
+  EXPECT_EQ(combo->DropDownList()->ItemIndex(), -1) << "the open list follows the item chosen from code";
 }
 
 TEST(DBComboBoxX, TheListShowsItsSizeGripOnlyWhenTheBoxIsSizable) {
