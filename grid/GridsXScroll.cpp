@@ -120,7 +120,19 @@ void TCustomGridX::BaseScrollDataArea(Integer DX, Integer DY) {
   const TGridAxisDrawInfoX& H = di.Horz;
   const TGridAxisDrawInfoX& V = di.Vert;
   const Cardinal flags = SW_INVALIDATE | (FDefaultCellDrawing ? 0 : SW_ERASE);
-  auto scroll = [&](TRect r, Integer dx, Integer dy) { ScrollWindowEx(dx, dy, &r, &r, flags); };
+  // Bands are measured as painted; a right-to-left grid paints on a mirrored canvas while the
+  // window scrolls in plain client coordinates, so there each band and its sideways move flip.
+  const bool mirrored = RightToLeft();
+  const Integer width = GridClientWidth();
+  auto scroll = [&](TRect r, Integer dx, Integer dy) {
+    if (mirrored) {
+      const Integer left = r.Left;
+      r.Left = width - r.Right;
+      r.Right = width - left;
+      dx = -dx;
+    }
+    ScrollWindowEx(dx, dy, &r, &r, flags);
+  };
   if (DX != 0 && DY != 0) {
     scroll(TRect(H.FixedEnd, V.StartIndent, H.DataLimit, V.FixedEnd), DX, 0);
     scroll(TRect(H.StartIndent, V.FixedEnd, H.FixedEnd, V.DataLimit), 0, DY);
@@ -130,14 +142,7 @@ void TCustomGridX::BaseScrollDataArea(Integer DX, Integer DY) {
   } else if (DY != 0) {
     scroll(TRect(H.StartIndent, V.FixedEnd, H.CellAreaEnd, V.DataLimit), 0, DY);
   } else if (DX != 0) {
-    TRect r(H.FixedEnd, V.StartIndent, H.DataLimit, V.CellAreaEnd);
-    if (RightToLeft()) {
-      const Integer w = GridClientWidth(), left = r.Left;
-      r.Left = w - r.Right;
-      r.Right = w - left;
-      DX = -DX;
-    }
-    scroll(r, DX, 0);
+    scroll(TRect(H.FixedEnd, V.StartIndent, H.DataLimit, V.CellAreaEnd), DX, 0);
   }
   if (FGridOptions.Contains(goRowSelect)) InvalidateGridRect(SelectedRange());
 }

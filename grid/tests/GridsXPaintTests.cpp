@@ -1,5 +1,6 @@
 // Pixels of the painted grid on the offscreen platform, sampled away from edges and text.
 #include "grid/tests/GridsXTestGrid.h"
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,4 +184,45 @@ TEST(GridsXPaint, FrozenColumnsPaintAsDataBehindADarkSeparator) {
                      {{g.Info().Horz.FixedEnd - 1, frozen.Y}, Rgb(clGray), "the separator after the frozen column"}});
   EXPECT_FALSE(g.StateOf(1, 2).Contains(gdFixed));
   EXPECT_TRUE(g.StateOf(0, 2).Contains(gdFixed));
+}
+
+// A click on the partly shown corner cell scrolls both axes in one step; only the strips the
+// window scroll uncovers are painted again, so the kept pixels must match a full repaint in
+// either reading order.
+TEST(GridsXPaint, ScrollingBothAxesAtOnceKeepsThePictureInEitherReadingOrder) {
+  // The pixels the window keeps, as its screen has them, not a fresh rendering.
+  const auto shown = [](TGridOnForm& F) {
+    QApplication::processEvents();
+    QWidget* top = F.Grid->Handle()->window();
+    const TRect client = F.Grid->ClientRectInWindow();
+    const QPoint at = F.Grid->Handle()->mapTo(top, QPoint(client.Left, client.Top));
+    return top->screen()->grabWindow(top->winId(), at.x(), at.y(), client.Width(), client.Height()).toImage();
+  };
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TGridOnForm f;
+    TTestGrid& g = *f.Grid;
+    g.SetColCount(20);
+    g.SetRowCount(30);
+    g.SetBiDiMode(mode);
+    g.CellPainter = [&g](Integer ACol, Integer ARow, const TRect& R) {
+      g.Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(ACol * 12, ARow * 8, 200)));
+      g.Canvas()->FillRect(R);
+    };
+    g.Invalidate();
+    shown(f);
+    const TGridDrawInfoX di = g.Info();
+    const Integer col = di.Horz.LastFullCell + 1, row = di.Vert.LastFullCell + 1;
+    ASSERT_LT(di.Horz.LastFullCellEnd, di.Horz.DataEnd) << "a column is partly shown";
+    ASSERT_LT(di.Vert.LastFullCellEnd, di.Vert.DataEnd) << "a row is partly shown";
+    const TRect corner = g.CellRect(col, row);
+    f.Click((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+    ASSERT_EQ(g.Col(), col);
+    ASSERT_EQ(g.Row(), row);
+    ASSERT_GT(g.LeftCol(), 1);
+    ASSERT_GT(g.TopRow(), 1);
+    const QImage scrolled = shown(f);
+    g.Invalidate();
+    EXPECT_TRUE(scrolled == shown(f)) << "the kept pixels differ from a full repaint";
+  }
 }
