@@ -203,34 +203,40 @@ bool TCustomDBGridX::PrepareDataHint(THintInfo& Info, TGridCoord Cell, Integer D
                                                             : Integer(cellParams.CheckboxState);
         text = index >= 0 && index < column->PickList()->Count() ? column->PickList()->Strings(index) : String();
       }
-      // The text is cut or not as the painter writes it; the tip stands over the text's area.
-      TRect cellArea = IsFirstVisibleColumn(column) ? FirstColumnContent(dataRow, R) : R;
-      const TDataCellTextX layout = DataCellTextLayout(column, Cell, dataRow, cellArea, {}, current);
-      bool overButton = false;
-      if (layout.ShowsButtons) {
-        cellArea.Right = layout.Buttons.Strip.Left;
-        overButton = InCellButtonsStrip(column, Cell, R, cursorX);
-      }
-      // The tip covers the text, which starts past an image beside it.
-      if (layout.Images) cellArea.Left += layout.Images->Width() + 5;
+      // The text is cut or not as the painter writes it, on the whole cell: a cell running past
+      // the data area's end keeps its far end, buttons and all, out of view.
+      TRect painted = FRowPanel->Active() ? R : ClientMirrored(PaintedCellRect(Cell.X, Cell.Y));
+      painted.Bottom = std::min(painted.Bottom, painted.Top + RecordBandHeight(Cell.Y, dataRow));
+      const TRect cell = IsFirstVisibleColumn(column) ? FirstColumnContent(dataRow, painted) : painted;
+      const TDataCellTextX layout = DataCellTextLayout(column, Cell, dataRow, cell, {}, current);
+      const bool overButton = layout.ShowsButtons && InCellButtonsStrip(column, Cell, cell, cursorX);
+      // The tip stands over the text's area as far as the view shows it, past an image beside
+      // the text by the image's width and 5.
+      const Integer shownRight = std::min(R.Right, GridClientWidth());
+      TRect tipArea = layout.Content;
+      tipArea.Right = std::min(tipArea.Right, shownRight);
+      if (layout.Images) tipArea.Left = std::min(layout.Content.Right, tipArea.Left + layout.Images->Width() + 5);
+      // The view cuts the text where it cuts the cell.
+      TRect shownText = layout.Text;
+      shownText.Right = std::max(shownText.Left, std::min(shownText.Right, shownRight));
       const TAlignment alignment = listCell ? taLeftJustify : TAlignment(cellParams.Alignment);
       TCanvas measure;
       measure.SetFont(&font);
       measure.SetMirrored(RightToLeft(), GridClientWidth());
       Integer textWidth = 0;
-      const bool cut = CellTextIsCut(&measure, column, layout.Text, layout.DX, layout.DY, text, alignment,
+      const bool cut = CellTextIsCut(&measure, column, shownText, layout.DX, layout.DY, text, alignment,
                                      column->Layout(), layout.WordWrap, column->EndEllipsis(), HoldsTextField(column),
                                      textWidth);
       const Integer columnRight = R.Left + column->Width();
-      const bool cutOff = alignment == taRightJustify && columnRight - std::min(R.Right, GridClientWidth()) > 2;
+      const bool cutOff = alignment == taRightJustify && columnRight - shownRight > 2;
       if (!overButton && !text.isEmpty() && (listCell || cut || cutOff)) {
-        Integer x = cellArea.Left - 1;
-        if (alignment == taRightJustify) x = std::min(columnRight, cellArea.Right) - textWidth - 6;
-        else if (alignment == taCenter) x = cellArea.Left + (cellArea.Width() - textWidth) / 2 - 3;
+        Integer x = tipArea.Left - 1;
+        if (alignment == taRightJustify) x = std::min(columnRight, tipArea.Right) - textWidth - 6;
+        else if (alignment == taCenter) x = tipArea.Left + (tipArea.Width() - textWidth) / 2 - 3;
         params.HintStr = text;
         params.CursorRect = ClientMirrored(R);
         params.HintColor = cellParams.Background;
-        if (layout.WordWrap) params.HintMaxWidth = cellArea.Width() - 4;
+        if (layout.WordWrap) params.HintMaxWidth = tipArea.Width() - 4;
         HintFont()->Assign(&font);
         params.HintPos = PlacedHintPos(TPoint{x, R.Top - (Flat() ? 2 : 1)});
         placed = true;

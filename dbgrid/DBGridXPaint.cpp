@@ -629,7 +629,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     canvas->Brush()->SetColor(column->Color());
-    R.Bottom = FirstColumnContent(DataRow, R).Bottom;
+    R.Bottom -= 1;
     R.Left += FGroupIndentWidth;
   }
   TColor background = column->Color();

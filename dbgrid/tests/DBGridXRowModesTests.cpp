@@ -1618,6 +1618,34 @@ TEST(RowModes, AToolTipLeavesOutTheButtonsRoomOnlyOnTheRowsThatShowThem) {
     }
 }
 
+// A cell running past the data area's end keeps its buttons at its own far end, out of view:
+// the view's end cuts the text, and the tip shows there, where no button is.
+TEST(RowModes, AToolTipShowsOverTheViewsEndOfACellWhoseButtonsAreOutOfView) {
+  for (TRowModeCase mode : AllRowModes())
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      TColumnX* name = NameWithWideButton(g);
+      g.GoTo(30);
+      TCanvas measure;
+      measure.SetFont(name->Font());
+      const Integer text = measure.TextWidth(TRowModeGrid::NameOf(30));
+      // The name column starts 40 pixels short of the view's end, its buttons far past it.
+      const Integer viewEnd = g.Grid->ClientWidth();
+      TColumnX* first = g.Grid->Columns()->Items(0);
+      first->SetWidth(first->Width() + viewEnd - 40 - g.Grid->ColumnCellRect(1, g.Grid->Row()).Left);
+      name->SetWidth(text + name->EditButtonsWidth() + 20);
+      g.Grid->SetBiDiMode(bidi);
+      QApplication::processEvents();
+      const Integer row = g.RowShowing(30);
+      ASSERT_GE(row, 0) << RowModeName(mode);
+      const TRect cell = g.Painted().at(row).Cell;
+      ASSERT_EQ(cell.Left, viewEnd - 40) << RowModeName(mode) << ", " << bidi;
+      const Integer x = g.Grid->UseRightToLeftAlignment() ? 2 : viewEnd - 3;
+      EXPECT_EQ(ToolTipAt(g, TPoint(x, (cell.Top + cell.Bottom) / 2)).HintStr, TRowModeGrid::NameOf(30))
+          << RowModeName(mode) << ", " << bidi;
+    }
+}
+
 }  // namespace
 
 TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {
