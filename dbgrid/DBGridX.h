@@ -558,6 +558,9 @@ public:
   // Every record move of the grid: closes an open detail panel first; nothing moves (0)
   // when it stays open. Answers the distance moved.
   Integer MoveRecordsBy(Integer Distance);
+  // Closes an open detail panel before the current row moves; false when a hide handler keeps
+  // it open, and then nothing may move.
+  bool CloseDetailPanelForMove();
   // The expand button of a row: paints it and answers the width used (0 while inactive).
   virtual Integer PaintRowDetailArea(Integer DataRow, TGridDrawState State, const TRect& R);
   virtual bool DetailButtonAtPoint(Integer X, Integer Y);

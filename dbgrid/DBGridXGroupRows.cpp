@@ -211,7 +211,7 @@ bool TCustomDBGridX::GroupRowKeyDown(Word Key, TShiftState Shift) {
   // A record row takes the keys every record row takes.
   TGroupDataTreeNodeX* node = GroupNodeAtRow(Row());
   if (!node || !node->IsGroupNode) return false;
-  auto moveBy = [&](Integer Delta) { MoveGroupCursor(Delta); };
+  auto moveBy = [&](Integer Delta) { MoveRecordsBy(Delta); };
   const Integer page = std::max<Integer>(1, VisibleDataRowCount());
   switch (Key) {
     case VK_ESCAPE: EscapeKey(); return true;
@@ -416,6 +416,8 @@ bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, I
 
 void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
                                          Integer Y) {
+  // The press leaves the record the panel is open on: the panel closes first, or nothing happens.
+  if (!CloseDetailPanelForMove()) return;
   const TGridCoord cell = CellAtPoint(X, Y);
   // The box is painted from the row's start, in the grid's reading order, where the first data
   // column's cell is painted: the point is measured from there.

@@ -108,12 +108,14 @@ void TRowDetailPanelX::SetActiveControl(TWinControl* Value) {
 
 Integer TGridDataLinkX::MoveBy(Integer Distance) { return FGrid->MoveRecordsBy(Distance); }
 
+bool TCustomDBGridX::CloseDetailPanelForMove() {
+  if (!FRowDetailPanel->Shown() || !FDataLink->Active()) return true;
+  FRowDetailPanel->SetShown(false);
+  return !FRowDetailPanel->Shown();
+}
+
 Integer TCustomDBGridX::MoveRecordsBy(Integer Distance) {
-  if (FRowDetailPanel->Shown() && FDataLink->Active()) {
-    FRowDetailPanel->SetShown(false);
-    if (FRowDetailPanel->Shown()) return 0;
-  }
-  if (Distance == 0) return 0;
+  if (!CloseDetailPanelForMove() || Distance == 0) return 0;
   if (FDataGrouping->IsGroupingWorking()) return MoveGroupCursor(Distance);
   return FDataLink->LinkMoveBy(Distance);
 }

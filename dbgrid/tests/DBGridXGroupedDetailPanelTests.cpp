@@ -164,4 +164,63 @@ TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItWhateverAHandlerWouldAnswer
   }
 }
 
+// Leaving the record the panel is open on for a group row, by a click on the group row or by a
+// key on a group row, closes the panel first: the hide handler is asked, the panel's control
+// goes, and a handler that refuses keeps the current row where it was. The record row chosen is
+// its group's first, so that the click changes the row and not the record.
+TEST(GroupedDetailPanel, MovingOntoAGroupRowClosesThePanelFirst) {
+  for (TRowModeCase mode : GroupedModes) {
+    const std::string what = RowModeName(mode);
+    TRowModeGrid g(mode);
+    GroupInTwoLevels(g);
+    TCustomDBGridX* grid = g.Grid;
+    Integer record = -1;
+    for (Integer row = g.FirstVisibleRow() + 1; row < g.LastVisibleRow() && record < 0; ++row)
+      if (!grid->GroupNodeAtRow(row)->IsGroupNode && grid->GroupNodeAtRow(row - 1)->IsGroupNode) record = row;
+    ASSERT_GE(record, 0) << what << ": a group's first record in view";
+    const Integer groupRow = record - 1;
+    const Integer lastColumn = grid->IndicatorColCount() + grid->Columns()->Count() - 1;
+    const auto clickRow = [&](Integer Row) { g.Click(TRowModeGrid::Middle(grid->CellRect(lastColumn, Row))); };
+    clickRow(record);
+    OpenPanel(g);
+    TRowDetailPanelX* panel = grid->RowDetailPanel();
+    TRowDetailPanelControlX* control = grid->RowDetailPanelControl();
+    ASSERT_EQ(grid->Row(), record) << what;
+    ASSERT_TRUE(panel->Shown()) << what;
+    Integer asked = 0;
+    bool allow = false;
+    grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
+      ++asked;
+      CanHide = allow;
+    };
+
+    clickRow(groupRow);
+    EXPECT_EQ(asked, 1) << what << ", click refused";
+    EXPECT_TRUE(panel->Shown()) << what << ", click refused";
+    EXPECT_EQ(grid->Row(), record) << what << ", click refused: the row stays";
+    allow = true;
+    clickRow(groupRow);
+    EXPECT_EQ(asked, 2) << what << ", click";
+    EXPECT_FALSE(panel->Shown()) << what << ", click";
+    EXPECT_FALSE(control->Visible()) << what << ", click";
+    EXPECT_EQ(grid->Row(), groupRow) << what << ", click: on the group row";
+
+    // A panel opened by code on a group row.
+    panel->SetShown(true);
+    ASSERT_TRUE(panel->Shown()) << what;
+    allow = false;
+    PressKey(grid, Qt::Key_Down);
+    EXPECT_EQ(asked, 3) << what << ", key refused";
+    EXPECT_TRUE(panel->Shown()) << what << ", key refused";
+    EXPECT_EQ(grid->Row(), groupRow) << what << ", key refused: the row stays";
+    allow = true;
+    PressKey(grid, Qt::Key_Down);
+    EXPECT_EQ(asked, 4) << what << ", key";
+    EXPECT_FALSE(panel->Shown()) << what << ", key";
+    EXPECT_FALSE(control->Visible()) << what << ", key";
+    EXPECT_EQ(grid->Row(), record) << what << ", key: on the record";
+    grid->OnRowDetailPanelHide = nullptr;
+  }
+}
+
 }  // namespace
