@@ -1435,6 +1435,10 @@ private:
   bool FInPaintPass = false;
   Integer FPaintedBandRow = -1;
   Integer FPaintedBandHeight = 0;
+  // With group rows, the current row's node found once a pass: every painted cell asks
+  // whether its row is current. Forgotten when the shown rows or the group cursor change.
+  bool FPaintedGroupCursorKnown = false;
+  TGroupDataTreeNodeX* FPaintedGroupCursor = nullptr;
   // Whether column DataCol of the collection is the first visible one, which leads each data
   // row with the group bands, the tree lines and the expand button.
   bool IsFirstVisibleColumn(Integer DataCol) const;

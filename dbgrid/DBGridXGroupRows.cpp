@@ -67,6 +67,7 @@ void TCustomDBGridX::RebuildGroupTree() {
 }
 
 void TCustomDBGridX::UpdateGroupRowCount() {
+  FPaintedGroupCursorKnown = false;
   if (FDestroying || !FDataGrouping->IsGroupingWorking()) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   const Integer header = HeaderRowCount();
@@ -127,6 +128,7 @@ void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   for (TBaseTreeNodeX* p = Node->Parent(); p && p != tree->Root(); p = p->Parent()) p->SetExpanded(true);
   FCurrentGroupNode = Node;
+  FPaintedGroupCursorKnown = false;
   const Integer flatIndex = tree->FlatIndexOf(Node);
   if (flatIndex < 0) return;
   Integer row = GridRowOfDataRow(flatIndex);

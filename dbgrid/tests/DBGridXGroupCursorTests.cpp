@@ -107,6 +107,40 @@ TEST(GroupCursor, TheRowTheCursorIsOnShowsTheCurrentRowsMarks) {
     }
 }
 
+// Closing and opening the group the cursor is on moves the rows under it; the mark stays on
+// the cursor's row after each step, and moves on with it onto the next group and from record
+// to record.
+TEST(GroupCursor, TheMarkFollowsTheCursorAcrossClosingAndOpeningAGroup) {
+  for (TRowModeCase mode : GroupedModes)
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what =
+          std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left");
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      GroupByDepartment(g);
+      const Integer firstGroupRow = g.Grid->HeaderRowCount();
+      ASSERT_TRUE(IsGroupRow(g, firstGroupRow)) << what;
+      g.GoTo(g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(firstGroupRow + 1)) + 1);
+      g.Grid->SetFocus();
+      struct Step { int Key; Integer Row; const char* What; };
+      for (const Step& step : {Step{Qt::Key_Up, firstGroupRow, "up onto the first group's row"},
+                               Step{Qt::Key_Minus, firstGroupRow, "the group closed"},
+                               Step{Qt::Key_Down, firstGroupRow + 1, "down onto the next group's row"},
+                               Step{Qt::Key_Down, firstGroupRow + 2, "down onto its first record"},
+                               Step{Qt::Key_Down, firstGroupRow + 3, "down onto its second record"},
+                               Step{Qt::Key_Up, firstGroupRow + 2, "back up onto its first record"},
+                               Step{Qt::Key_Up, firstGroupRow + 1, "back up onto its group row"},
+                               Step{Qt::Key_Up, firstGroupRow, "back up onto the closed group's row"},
+                               Step{Qt::Key_Plus, firstGroupRow, "the group opened again"},
+                               Step{Qt::Key_Down, firstGroupRow + 1, "down onto its first record"}}) {
+        const bool keypad = step.Key == Qt::Key_Minus || step.Key == Qt::Key_Plus;
+        PressKey(g.Grid, step.Key, QString(), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(g.Grid->Row(), step.Row) << what << ", " << step.What;
+        EXPECT_EQ(PaintedCurrentMarks(g).Arrows, std::vector<Integer>{step.Row}) << what << ", " << step.What;
+      }
+    }
+}
+
 // The group's first record is not the current row while the cursor stands on the group row:
 // dragging over the indicators from the group row onto it makes it current and selects it.
 TEST(GroupCursor, DraggingFromAGroupRowOntoItsFirstRecordMovesThere) {
