@@ -32,15 +32,17 @@ void TCustomDBGridX::DrawCellEdges(TCanvas* ACanvas, TRect Rect, Cardinal Edge, 
     DrawEdge(ACanvas, lower, Edge, BF_BOTTOM | (DrawRight ? trailing : 0));
     return;
   }
-  // A flat grid draws its bottom and trailing lines in the cell's own colour.
+  // A flat grid draws its bottom and trailing lines in the cell's own colour. On the grid's own
+  // canvas they go through its line routine, which puts a vertical line of a mirrored canvas on
+  // the pixel column of its mirror image.
   ACanvas->Pen()->SetColor(ACanvas->Brush()->Color());
   ACanvas->Pen()->SetWidth(1);
-  ACanvas->MoveTo(Rect.Left, Rect.Bottom - 1);
-  ACanvas->LineTo(Rect.Right, Rect.Bottom - 1);
+  std::vector<std::vector<TPoint>> lines{{TPoint{Rect.Left, Rect.Bottom - 1}, TPoint{Rect.Right, Rect.Bottom - 1}}};
   if (DrawRight) {
     const Integer x = mirrored ? Rect.Left : Rect.Right - 1;
-    ACanvas->MoveTo(x, Rect.Top);
-    ACanvas->LineTo(x, Rect.Bottom);
+    lines.push_back({TPoint{x, Rect.Top}, TPoint{x, Rect.Bottom}});
   }
+  if (ACanvas == Canvas()) GridPolyPolyline(lines);
+  else ACanvas->PolyPolyline(lines);
   DrawEdge(ACanvas, Rect, Edge, BF_TOP | (DrawLeft ? leading : 0));
 }

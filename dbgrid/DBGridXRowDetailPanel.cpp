@@ -7,6 +7,29 @@
 #include "grid/PaintHelpersX.h"
 #include <algorithm>
 
+namespace {
+// The panel is a window over the grid: a record scrolled by pixels takes it up under the titles,
+// a panel down to the client's bottom reaches under the footers, and columns scrolled sideways
+// start it under the indicator. Those stay the grid's own, so the panel shows only its part over
+// the data rows, as a window region; a panel wholly inside them gets its whole rectangle back.
+void ClipToDataRows(TWinControl* Panel, const TGridDrawInfoX& DI, Integer IndicatorCols, bool Mirrored) {
+  const Integer indicatorEnd = DI.Horz.StartIndent + DI.Horz.SpanOf(0, IndicatorCols);
+  const Integer width = DI.Horz.ClientExtent, bottom = std::min(DI.Vert.ContraStart, DI.Vert.CellAreaEnd);
+  const TRect dataRows = Mirrored ? TRect(0, DI.Vert.FixedEnd, width - indicatorEnd, bottom)
+                                  : TRect(indicatorEnd, DI.Vert.FixedEnd, width, bottom);
+  const TRect bounds = Panel->BoundsRect();
+  TRect shown;
+  IntersectRect(shown, bounds, dataRows);
+  if (shown == bounds) {
+    Panel->SetWindowRgn(nullptr);
+    return;
+  }
+  TRegion region(shown);
+  region.Offset(-bounds.Left, -bounds.Top);
+  Panel->SetWindowRgn(&region);
+}
+}  // namespace
+
 TRowDetailPanelControlX::TRowDetailPanelControlX(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csSetCaption, csReplicatable};
   SetName(QStringLiteral("RowDetailData"));
@@ -237,6 +260,9 @@ void TCustomDBGridX::PlaceDetailPanel() {
     panel->SetVisible(true);
     SetRowHeights(row, dataHeight + panel->Height());
     FDetailPanelRow = row;
+    TGridDrawInfoX di;
+    FillDrawInfo(di);
+    ClipToDataRows(panel, di, IndicatorColCount(), mirrored);
   } else {
     panel->SetVisible(false);
     if (designing && !FRowDetailPanel->Active()) panel->SetBounds(0, 0, 0, 0);

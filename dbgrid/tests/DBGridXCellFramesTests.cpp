@@ -151,3 +151,30 @@ TEST(DBGridXCellFrames, AFlatTitleFilterButtonHasItsSeparatorLine) {
   EXPECT_EQ(PixelAt(img, line, y), Rgb(clBtnFace)) << "under the pointer";
   EXPECT_NE(PixelAt(img, line + 1, y), Rgb(clBtnFace)) << "the face starts past the line";
 }
+
+// A flat grid closes a raised cell with a line in the cell's colour on its trailing side: on the
+// cell's last pixel column there, in either direction. A handler that paints the cell over in
+// another colour leaves that line to be seen.
+TEST(DBGridXCellFrames, AFlatCellsTrailingLineStandsOnItsLastPixelEitherWay) {
+  for (const bool rightToLeft : {false, true}) {
+    const char* what = rightToLeft ? "right to left" : "left to right";
+    TGridForm f;
+    f.Bind();
+    f.Grid->SetFlat(true);
+    f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
+    TColumnX* name = f.AddColumn("name", 70);
+    f.AddColumn("base", 70);
+    name->SetColor(clYellow);
+    f.Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX*, TGridDrawState) {
+      f.Grid->Canvas()->Brush()->SetColor(clLime);
+      f.Grid->Canvas()->FillRect(Rect);
+    };
+    if (rightToLeft) f.Grid->SetBiDiMode(bdRightToLeft);
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(name->Index()), f.Grid->HeaderRowCount() + 1);
+    const QImage img = f.Grab();
+    const Integer y = (cell.Top + cell.Bottom) / 2;
+    const Integer last = rightToLeft ? cell.Left : cell.Right - 1, inside = rightToLeft ? last + 1 : last - 1;
+    EXPECT_EQ(PixelAt(img, last, y), Rgb(clYellow)) << what << ": the trailing line";
+    EXPECT_EQ(PixelAt(img, inside, y), Rgb(clLime)) << what << ": the handler's paint beside it";
+  }
+}

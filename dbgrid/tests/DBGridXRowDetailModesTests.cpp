@@ -14,6 +14,7 @@ using dbgridtest::AllRowModes;
 using dbgridtest::GrabClient;
 using dbgridtest::PressKey;
 using dbgridtest::RowModeName;
+using dbgridtest::ScrollColumnsSideways;
 using dbgridtest::TRowModeCase;
 using dbgridtest::TRowModeGrid;
 
@@ -240,13 +241,7 @@ TEST(RowDetailModes, TheButtonTakesThePixelsOfItsStripButNoMoreEitherWayScrolled
         // A wide last column leaves the columns room to scroll.
         g.Grid->Columns()->Items(2)->SetWidth(400);
         g.GoTo(5);
-        // A press that makes a column current scrolls it into view: each press comes back here.
-        const auto scroll = [&] {
-          g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
-          QApplication::processEvents();
-          ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
-        };
-        scroll();
+        ASSERT_TRUE(ScrollColumnsSideways(g.Grid, scrolled)) << what;
         const TPaintedFirstCells cells = PaintFirstCells(g);
         ASSERT_TRUE(cells.Rows.count(g.Grid->Row())) << what;
         const TRect strip = cells.Rows.at(g.Grid->Row()).Strip;
@@ -262,7 +257,7 @@ TEST(RowDetailModes, TheButtonTakesThePixelsOfItsStripButNoMoreEitherWayScrolled
         const auto opensAt = [&](Integer X) {
           g.Grid->RowDetailPanel()->SetShown(false);
           g.Grid->SetTopRow(topRow);
-          scroll();
+          EXPECT_TRUE(ScrollColumnsSideways(g.Grid, scrolled)) << what;
           g.Click({X, y});
           return g.Grid->RowDetailPanel()->Shown();
         };

@@ -60,6 +60,17 @@ inline QImage GrabClient(TCustomDBGridX* Grid) {
   return all.copy(inWindow.Left, inWindow.Top, inWindow.Width(), inWindow.Height());
 }
 
+// Scrolls Grid's columns sideways until Pixels of them lie out of view under the fixed columns,
+// and lets the grid settle. A press that makes a column current scrolls it into view, so a test
+// that presses at a scrolled place comes back here before each press.
+inline ::testing::AssertionResult ScrollColumnsSideways(TCustomDBGridX* Grid, Integer Pixels) {
+  Grid->ScrollByPixels(Pixels - Grid->LeftColOffset(), 0);
+  QApplication::processEvents();
+  if (Grid->LeftColOffset() == Pixels) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the columns stand scrolled by " << Grid->LeftColOffset() << ", not "
+                                       << Pixels;
+}
+
 // Presses or releases Ctrl over Grid, as the keyboard would.
 inline void SendCtrl(TCustomDBGridX* Grid, bool Down) {
   QKeyEvent event(Down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control,

@@ -199,13 +199,7 @@ TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWayScrolled
         g.Grid->Columns()->Items(2)->SetWidth(400);
         g.Grid->SetBiDiMode(direction);
         g.GoTo(5);
-        // A press that makes a column current scrolls it into view: each press comes back here.
-        const auto scroll = [&] {
-          g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
-          QApplication::processEvents();
-          ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
-        };
-        scroll();
+        ASSERT_TRUE(dbgridtest::ScrollColumnsSideways(g.Grid, scrolled)) << what;
         // Record 3 stands on the first level: its whole indent is its button's band, painted
         // before the name's text.
         const Integer parentRow = g.RowShowing(3), parentIndex = 2;
@@ -219,7 +213,7 @@ TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWayScrolled
         };
         g.Click({pixel(text.Left), y});
         EXPECT_FALSE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": past the band";
-        scroll();
+        ASSERT_TRUE(dbgridtest::ScrollColumnsSideways(g.Grid, scrolled)) << what;
         g.Click({pixel(text.Left - 1), y});
         EXPECT_TRUE(g.MemQuery.RecordNodeInfo(parentIndex).Expanded) << what << ": the band's last pixel";
       }
