@@ -437,7 +437,9 @@ public:
   // That node, made the current group node; its position in the flat list (-1 for none).
   Integer GroupFlatIndexOfCurrentRecord();
   TGroupDataTreeNodeX* CurrentGroupNode() const { return FCurrentGroupNode; }
-  // The node becomes current and its groups open; with Scroll its row comes into view.
+  // The node becomes current and its groups open; with Scroll its row comes into view. A group
+  // row has no detail panel: an open one closes first, and while a hide handler keeps it open
+  // nothing moves.
   void SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll = true);
   // Selects the node, or its nearest ancestor shown when the node is inside a closed group.
   void SelectNearestVisibleGroupNode(TGroupDataTreeNodeX* Node);
@@ -1435,10 +1437,17 @@ private:
   bool FInPaintPass = false;
   Integer FPaintedBandRow = -1;
   Integer FPaintedBandHeight = 0;
-  // With group rows, the current row's node found once a pass: every painted cell asks
-  // whether its row is current. Forgotten when the shown rows or the group cursor change.
-  bool FPaintedGroupCursorKnown = false;
-  TGroupDataTreeNodeX* FPaintedGroupCursor = nullptr;
+  // The shown node of the group cursor, kept with the cursor, the current record and the
+  // version of the shown rows it was found for: every painted cell asks whether its row is
+  // current, and the node is found again only once one of them changes.
+  struct TShownGroupCursorX {
+    const TGroupDataTreeNodeX* Cursor = nullptr;
+    Integer Record = -1;
+    Integer FlatListVersion = -1;
+    TGroupDataTreeNodeX* Node = nullptr;
+  };
+  mutable TShownGroupCursorX FShownGroupCursor;
+  TGroupDataTreeNodeX* FindShownGroupNodeOfCurrentRecord(Integer Record) const;
   // Whether column DataCol of the collection is the first visible one, which leads each data
   // row with the group bands, the tree lines and the expand button.
   bool IsFirstVisibleColumn(Integer DataCol) const;

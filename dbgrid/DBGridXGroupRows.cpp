@@ -67,7 +67,6 @@ void TCustomDBGridX::RebuildGroupTree() {
 }
 
 void TCustomDBGridX::UpdateGroupRowCount() {
-  FPaintedGroupCursorKnown = false;
   if (FDestroying || !FDataGrouping->IsGroupingWorking()) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   const Integer header = HeaderRowCount();
@@ -124,11 +123,10 @@ TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
 }
 
 void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
-  if (!Node) return;
+  if (!Node || (Node->IsGroupNode && !CloseDetailPanelForMove())) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   for (TBaseTreeNodeX* p = Node->Parent(); p && p != tree->Root(); p = p->Parent()) p->SetExpanded(true);
   FCurrentGroupNode = Node;
-  FPaintedGroupCursorKnown = false;
   const Integer flatIndex = tree->FlatIndexOf(Node);
   if (flatIndex < 0) return;
   Integer row = GridRowOfDataRow(flatIndex);
@@ -175,14 +173,24 @@ void TCustomDBGridX::AppendRecord() {
   if (TDataSet* dataSet = DataSet()) dataSet->Append();
 }
 
+// Every change of the tree lists the shown nodes anew, so the node found stays right until the
+// cursor, the current record or the shown rows change.
 TGroupDataTreeNodeX* TCustomDBGridX::ShownGroupNodeOfCurrentRecord() const {
-  TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   const Integer current = FMemTable ? FMemTable->CurrentRecordIndex() : -1;
+  const Integer version = FDataGrouping->Tree()->FlatListVersion();
+  TShownGroupCursorX& known = FShownGroupCursor;
+  if (known.Cursor != FCurrentGroupNode || known.Record != current || known.FlatListVersion != version)
+    known = {FCurrentGroupNode, current, version, FindShownGroupNodeOfCurrentRecord(current)};
+  return known.Node;
+}
+
+TGroupDataTreeNodeX* TCustomDBGridX::FindShownGroupNodeOfCurrentRecord(Integer Record) const {
+  TGridGroupDataTreeX* tree = FDataGrouping->Tree();
   if (FCurrentGroupNode && tree->FlatIndexOf(FCurrentGroupNode) >= 0) {
     const TGroupDataTreeNodeX* first = FCurrentGroupNode->FirstRecordNode();
-    if (first && first->RecordIndex == current) return FCurrentGroupNode;
+    if (first && first->RecordIndex == Record) return FCurrentGroupNode;
   }
-  for (TBaseTreeNodeX* p = tree->FindRecordNode(current); p && p != tree->Root(); p = p->Parent())
+  for (TBaseTreeNodeX* p = tree->FindRecordNode(Record); p && p != tree->Root(); p = p->Parent())
     if (tree->FlatIndexOf(p) >= 0) return static_cast<TGroupDataTreeNodeX*>(p);
   return nullptr;
 }

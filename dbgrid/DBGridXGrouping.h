@@ -41,6 +41,8 @@ public:
   Integer FlatCount() const { return Integer(FFlatList.size()); }
   TGroupDataTreeNodeX* FlatNode(Integer Index) const;
   Integer FlatIndexOf(TBaseTreeNodeX* Node) const;
+  // Changes whenever the shown nodes are listed anew.
+  Integer FlatListVersion() const { return FFlatListVersion; }
   Integer FlatIndexOfRecord(Integer RecordIndex) const;
   // The record node carrying RecordIndex, none when no node does.
   TGroupDataTreeNodeX* FindRecordNode(Integer RecordIndex) const;
@@ -71,6 +73,7 @@ private:
 
   TGridDataGroupsX* FGroups;
   std::vector<TGroupDataTreeNodeX*> FFlatList;
+  Integer FFlatListVersion = 0;
   Integer FUpdateCount = 0;
 };
 

@@ -107,6 +107,7 @@ void TGridGroupDataTreeX::ExpandedChanged(TBaseTreeNodeX* Node) {
 void TGridGroupDataTreeX::RebuildFlatList() {
   FFlatList.clear();
   for (TBaseTreeNodeX* n = GetFirstVisible(); n; n = GetNextVisible(n, true)) FFlatList.push_back(GroupNode(n));
+  ++FFlatListVersion;
   FGroups->FlatListChanged();
 }
 

@@ -30,12 +30,9 @@ void TCustomDBGridX::Paint() {
   // Every cell of an open row asks for its record part: the row is measured once a pass.
   FInPaintPass = true;
   FPaintedBandRow = -1;
-  FPaintedGroupCursorKnown = RowMode() == grmGroupTreeX;
-  FPaintedGroupCursor = FPaintedGroupCursorKnown ? ShownGroupNodeOfCurrentRecord() : nullptr;
   TScopeGuard forget([this] {
     FInPaintPass = false;
     FPaintedBandRow = -1;
-    FPaintedGroupCursorKnown = false;
   });
   TCustomGridX::Paint();
 }

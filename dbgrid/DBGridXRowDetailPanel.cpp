@@ -102,7 +102,9 @@ void TRowDetailPanelX::SetColor(TColor Value) {
 }
 
 void TRowDetailPanelX::SetShown(bool Show) {
-  if (Show == FShown) return;
+  // A group row shows no record, so it has no panel: nothing is asked, as on a row the check
+  // handler refuses one.
+  if (Show == FShown || (Show && FGrid->CurrentRowIsGroupRow())) return;
   bool allowed = true;
   if (Show) {
     TDataSet* dataSet = FGrid->DataSet();

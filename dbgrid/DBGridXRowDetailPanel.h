@@ -31,7 +31,7 @@ public:
   void SetActive(bool Value);
   bool Shown() const { return FShown; }
   // Opens or closes the panel under the current record; the grid's show and hide events may
-  // refuse, and an empty or closed data set never opens it.
+  // refuse, and an empty or closed data set or a group row never opens it.
   void SetShown(bool Show);
   Integer Width() const { return FWidth; }
   void SetWidth(Integer Value);

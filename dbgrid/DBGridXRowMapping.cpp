@@ -93,7 +93,7 @@ bool TCustomDBGridX::IsActiveRow(Integer Row) const {
     // group's first record, whose own row is then not current.
     case grmGroupTreeX: {
       const TGroupDataTreeNodeX* node = FDataGrouping->Tree()->FlatNode(Row);
-      return node && node == (FPaintedGroupCursorKnown ? FPaintedGroupCursor : ShownGroupNodeOfCurrentRecord());
+      return node && node == ShownGroupNodeOfCurrentRecord();
     }
     case grmMemTableRowsX: return Row == FMemTable->CurrentRecordIndex();
     case grmBufferX: break;

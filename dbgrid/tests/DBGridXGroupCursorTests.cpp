@@ -5,6 +5,7 @@
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
+#include <functional>
 
 namespace {
 
@@ -81,64 +82,73 @@ TCurrentMarks PaintedCurrentMarks(TRowModeGrid& G) {
   return marks;
 }
 
+// A grid of each grouped mode in each reading order, grouped by department after Prepare (when
+// given) and focused: Test runs on each, with the grid's name for the messages.
+void ForEachGroupedGrid(const std::function<void(TRowModeGrid&)>& Prepare,
+                        const std::function<void(TRowModeGrid&, const std::string&)>& Test) {
+  for (TRowModeCase mode : GroupedModes)
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      g.Grid->SetBiDiMode(bidi);
+      if (Prepare) Prepare(g);
+      GroupByDepartment(g);
+      g.Grid->SetFocus();
+      Test(g, std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left"));
+    }
+}
+
+// A key (the keypad's plus or minus, or an arrow) and the row the cursor stands on after it.
+struct TCursorStep {
+  int Key;
+  Integer Row;
+  const char* What;
+};
+
+// Presses the step's key, checks that the cursor went to its row and that the record mark
+// stands there alone; answers what was painted.
+TCurrentMarks PressAndExpectTheMarkOnTheCursor(TRowModeGrid& G, const TCursorStep& Step, const std::string& What) {
+  const bool keypad = Step.Key == Qt::Key_Minus || Step.Key == Qt::Key_Plus;
+  PressKey(G.Grid, Step.Key, QString(), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  EXPECT_EQ(G.Grid->Row(), Step.Row) << What << ", " << Step.What;
+  const TCurrentMarks marks = PaintedCurrentMarks(G);
+  EXPECT_EQ(marks.Arrows, std::vector<Integer>{Step.Row}) << What << ", " << Step.What;
+  return marks;
+}
+
 // Down onto the next group's row, on onto its first record and back up: the record mark and
 // the current row's buttons go with the cursor; on the group row no record row shows them.
 TEST(GroupCursor, TheRowTheCursorIsOnShowsTheCurrentRowsMarks) {
-  for (TRowModeCase mode : GroupedModes)
-    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      const std::string what =
-          std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left");
-      TRowModeGrid g(mode);
-      g.Grid->SetBiDiMode(bidi);
-      ButtonsOnTheCurrentRowOnly(g);
-      GroupByDepartment(g);
-      const Integer groupRow = StandAboveSecondGroup(g);
-      g.Grid->SetFocus();
-      struct Step { int Key; Integer Row; std::vector<Integer> Buttons; const char* What; };
-      for (const Step& step : {Step{Qt::Key_Down, groupRow, {}, "down onto the group row"},
-                               Step{Qt::Key_Down, groupRow + 1, {groupRow + 1}, "down onto the record"},
-                               Step{Qt::Key_Up, groupRow, {}, "up onto the group row"}}) {
-        PressKey(g.Grid, step.Key);
-        ASSERT_EQ(g.Grid->Row(), step.Row) << what << ", " << step.What;
-        const TCurrentMarks marks = PaintedCurrentMarks(g);
-        EXPECT_EQ(marks.Arrows, std::vector<Integer>{step.Row}) << what << ", " << step.What;
-        EXPECT_EQ(marks.Buttons, step.Buttons) << what << ", " << step.What;
-      }
+  ForEachGroupedGrid(ButtonsOnTheCurrentRowOnly, [](TRowModeGrid& g, const std::string& what) {
+    const Integer groupRow = StandAboveSecondGroup(g);
+    for (const TCursorStep& step : {TCursorStep{Qt::Key_Down, groupRow, "down onto the group row"},
+                                    TCursorStep{Qt::Key_Down, groupRow + 1, "down onto the record"},
+                                    TCursorStep{Qt::Key_Up, groupRow, "up onto the group row"}}) {
+      const std::vector<Integer> buttons = IsGroupRow(g, step.Row) ? std::vector<Integer>{} : std::vector{step.Row};
+      EXPECT_EQ(PressAndExpectTheMarkOnTheCursor(g, step, what).Buttons, buttons) << what << ", " << step.What;
     }
+  });
 }
 
 // Closing and opening the group the cursor is on moves the rows under it; the mark stays on
 // the cursor's row after each step, and moves on with it onto the next group and from record
 // to record.
 TEST(GroupCursor, TheMarkFollowsTheCursorAcrossClosingAndOpeningAGroup) {
-  for (TRowModeCase mode : GroupedModes)
-    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      const std::string what =
-          std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left");
-      TRowModeGrid g(mode);
-      g.Grid->SetBiDiMode(bidi);
-      GroupByDepartment(g);
-      const Integer firstGroupRow = g.Grid->HeaderRowCount();
-      ASSERT_TRUE(IsGroupRow(g, firstGroupRow)) << what;
-      g.GoTo(g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(firstGroupRow + 1)) + 1);
-      g.Grid->SetFocus();
-      struct Step { int Key; Integer Row; const char* What; };
-      for (const Step& step : {Step{Qt::Key_Up, firstGroupRow, "up onto the first group's row"},
-                               Step{Qt::Key_Minus, firstGroupRow, "the group closed"},
-                               Step{Qt::Key_Down, firstGroupRow + 1, "down onto the next group's row"},
-                               Step{Qt::Key_Down, firstGroupRow + 2, "down onto its first record"},
-                               Step{Qt::Key_Down, firstGroupRow + 3, "down onto its second record"},
-                               Step{Qt::Key_Up, firstGroupRow + 2, "back up onto its first record"},
-                               Step{Qt::Key_Up, firstGroupRow + 1, "back up onto its group row"},
-                               Step{Qt::Key_Up, firstGroupRow, "back up onto the closed group's row"},
-                               Step{Qt::Key_Plus, firstGroupRow, "the group opened again"},
-                               Step{Qt::Key_Down, firstGroupRow + 1, "down onto its first record"}}) {
-        const bool keypad = step.Key == Qt::Key_Minus || step.Key == Qt::Key_Plus;
-        PressKey(g.Grid, step.Key, QString(), keypad ? Qt::KeypadModifier : Qt::NoModifier);
-        ASSERT_EQ(g.Grid->Row(), step.Row) << what << ", " << step.What;
-        EXPECT_EQ(PaintedCurrentMarks(g).Arrows, std::vector<Integer>{step.Row}) << what << ", " << step.What;
-      }
-    }
+  ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
+    const Integer firstGroupRow = g.Grid->HeaderRowCount();
+    ASSERT_TRUE(IsGroupRow(g, firstGroupRow)) << what;
+    g.GoTo(g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(firstGroupRow + 1)) + 1);
+    for (const TCursorStep& step : {TCursorStep{Qt::Key_Up, firstGroupRow, "up onto the first group's row"},
+                                    TCursorStep{Qt::Key_Minus, firstGroupRow, "the group closed"},
+                                    TCursorStep{Qt::Key_Down, firstGroupRow + 1, "down onto the next group's row"},
+                                    TCursorStep{Qt::Key_Down, firstGroupRow + 2, "down onto its first record"},
+                                    TCursorStep{Qt::Key_Down, firstGroupRow + 3, "down onto its second record"},
+                                    TCursorStep{Qt::Key_Up, firstGroupRow + 2, "back up onto its first record"},
+                                    TCursorStep{Qt::Key_Up, firstGroupRow + 1, "back up onto its group row"},
+                                    TCursorStep{Qt::Key_Up, firstGroupRow, "back up onto the closed group's row"},
+                                    TCursorStep{Qt::Key_Plus, firstGroupRow, "the group opened again"},
+                                    TCursorStep{Qt::Key_Down, firstGroupRow + 1, "down onto its first record"}})
+      PressAndExpectTheMarkOnTheCursor(g, step, what);
+  });
 }
 
 // The group's first record is not the current row while the cursor stands on the group row:

@@ -1,7 +1,8 @@
 // The row detail panel of a record inside groups, in a grid of group rows and in one that
 // shows a memory table's own rows until it is grouped: the bands of every level run on beside
-// the open panel and the open row is scrolled into view by its record's height. Switching the
-// panel off closes it as the user's closing does, in every way of showing rows.
+// the open panel and the open row is scrolled into view by its record's height. A group row has
+// no panel: every move of the cursor onto one closes the panel first. Switching the panel off
+// closes it as the user's closing does, in every way of showing rows.
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
@@ -165,9 +166,9 @@ TEST(GroupedDetailPanel, SwitchingThePanelOffClosesItWhateverAHandlerWouldAnswer
 }
 
 // Leaving the record the panel is open on for a group row, by a click on the group row or by a
-// key on a group row, closes the panel first: the hide handler is asked, the panel's control
-// goes, and a handler that refuses keeps the current row where it was. The record row chosen is
-// its group's first, so that the click changes the row and not the record.
+// key, closes the panel first: the hide handler is asked, the panel's control goes, and a
+// handler that refuses keeps the current row where it was. The record row chosen is its
+// group's first, so that the click changes the row and not the record.
 TEST(GroupedDetailPanel, MovingOntoAGroupRowClosesThePanelFirst) {
   for (TRowModeCase mode : GroupedModes) {
     const std::string what = RowModeName(mode);
@@ -205,22 +206,105 @@ TEST(GroupedDetailPanel, MovingOntoAGroupRowClosesThePanelFirst) {
     EXPECT_FALSE(control->Visible()) << what << ", click";
     EXPECT_EQ(grid->Row(), groupRow) << what << ", click: on the group row";
 
-    // A panel opened by code on a group row.
-    panel->SetShown(true);
+    // Down onto the record, the panel opened there, and up onto the group row by key.
+    PressKey(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->Row(), record) << what;
+    OpenPanel(g);
     ASSERT_TRUE(panel->Shown()) << what;
     allow = false;
-    PressKey(grid, Qt::Key_Down);
+    PressKey(grid, Qt::Key_Up);
     EXPECT_EQ(asked, 3) << what << ", key refused";
     EXPECT_TRUE(panel->Shown()) << what << ", key refused";
-    EXPECT_EQ(grid->Row(), groupRow) << what << ", key refused: the row stays";
+    EXPECT_EQ(grid->Row(), record) << what << ", key refused: the row stays";
     allow = true;
-    PressKey(grid, Qt::Key_Down);
+    PressKey(grid, Qt::Key_Up);
     EXPECT_EQ(asked, 4) << what << ", key";
     EXPECT_FALSE(panel->Shown()) << what << ", key";
     EXPECT_FALSE(control->Visible()) << what << ", key";
-    EXPECT_EQ(grid->Row(), record) << what << ", key: on the record";
+    EXPECT_EQ(grid->Row(), groupRow) << what << ", key: on the group row";
     grid->OnRowDetailPanelHide = nullptr;
   }
+}
+
+// Code that finds a record inside a closed group puts the cursor on the group's row: the panel
+// open on the record closes first, and a hide handler that refuses keeps the cursor on the
+// record. The record is its group's first, so that the move changes the row and not the record.
+TEST(GroupedDetailPanel, LocatingARecordInsideAClosedGroupClosesThePanelFirst) {
+  for (TRowModeCase mode : GroupedModes)
+    for (const bool allow : {false, true}) {
+      const std::string what = std::string(RowModeName(mode)) + (allow ? ", closing allowed" : ", closing refused");
+      TRowModeGrid g(mode);
+      GroupInTwoLevels(g);
+      g.GoTo(3);
+      OpenPanel(g);
+      TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
+      ASSERT_TRUE(panel->Shown()) << what;
+      TGroupDataTreeNodeX* record = g.Grid->CurrentGroupNode();
+      ASSERT_TRUE(record && !record->IsGroupNode) << what;
+      auto* group = static_cast<TGroupDataTreeNodeX*>(record->Parent());
+      group->SetExpanded(false);
+      const Integer row = g.Grid->Row();
+      Integer asked = 0;
+      g.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
+        ++asked;
+        CanHide = allow;
+      };
+      g.Grid->LocateGroupNodeForRecord(record->RecordIndex, false);
+      EXPECT_EQ(asked, 1) << what;
+      EXPECT_EQ(panel->Shown(), !allow) << what;
+      EXPECT_EQ(g.Grid->RowDetailPanelControl()->Visible(), !allow) << what;
+      EXPECT_EQ(g.Grid->CurrentGroupNode(), allow ? group : record) << what;
+      if (allow) EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), group) << what << ": on the group's row";
+      else EXPECT_EQ(g.Grid->Row(), row) << what << ": the row stays";
+      g.Grid->OnRowDetailPanelHide = nullptr;
+    }
+}
+
+// A group row shows no record and so has no detail panel: opening it there, by code as by key,
+// is refused as on a row the check handler refuses, without asking the show handler; a press
+// on the group panel's box then sorts the groups again with the cursor still on its group row
+// and no panel under it.
+TEST(GroupedDetailPanel, AGroupRowOpensNoPanel) {
+  struct Way {
+    const char* What;
+    std::function<void(TRowModeGrid&)> Open;
+  };
+  const Way ways[] = {
+      {"by code", [](TRowModeGrid& G) { G.Grid->RowDetailPanel()->SetShown(true); }},
+      {"by Ctrl+Down", [](TRowModeGrid& G) { PressKey(G.Grid, Qt::Key_Down, QString(), Qt::ControlModifier); }}};
+  for (TRowModeCase mode : GroupedModes)
+    for (const Way& way : ways) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + way.What;
+      TRowModeGrid g(mode);
+      GroupInTwoLevels(g);
+      TCustomDBGridX* grid = g.Grid;
+      grid->DataGrouping()->SetGroupPanelVisible(true);
+      grid->DataGrouping()->ActiveLevels(0)->Column()->Title()->SetTitleButton(true);
+      grid->RowDetailPanel()->SetActive(true);
+      grid->RowDetailPanel()->SetWidth(10);
+      Integer shows = 0;
+      grid->OnRowDetailPanelShow = [&](TObject*, bool&) { ++shows; };
+      QApplication::processEvents();
+      const Integer lastColumn = grid->IndicatorColCount() + grid->Columns()->Count() - 1;
+      Integer groupRow = g.FirstVisibleRow();
+      while (groupRow < g.LastVisibleRow() && !grid->GroupNodeAtRow(groupRow)->IsGroupNode) ++groupRow;
+      g.Click(TRowModeGrid::Middle(grid->CellRect(lastColumn, groupRow)));
+      TGroupDataTreeNodeX* group = grid->GroupNodeAtRow(grid->Row());
+      ASSERT_TRUE(group && group->IsGroupNode) << what << ": on a group row";
+      grid->SetFocus();
+
+      way.Open(g);
+      EXPECT_FALSE(grid->RowDetailPanel()->Shown()) << what;
+      EXPECT_FALSE(grid->RowDetailPanelControl()->Visible()) << what;
+      EXPECT_EQ(shows, 0) << what << ": the show handler is not asked";
+
+      const TRect box = grid->LayoutGroupPanelBoxes().at(0);
+      g.Click(TPoint(box.Left + 5, box.Top + 5));
+      ASSERT_EQ(grid->DataGrouping()->ActiveLevels(0)->SortOrder(), soDescX) << what << ": the press sorted";
+      EXPECT_EQ(grid->GroupNodeAtRow(grid->Row()), group) << what << ": the cursor stays on its group row";
+      EXPECT_FALSE(grid->RowDetailPanel()->Shown()) << what << ", sorted";
+      EXPECT_FALSE(grid->RowDetailPanelControl()->Visible()) << what << ", sorted";
+    }
 }
 
 }  // namespace
