@@ -233,7 +233,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     // X and the data area's end are measured from the side the columns start at: the right
     // one in a right-to-left grid.
     const bool mirrored = UseRightToLeftAlignment();
-    const Integer clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    const Integer clientWidth = ClientWidth();
     // The panel starts where the first column's text does, past the tree indent and the
     // button; the row panel moves its first column past the group indent itself.
     const Integer indent = FirstColumnIndent(DataRowOfGridRow(row)) + (FRowPanel->Active() ? FGroupIndentWidth : 0);
@@ -248,8 +248,14 @@ void TCustomDBGridX::PlaceDetailPanel() {
       width = clientWidth - x;
     }
     width = std::max<Integer>(width, 0);
+    TGridDrawInfoX di;
+    FillDrawInfo(di);
+    // "To the bottom" ends where the data rows do: a panel reaching under the footers would make
+    // its row taller than the rows' area, and a row that never fits there is never shown with its
+    // panel.
+    const Integer rowsBottom = std::min(di.Vert.ContraStart, di.Vert.CellAreaEnd);
     Integer height = FRowDetailPanel->Height();
-    if (height == 0 || shownTop + height > clientHeight) height = clientHeight - shownTop;
+    if (height == 0 || shownTop + height > rowsBottom) height = rowsBottom - shownTop;
     panel->SetBevelEdges(FRowDetailPanel->BevelEdges());
     panel->SetBevelInner(FRowDetailPanel->BevelInner());
     panel->SetBevelOuter(FRowDetailPanel->BevelOuter());
@@ -262,8 +268,6 @@ void TCustomDBGridX::PlaceDetailPanel() {
     panel->SetVisible(true);
     SetRowHeights(row, dataHeight + panel->Height());
     FDetailPanelRow = row;
-    TGridDrawInfoX di;
-    FillDrawInfo(di);
     ClipToDataRows(panel, di, IndicatorColCount(), mirrored);
   } else {
     panel->SetVisible(false);

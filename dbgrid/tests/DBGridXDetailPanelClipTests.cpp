@@ -1,5 +1,5 @@
 // An open row detail panel shows only over the data rows: where its record scrolls up under the
-// titles or where it reaches down under the footers, those keep their own pixels, in the ways
+// titles, those keep their own pixels, and a panel reaching down ends above the footers, in the ways
 // the grid shows rows and in either direction.
 #include "DBGridXPaintTestSupport.h"
 #include "RowModeGrid.h"
@@ -78,9 +78,10 @@ TEST(DetailPanelClip, ThePanelOfARecordScrolledUnderTheTitlesLeavesTheTitlesThei
     }
 }
 
-// A panel as tall as the client reaches down past the data rows: the footers stay painted over
-// it.
-TEST(DetailPanelClip, APanelReachingUnderTheFootersLeavesThemTheirPixels) {
+// A panel "to the bottom" ends where the data rows do, over the footers' top: reaching under
+// them it would make its row taller than the rows' area, and a row that never fits in it is never
+// shown with its panel (it opened on any row but the top one and showed nothing).
+TEST(DetailPanelClip, APanelToTheBottomEndsAboveTheFootersOnAnyRow) {
   for (TRowModeCase mode : AllRowModes())
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
       const std::string what = CaseName(mode, bidi);
@@ -88,13 +89,13 @@ TEST(DetailPanelClip, APanelReachingUnderTheFootersLeavesThemTheirPixels) {
       g.Grid->SetFooterRowCount(1);
       OpenPanel(g, bidi, 0);
       ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
-      // The row at the top shows its panel, which no row below it could show whole.
-      g.Grid->SetTopRow(g.Grid->Row());
+      // The record's row second from the top, so that its panel has room to show.
+      g.Grid->SetTopRow(g.Grid->Row() - 1);
       QApplication::processEvents();
       TWinControl* panel = g.Grid->RowDetailPanelControl();
       ASSERT_TRUE(panel->Visible()) << what;
       const TDataRows data = DataRowsOf(g.Grid);
-      ASSERT_GT(panel->BoundsRect().Bottom, data.Bottom) << what << ": the panel reaches under the footers";
+      EXPECT_EQ(panel->BoundsRect().Bottom, data.Bottom) << what;
       const QImage image = GrabClient(g.Grid);
       EXPECT_FALSE(AnyPixel(image, TRect(0, data.Bottom, image.width(), image.height()), Rgb(PanelColor)))
           << what << ": the footers";
