@@ -598,14 +598,20 @@ public:
   Integer RecordDragTargetLevel() const { return FDragTargetLevel; }
   void RecordDragTimerTick();
   // The x position and tree level (Level) at which records dropped on grid row Row at Point
-  // would land; -1 and 0 without a tree view.
+  // would land; -1 and 0 without a tree view. Point and the answer lie in the grid's own
+  // layout, which a right-to-left grid mirrors (LayoutPointX).
   virtual Integer TreeDropLevelAt(Integer Row, TPoint Point, Integer& Level);
-  // The drop line: dotted along the target row's edge, from X to Width; painted over the cells.
+  // Where the tree indent of grid row Row starts, in the grid's own layout.
+  Integer TreeIndentStart(Integer Row);
+  // The drop line: dotted along the target row's edge, from X to Width in the grid's own
+  // layout; painted over the cells.
   void DrawRecordMoveLine(Integer X, Integer Width);
   void HideRecordMoveLine();
   bool RecordMoveLineShown() const { return FDragLineShown; }
-  // The strip of client pixels the drop line takes; empty while it is not shown.
+  // The strip of pixels the drop line takes in the grid's own layout; empty while it is not shown.
   TRect RecordMoveLineRect();
+  // Repaints the drop line's pixels where the window shows them.
+  void InvalidateRecordMoveLine();
 
   // ---- tree view of a memory table's records
   bool TreeViewShown() const;
@@ -907,6 +913,9 @@ public:
   bool InTitleFilterHit(TGridCoord Cell, const TPoint& P, TRect& ButtonRect, TColumnX*& Column);
   // The cell button under P (relative to the cell): 0 the in-title filter button, -1 none.
   Integer EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y, Integer X);
+  // The Number of the button painted under client point P in data cell Cell (in a row panel,
+  // the cell of the column under P), -1 for none.
+  Integer DataCellButtonAtPoint(TGridCoord Cell, TPoint P);
   Integer HotEditButton() const { return FHotEditButton; }
   // With dghHotTrack every cell; else the last title row while the filter row is in the titles.
   bool CanHotTrackCell(Integer ACol, Integer ARow) override;
@@ -1318,6 +1327,9 @@ protected:
   // Whether X lies across the buttons of data cell At standing at Cell, from the first button's
   // left edge to the last one's right edge.
   bool InCellButtonsStrip(TColumnX* Column, TGridCoord At, const TRect& Cell, Integer X);
+  // Whether client point P lies on the buttons' strip of Column's cell in data row At, where the
+  // cell is painted now (the column's own rectangle in a row panel).
+  bool OnCellButtonsStrip(TColumnX* Column, TGridCoord At, TPoint P);
   // How far the client's X lies from the start of Cell (where it is painted, placed as on the
   // screen) in the grid's reading order: a right-to-left grid paints a cell's content mirrored
   // pixel for pixel, from its right edge.
@@ -1354,9 +1366,9 @@ protected:
   static bool HoldsTextField(TColumnX* Column);
   TDataCellTextX DataCellTextLayout(TColumnX* Column, TGridCoord At, Integer DataRow, const TRect& Cell,
                                     TGridDrawState State, bool CurrentRow);
-  // The cell buttons of grid cell At as Layout places them, over their strip filled with Color;
-  // nothing shows outside Cell.
-  void PaintCellEditButtons(TGridCoord At, const TRect& Cell, const TCellButtonsLayoutX& Layout, Integer Transparency,
+  // The cell buttons of a data cell as Layout places them, over their strip filled with Color;
+  // nothing shows outside Cell. In the hot cell (InHotCell) the button under the pointer lights.
+  void PaintCellEditButtons(bool InHotCell, const TRect& Cell, const TCellButtonsLayoutX& Layout, Integer Transparency,
                             TColor Color);
   // Image ImageIndex of Images centred in the filled cell R; none for an index out of range.
   void PaintImageCell(TCustomImageList* Images, const TRect& R, Integer ImageIndex);
@@ -1618,9 +1630,6 @@ private:
   void HideTitleDragFeedback();
   // The panel column under a client point in grid cell Cell.
   TColumnX* PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y, bool Plain);
-  // Whether a client point in data row DataRow's panel cell Cell lies on a cell button painted
-  // there.
-  bool OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y);
   // How far client X lies past Column's indented edge in the row panel of the cell painted at
   // R, read from the side the panel starts at (a right-to-left grid mirrors it pixel for pixel,
   // as it mirrors a plain cell); none when the panel has no rectangle for Column.

@@ -82,6 +82,14 @@ bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, TGridCoord At, const T
   return X >= std::max(Cell.Left, layout.Faces.front().second.Left) && X < std::min(Cell.Right, right);
 }
 
+bool TCustomDBGridX::OnCellButtonsStrip(TColumnX* Column, TGridCoord At, TPoint P) {
+  const TRect painted =
+      FRowPanel->Active() ? PanelColumnRect(At.X, At.Y, Column->Index()) : PaintedCellRect(At.X, At.Y);
+  // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
+  return PtInRect(painted, P) &&
+         InCellButtonsStrip(Column, At, painted, painted.Left + FromCellStart(painted, P.X));
+}
+
 Integer TCustomDBGridX::FromCellStart(const TRect& Cell, Integer X) const {
   return RightToLeft() ? Cell.Right - 1 - X : X - Cell.Left;
 }
@@ -102,7 +110,7 @@ void TCustomDBGridX::ForwardPressToEditor(TPoint P) {
   if (target) target->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(P));
 }
 
-void TCustomDBGridX::PaintCellEditButtons(TGridCoord At, const TRect& Cell, const TCellButtonsLayoutX& Layout,
+void TCustomDBGridX::PaintCellEditButtons(bool InHotCell, const TRect& Cell, const TCellButtonsLayoutX& Layout,
                                           Integer Transparency, TColor Color) {
   TCanvas* canvas = Canvas();
   // A column narrower than its buttons shows what fits of them; its neighbour stays its own.
@@ -113,9 +121,8 @@ void TCustomDBGridX::PaintCellEditButtons(TGridCoord At, const TRect& Cell, cons
   // which sits a pixel further out.
   canvas->Brush()->SetColor(Color);
   canvas->FillRect(Layout.Strip);
-  const bool hotHere = HotTrackCell() == At;
   for (auto [button, face] : Layout.Faces) {
-    const bool hot = hotHere && FHotEditButton == button.Number;
+    const bool hot = InHotCell && FHotEditButton == button.Number;
     PaintFlatButtonSeparator(face, hot, Color);
     const Integer kind = EditButtonFaceKind(button.Style);
     if (kind >= 0) {

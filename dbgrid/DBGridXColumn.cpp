@@ -838,6 +838,8 @@ void TColumnX::Assign(TPersistent* Source) {
   if (source->IsAssigned(cvColor)) SetColor(source->Color());
   if (source->IsAssigned(cvWidth)) SetWidth(source->Width());
   if (source->IsAssigned(cvFont)) SetFont(source->Font());
+  if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
+  if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
   if (source->IsAssigned(cvAlignment)) SetAlignment(source->Alignment());
   if (source->IsAssigned(cvReadOnly)) SetReadOnly(source->ReadOnly());
   FTitle->Assign(source->Title());
@@ -855,8 +857,6 @@ void TColumnX::Assign(TPersistent* Source) {
   // The copy shows the wrap the source shows, as its own. A layout's loader clears the bit
   // again where the layout set no wrap, so its columns still follow their fields.
   SetWordWrap(source->WordWrap());
-  if (source->IsAssigned(cvImeMode)) SetImeMode(source->FImeMode);
-  if (source->IsAssigned(cvImeName)) SetImeName(source->FImeName);
   FFooter->Assign(source->Footer());
   SetKeyList(source->KeyList());
   if (source->IsAssigned(cvCheckboxes)) SetCheckboxes(source->Checkboxes());
@@ -867,8 +867,9 @@ void TColumnX::Assign(TPersistent* Source) {
   SetVisible(source->FVisible);
   SetImageList(source->FImageList);
   SetNotInKeyListIndex(source->FNotInKeyListIndex);
-  FMinWidth = source->FMinWidth;
-  FMaxWidth = source->FMaxWidth;
+  // Through the setters: a width the copy does not set itself is held to the new limits too.
+  SetMinWidth(source->FMinWidth);
+  SetMaxWidth(source->FMaxWidth);
   SetDblClickNextVal(source->DblClickNextVal());
   SetDropDownSizing(source->DropDownSizing());
   SetDropDownShowTitles(source->DropDownShowTitles());
@@ -880,8 +881,6 @@ void TColumnX::Assign(TPersistent* Source) {
   OnUpdateData = source->OnUpdateData;
   OnEditButtonClick = source->OnEditButtonClick;
   OnEditButtonDown = source->OnEditButtonDown;
-  OnCheckDrawRequiredState = source->OnCheckDrawRequiredState;
-  OnAdvDrawDataCell = source->OnAdvDrawDataCell;
   FEditButtons->Assign(source->EditButtons());
   FDropDownBox->Assign(source->DropDownBox());
   FMRUList->Assign(source->MRUList());

@@ -237,17 +237,25 @@ Integer TCustomDBGridX::EditButtonAtPoint(Integer ACol, Integer ARow, Integer Y,
     TColumnX* column = nullptr;
     return InTitleFilterHit({ACol, ARow}, p, button, column) ? 0 : -1;
   }
-  // A data cell's buttons, where the cell shows them.
-  const Integer dataCol = GridColToColumnIndex(ACol);
-  if (FRowPanel->Active() || ARow < HeaderRowCount() || ARow >= RowCount() || dataCol < 0 ||
-      dataCol >= FColumns->Count())
-    return -1;
-  TColumnX* column = FColumns->Items(dataCol);
-  if (!ShowsEditButtons(column, ARow == Row(), ARow == Row() && ACol == Col())) return -1;
+  return DataCellButtonAtPoint({ACol, ARow}, p);
+}
+
+Integer TCustomDBGridX::DataCellButtonAtPoint(TGridCoord Cell, TPoint P) {
+  if (Cell.X < 0 || Cell.Y < HeaderRowCount() || Cell.Y >= RowCount()) return -1;
+  Integer dataCol = -1, dataRow = -1;
+  if (GetCellType(Cell.X, Cell.Y, dataCol, dataRow).RowKind != carData) return -1;
+  // A row panel's cell holds a cell of each column: the one under the point counts.
+  TColumnX* column = nullptr;
+  if (FRowPanel->Active()) column = PanelColumnUnder(Cell, P.X, P.Y, false);
+  else if (dataCol >= 0 && dataCol < FColumns->Count()) column = FColumns->Items(dataCol);
+  if (!column) return -1;
+  const bool currentRow = IsActiveRow(dataRow);
+  if (!ShowsEditButtons(column, currentRow, currentRow && column->Index() == SelectedIndex())) return -1;
   // The buttons are painted at the far end of the cell as painted, which a right-to-left grid
   // mirrors.
-  const TRect cell = PaintedCellRect(ACol, ARow);
-  return CellButtonAtPoint(column, {ACol, ARow}, cell, TPoint(cell.Left + FromCellStart(cell, p.X), p.Y));
+  const TRect cell = FRowPanel->Active() ? PanelColumnRect(Cell.X, Cell.Y, column->Index())
+                                         : PaintedCellRect(Cell.X, Cell.Y);
+  return CellButtonAtPoint(column, Cell, cell, TPoint(cell.Left + FromCellStart(cell, P.X), P.Y));
 }
 
 bool TCustomDBGridX::NoMouseAction() const {

@@ -271,6 +271,8 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
     const bool extendRows = shift && multiSelect && (rowSelect || inIndicator);
     const bool detailPress =
         !inIndicator && FRowDetailPanel->Active() && DetailButtonAtPoint(FMouseDownPoint.X, FMouseDownPoint.Y);
+    const bool pressedOnButtons =
+        left && !inIndicator && OnCellButtonsStrip(FColumns->Items(DataCol), Cell, FMouseDownPoint);
     // A press on the current row moves nothing: its open detail panel stays for the button
     // to close.
     if (!extendRows && distance != 0) {
@@ -332,10 +334,9 @@ void TCustomDBGridX::PressDataCell(TMouseButton Button, TShiftState Shift, TGrid
     if (Button == mbRight || inIndicator) {
       ReloadEditor();
     } else if (TColumnX* column = FColumns->Items(DataCol); left && !SteppedCell(column)) {
-      // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
-      const TRect r = CellRect(Cell.X, Cell.Y);
-      const Integer x = r.Left + FromCellStart(r, FMouseDownPoint.X);
-      const bool onButtons = InCellButtonsStrip(column, Cell, r, x);
+      // Moving there may have scrolled the cell: the press counts on its buttons only where they
+      // still stand under the point.
+      const bool onButtons = pressedOnButtons && OnCellButtonsStrip(column, Current(), FMouseDownPoint);
       if (FOptions.Contains(dgEditing) && (FOptions.Contains(dgAlwaysShowEditor) || onOldCurrent || onButtons))
         SetEditorMode(true);
       if (onButtons && EditorMode()) ForwardPressToEditor(FMouseDownPoint);

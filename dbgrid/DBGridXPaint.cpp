@@ -738,7 +738,9 @@ void TCustomDBGridX::DefaultDataCellDrawing(Integer ACol, Integer ARow, Integer 
              (params.State.Contains(gdFocused) || (FOptionsX.Contains(dghRowHighlight) && Record.Current)))
       look = 0;
     else if (params.State.Contains(gdHotTrack)) look = 30;
-    PaintCellEditButtons({ACol, ARow}, R, layout.Buttons, look, background);
+    // A row panel's cell holds a cell of each column: only the hot column's buttons light.
+    const bool inHotCell = HotTrackCell().Y == ARow && CellInHotColumn(ACol, DataCol);
+    PaintCellEditButtons(inHotCell, R, layout.Buttons, look, background);
   }
   if (Record.Current) PaintRequiredMark(Column, R);
   fireDrawEvents();

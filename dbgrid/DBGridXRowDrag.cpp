@@ -50,7 +50,7 @@ bool TCustomDBGridX::StartRecordDrag(Integer X, Integer Y, TShiftState Shift, bo
   FDragMousePos = TPoint(X, Y);
   FDragLastStep = GetTickCount();
   Invalidate();
-  const Integer lineX = TreeDropLevelAt(cell.Y, TPoint(X, Y), FDragTargetLevel);
+  const Integer lineX = TreeDropLevelAt(cell.Y, TPoint(LayoutPointX(X), Y), FDragTargetLevel);
   DrawRecordMoveLine(lineX, GridClientWidth());
   if (HandleAllocated()) SetTimer(GridMoveTimerId, RecordDragInterval);
   return true;
@@ -137,22 +137,23 @@ TRect TCustomDBGridX::RecordMoveLineRect() {
 
 void TCustomDBGridX::DrawRecordMoveLine(Integer X, Integer Width) {
   if (!FRecordDragging) return;
-  if (FDragLineShown) {
-    const TRect old = RecordMoveLineRect();
-    if (HandleAllocated() && !old.IsEmpty()) InvalidateRect(&old, false);
-  }
+  if (FDragLineShown) InvalidateRecordMoveLine();
   FDragLineShown = true;
   FDragLineX = X;
   FDragLineWidth = Width;
-  const TRect now = RecordMoveLineRect();
-  if (HandleAllocated() && !now.IsEmpty()) InvalidateRect(&now, false);
+  InvalidateRecordMoveLine();
+}
+
+void TCustomDBGridX::InvalidateRecordMoveLine() {
+  // The line lies in the grid's own layout, which the window shows mirrored right to left.
+  const TRect line = MirroredToScreen(RecordMoveLineRect());
+  if (HandleAllocated() && !line.IsEmpty()) InvalidateRect(&line, false);
 }
 
 void TCustomDBGridX::HideRecordMoveLine() {
   if (!FDragLineShown) return;
-  const TRect old = RecordMoveLineRect();
+  InvalidateRecordMoveLine();
   FDragLineShown = false;
-  if (HandleAllocated() && !old.IsEmpty()) InvalidateRect(&old, false);
 }
 
 void TCustomDBGridX::PaintMouseFeedback(const TGridDrawInfoX&) {
@@ -172,6 +173,17 @@ void TCustomDBGridX::PaintMouseFeedback(const TGridDrawInfoX&) {
   pen->SetWidth(savedWidth);
 }
 
+Integer TCustomDBGridX::TreeIndentStart(Integer Row) {
+  // The first visible column's cell as painted, also where it is scrolled in part out of view;
+  // in a row panel the column's own place in the panel's cell.
+  const TColumnX* first = FVisibleColumns[0];
+  const TRect painted = PaintedCellRect(ColumnToGridCol(first->Index()), Row);
+  Integer start = LayoutPointX(CellOffsetToClientX(painted, 0));
+  if (FRowPanel->Active() && first->Index() < Integer(FRowPanelRects.size()))
+    start += FRowPanelRects[size_t(first->Index())].IndentedLeft;
+  return start;
+}
+
 Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Level) {
   Level = -1;
   if (!TreeViewShown() || FVisibleColumns.Count() == 0) return 0;
@@ -181,7 +193,7 @@ Integer TCustomDBGridX::TreeDropLevelAt(Integer Row, TPoint Point, Integer& Leve
   const Integer parentLevel = std::max<Integer>(info.Level - 1, 0);
   Integer nextLevel = FMemTable->RecordNodeInfo(recordIndex + 1).Level;
   if (nextLevel <= 0) nextLevel = 1;
-  const Integer left = CellRect(ColumnToGridCol(FVisibleColumns[0]->Index()), GridRowOfDataRow(dataRow)).Left;
+  const Integer left = TreeIndentStart(GridRowOfDataRow(dataRow));
   Level = GridRowOfDataRow(dataRow) > FDragSourceRow ? nextLevel : info.Level;
   Integer x = left + TreeLevelIndent * Level;
   if (Point.X > x) {

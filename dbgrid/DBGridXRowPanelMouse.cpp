@@ -36,16 +36,6 @@ TColumnX* TCustomDBGridX::PanelColumnUnder(TGridCoord Cell, Integer X, Integer Y
   return PanelColumnAtPoint(TPoint(FromCellStart(cell, X), Y - cell.Top), Plain);
 }
 
-bool TCustomDBGridX::OnShownPanelCellButton(TGridCoord Cell, Integer DataRow, Integer X, Integer Y) {
-  TColumnX* column = PanelColumnUnder(Cell, X, Y, false);
-  if (!column) return false;
-  const bool currentRow = IsActiveRow(DataRow);
-  if (!ShowsEditButtons(column, currentRow, currentRow && column->Index() == SelectedIndex())) return false;
-  // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
-  const TRect r = PanelColumnRect(Cell.X, Cell.Y, column->Index());
-  return CellButtonAtPoint(column, Cell, r, TPoint(r.Left + FromCellStart(r, X), Y)) >= 0;
-}
-
 std::optional<Integer> TCustomDBGridX::PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const {
   if (!Column || Column->Index() >= Integer(FRowPanelRects.size())) return std::nullopt;
   return FromCellStart(R, X) - FRowPanelRects[size_t(Column->Index())].IndentedLeft;
@@ -91,7 +81,7 @@ void TCustomDBGridX::HitTestSizing(Integer X, Integer Y, const TGridDrawInfoX& D
   const bool inPanel = panelCol < ColCount() && cell.Y >= 0 && cell.Y < RowCount();
   const TCellAreaRowX kind = inPanel ? GetCellType(cell.X, cell.Y, dataCol, dataRow).RowKind : carFooter;
   // A cell button painted over a column's edge is pressed there rather than the edge dragged.
-  if (kind == carTitle || (kind == carData && !OnShownPanelCellButton(cell, dataRow, X, Y))) {
+  if (kind == carTitle || (kind == carData && DataCellButtonAtPoint(cell, TPoint(X, Y)) < 0)) {
     const TGridOptionsX options = EffectiveSizingOptions();
     const bool colSizing = options.Contains(goColSizing);
     const bool rowSizing = options.Contains(goRowSizing);
@@ -188,11 +178,11 @@ bool TCustomDBGridX::UpdatePanelHot(TGridCoord Hot, Integer X, Integer Y) {
   // Only the data rows' cells stand after the group bands, as they are painted and pressed.
   TColumnX* column = PanelColumnUnder(Hot, X, Y, kind != carData);
   const Integer index = column ? column->Index() : -1;
-  TRect button;
-  const bool onFilterButton = column && kind == carTitle && FSTFilter->Visible() &&
-                              FSTFilter->Location() == stflInTitleFilterX &&
-                              FilterButtonHit(TPoint(X, Y), PanelColumnRect(Hot.X, Hot.Y, index), button);
-  const Integer hotButton = onFilterButton && CursorShape() == crDefault ? 0 : -1;
+  // The button under the pointer lights as in plain rows: a title's filter button, a data
+  // cell's buttons.
+  const TRect shown = CellRect(Hot.X, Hot.Y);
+  const Integer button = EditButtonAtPoint(Hot.X, Hot.Y, Y - shown.Top, X - shown.Left);
+  const Integer hotButton = button >= 0 && CursorShape() == crDefault ? button : -1;
   if (index != FHotPanelColumn || hotButton != FHotEditButton) {
     FHotPanelColumn = index;
     FHotEditButton = hotButton;
@@ -215,6 +205,8 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
     FDataLink->UpdateRecord();
     const bool onOldCurrent = IsActiveRow(DataRow) && pressed == FRowPanelColumn;
     const bool detailPress = left && FRowDetailPanel->Active() && DetailButtonAtPoint(X, Y);
+    const bool stepped = column && SteppedCell(column);
+    const bool pressedOnButtons = left && column && !stepped && OnCellButtonsStrip(column, Cell, TPoint(X, Y));
     if (!FOptions.Contains(dgAlwaysShowEditor)) SetEditorMode(false);
     if (const Integer distance = RecordDistanceToDataRow(DataRow)) FDataLink->MoveBy(distance);
     if (pressed >= 0) MoveCol(pressed, 0, false);
@@ -231,11 +223,9 @@ void TCustomDBGridX::PanelCellPress(TMouseButton Button, TShiftState Shift, TGri
       FRowDetailPanel->SetShown(!FRowDetailPanel->Shown());
       return;
     }
-    const bool stepped = column && SteppedCell(column);
-    // The buttons are painted at the column's far end, which a right-to-left panel mirrors.
-    const TRect r = PanelColumnRect(Cell.X, Cell.Y, pressed);
-    const bool onButtons =
-        left && column && !stepped && InCellButtonsStrip(column, Cell, r, r.Left + FromCellStart(r, X));
+    // Moving there may have scrolled the panel: the press counts on the buttons only where they
+    // still stand under the point.
+    const bool onButtons = pressedOnButtons && OnCellButtonsStrip(column, Current(), TPoint(X, Y));
     if (left && FOptions.Contains(dgEditing) && !stepped &&
         (onOldCurrent || onButtons || FOptions.Contains(dgAlwaysShowEditor)))
       SetEditorMode(true);

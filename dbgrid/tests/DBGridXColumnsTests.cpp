@@ -513,6 +513,42 @@ TEST(DBGridXColumns, AnAssignedColumnTakesTheSourcesLookAlsoWhereTheSourceFollow
   EXPECT_EQ(copy->WordWrap(), source->WordWrap());
 }
 
+// A copy's limits hold its width even where neither column set a width: the copy then takes the
+// width its own grid's font gives the field, which may lie beyond them.
+TEST(DBGridXColumns, AnAssignedColumnsLimitsHoldTheWidthItDoesNotSetItself) {
+  struct Case { const char* what; Integer copyFontSize; bool max; };
+  for (const Case& c : {Case{"a maximum under a larger font's width", 20, true},
+                        Case{"a minimum over a smaller font's width", 6, false}}) {
+    TGridForm from, into;
+    TColumnX* source = from.Grid->Columns()->Add();
+    source->SetFieldName("name");
+    from.Bind();
+    // The source's own width is its limit: it stays unset.
+    const Integer limit = source->Width();
+    if (c.max) source->SetMaxWidth(limit);
+    else source->SetMinWidth(limit);
+    ASSERT_FALSE(source->IsAssigned(cvWidth)) << c.what;
+    into.Grid->Font()->SetSize(c.copyFontSize);
+    TColumnX* copy = into.Grid->Columns()->Add();
+    into.Bind();
+    copy->Assign(source);
+    ASSERT_NE(copy->DefaultWidth(), limit) << c.what;
+    EXPECT_EQ(copy->Width(), limit) << c.what;
+  }
+}
+
+// Drawing handlers stay with the column they were given to.
+TEST(DBGridXColumns, AnAssignedColumnLeavesTheSourcesDrawingHandlers) {
+  TGridForm f;
+  TColumnX* source = f.AddColumn("name", 80);
+  source->OnCheckDrawRequiredState = [](TObject*, const String&, bool&) {};
+  source->OnAdvDrawDataCell = [](TObject*, TGridCoord, TGridCoord, TColumnX*, const TRect&, TColCellParamsX&, bool&) {};
+  TColumnX* copy = f.AddColumn("base", 60);
+  copy->Assign(source);
+  EXPECT_FALSE(copy->OnCheckDrawRequiredState);
+  EXPECT_FALSE(copy->OnAdvDrawDataCell);
+}
+
 // The drop-down list's column defaults go with the box: a source that never made its list
 // has only the untouched defaults to give.
 TEST(DBGridXColumns, ACopiedDropDownBoxTakesTheListsColumnDefaults) {

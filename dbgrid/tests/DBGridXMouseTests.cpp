@@ -66,6 +66,32 @@ void RowSelectGrid(TGridForm& F) {
 
 Integer SelectedRows(TGridForm& F) { return F.Grid->RecordBookmarks()->GetCount(); }
 
+// The pointer moved over client point P through the grid's window: the first move makes the cell
+// hot, the second finds the button in it.
+void HoverOver(TCustomDBGridX* Grid, TPoint P) {
+  QWidget* w = Grid->Handle();
+  const TRect client = Grid->ClientRectInWindow();
+  const QPointF at(client.Left + P.X, client.Top + P.Y);
+  for (Integer i = 0; i < 2; ++i) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+}
+
+// A grid whose first column, "name" 120 pixels wide before "base", always shows two cell
+// buttons: its pick list's drop-down button and an ellipsis button of its own (returned).
+TEditButtonX* NameColumnWithTwoButtons(TGridForm& F, TBiDiMode BiDiMode, bool Flat) {
+  TColumnX* name = F.AddColumn("name", 120);
+  F.Grid->Columns()->Add()->SetFieldName("base");
+  name->PickList()->Add("Li");
+  name->SetAlwaysShowEditButton(true);
+  auto* ellipsis = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+  ellipsis->SetStyle(ebsEllipsisX);
+  F.Grid->SetBiDiMode(BiDiMode);
+  F.Grid->SetFlat(Flat);
+  return ellipsis;
+}
+
 }  // namespace
 
 TEST(DBGridXMouse, ClickShiftClickAndCtrlClickSelectRows) {
@@ -664,13 +690,7 @@ TEST(DBGridXMouse, ARaisedCellsButtonsAreHitWhereTheyArePainted) {
                         Case{"left to right, row panel", bdLeftToRight, true, false},
                         Case{"right to left, row panel", bdRightToLeft, true, false}}) {
     TGridForm f;
-    TColumnX* name = f.AddColumn("name", 120);
-    f.Grid->Columns()->Add()->SetFieldName("base");
-    name->PickList()->Add("Li");
-    name->SetAlwaysShowEditButton(true);
-    static_cast<TEditButtonX*>(name->EditButtons()->Add())->SetStyle(ebsEllipsisX);
-    f.Grid->SetBiDiMode(c.bidi);
-    f.Grid->SetFlat(c.flat);
+    NameColumnWithTwoButtons(f, c.bidi, c.flat);
     f.Grid->RowPanel()->SetActive(c.rowPanel);
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack, dghData3D});
     // A row panel's column edge sizes the column where no button is painted over it (the frame
@@ -727,14 +747,9 @@ TEST(DBGridXMouse, TheEditorsButtonsArePressedWhereTheCellPaintsThem) {
                         Case{"left to right, raised, flat", bdLeftToRight, true, true},
                         Case{"right to left, raised, flat", bdRightToLeft, true, true}}) {
     TGridForm f;
-    TColumnX* name = f.AddColumn("name", 120);
-    f.Grid->Columns()->Add()->SetFieldName("base");
-    name->PickList()->Add("Li");
-    name->SetAlwaysShowEditButton(true);
-    auto* ellipsis = static_cast<TEditButtonX*>(name->EditButtons()->Add());
-    ellipsis->SetStyle(ebsEllipsisX);
+    TEditButtonX* ellipsis = NameColumnWithTwoButtons(f, c.bidi, c.flat);
     Integer pressed = -1;
-    name->OnEditButtonDown = [&](TObject*, bool, bool&, bool& Handled) {
+    f.Grid->Columns()->Items(0)->OnEditButtonDown = [&](TObject*, bool, bool&, bool& Handled) {
       pressed = 0;
       Handled = true;
     };
@@ -742,8 +757,6 @@ TEST(DBGridXMouse, TheEditorsButtonsArePressedWhereTheCellPaintsThem) {
       pressed = 1;
       Handled = true;
     };
-    f.Grid->SetBiDiMode(c.bidi);
-    f.Grid->SetFlat(c.flat);
     f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
     if (c.raised) f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghData3D});
     f.Bind();
@@ -881,18 +894,124 @@ TEST(DBGridXMouse, AButtonOfARowScrolledInPartUnderTheTitlesLightsUpWhereItIsPai
       // The grid paints in its own left-to-right coordinates, which a right-to-left grid mirrors.
       const Integer x = g.Grid->UseRightToLeftAlignment() ? g.Grid->ClientWidth() - painted.Right + 3 : painted.Right - 3;
       const auto hotAt = [&](Integer Y) {
-        QWidget* w = g.Grid->Handle();
-        const TRect client = g.Grid->ClientRectInWindow();
-        const QPointF at(client.Left + x, client.Top + Y);
-        // The first move makes the cell hot, the second finds the button in it.
-        for (Integer i = 0; i < 2; ++i) {
-          QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-          QApplication::sendEvent(w, &e);
-        }
+        HoverOver(g.Grid, TPoint(x, Y));
         return g.Grid->HotEditButton();
       };
       const Integer buttonEnd = painted.Top + g.Grid->EditButtonHeight();
       EXPECT_EQ(hotAt(buttonEnd - 1), 1) << what << ": the button's last line";
       EXPECT_EQ(hotAt(buttonEnd), -1) << what << ": below the button";
     }
+}
+
+namespace {
+// Where a client point of the grid lies in the grid's own layout, and back: a right-to-left grid
+// paints mirrored pixel for pixel.
+Integer MirroredX(TCustomDBGridX* Grid, Integer X) {
+  return Grid->UseRightToLeftAlignment() ? Grid->ClientWidth() - 1 - X : X;
+}
+
+// The grid row of the first record row in view, top down, that is not the current row.
+Integer OtherRecordRow(TRowModeGrid& G) {
+  for (const auto& [row, painted] : G.Painted())
+    if (row != G.Grid->Row() && !painted.Name.isEmpty() && row < G.Grid->TopRow() + G.Grid->VisibleDataRowCount())
+      return row;
+  return -1;
+}
+}  // namespace
+
+// A cell's buttons are pressed only where they are painted under the pointer. A press at the
+// view's far end on a column running past it is a press on the column's text: its buttons lie
+// beyond the view, whether the column is wider than the view or the press scrolls it in (after
+// which the buttons stand under the pointer, for the next press to take). In every row mode,
+// read either way.
+TEST(DBGridXMouse, APressAtTheViewsEndOnAColumnRunningPastItIsNoButtonPress) {
+  struct Case { const char* what; Integer deptWidth; bool current, scrollsIn; };
+  for (const TRowModeCase mode : AllRowModes())
+    for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (const Case& c : {Case{"wider than the view", 600, true, false},
+                            Case{"scrolled in by the press", 300, false, true}}) {
+        const std::string what = std::string(RowModeName(mode)) +
+                                 (bidi == bdRightToLeft ? ", right to left, " : ", left to right, ") + c.what;
+        TRowModeGrid g(mode);
+        TColumnX* dept = g.Grid->Columns()->Items(2);
+        dept->SetAlwaysShowEditButton(true);
+        Integer downs = 0;
+        static_cast<TEditButtonX*>(dept->EditButtons()->Add())->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+          ++downs;
+          Handled = true;
+        };
+        g.Grid->SetBiDiMode(bidi);
+        g.GoTo(5);
+        const Integer row = OtherRecordRow(g);
+        ASSERT_GE(row, 0) << what;
+        dept->SetWidth(c.deptWidth);
+        if (c.current) g.Grid->SetSelectedIndex(dept->Index());
+        QApplication::processEvents();
+        // Level with the buttons, which stand at the top of the cell.
+        const Integer y = g.Grid->CellRect(0, row).Top + 3;
+        const TPoint end(MirroredX(g.Grid, g.Grid->ClientWidth() - 3), y);
+        Integer dataCol = -1, dataRow = -1;
+        const TGridCoord pressed = g.Grid->CellAtPoint(end.X, end.Y);
+        g.Grid->GetCellType(pressed.X, pressed.Y, dataCol, dataRow);
+        ASSERT_TRUE(g.Grid->RowPanel()->Active() || dataCol == dept->Index()) << what;
+        g.Click(end);
+        EXPECT_EQ(g.Grid->SelectedIndex(), dept->Index()) << what;
+        EXPECT_EQ(downs, 0) << what;
+        EXPECT_FALSE(g.Grid->EditorMode()) << what << ": a press on another record's text";
+        if (!c.scrollsIn) continue;
+        g.Click(end);
+        EXPECT_EQ(downs, 1) << what << ": the buttons now stand under the pointer";
+      }
+}
+
+// In a row panel the button under the pointer lights as in plain rows, and only in the column
+// under the pointer: the panel's other columns keep their buttons unlit. Read either way.
+TEST(DBGridXMouse, ARowPanelCellsButtonLightsUnderThePointerInItsColumnAlone) {
+  for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const std::string what = bidi == bdRightToLeft ? "right to left" : "left to right";
+    TRowModeGrid g(TRowModeCase::RowPanel);
+    TColumnX* name = g.NameColumn();
+    TColumnX* dept = g.Grid->Columns()->Items(2);
+    for (TColumnX* column : {name, dept}) {
+      column->SetAlwaysShowEditButton(true);
+      column->EditButtons()->Add();
+    }
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+    // A flat grid's button shows when it lights.
+    g.Grid->SetFlat(true);
+    g.Grid->SetBiDiMode(bidi);
+    g.GoTo(5);
+    const Integer row = OtherRecordRow(g);
+    ASSERT_GE(row, 0) << what;
+    const bool mirrored = bidi == bdRightToLeft;
+    const auto columnRect = [&](TColumnX* Column) {
+      return g.Grid->PanelColumnRect(g.Grid->ColumnToGridCol(0), row, Column->Index());
+    };
+    // The button's face at the column's far end, and a point on the column's text.
+    const auto face = [&](TColumnX* Column) {
+      const TRect r = columnRect(Column);
+      const Integer w = g.Grid->EditButtonWidth(), h = g.Grid->EditButtonHeight();
+      return mirrored ? TRect(r.Left, r.Top, r.Left + w, r.Top + h) : TRect(r.Right - w, r.Top, r.Right, r.Top + h);
+    };
+    const auto onText = [&](TColumnX* Column) {
+      const TRect r = columnRect(Column);
+      return TPoint(mirrored ? r.Right - 5 : r.Left + 5, r.Top + 3);
+    };
+    const auto sameInside = [](const QImage& A, const QImage& B, const TRect& R) {
+      for (Integer y = R.Top; y < R.Bottom; ++y)
+        for (Integer x = R.Left; x < R.Right; ++x)
+          if (A.pixel(x, y) != B.pixel(x, y)) return false;
+      return true;
+    };
+    HoverOver(g.Grid, onText(dept));
+    EXPECT_EQ(g.Grid->HotEditButton(), -1) << what << ": over the text";
+    const QImage unlit = GrabClient(g.Grid);
+    const TRect deptFace = face(dept);
+    HoverOver(g.Grid, TPoint((deptFace.Left + deptFace.Right) / 2, deptFace.Top + 3));
+    EXPECT_EQ(g.Grid->HotPanelColumn(), dept->Index()) << what;
+    EXPECT_EQ(g.Grid->HotEditButton(), 1) << what << ": over the painted button";
+    const QImage lit = GrabClient(g.Grid);
+    EXPECT_FALSE(sameInside(unlit, lit, deptFace)) << what << ": the button lights";
+    EXPECT_TRUE(sameInside(unlit, lit, face(name))) << what << ": the other column's button stays unlit";
+  }
 }

@@ -219,6 +219,75 @@ TEST(TreeViewRows, TheButtonTakesTheLastPixelOfItsBandButNoMoreEitherWayScrolled
       }
 }
 
+// A record dragged by its indicator lands at the tree level the pointer stands at, counted in
+// whole indents from where the first column's cell is painted, also where the columns are scrolled
+// sideways so that the cell starts under the indicator, in either reading order. Dropped below
+// a second-level record (whose parent is on the first level), one indent past the cell's start
+// lands on the first level, two indents on the second.
+TEST(TreeViewRows, ADraggedRecordLandsAtTheLevelOfTheIndentUnderThePointer) {
+  for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft})
+    for (const Integer scrolled : {0, 5})
+      for (const Integer level : {1, 2}) {
+        const std::string what = std::string(direction == bdRightToLeft ? "right to left" : "left to right") +
+                                 ", scrolled by " + std::to_string(scrolled) + ", level " + std::to_string(level);
+        dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+        g.NameColumn()->SetIndex(0);
+        g.NameColumn()->SetWidth(160);
+        // A wide last column leaves the columns room to scroll.
+        g.Grid->Columns()->Items(2)->SetWidth(400);
+        g.Grid->SetBiDiMode(direction);
+        g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRecordMoving});
+        std::vector<Integer> droppedLevels;
+        g.Grid->OnMoveRecords = [&](TObject*, TBMListX*, Integer, Integer TreeLevel, bool CheckOnly) {
+          if (!CheckOnly) droppedLevels.push_back(TreeLevel);
+          return true;
+        };
+        g.GoTo(5);
+        g.Grid->ScrollByPixels(scrolled - g.Grid->LeftColOffset(), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(g.Grid->LeftColOffset(), scrolled) << what;
+        // Record 6 is the second-level child of record 5.
+        const Integer sourceRow = g.RowShowing(3), targetRow = g.RowShowing(6), targetIndex = 5;
+        ASSERT_GE(sourceRow, 0) << what;
+        ASSERT_GE(targetRow, 0) << what;
+        // The grid paints in its own left-to-right coordinates, which a right-to-left grid mirrors;
+        // the name's text starts past the record's indent.
+        const TRect text = g.Painted().at(targetRow).Cell;
+        const Integer cellStart = text.Left - g.Grid->TreeNodeIndentOf(targetIndex);
+        const Integer layoutX = cellStart + 18 * level + 2;
+        const TPoint to(g.Grid->UseRightToLeftAlignment() ? g.Grid->ClientWidth() - 1 - layoutX : layoutX,
+                        (text.Top + text.Bottom) / 2);
+        QWidget* w = g.Grid->Handle();
+        const TRect client = g.Grid->ClientRectInWindow();
+        const auto send = [&](QEvent::Type Type, TPoint P, Qt::MouseButtons Buttons) {
+          const QPointF at(client.Left + P.X, client.Top + P.Y);
+          QMouseEvent e(Type, at, w->mapToGlobal(at), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        Buttons, Qt::NoModifier);
+          QApplication::sendEvent(w, &e);
+        };
+        const QImage before = dbgridtest::GrabClient(g.Grid);
+        send(QEvent::MouseButtonPress, g.IndicatorOf(sourceRow), Qt::LeftButton);
+        ASSERT_TRUE(g.Grid->RecordDragging()) << what;
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        EXPECT_EQ(g.Grid->RecordDragTargetRow(), targetRow) << what;
+        EXPECT_EQ(g.Grid->RecordDragTargetLevel(), level) << what;
+        // The line under the target row shows from the level's indent on, and goes when the
+        // pointer leaves for another row.
+        const Integer lineY = g.Grid->CellRect(0, targetRow).Bottom;
+        const auto lineDots = [&](const QImage& Image) {
+          Integer dots = 0;
+          for (Integer x = 0; x < Image.width(); ++x) dots += Image.pixel(x, lineY) != before.pixel(x, lineY) ? 1 : 0;
+          return dots;
+        };
+        EXPECT_GT(lineDots(dbgridtest::GrabClient(g.Grid)), 50) << what;
+        send(QEvent::MouseMove, g.IndicatorOf(sourceRow), Qt::LeftButton);
+        EXPECT_EQ(lineDots(dbgridtest::GrabClient(g.Grid)), 0) << what << ": the line left no trace";
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        EXPECT_EQ(droppedLevels, std::vector<Integer>{level}) << what;
+      }
+}
+
 // Grouped records stop a pixel short of their row, in line with the group bands; shown as a
 // tree, the tree's row line closes the record's part there too, with the grid's colour below.
 TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
