@@ -563,6 +563,8 @@ public:
   // Closes an open detail panel before the current row moves; false when a hide handler keeps
   // it open, and then nothing may move.
   bool CloseDetailPanelForMove();
+  // The first (or last) record becomes current, unless an open detail panel may not close.
+  void MoveToEdgeRecord(bool Last);
   // The expand button of a row: paints it and answers the width used (0 while inactive).
   virtual Integer PaintRowDetailArea(Integer DataRow, TGridDrawState State, const TRect& R);
   virtual bool DetailButtonAtPoint(Integer X, Integer Y);

@@ -177,11 +177,11 @@ void TCustomDBGridX::CtrlVerticalKey(Word Key, bool MultiShift) {
     }
     case VK_END:
       if (MultiShift) SelectionMoveBy(true, 1, false, true);
-      else DataSet()->Last();
+      else MoveToEdgeRecord(true);
       break;
     case VK_HOME:
       if (MultiShift) SelectionMoveBy(true, -1, false, true);
-      else DataSet()->First();
+      else MoveToEdgeRecord(false);
       break;
     default: break;
   }
@@ -220,8 +220,7 @@ void TCustomDBGridX::HomeEndKey(Word Key, bool MultiShift) {
       return;
     }
     ClearSelectionIfOption();
-    if (end) DataSet()->Last();
-    else DataSet()->First();
+    MoveToEdgeRecord(end);
   } else if (end) {
     MoveCol(FColumns->Count() - 1, -1, MultiShift);
   } else {

@@ -60,7 +60,8 @@ void TCustomDBGridX::ClearSelectionIfOption() {
 void TCustomDBGridX::ExtendRowSelection(Integer Distance) {
   TDataSet* dataSet = DataSet();
   dataSet->CheckBrowseMode();
-  if (dataSet->IsEmpty() || Distance == 0) return;
+  // The rows marked are those the record passes over: a panel that keeps it marks none.
+  if (dataSet->IsEmpty() || Distance == 0 || !CloseDetailPanelForMove()) return;
   const Integer current = RowOrderOfCurrentRecord();
   const Integer target = Integer(std::clamp<int64_t>(int64_t(current) + Distance, 0, RowOrderCount() - 1));
   {
@@ -113,13 +114,11 @@ void TCustomDBGridX::SelectionMoveBy(bool Select, Integer Distance, bool RowsOnl
       FSelection->Clear();
       FSelection->Rect()->SelectCell(SelectedIndex(), DataSet()->Bookmark(), false);
     }
-    if (ToEnd && Distance == 1) DataSet()->Last();
-    else if (ToEnd) DataSet()->First();
+    if (ToEnd) MoveToEdgeRecord(Distance == 1);
     else FDataLink->MoveBy(Distance);
     FSelection->Rect()->SelectCell(SelectedIndex(), DataSet()->Bookmark(), true);
   } else if (ToEnd) {
-    if (Distance == 1) DataSet()->Last();
-    else DataSet()->First();
+    MoveToEdgeRecord(Distance == 1);
   } else {
     FDataLink->MoveBy(Distance);
   }

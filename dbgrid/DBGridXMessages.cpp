@@ -45,17 +45,17 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
       if (!FVertBarGivesRecNos) {
         // Five places: the first record, a page up, nothing, a page down, the last record.
         switch (position) {
-          case 0: dataSet->First(); break;
+          case 0: MoveToEdgeRecord(false); break;
           case 1: MoveRecordsBy(-page); break;
           case 3: MoveRecordsBy(page); break;
-          case 4: dataSet->Last(); break;
+          case 4: MoveToEdgeRecord(true); break;
           default: break;
         }
       } else if (position <= 1) {
-        dataSet->First();
+        MoveToEdgeRecord(false);
       } else if (position >= dataSet->RecordCount()) {
-        dataSet->Last();
-      } else {
+        MoveToEdgeRecord(true);
+      } else if (CloseDetailPanelForMove()) {
         dataSet->SetRecNo(position);
       }
       break;
@@ -65,8 +65,8 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
         FThumbTrackMoved = true;
       }
       break;
-    case SB_TOP: dataSet->First(); break;
-    case SB_BOTTOM: dataSet->Last(); break;
+    case SB_TOP: MoveToEdgeRecord(false); break;
+    case SB_BOTTOM: MoveToEdgeRecord(true); break;
     default: break;
   }
 }

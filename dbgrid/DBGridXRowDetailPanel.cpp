@@ -145,6 +145,12 @@ Integer TCustomDBGridX::MoveRecordsBy(Integer Distance) {
   return FDataLink->LinkMoveBy(Distance);
 }
 
+void TCustomDBGridX::MoveToEdgeRecord(bool Last) {
+  if (!CloseDetailPanelForMove()) return;
+  if (Last) DataSet()->Last();
+  else DataSet()->First();
+}
+
 void TCustomDBGridX::ShowWholeDetailRow() {
   if (!HandleAllocated() || !FRowDetailPanel->Shown()) return;
   const Integer row = Row();

@@ -222,13 +222,14 @@ bool TCustomDBGridX::MoveRecordsInDataset(TBMListX* BookmarkList, Integer ToRecN
     if (!FCenter) return false;
     if (CheckOnly) return FCenter->MoveRecords(this, BookmarkList, ToRecNo, true);
     // The current row keeps its place in the window: the record number of the window's
-    // middle row and the current row's offset from it are kept across the move.
+    // middle row and the current row's offset from it are kept across the move. Going there
+    // leaves the current record for a moment, which an open detail panel may refuse.
     const Integer count = std::max<Integer>(FDataLink->RecordCount(), 1);
     const Integer middle = (count - 1) / 2;
     const Integer offset = FDataLink->ActiveRecord() - middle;
     const Integer middleRecNo = RecNoOfBufferRow(middle);
     const bool moved = FCenter->MoveRecords(this, BookmarkList, ToRecNo, false);
-    if (middleRecNo > 0 && dataSet->Active() && dataSet->IsSequenced()) {
+    if (middleRecNo > 0 && dataSet->Active() && dataSet->IsSequenced() && CloseDetailPanelForMove()) {
       dataSet->SetRecNo(std::min(middleRecNo, dataSet->RecordCount()));
       MoveRecordsBy(offset);
     }

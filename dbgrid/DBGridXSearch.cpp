@@ -13,6 +13,8 @@ TColumnX* TCustomDBGridX::ColumnByFieldName(const String& FieldName) const {
 bool TCustomDBGridX::LocateText(const String& FieldName, const String& Text, TGridSearchOptionsX Options,
                                 TGridSearchDirectionX Direction, TGridSearchMatchX Match,
                                 TGridSearchTreeRangeX TreeRange) {
+  // A found record becomes current: an open detail panel that may not close stops the search.
+  if (!CloseDetailPanelForMove()) return false;
   const TCursor saved = Screen->Cursor();
   Screen->SetCursor(crHourGlass);
   TScopeGuard restoreCursor([saved] { Screen->SetCursor(saved); });
