@@ -258,6 +258,12 @@ struct TDBGirdDrawTitleStateX {
   bool InSelection = false;
   TSortMarkerX SortMarker = smNoneX;
   bool ShowSortIndex = true;  // a sort by several columns shows the column's place in it
+  // The caption's font as the title's events and colours left it.
+  TFontCharset FontCharset = DEFAULT_CHARSET;
+  TColor FontColor = clWindowText;
+  Integer FontSize = 0;
+  TFontName FontName;
+  TFontStyles FontStyle;
 };
 
 // The grid's sum list: the foundation's producer with the grid's notifications.
@@ -1278,13 +1284,13 @@ protected:
   void WriteTitleCaption(TColumnX* Column, const TRect& R, Integer DX, const String& Caption, TAlignment Alignment,
                          bool EndEllipsis, Integer Shift = 0);
   // A cell button's face of FaceKind (the drop-down face by default) over Color, blended in
-  // at (100 - Transparency) percent.
-  void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,
-                       Integer FaceKind = 0, bool Hot = false);
+  // at (100 - Transparency) percent; nothing shows outside OuterRect, the button's cell.
+  void PaintCellButton(const TRect& ButtonRect, const TRect& OuterRect, TColor Color, Integer Transparency,
+                       Integer PressedPart, Integer FaceKind = 0, bool Hot = false);
   // On a flat grid the line that sets a button off, at Face's left; Face then starts past it.
   void PaintFlatButtonSeparator(TRect& Face, bool Hot, TColor Color);
   // A cell button's face PaintFace paints into R on Face, blended in over Color likewise.
-  void PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
+  void PaintCellButton(const TRect& ButtonRect, const TRect& OuterRect, TColor Color, Integer Transparency,
                        const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace);
   // A title's image in R: centred under multi-level titles, else placed by Alignment.
   void PaintTitleImage(const TRect& R, Integer DX, TAlignment Alignment, Integer ImageIndex);
@@ -1381,6 +1387,8 @@ protected:
   bool HidesDuplicatesOf(TColumnX* Column) const;
   String ShownTextOfRecord(TColumnX* Column, Integer DataRow);
   void HideDuplicate(TColumnX* Column, Integer DataRow, bool& EraseLineAbove, bool& EraseLineBelow);
+  // Whether a grid line runs between Column's cells of two records one above the other.
+  bool RecordsMeetInColumn(TColumnX* Column) const;
   // Content is the part of the cell the text owns: only that stretch of a line is erased.
   void EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, const TRect& Content, bool Above, bool Below);
   void GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind, bool& Draw, TColor& Color, bool& Cross) override;

@@ -126,13 +126,13 @@ void TCustomDBGridX::PaintCellEditButtons(bool InHotCell, const TRect& Cell, con
     PaintFlatButtonSeparator(face, hot, Color);
     const Integer kind = EditButtonFaceKind(button.Style);
     if (kind >= 0) {
-      PaintCellButton(face, Color, Transparency, 0, kind, hot);
+      PaintCellButton(face, Cell, Color, Transparency, 0, kind, hot);
       continue;
     }
     // A glyph button: a raised face with its first glyph centred.
     TBitmap* glyph = button.Button->Glyph();
     const Integer glyphs = std::max<Integer>(1, button.Button->NumGlyphs());
-    PaintCellButton(face, Color, Transparency, [glyph, glyphs](TCanvas* Face, const TRect& R) {
+    PaintCellButton(face, Cell, Color, Transparency, [glyph, glyphs](TCanvas* Face, const TRect& R) {
       Face->Brush()->SetColor(clBtnFace);
       Face->FillRect(R);
       TRect edge = R;

@@ -19,9 +19,8 @@ String TCustomDBGridX::ShownTextOfRecord(TColumnX* Column, Integer DataRow) {
   return shownText();
 }
 
-// The row panel paints its cells itself, without hiding anything.
 bool TCustomDBGridX::HidesDuplicatesOf(TColumnX* Column) const {
-  return Column->HideDuplicates() && FDataLink->Active() && !FRowPanel->Active();
+  return Column->HideDuplicates() && FDataLink->Active();
 }
 
 void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow, bool& EraseLineAbove, bool& EraseLineBelow) {
@@ -39,12 +38,23 @@ void TCustomDBGridX::HideDuplicate(TColumnX* Column, Integer DataRow, bool& Eras
   EraseLineAbove = true;
 }
 
+// A row panel stacks a record's columns on lines: the same column of the record above stands
+// right over this one only where the column runs down the panel's whole height. Elsewhere
+// another column's cell lies between them, and the line there is not theirs to erase.
+bool TCustomDBGridX::RecordsMeetInColumn(TColumnX* Column) const {
+  if (!FRowPanel->Active()) return true;
+  const size_t index = size_t(Column->Index());
+  if (index >= FRowPanelRects.size()) return false;
+  const TRowPanelRectX& r = FRowPanelRects[index];
+  return r.Top == 0 && r.Top + r.Height >= FRowPanelHeight;
+}
+
 // The group bands, the tree indent and the expand strip keep their lines, and the line under
 // an open detail panel closes the panel, not the record. A line between two rows goes only
 // where both rows' texts stand: a record at another tree depth keeps its indent's line.
 void TCustomDBGridX::EraseDuplicateLines(TColumnX* Column, TGridCoord Cell, const TRect& Content, bool Above,
                                          bool Below) {
-  if (!FOptions.Contains(dgRowLines) || (!Above && !Below)) return;
+  if (!FOptions.Contains(dgRowLines) || (!Above && !Below) || !RecordsMeetInColumn(Column)) return;
   const Integer width = GridLineWidth();
   const Integer dataRow = DataRowOfGridRow(Cell.Y);
   const bool indented = IsFirstVisibleColumn(Column->Index());

@@ -114,7 +114,7 @@ void TCustomDBGridX::PaintGroupPanelItem(const TRect& R, TGridDataGroupLevelX* L
   if (Designing()) look = 30;
   else if (dropped || (hotBox && FDataGrouping->HotButtonIndex() == levelIndex)) look = 0;
   else if (hotBox) look = 30;
-  PaintCellButton(button, column->Title()->Color(), look, dropped ? 1 : 0);
+  PaintCellButton(button, R, column->Title()->Color(), look, dropped ? 1 : 0);
   if (!column->STFilter()->ExpressionStr().isEmpty())
     PaintSortMarker(TRect(button.Left - 6, inside.Top, button.Left, inside.Top + 6), false);
 }

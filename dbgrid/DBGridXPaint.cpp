@@ -349,8 +349,14 @@ TDBGirdDrawTitleStateX TCustomDBGridX::TitleDrawState(Integer ACol, Integer ARow
     canvas->SetFont(Column->Title()->Font());
   }
   title.InSelection = PaintedCellSelected(ACol, ARow, Column->Index());
+  TFont* font = canvas->Font();
   title.Highlighted =
-      PickFixedCellColors(ACol, ARow, TCellTypeX{cacData, carTitle}, title.InSelection, title.Color, canvas->Font());
+      PickFixedCellColors(ACol, ARow, TCellTypeX{cacData, carTitle}, title.InSelection, title.Color, font);
+  title.FontCharset = font->Charset();
+  title.FontColor = font->Color();
+  title.FontSize = font->Size();
+  title.FontName = font->Name();
+  title.FontStyle = font->Style();
   title.Caption = Leaf ? Leaf->Caption : Column->Title()->Caption();
   title.MultiLine = FUseMultiTitle || FTitleHeight != 0 || FTitleLines != 0;
   title.Orientation = Column->Title()->Orientation();
@@ -362,6 +368,15 @@ TDBGirdDrawTitleStateX TCustomDBGridX::TitleDrawState(Integer ACol, Integer ARow
 // sort by several columns, the in-title filter button, and the raised frame.
 void TCustomDBGridX::PaintTitleContent(TColumnX* Column, const TRect& Cell, TDBGirdDrawTitleStateX& Title,
                                        TGridDrawState State, bool PointerOnUpperBand) {
+  // The caption takes the font the look settled, over the title's own.
+  Canvas()->SetFont(Column->Title()->Font());
+  TFont* font = Canvas()->Font();
+  font->SetCharset(Title.FontCharset);
+  font->SetColor(Title.FontColor);
+  // A size in points may stand for more than one pixel height: an unchanged size keeps the title's.
+  if (font->Size() != Title.FontSize) font->SetSize(Title.FontSize);
+  font->SetName(Title.FontName);
+  font->SetStyle(Title.FontStyle);
   Canvas()->Brush()->SetColor(Title.Color);
   TTitleContentLayoutX layout = LayoutTitleContent(Column, Cell, Title);
   PaintTitleCaption(Column, Cell, Title, layout);
@@ -486,7 +501,7 @@ void TCustomDBGridX::PaintTitleFilterButton(TColumnX* Column, const TRect& Cell,
   if (Designing()) look = 30;
   else if (dropped || pointerOnFace) look = 0;
   else if (hot && !PointerOnUpperBand) look = 30;
-  PaintCellButton(face, Title.Color, look, dropped ? 1 : 0, FStyle ? FStyle->TitleFilterButtonStyle : 0,
+  PaintCellButton(face, Cell, Title.Color, look, dropped ? 1 : 0, FStyle ? FStyle->TitleFilterButtonStyle : 0,
                   pointerOnFace);
   if (!Column->STFilter()->ExpressionStr().isEmpty())
     PaintSortMarker(TRect(Layout.ButtonStrip.Left - 6 + press, Layout.Inner.Top + press,
@@ -584,7 +599,7 @@ void TCustomDBGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   const TRect face(R.Right - buttonWidth, R.Top, R.Right, R.Top + std::min(FEditButtonHeight, R.Height()));
   const bool editorOpen = FFilterEdit && FFilterEdit->Visible() && FFilterCol == DataCol;
   const Integer look = Designing() ? 30 : editorOpen ? 0 : State.Contains(gdHotTrack) ? 30 : 80;
-  PaintCellButton(face, background, look, 0);
+  PaintCellButton(face, R, background, look, 0);
   canvas->FillRect(TRect(face.Left, face.Bottom, face.Right, R.Bottom));
 }
 

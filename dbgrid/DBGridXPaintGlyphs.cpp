@@ -78,32 +78,38 @@ void TCustomDBGridX::DrawCellButton(TCanvas* ACanvas, const TRect& Rect, TColor 
   PaintEditButtonFace(ACanvas, unmirrored.Place(Rect), BackColor, Kind, PressedPart, IsFlat, Hot, Enabled, CheckState);
 }
 
-void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency, Integer PressedPart,
-                                     Integer FaceKind, bool Hot) {
-  PaintCellButton(ButtonRect, Color, Transparency, [&](TCanvas* Face, const TRect& R) {
+void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, const TRect& OuterRect, TColor Color,
+                                     Integer Transparency, Integer PressedPart, Integer FaceKind, bool Hot) {
+  PaintCellButton(ButtonRect, OuterRect, Color, Transparency, [&](TCanvas* Face, const TRect& R) {
     PaintEditButtonFace(Face, R, Color, FaceKind, PressedPart, Flat(), Hot, FDataLink->Active(), 0);
   });
 }
 
-void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, TColor Color, Integer Transparency,
+void TCustomDBGridX::PaintCellButton(const TRect& ButtonRect, const TRect& OuterRect, TColor Color,
+                                     Integer Transparency,
                                      const std::function<void(TCanvas* Face, const TRect& R)>& PaintFace) {
-  if (!Canvas()->Handle() || ButtonRect.IsEmpty()) return;
-  const TUnmirroredCanvas unmirrored(Canvas(), GridClientWidth());
+  TCanvas* canvas = Canvas();
+  TRect shown;
+  if (!canvas->Handle() || !IntersectRect(shown, ButtonRect, OuterRect)) return;
+  const Integer saved = canvas->SaveState();
+  TScopeGuard restore([&] { canvas->RestoreState(saved); });
+  // A face pushed in with its pressed cell, or wider than a narrow cell, ends at the cell's
+  // edge: the line beside the cell is not the face's.
+  if (!(shown == ButtonRect)) canvas->IntersectClipRect(OuterRect);
+  const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
   const TRect placed = unmirrored.Place(ButtonRect);
   // Only a faded face needs a picture of its own to blend; an opaque one is painted in place.
   if (Transparency <= 0) {
-    const Integer saved = Canvas()->SaveState();
-    TScopeGuard restore([&] { Canvas()->RestoreState(saved); });
-    PaintFace(Canvas(), placed);
+    PaintFace(canvas, placed);
     return;
   }
   TBitmap face(ButtonRect.Width(), ButtonRect.Height());
   PaintFace(face.Canvas(), TRect(0, 0, ButtonRect.Width(), ButtonRect.Height()));
   // A faded face shows the cell's colour through it, not what was painted there before.
-  Canvas()->Brush()->SetColor(Color);
-  Canvas()->FillRect(placed);
+  canvas->Brush()->SetColor(Color);
+  canvas->FillRect(unmirrored.Place(shown));
   // The painter takes on the unmirrored canvas's state only when it is asked for again.
-  QPainter* painter = Canvas()->Handle();
+  QPainter* painter = canvas->Handle();
   painter->save();
   painter->setOpacity(((100 - Transparency) * 255 / 100) / 255.0);
   painter->drawImage(QPoint(placed.Left, placed.Top), face.Image());

@@ -1681,9 +1681,6 @@ TEST(DBGridXPaint, TheDrawEventsOfASelectedRecordSeeItSelected) {
 
 TEST(DBGridXPaint, HiddenDuplicatesFollowTheHandlersAndStopAtGroupRows) {
   for (TRowModeCase mode : AllRowModes()) {
-    // The row panel lays its cells out side by side within a row: no line runs between the
-    // same column of two records, and nothing is hidden.
-    if (mode == TRowModeCase::RowPanel) continue;
     TRowModeGrid g(mode);
     TColumnX* name = g.NameColumn();
     bool asFixed = false;
@@ -1744,4 +1741,40 @@ TEST(DBGridXPaint, HiddenDuplicatesFollowTheHandlersAndStopAtGroupRows) {
     }
     g.Grid->OnAdvDrawDataCell = nullptr;
   }
+}
+
+TEST(DBGridXPaint, ARowPanelErasesOnlyTheLineBetweenTheSameColumnOfTwoRecords) {
+  // Three records show "Same" by name: only the first shows it. With the name down the whole
+  // panel the grid line above a hidden name lies between two names and goes; with the name on
+  // the first line only, that line closes the record above's second line and stays.
+  struct Case {
+    Integer nameLines;
+    bool lineErased;
+  };
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft})
+    for (const Case& c : std::initializer_list<Case>{{2, true}, {1, false}}) {
+      TGridForm f(400, 300);
+      f.Bind();
+      TColumnX* name = f.AddColumn("name", 80);
+      name->SetInRowLineHeight(c.nameLines);
+      f.AddColumn("base", 60)->SetInRowLinePos(1);
+      name->SetOnGetCellParams([](TObject*, bool, TColCellParamsX* Params) { Params->Text = QStringLiteral("Same"); });
+      name->SetHideDuplicates(true);
+      f.Grid->SetBiDiMode(mode);
+      f.Grid->RowPanel()->SetActive(true);
+      const QImage img = f.Grab();
+      const Integer header = f.Grid->HeaderRowCount();
+      std::vector<bool> shown;
+      for (Integer row = header; row < header + 3; ++row) {
+        const TRect r = f.Grid->PanelColumnRect(f.Grid->ColumnToGridCol(0), row, name->Index());
+        const TRect inside(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+        shown.push_back(!BoundsOfInk(img, inside, PixelAt(img, inside.Left, inside.Top)).IsEmpty());
+        if (row > header) {
+          EXPECT_EQ(PixelAt(img, (r.Left + r.Right) / 2, r.Top - 1) == Rgb(clWindow), c.lineErased)
+              << "mode " << mode << ", name on " << c.nameLines << " lines, row " << row;
+        }
+      }
+      EXPECT_EQ(shown, (std::vector<bool>{true, false, false})) << "mode " << mode << ", name on " << c.nameLines
+                                                              << " lines";
+    }
 }

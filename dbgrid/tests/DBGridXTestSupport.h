@@ -96,6 +96,16 @@ inline void ClickClient(TWinControl* Control, TPoint P) {
   ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y));
 }
 
+// The left mouse button pressed (Down) or released at client point P of Control, through its
+// window: a press is held until its release.
+inline void SendLeftButton(TWinControl* Control, TPoint P, bool Down) {
+  const TRect client = Control->ClientRectInWindow();
+  const QPointF at(client.Left + P.X, client.Top + P.Y);
+  QMouseEvent e(Down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, Control->Handle()->mapToGlobal(at),
+                Qt::LeftButton, Down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Control->Handle(), &e);
+}
+
 class TGridForm {
 public:
   explicit TGridForm(Integer Width = 400, Integer Height = 200, bool Show = true) : Form(new TForm(nullptr)) {

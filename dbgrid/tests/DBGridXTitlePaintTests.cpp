@@ -5,10 +5,23 @@
 using dbgridtest::BoundsOfInk;
 using dbgridtest::PixelAt;
 using dbgridtest::Rgb;
+using dbgridtest::SendLeftButton;
 using dbgridtest::TGridForm;
 
 namespace {
 const char* OrderName(TBiDiMode Mode) { return Mode == bdLeftToRight ? "ltr" : "rtl"; }
+
+// Writes its captions in CaptionColor, set in the state a title is painted by.
+class TCaptionColouringGrid : public TDBGridX {
+public:
+  using TDBGridX::TDBGridX;
+  TColor CaptionColor = clNone;
+  void PaintTitleContent(TColumnX* Column, const TRect& Cell, TDBGirdDrawTitleStateX& Title, TGridDrawState State,
+                         bool PointerOnUpperBand) override {
+    if (CaptionColor != clNone) Title.FontColor = CaptionColor;
+    TDBGridX::PaintTitleContent(Column, Cell, Title, State, PointerOnUpperBand);
+  }
+};
 
 // The caption's ink in the title of a single 80-pixel column, relative to the cell.
 TRect CaptionInk(TBiDiMode Mode, TAlignment Alignment, bool Raised) {
@@ -110,4 +123,68 @@ TEST(DBGridXTitlePaint, AMultiLevelLeafKeepsToItsColumnAndItsLinesTakeTheGridsLi
         EXPECT_EQ(PixelAt(img, edge, bandMiddle), Rgb(clBtnShadow)) << what << ": the band's shadow edge";
       }
     }
+}
+
+TEST(DBGridXTitlePaint, APressedTitleKeepsItsFilterButtonOffTheColumnLine) {
+  // A title of two lines pushed in moves its content two pixels: the in-title filter button's
+  // face is cut at the cell's edge rather than drawn over the column line beside it.
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TGridForm f;
+    f.Bind();
+    TColumnX* name = f.AddColumn("name", 90);
+    name->Title()->SetTitleButton(true);
+    f.AddColumn("base", 90);
+    f.Grid->SetTitleLines(2);
+    f.Grid->STFilter()->SetVisible(true);
+    f.Grid->STFilter()->SetLocation(stflInTitleFilterX);
+    f.Grid->SetBiDiMode(mode);
+    const bool rtl = mode == bdRightToLeft;
+    const TRect title = f.Grid->CellRect(f.Grid->ColumnToGridCol(0), 0);
+    const Integer line = rtl ? title.Left - 1 : title.Right;
+    const auto linePixels = [&](const QImage& Image) {
+      std::vector<TColor> pixels;
+      for (Integer y = title.Top; y < title.Bottom; ++y) pixels.push_back(PixelAt(Image, line, y));
+      return pixels;
+    };
+    const std::vector<TColor> up = linePixels(f.Grab());
+    // On the caption, away from the button.
+    const TPoint press{rtl ? title.Right - 10 : title.Left + 10, (title.Top + title.Bottom) / 2};
+    SendLeftButton(f.Grid, press, true);
+    ASSERT_TRUE(f.Grid->TitlePressedShown()) << OrderName(mode);
+    EXPECT_EQ(linePixels(f.Grab()), up) << OrderName(mode);
+    SendLeftButton(f.Grid, press, false);
+  }
+}
+
+TEST(DBGridXTitlePaint, TheCaptionIsWrittenInTheFontItsTitleStateCarries) {
+  // The caption turns red when a painter sets the state's font colour, and when an
+  // OnGetBtnParams handler colours the font it is given, which the state takes on.
+  for (const bool byHandler : {false, true}) {
+    TGridForm f(400, 200, false);
+    auto* grid = new TCaptionColouringGrid(f.Form);
+    grid->SetParent(f.Form);
+    grid->SetBounds(10, 10, 300, 150);
+    grid->SetDataSource(&f.Source);
+    TColumnX* name = grid->Columns()->Add();
+    name->SetFieldName(QStringLiteral("name"));
+    name->SetWidth(90);
+    name->Title()->SetCaption(QStringLiteral("HHHH"));
+    if (byHandler) {
+      grid->OnGetBtnParams = [](TObject*, TColumnX*, TFont* AFont, TColor&, TSortMarkerX&, bool) {
+        AFont->SetColor(clRed);
+      };
+    } else {
+      grid->CaptionColor = clRed;
+    }
+    f.Form->Show();
+    const QImage img = dbgridtest::GrabClient(grid);
+    const TRect title = grid->CellRect(grid->ColumnToGridCol(0), 0);
+    Integer red = 0;
+    for (Integer y = title.Top + 1; y < title.Bottom - 1; ++y)
+      for (Integer x = title.Left + 1; x < title.Right - 1; ++x) {
+        const QColor p = img.pixelColor(x, y);
+        red += p.red() > 200 && p.green() < 80 && p.blue() < 80 ? 1 : 0;
+      }
+    EXPECT_GT(red, 10) << (byHandler ? "OnGetBtnParams" : "the painter");
+  }
 }
