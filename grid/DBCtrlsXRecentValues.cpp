@@ -4,7 +4,17 @@
 
 bool TCustomDBEditX::RecentListOpen() const { return FMRUList->DroppedDown(); }
 
-TMRUListboxX* TCustomDBEditX::MakeRecentList() { return new TMRUListboxX(this); }
+// Sorted, and flat whatever the parent's look: the list reads the same next to any edit.
+TMRUListboxX* TCustomDBEditX::MakeRecentList() {
+  auto* list = new TMRUListboxX(this);
+  list->SetVisible(false);
+  list->SetCtl3D(false);
+  list->SetSorted(true);
+  list->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    RecentListMouseUp(Sender, Button, Shift, X, Y);
+  };
+  return list;
+}
 
 // A release inside the list chooses the row under it; anywhere else it only closes the list.
 void TCustomDBEditX::RecentListMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
@@ -12,13 +22,7 @@ void TCustomDBEditX::RecentListMouseUp(TObject*, TMouseButton Button, TShiftStat
 }
 
 void TCustomDBEditX::RecentListOpening() {
-  if (!FRecentList) {
-    FRecentList = MakeRecentList();
-    FRecentList->SetVisible(false);
-    FRecentList->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-      RecentListMouseUp(Sender, Button, Shift, X, Y);
-    };
-  }
+  if (!FRecentList) FRecentList = MakeRecentList();
   // Refilling and sizing are the program's doing, not the user's: the flag that tells a
   // size the user chose survives them.
   const bool userSized = FRecentList->UserSized();

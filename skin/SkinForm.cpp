@@ -120,6 +120,7 @@ void TSkinForm::AttachToForm(TSkinData* Skin, TCustomForm* Form) {
   if (window.Style & WS_MAXIMIZEBOX) FCaptionButtonsAllowed |= cbMaximise;
   if ((window.Style & WS_CAPTION) != WS_CAPTION) FBorderKind = bkNoCaption;
   else if (window.Style & WS_THICKFRAME) FBorderKind = bkSizeable;
+  else if (window.Style & DS_MODALFRAME) FBorderKind = bkDialog;
   else FBorderKind = bkSingle;
   if (window.ExStyle & WS_EX_DLGMODALFRAME) FBorderKind = bkDialog;
   const String windowClass = Form->ClassName();

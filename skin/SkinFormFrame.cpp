@@ -403,6 +403,8 @@ void TSkinForm::NcMouse(TMessage& Message) {
       break;
     case WM_NCLBUTTONDOWN:
       if (button) {
+        // The press ends here; one elsewhere on the frame goes on to the form, which does this itself.
+        FControl->FramePressed();
         if (!FActive) FControl->Handle()->activateWindow();
         button->Press();
         return;

@@ -459,8 +459,13 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint3
         throw;
       } catch (const ECantWriteUCF&) {
         throw;
+      } catch (const EFatalUnzipError&) {
+        // An archive that ends inside an entry is cut short, not damaged, except inside
+        // deflated data, where running out of input is how a broken stream shows.
+        if (Entry.CompressionMethod != kMethodDeflated) throw;
+        ok = false;
       } catch (const Exception&) {
-        ok = false;  // a truncated, oversized or unwritable entry is a failed decode
+        ok = false;  // an oversized or undecodable entry is a failed decode
       }
       break;
   }

@@ -88,6 +88,30 @@ TEST(DBEditCancelMode, APressOnALabelAPanelOrTheFormClosesWhatTheEditHasOpen) {
     }
 }
 
+TEST(DBEditCancelMode, APressOnTheFormsCaptionClosesWhatTheEditHasOpen) {
+  for (const TOpenCase& c : OpenCases()) {
+    SCOPED_TRACE(c.name);
+    dbedits::TPayTableForm f;
+    // The frame is chosen while the window is hidden.
+    f.Form->Hide();
+    f.Form->SetSelfDrawnFrame(true);
+    f.Form->Show();
+    QApplication::setActiveWindow(f.Form->Handle());
+    ASSERT_TRUE(f.Form->FrameIsOurs());
+    TCustomDBEditX* edit = c.open(f);
+    ASSERT_TRUE(c.isOpen(edit));
+    QWidget* w = f.Form->Handle();
+    const QPointF onCaption(60, f.Form->ClientRectInWindow().Top / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent e(type, onCaption, w->mapToGlobal(onCaption), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    EXPECT_FALSE(c.isOpen(edit));
+    EXPECT_EQ(f.Exceptions, QStringList());
+  }
+}
+
 TEST(DBEditCancelMode, APressOnTheEditsOwnTextClosesOnlyTheCalculator) {
   for (const TOpenCase& c : OpenCases()) {
     SCOPED_TRACE(c.name);

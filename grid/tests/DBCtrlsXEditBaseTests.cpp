@@ -289,6 +289,21 @@ TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
       << "a stored value becomes the most recent one";
 }
 
+TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
+  TPayTableForm f;
+  ASSERT_TRUE(f.Form->Ctl3D());
+  TDBEditX* edit = FocusedRecentValuesEdit(f, {"abd", "xyz", "abc"});
+  dbedits::Type(edit, "ab");
+  ASSERT_TRUE(edit->RecentListOpen());
+  EXPECT_EQ(edit->RecentList()->Items()->CommaText(), "abc,abd");
+  EXPECT_TRUE(edit->RecentList()->Sorted());
+  EXPECT_FALSE(edit->RecentList()->Ctl3D());
+  EXPECT_FALSE(edit->RecentList()->ParentCtl3D());
+  dbedits::PressKey(edit, Qt::Key_Down);
+  dbedits::PressKey(edit, Qt::Key_Return, "\r");
+  EXPECT_EQ(edit->Text(), "abc") << "the first row offered is the first in order";
+}
+
 TEST(DBEditX, TheRecentListFollowsEveryChangeTheUserMakesWithoutTyping) {
   TPayTableForm f;
   TDBEditX* edit = FocusedRecentValuesEdit(f, {"ab1", "ac1", "xyz"});

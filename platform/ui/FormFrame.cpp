@@ -105,11 +105,14 @@ void TCustomForm::PaintFrame(TCanvas* Canvas) {
   }
 }
 
+void TCustomForm::FramePressed() { TControl::SendCancelMode(this); }
+
 void TCustomForm::FrameMouse(TMessage& Message) {
   QWindow* window = Handle()->windowHandle();
   const LRESULT hit = LRESULT(Message.WParam);
   switch (Message.Msg) {
     case WM_NCLBUTTONDOWN: {
+      FramePressed();
       if (!window) return;
       if (hit == HTCAPTION) {
         window->startSystemMove();

@@ -89,6 +89,11 @@ public:
   // WM_NCPAINT handler draws a frame of other measures than the plain one; the plain frame's
   // close box is then not there. nullptr goes back to the plain frame.
   void SetFrameInsets(const TRect* Insets);
+  // A left press on the frame (caption, border or a caption button): like a press in the
+  // client area it ends what the controls hold open, a drop-down or the mouse capture. Called
+  // by whatever handles the press: the form's own frame handling, or a hook that keeps the
+  // press from it.
+  void FramePressed();
   // Height of the menu bar between the frame and the client area; 0 without a menu.
   Integer MenuBarHeight() const;
   // The menu bar's widget, nullptr without a menu.

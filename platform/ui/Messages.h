@@ -105,6 +105,8 @@ constexpr Cardinal WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD =
                    WS_DLGFRAME = 0x00400000, WS_VSCROLL = 0x00200000, WS_HSCROLL = 0x00100000,
                    WS_SYSMENU = 0x00080000, WS_THICKFRAME = 0x00040000, WS_TABSTOP = 0x00010000,
                    WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000;
+// A dialog's modal frame, among the low style bits a window class gives meaning of its own.
+constexpr Cardinal DS_MODALFRAME = 0x00000080;
 constexpr Cardinal WS_EX_DLGMODALFRAME = 0x00000001, WS_EX_TOPMOST = 0x00000008,
                    WS_EX_TOOLWINDOW = 0x00000080, WS_EX_WINDOWEDGE = 0x00000100,
                    WS_EX_CLIENTEDGE = 0x00000200, WS_EX_RIGHT = 0x00001000, WS_EX_RTLREADING = 0x00002000,

@@ -43,6 +43,19 @@ public:
   String ClassName() const override { return QStringLiteral("TMessageForm"); }
 };
 
+// A form whose window style carries bits its border style does not give it.
+class TStyledForm : public TForm {
+public:
+  explicit TStyledForm(Cardinal ExtraStyle) : TForm(nullptr), FExtraStyle(ExtraStyle) {}
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.Style |= FExtraStyle;
+  }
+private:
+  Cardinal FExtraStyle;
+};
+
 // A control that, going with its form, asks the form whether it is skinned and tells it
 // its size changed: by then the form's own destructor has run.
 class TLeavingProbe : public TControl {
@@ -164,6 +177,55 @@ TEST(SkinnedForm, CaptionButtonsFollowTheWindowStateAndAct) {
   EXPECT_FALSE(form.Visible());
 }
 
+// A press on the skin's frame ends what the focused control holds open, as a press in the
+// client area does: once, with the form as the sender, on the bare caption and on a button.
+TEST(SkinnedForm, APressOnTheFrameCancelsTheFocusedControlsModesOnce) {
+  TSkinSession session(3);
+  QList<LPARAM> cancels;
+  TForm form(nullptr);
+  form.SetBounds(60, 60, 360, 200);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->WindowProc = [&cancels, old = edit->WindowProc](TMessage& M) {
+    if (M.Msg == CM_CANCELMODE) cancels << M.LParam;
+    old(M);
+  };
+  const TScopeGuard unhook([edit] { edit->WindowProc = [edit](TMessage& M) { edit->WndProc(M); }; });
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  QApplication::setActiveWindow(form.Handle());
+  edit->SetFocus();
+  Grab(form.Handle());  // lays the buttons out
+  const TWinSysButton* minimise = ButtonOfAction(skinned, 2);
+  ASSERT_NE(minimise, nullptr);
+  const TPoint onCaption(form.Width() / 2, skinned->TopBorder() / 2);
+  for (const auto& b : skinned->CaptionButtons()) ASSERT_FALSE(b->Visible && PtInRect(b->Rect, onCaption));
+  ASSERT_EQ(HitTest(&form, onCaption), HTCAPTION);
+
+  QWidget* w = form.Handle();
+  auto mouse = [w](QEvent::Type Type, TPoint P) {
+    const QPointF at(P.X, P.Y);
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(Type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  struct Case {
+    const char* where;
+    TPoint at;
+  };
+  for (const Case& c : {Case{"caption", onCaption}, Case{"minimise button", Centre(minimise->Rect)}}) {
+    SCOPED_TRACE(c.where);
+    cancels.clear();
+    mouse(QEvent::MouseButtonPress, c.at);
+    EXPECT_EQ(cancels, QList<LPARAM>{LPARAM(static_cast<TControl*>(&form))});
+    // Released away from the button, the press does nothing more.
+    mouse(QEvent::MouseButtonRelease, onCaption);
+    EXPECT_EQ(cancels.size(), 1);
+  }
+  EXPECT_EQ(form.WindowState(), wsNormal);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinnedForm, DialogFramesShowOnlyTheCloseButtonAndGrowToTheirCaption) {
   TSkinSession session(1);
   TMessageForm dialog(nullptr);
@@ -214,6 +276,7 @@ TEST(SkinnedForm, CaptionButtonsAndFrameKindFollowTheWindowStyle) {
     TBorderIcons Icons;
     Byte Allowed;
     Integer Kind;
+    Cardinal ExtraStyle = 0;
   } cases[] = {
       {bsSizeable, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise | TSkinForm::cbMaximise, TSkinForm::bkSizeable},
       {bsSingle, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise, TSkinForm::bkSingle},
@@ -223,10 +286,14 @@ TEST(SkinnedForm, CaptionButtonsAndFrameKindFollowTheWindowStyle) {
       {bsToolWindow, all, TSkinForm::cbSystemMenu, TSkinForm::bkSingle},
       {bsDialog, all, TSkinForm::cbSystemMenu, TSkinForm::bkDialog},
       {bsNone, all, 0, TSkinForm::bkNoCaption},
+      // A modal dialog frame counts only on a frame that cannot be sized.
+      {bsSingle, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise, TSkinForm::bkDialog, DS_MODALFRAME},
+      {bsSizeable, all, TSkinForm::cbSystemMenu | TSkinForm::cbMinimise | TSkinForm::cbMaximise, TSkinForm::bkSizeable,
+       DS_MODALFRAME},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
-    TForm form(nullptr);
+    TStyledForm form(c.ExtraStyle);
     form.SetBorderStyle(c.Style);
     form.SetBorderIcons(c.Icons);
     form.SetBounds(60, 60, 360, 200);

@@ -1,8 +1,13 @@
+#include "ZipTestSupport.h"
+#include "platform/rtl/Classes.h"
 #include "platform/testing/TestPaths.h"
 #include "zip/OldMethods.h"
 #include "zip/OldMethodsIO.h"
+#include "zip/ZipErrors.h"
 #include "zip/ZipReader.h"
 #include <QFile>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>
@@ -136,6 +141,50 @@ TEST(OldMethods, DamagedStreamsFailCleanly) {
         EXPECT_EQ(x.Message(), QStringLiteral("output over its limit")) << name;
       }
     }
+  }
+}
+
+// An entry whose packed data runs past the archive's end: the archive is cut short, whatever
+// older method packed the entry, and that is no bad CRC. Only deflated data running out is a
+// damaged entry.
+TEST(OldMethods, AnEntryRunningPastTheArchivesEndIsAPrematureEnd) {
+  moli::testing::ScratchDir dir;
+  const std::string premature = "Premature end of file reached", damaged = "damaged entry";
+  struct Case {
+    QString archive;
+    std::string raised;
+  };
+  std::vector<Case> cases{{ziptest::OneFileArchive(dir.Path(), ziptest::TextBytes(5000, 1)), damaged}};
+  for (const char* name : {"shrunk", "reduced-1", "reduced-4", "imploded-4k-2trees", "imploded-8k-3trees"})
+    cases.push_back({FixturePath(QString::fromLatin1(name) + QStringLiteral(".zip")), premature});
+  const auto raised = [&damaged](const std::function<void()>& Act) -> std::string {
+    try {
+      Act();
+    } catch (const EFatalUnzipError& e) {
+      return e.Message().toStdString();
+    } catch (const EBadZipEntry&) {
+      return damaged;
+    }
+    return "nothing";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive.toStdString());
+    QByteArray bytes = ziptest::ReadFile(c.archive);
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    for (qsizetype at : {qsizetype(18), central + 20}) qToLittleEndian<uint32_t>(uint32_t(bytes.size()), bytes.data() + at);
+    const QString cut = dir.File(QStringLiteral("cut.zip"));
+    ziptest::WriteFile(cut, bytes);
+    TZipReader reader;
+    reader.SetZipName(cut);
+    reader.SetDoAll(true);
+    reader.SetDestDir(dir.File(QStringLiteral("out")));
+    int badCrcs = 0;
+    reader.OnBadCRC = [&badCrcs](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
+    EXPECT_EQ(raised([&] { reader.ExtractFiles(); }), c.raised);
+    EXPECT_EQ(badCrcs, c.raised == damaged ? 1 : 0);
+    TMemoryStream stream;
+    EXPECT_EQ(raised([&] { reader.ExtractToStream(0, stream); }), c.raised);
   }
 }
 
