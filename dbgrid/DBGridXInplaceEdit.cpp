@@ -2,6 +2,7 @@
 // the editor and their events, the keys the editor keeps or hands on, completion of typed and
 // pasted text against pick lists and lookup lists.
 #include "dbgrid/DBGridXInplaceEdit.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "grid/DBCtrlsX.h"
@@ -28,9 +29,7 @@ bool AllKeyFieldsModifiable(TField* Field) {
   } catch (const EDatabaseError&) {
     return false;
   }
-  for (TField* key : keys)
-    if (!key->CanModify()) return false;
-  return !keys.empty();
+  return !keys.empty() && AllFieldsCanModify(keys);
 }
 
 bool UpDownStyle(TInplaceEditStyleX Style) { return Style == iesUpDownX || Style == iesAltUpDownX; }
