@@ -104,7 +104,13 @@ Integer FieldAsIntegerOrDefault(TField* Field, Integer Default) {
   switch (Field->DataType()) {
     case ftSmallint:
     case ftInteger:
-    case ftWord: return Field->AsInteger();
+    case ftWord:
+    case ftLargeint: {
+      // The store may hold a whole number wider than the field's type, which AsInteger refuses.
+      const Variant value = Field->Value();
+      const Int64 whole = value.IsNull() ? 0 : value.AsInt64();
+      return InIntegerRange(whole) ? Integer(whole) : Default;
+    }
     case ftFloat: return InIntegerRange(Field->AsFloat()) ? Field->AsInteger() : Default;
     case ftCurrency: {
       // Compared in ten-thousandths, so that a fraction past either end is out of range too.
@@ -115,14 +121,8 @@ Integer FieldAsIntegerOrDefault(TField* Field, Integer Default) {
     }
     case ftBCD:
     case ftFMTBcd: return !Field->IsNull() && InIntegerRange(Field->AsFloat()) ? Field->AsInteger() : Default;
-    default: break;
+    default: return Default;
   }
-  if (dynamic_cast<TLargeintField*>(Field)) {
-    const Variant value = Field->Value();
-    const Int64 whole = value.IsNull() ? 0 : value.AsInt64();
-    return InIntegerRange(whole) ? Integer(whole) : Default;
-  }
-  return Default;
 }
 
 bool AllFieldsCanModify(const std::vector<TField*>& List) {

@@ -153,6 +153,7 @@ TEST(DBGridXRoutines, FieldAsIntegerOrDefaultByTypeAndRange) {
   } cases[] = {
       {"small", ftSmallint, Variant(12), 12},
       {"whole", ftInteger, Variant(-7), -7},
+      {"wholebeyond", ftInteger, Variant(beyond), -1},
       {"word", ftWord, Variant(40000), 40000},
       {"large", ftLargeint, Variant(Int64(-2147483648LL)), std::numeric_limits<Integer>::min()},
       {"largebeyond", ftLargeint, Variant(beyond), -1},
