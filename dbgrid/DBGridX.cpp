@@ -1,10 +1,10 @@
 // The grid's construction, destruction, option and property setters, and its owned objects.
 #include "dbgrid/DBGridX.h"
-#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXInplaceEdit.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"

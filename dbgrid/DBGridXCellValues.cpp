@@ -2,8 +2,8 @@
 // edit texts through key and pick lists, check-box states, stepping, and the one road by
 // which values go back into the field.
 #include "dbgrid/DBGridX.h"
-#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "grid/LibraryRoutinesX.h"
 #include <limits>
 #include <utility>

@@ -2,8 +2,8 @@
 // the editor and their events, the keys the editor keeps or hands on, completion of typed and
 // pasted text against pick lists and lookup lists.
 #include "dbgrid/DBGridXInplaceEdit.h"
-#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/CalculatorX.h"

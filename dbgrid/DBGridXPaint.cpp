@@ -1,10 +1,10 @@
 // Cell painting: each cell the base grid paints is classified and handed to the painter of
 // its area (indicator, title with its multi-level bands, data, footer).
 #include "dbgrid/DBGridX.h"
-#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXCellText.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/FittedNumberX.h"

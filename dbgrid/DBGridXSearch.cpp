@@ -1,7 +1,7 @@
 // The grid's entries to text location and filtering, which its centre carries out.
 #include "dbgrid/DBGridX.h"
-#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXCenter.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 
