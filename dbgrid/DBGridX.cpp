@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXInplaceEdit.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "grid/ButtonFacesX.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -16,8 +17,9 @@
 
 TCustomDBGridX::TCustomDBGridX(TComponent* AOwner) : TCustomGridX(AOwner) {
   InitializeGridUnit();
+  AcquireTextBitmap();
   AttachDefaultStyle();
-  SetCenter(&DBGridXCenter());
+  SetCenter(&GlobalGridCenter());
   FRowPanel = std::make_unique<TGridRowPanelX>(this);
   FIndicatorColCount = 1;
   FOptions = TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
@@ -72,6 +74,7 @@ TCustomDBGridX::TCustomDBGridX(TComponent* AOwner) : TCustomGridX(AOwner) {
 }
 
 TCustomDBGridX::~TCustomDBGridX() {
+  TScopeGuard releaseTextBitmap([] { ReleaseTextBitmap(); });
   FDestroying = true;
   IncludeState(csDestroying);
   SetDataSource(nullptr);
@@ -531,9 +534,7 @@ bool TCustomDBGridX::FieldCanModifyX(TField* Field) {
   if (Field->KeyFields().isEmpty() || !Field->DataSet()) return false;
   std::vector<TField*> keys;
   Field->DataSet()->GetFieldList(keys, Field->KeyFields());
-  for (TField* key : keys)
-    if (!key->CanModify()) return false;
-  return true;
+  return AllFieldsCanModify(keys);
 }
 
 // While OnGetCellParams changed the cell's read-only state, the editor's own ReadOnly decides.

@@ -3,6 +3,7 @@
 // which values go back into the field.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "grid/LibraryRoutinesX.h"
 #include <limits>
 #include <utility>
@@ -192,9 +193,8 @@ Integer TColumnX::ImageIndexOfValue() const {
     index = KeyList()->IndexOf(field->Text());
   } else if (PickList()->Count() > 0) {
     index = PickList()->IndexOf(field->Text());
-  } else if (IsNumericFieldType(field->DataType()) && !field->IsNull()) {
-    const double value = field->AsFloat();
-    if (value >= -2147483648.0 && value <= 2147483647.0) index = Integer(value);
+  } else if (!field->IsNull()) {
+    index = FieldAsIntegerOrDefault(field, -1);
   }
   return index == -1 ? FNotInKeyListIndex : index;
 }
@@ -210,7 +210,7 @@ bool TColumnX::CanEditValue(bool BeginEdit) {
     if (field->KeyFields().isEmpty()) return false;
     std::vector<TField*> keys;
     field->DataSet()->GetFieldList(keys, field->KeyFields());
-    for (TField* key : keys) allowed = allowed && key->CanModify();
+    allowed = allowed && AllFieldsCanModify(keys);
     tested = keys.empty() ? nullptr : keys.front();
     if (!tested) return false;
   }

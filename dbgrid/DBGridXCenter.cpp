@@ -92,7 +92,7 @@ TSTAssumedOperatorX TDBGridXCenter::ValueKindFlag(TCustomDBGridX*, TColumnX*,
   }
 }
 
-TDBGridXCenter& DBGridXCenter() {
+TDBGridXCenter& GlobalGridCenter() {
   InitializeGridUnit();
   return *DBGridXGlobals().Center;
 }

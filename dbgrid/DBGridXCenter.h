@@ -115,4 +115,4 @@ TGridFindHookX& GridFindHook();
 
 // The centre every grid takes when it is made: made by InitializeGridUnit (called here when
 // it has not run yet) and freed by FinalizeGridUnit.
-TDBGridXCenter& DBGridXCenter();
+TDBGridXCenter& GlobalGridCenter();

@@ -10,7 +10,7 @@ const char* const STooManyColumns = "Grid requested to display more than 256 col
 // ---- data link
 
 bool TGridDataLinkX::AddMapping(const String& FieldName) {
-  if (FMappedFieldCount >= MaxMapping) throw EInvalidGridOperationX(QString::fromLatin1(STooManyColumns));
+  if (FMappedFieldCount >= MaxMapping) RaiseGridError(QString::fromLatin1(STooManyColumns));
   TDataSet* dataSet = DataSet();
   TField* field = nullptr;
   if (dataSet) field = FSparseMap ? dataSet->FindField(FieldName) : dataSet->FieldByName(FieldName);

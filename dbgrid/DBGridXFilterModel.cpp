@@ -150,7 +150,7 @@ void TSTColumnFilterX::ParseIntoExpression(const String& Text, TSTFilterExpressi
   const bool keyedPicks = FColumn->KeyList()->Count() > 0 && FColumn->PickList()->Count() > 0;
   Expression.ValueKind = keyedPicks ? stvkTextX : field ? STValueKindOfFieldType.at(field->DataType()) : stvkOtherX;
   TCustomDBGridX* grid = FColumn->Grid();
-  TDBGridXCenter* center = grid ? grid->Center() : &DBGridXCenter();
+  TDBGridXCenter* center = grid ? grid->Center() : &GlobalGridCenter();
   const TSTAssumedOperatorX assumed = center ? center->ValueKindFlag(grid, FColumn, Expression) : staNoneX;
   ParseFilterText(Text, Expression, assumed);
   RecodePickValues(Expression);

@@ -2,6 +2,7 @@
 // data or footer cell that does not fit, over the cell and in the cell's font, so that they
 // read as the cell grown to its text.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXToolTipsWindow.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
@@ -27,12 +28,7 @@ bool TCustomDBGridX::CellTextDoesNotFit(TFont* AFont, const TRect& Rect, const S
                                         Integer Margin, Integer& TextWidth, Integer& TextHeight) {
   TCanvas measure;
   measure.SetFont(AFont);
-  const Integer room = Rect.Width() - 2 - Margin;
-  TRect calc(0, 0, std::max(room, 1), 0);
-  DrawText(&measure, Text, calc, DT_CALCRECT | DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : DT_SINGLELINE));
-  TextWidth = calc.Width();
-  TextHeight = calc.Height();
-  return TextWidth > room || TextHeight > Rect.Height() - Margin + 1;
+  return TextExceedsRect(0, &measure, Margin, Margin, Text, Rect, WordWrap, TextWidth, TextHeight);
 }
 
 Integer TCustomDBGridX::TitleReservedWidth(TColumnX* Column) const {

@@ -3,6 +3,7 @@
 // pasted text against pick lists and lookup lists.
 #include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/CalculatorX.h"
@@ -28,9 +29,7 @@ bool AllKeyFieldsModifiable(TField* Field) {
   } catch (const EDatabaseError&) {
     return false;
   }
-  for (TField* key : keys)
-    if (!key->CanModify()) return false;
-  return !keys.empty();
+  return !keys.empty() && AllFieldsCanModify(keys);
 }
 
 bool UpDownStyle(TInplaceEditStyleX Style) { return Style == iesUpDownX || Style == iesAltUpDownX; }

@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridXCellText.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
 #include "grid/FittedNumberX.h"
@@ -833,10 +834,7 @@ void TCustomDBGridX::PaintImageCell(TCustomImageList* Images, const TRect& R, In
   TCanvas* canvas = Canvas();
   canvas->FillRect(R);
   if (!Images || ImageIndex < 0 || ImageIndex >= Images->Count()) return;
-  const Integer saved = canvas->SaveState();
-  canvas->IntersectClipRect(R);
-  Images->Draw(canvas, (R.Left + R.Right - Images->Width()) / 2, (R.Top + R.Bottom - Images->Height()) / 2, ImageIndex);
-  canvas->RestoreState(saved);
+  DrawImageInRect(Images, nullptr, canvas, taCenter, 0, ImageIndex, R);
 }
 
 // The typed beginning of an incremental search marked in the search colours where the

@@ -2,6 +2,7 @@
 // indicator, the drop-down sign of the indicator title, the mark of a filtered column and
 // the content of a picture cell.
 #include "dbgrid/DBGridX.h"
+#include "dbgrid/DBGridXRoutines.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/FieldPictureX.h"
@@ -127,13 +128,8 @@ void TCustomDBGridX::PaintFlatButtonSeparator(TRect& Face, bool Hot, TColor Colo
 }
 
 void TCustomDBGridX::PaintTitleImage(const TRect& R, Integer DX, TAlignment Alignment, Integer ImageIndex) {
-  TCanvas* canvas = Canvas();
-  const Integer width = FTitleImages->Width(), height = FTitleImages->Height();
-  Integer x = (R.Left + R.Right - width) / 2;
-  if (!FUseMultiTitle && Alignment == taLeftJustify) x = R.Left + DX;
-  else if (!FUseMultiTitle && Alignment == taRightJustify) x = R.Right - width - DX;
-  const Integer saved = canvas->SaveState();
-  canvas->IntersectClipRect(R);
-  FTitleImages->Draw(canvas, x, (R.Top + R.Bottom - height) / 2, ImageIndex);
-  canvas->RestoreState(saved);
+  // A title over several columns centres its image; a right-aligned one keeps DX off the right edge.
+  const TAlignment placed = FUseMultiTitle ? taCenter : Alignment;
+  const Integer dx = placed == taLeftJustify ? DX : placed == taRightJustify ? -DX : 0;
+  DrawImageInRect(FTitleImages, nullptr, Canvas(), placed, dx, ImageIndex, R);
 }

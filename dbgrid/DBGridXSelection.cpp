@@ -173,7 +173,7 @@ bool TDBGridXSelectionRect::DataSetReady() const {
 
 void TDBGridXSelectionRect::CheckReady(const char* Operation) const {
   if (!DataSetReady())
-    throw EInvalidGridOperationX(QStringLiteral("Error in %1").arg(QString::fromLatin1(Operation)));
+    RaiseGridError(QStringLiteral("Error in %1").arg(QString::fromLatin1(Operation)));
 }
 
 Integer TDBGridXSelectionRect::CompareRows(const TBookmarkStr& A, const TBookmarkStr& B) const {
@@ -208,7 +208,7 @@ Integer TDBGridXSelectionRect::LastColumn() const {
 }
 
 bool TDBGridXSelectionRect::CellSelected(Integer ColumnIndex, const TBookmarkStr& Bookmark) const {
-  if (!DataSetReady()) throw EInvalidGridOperationX(QStringLiteral("Error in function TDBGridXSelectionRect.CellSelected"));
+  if (!DataSetReady()) RaiseGridError(QStringLiteral("Error in function TDBGridXSelectionRect.CellSelected"));
   if (CompareRows(FirstRowBookmark(), Bookmark) > 0 || CompareRows(GetBottomRow(), Bookmark) < 0) return false;
   return ColumnIndex >= FirstColumn() && ColumnIndex <= LastColumn();
 }

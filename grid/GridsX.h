@@ -46,6 +46,9 @@ class TCustomGridX;
 
 MOLI_DECLARE_EXCEPTION(EInvalidGridOperationX, Exception)
 
+// The grids' way to refuse an invalid operation: raises EInvalidGridOperationX with Message.
+[[noreturn]] void RaiseGridError(const String& Message);
+
 struct TGridCoord {
   Integer X = 0;
   Integer Y = 0;

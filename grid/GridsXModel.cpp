@@ -15,19 +15,19 @@ const char* const SFixedRowTooBig = "Fixed row count must be less than row count
 
 namespace {
 constexpr Integer MaxExtentLines = 134217725;
-
-[[noreturn]] void RaiseGridError(const char* Text) { throw EInvalidGridOperationX(QString::fromUtf8(Text)); }
 }  // namespace
+
+void RaiseGridError(const String& Message) { throw EInvalidGridOperationX(Message); }
 
 // ---- extent arrays
 
 void ModifyExtents(TIntegerArray& Extents, Integer Index, Integer Amount, Integer Default) {
   if (Amount == 0) return;
   const Integer oldSize = Extents.empty() ? 0 : Extents[0];
-  if (Index < 0 || Index > oldSize) RaiseGridError(SGridIndexOutOfRange);
+  if (Index < 0 || Index > oldSize) RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
   const Int64 newSize = Int64(oldSize) + Amount;
-  if (newSize < 0 || (Amount < 0 && Index - Amount > oldSize)) RaiseGridError(STooManyDeleted);
-  if (newSize > MaxExtentLines) RaiseGridError(SGridTooLarge);
+  if (newSize < 0 || (Amount < 0 && Index - Amount > oldSize)) RaiseGridError(QString::fromUtf8(STooManyDeleted));
+  if (newSize > MaxExtentLines) RaiseGridError(QString::fromUtf8(SGridTooLarge));
   if (newSize == 0) {
     Extents.clear();
     return;
@@ -229,8 +229,8 @@ void TCustomGridX::SetContraRowCount(Integer Value) {
 
 void TCustomGridX::SetFixedCols(Integer Value) {
   if (Value == FFixedCols) return;
-  if (Value < 0) RaiseGridError(SGridIndexOutOfRange);
-  if (Value >= FColCount) RaiseGridError(SFixedColTooBig);
+  if (Value < 0) RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
+  if (Value >= FColCount) RaiseGridError(QString::fromUtf8(SFixedColTooBig));
   FFixedCols = Value;
   RecalcExtentsAndScrollBars(true);
   ResetTopLeftCurrentAnchor();
@@ -239,8 +239,8 @@ void TCustomGridX::SetFixedCols(Integer Value) {
 
 void TCustomGridX::SetFixedRows(Integer Value) {
   if (Value == FFixedRows) return;
-  if (Value < 0) RaiseGridError(SGridIndexOutOfRange);
-  if (Value >= FRowCount) RaiseGridError(SFixedRowTooBig);
+  if (Value < 0) RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
+  if (Value >= FRowCount) RaiseGridError(QString::fromUtf8(SFixedRowTooBig));
   FFixedRows = Value;
   RecalcExtentsAndScrollBars(false);
   ResetTopLeftCurrentAnchor();
@@ -280,7 +280,7 @@ Integer TCustomGridX::ColWidths(Integer Index) const {
 bool TCustomGridX::StoreLineExtent(bool Rows, Integer Index, Integer Value) {
   TIntegerArray& extents = Rows ? FRowHeights : FColWidths;
   const Integer full = Rows ? FullRowCount() : FullColCount();
-  if (Index < 0 || Index >= full) RaiseGridError(SGridIndexOutOfRange);
+  if (Index < 0 || Index >= full) RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
   if (extents.empty()) UpdateExtents(extents, full, Rows ? FDefaultRowHeight : FDefaultColWidth);
   const Integer old = extents[size_t(Index) + 1];
   if (Value == old) return false;
@@ -313,7 +313,7 @@ bool TCustomGridX::TabStops(Integer Index) const {
 }
 
 void TCustomGridX::SetTabStops(Integer Index, bool Value) {
-  if (Index < 0 || Index >= FullColCount()) RaiseGridError(SGridIndexOutOfRange);
+  if (Index < 0 || Index >= FullColCount()) RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
   if (FTabStops.empty()) UpdateExtents(FTabStops, FullColCount(), 1);
   FTabStops[size_t(Index) + 1] = Value ? 1 : 0;
 }

@@ -13,7 +13,7 @@ constexpr Integer CellModeRange = 127;
 
 void TCustomGridX::DoMoveToCell(Integer ACol, Integer ARow, bool MoveAnchor, bool ShowHorz, bool ShowVert) {
   if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount)
-    throw EInvalidGridOperationX(QString::fromUtf8(SGridIndexOutOfRange));
+    RaiseGridError(QString::fromUtf8(SGridIndexOutOfRange));
   if (!MayMoveToCell(ACol, ARow)) return;
   const TGridRectX oldSelection = SelectedRange();
   const TGridCoord oldCurrent = FCurrent;
@@ -448,7 +448,8 @@ void TCustomGridX::ChangeSize(Integer NewColCount, Integer NewRowCount) {
         FillDrawInfo(info);
         const Integer col = std::min(oldInfo.Horz.LastFullCell, info.Horz.LastFullCell);
         const Integer row = std::min(oldInfo.Vert.LastFullCell, info.Vert.LastFullCell);
-        const TRect cols(info.Horz.LinePos(col), 0, GridClientWidth(), GridClientHeight());
+        // Bands are measured as painted; right to left the new columns show on the left.
+        const TRect cols = MirroredToScreen(TRect(info.Horz.LinePos(col), 0, GridClientWidth(), GridClientHeight()));
         const TRect rows(0, info.Vert.LinePos(row), GridClientWidth(), GridClientHeight());
         InvalidateRect(&cols, false);
         InvalidateRect(&rows, false);
@@ -480,7 +481,7 @@ void TCustomGridX::ChangeSize(Integer NewColCount, Integer NewRowCount) {
 Integer TCustomGridX::ChangeLineCount(Integer& Count, TIntegerArray* Extents, Integer Default, Integer& CurrentIndex,
                                       Integer Index, Integer Delta) {
   const Integer oldCount = Count;
-  if (oldCount + Delta < Index) throw EInvalidGridOperationX(QString::fromUtf8(STooManyDeleted));
+  if (oldCount + Delta < Index) RaiseGridError(QString::fromUtf8(STooManyDeleted));
   Integer distance = Delta * Default;
   if (Extents && !Extents->empty()) {
     if (Delta < 0) {
@@ -519,7 +520,9 @@ void TCustomGridX::InsertDeleteLines(Integer Index, Integer Count, bool IsRows) 
   TRect r;
   GridRectToScreen(range, r, true);
   if (!r.IsEmpty() && HandleAllocated()) {
-    ScrollWindowEx(IsRows ? 0 : distance, IsRows ? distance : 0, &r, &r, SW_INVALIDATE);
+    // The range is mirrored on screen right to left, so its sideways move is too.
+    const Integer dx = IsRows ? 0 : RightToLeft() ? -distance : distance;
+    ScrollWindowEx(dx, IsRows ? distance : 0, &r, &r, SW_INVALIDATE);
     Update();
   }
   if (FContraColCount > 0 || FContraRowCount > 0) Invalidate();

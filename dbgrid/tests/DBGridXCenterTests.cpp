@@ -69,7 +69,7 @@ TEST(DBGridXCenter, AGridWithItsOwnCentreAndARegisteredHandlerRunsEveryJobThroug
   TDBGridXCenter own;
   f.Grid->SetCenter(&own);
   QStringList globalJobs;
-  TDBGridXCenter& global = DBGridXCenter();
+  TDBGridXCenter& global = GlobalGridCenter();
   global.ApplySortingHandler = [&](TCustomDBGridX*) { globalJobs << "sort"; };
   global.ApplyFilterHandler = [&](TCustomDBGridX*) { globalJobs << "filter"; };
   global.LocateTextHandler = [&](TCustomDBGridX*, const String&, const String&, TGridSearchOptionsX,

@@ -44,7 +44,7 @@ TEST(DBGridXGlobals, TheUnitsEndFreesTheStyleAndTheCentreAndTheirGridsLetGoOfThe
   EXPECT_EQ(f.Grid->Style(), nullptr);
   InitializeGridUnit();
   dbgridtest::TGridForm g;
-  EXPECT_EQ(g.Grid->Center(), &DBGridXCenter()) << "a new start makes a new centre";
+  EXPECT_EQ(g.Grid->Center(), &GlobalGridCenter()) << "a new start makes a new centre";
 }
 
 TEST(DBGridXOutputHooks, UnsetHooksDoNothing) {

@@ -230,7 +230,7 @@ TEST_F(MemTableRows, TheCentreDecidesOnlyWhetherRowsScrollByRecordPositions) {
   Grid->SetCenter(&withRows);
   QApplication::processEvents();
   EXPECT_EQ(Grid->RowCount(), allRows) << "every record a row again";
-  Grid->SetCenter(&DBGridXCenter());
+  Grid->SetCenter(&GlobalGridCenter());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct TMenuForm : TGridForm {
   }
   // The shared menu outlives the test: its handler must not reach this test's locals later.
   ~TMenuForm() {
-    DBGridXCenter().IndicatorMenuItems = 63;
+    GlobalGridCenter().IndicatorMenuItems = 63;
     if (DBGridXGlobals().IndicatorMenu) DBGridXGlobals().IndicatorMenu->OnPopup = nullptr;
   }
 };
@@ -57,7 +57,7 @@ TEST(DBGridXMenus, TheIndicatorTitleDropsTheEntriesTheCentreChooses) {
   EXPECT_FALSE(shown->Items()->Items(1)->Enabled()) << "cut is not";
   EXPECT_FALSE(f.Grid->IndicatorTitlePressed()) << "the title comes back up";
 
-  DBGridXCenter().IndicatorMenuItems = 1 | 4;
+  GlobalGridCenter().IndicatorMenuItems = 1 | 4;
   shown = nullptr;
   PressIndicatorTitle(f.Grid);
   ASSERT_NE(shown, nullptr);
@@ -78,7 +78,7 @@ TEST(DBGridXMenus, TheIndicatorTitleDropsTheEntriesTheCentreChooses) {
 
 TEST(DBGridXMenus, TheMenuEventAddsEntriesAndTheGridsOwnMenuFollowsASeparator) {
   TMenuForm f;
-  DBGridXCenter().IndicatorMenuItems = 4;
+  GlobalGridCenter().IndicatorMenuItems = 4;
   TPopupMenu own(f.Form);
   auto* print = new TMenuItem(&own);
   print->SetCaption(QStringLiteral("打印"));

@@ -684,7 +684,7 @@ TEST(RowModes, ACentreWithoutMemTableFeaturesScrollsOverTheBufferButKeepsGroupRo
     EXPECT_EQ(g.CurrentId(), groupRows ? 20 : 21)
         << RowModeName(mode) << (groupRows ? ": the wheel scrolls group rows" : ": the wheel moves the record");
     EXPECT_EQ(g.RowShowing(g.CurrentId()), g.Grid->Row()) << RowModeName(mode);
-    g.Grid->SetCenter(&DBGridXCenter());
+    g.Grid->SetCenter(&GlobalGridCenter());
   }
 }
 
@@ -720,7 +720,7 @@ TEST(RowModes, TurningTheMemTableFeaturesOfACentreInUseReachesItsGridsAtOnce) {
     g.Wheel(TPoint(50, 50), -120);
     EXPECT_EQ(g.CurrentId(), RowsScrollPastTheBuffer(mode) ? (groupRows ? 20 : 21) : 22)
         << RowModeName(mode) << ": the plain wheel scrolls memory-table rows again";
-    g.Grid->SetCenter(&DBGridXCenter());
+    g.Grid->SetCenter(&GlobalGridCenter());
   }
 }
 

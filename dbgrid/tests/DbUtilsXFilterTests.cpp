@@ -257,13 +257,13 @@ TEST(FilterText, QuotesInsideAValueNeverWidenTheFilter) {
 TEST(FilterText, AnApplyFilterHandlerTakesTheJobOver) {
   TStaffGrid f;
   Integer calls = 0;
-  DBGridXCenter().ApplyFilterHandler = [&](TCustomDBGridX* Grid) {
+  GlobalGridCenter().ApplyFilterHandler = [&](TCustomDBGridX* Grid) {
     ++calls;
     EXPECT_EQ(Grid, f.Grid);
   };
   f.Filter(2)->SetExpressionText("> 5");
   f.Grid->ApplyFilter();
-  DBGridXCenter().ApplyFilterHandler = nullptr;
+  GlobalGridCenter().ApplyFilterHandler = nullptr;
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(f.Query.Filtered());
 }

@@ -220,13 +220,13 @@ TEST(GridTextSearch, InputDuringASearchReachesTheGridAfterItInItsOrder) {
 
 TEST(GridTextSearch, ALocateHandlerOfTheCentreTakesTheJobOver) {
   TWideGrid f;
-  DBGridXCenter().LocateTextHandler = [](TCustomDBGridX*, const String&, const String& Text, TGridSearchOptionsX,
+  GlobalGridCenter().LocateTextHandler = [](TCustomDBGridX*, const String&, const String& Text, TGridSearchOptionsX,
                                          TGridSearchDirectionX, TGridSearchMatchX, TGridSearchTreeRangeX) {
     return Text == "yes";
   };
   const bool yes = f.Grid->LocateText("", "yes", {}, gsdAllX, gsmWholeX, gtrAllNodesX);
   const bool no = f.Grid->LocateText("", "Needle", {gsoAllColumnsX}, gsdAllX, gsmWholeX, gtrAllNodesX);
-  DBGridXCenter().LocateTextHandler = nullptr;
+  GlobalGridCenter().LocateTextHandler = nullptr;
   EXPECT_TRUE(yes);
   EXPECT_FALSE(no);
   EXPECT_EQ(f.Id(), 1);

@@ -545,3 +545,22 @@ TEST(GridsXGeometry, ABarAppearingNarrowsTheRangeOfTheOtherSoItsThumbStillReache
     EXPECT_EQ(lastLineEnd(), end);
   }
 }
+
+TEST(GridsXGeometry, ColumnsAddedToAShownGridAreRepaintedInBothReadingOrders) {
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TGridOnForm f(400, 300);
+    TTestGrid& g = *f.Grid;
+    g.SetBiDiMode(mode);
+    g.SetColCount(4);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    QApplication::processEvents();
+    g.Update();
+    ASSERT_TRUE(g.PendingPaintRegion().isEmpty());
+    g.SetColCount(6);
+    const TRect cell = g.CellRect(4, 0);
+    ASSERT_FALSE(cell.IsEmpty());
+    EXPECT_TRUE(g.PendingPaintRegion().contains(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())));
+  }
+}

@@ -121,19 +121,19 @@ TEST(ExportAsText, TheCentresSwitchWritesNumericColumnsAsTheirEditText) {
   const String edited = QStringLiteral("张三\t1000.5\t4.0\r\n李四\t\t\r\n王五\t3000.0\t6.0");
   const String csv = QStringLiteral("\"张三\";\"1,000.50\";\"4\"\r\n\"李四\";\"\";\"\"\r\n\"王五\";\"3,000.00\";\"6\"");
   f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgTitles});
-  TScopeGuard switchOff([] { DBGridXCenter().ExportNumbersAsEditText = false; });
+  TScopeGuard switchOff([] { GlobalGridCenter().ExportNumbersAsEditText = false; });
   for (bool editText : {false, true}) {
-    DBGridXCenter().ExportNumbersAsEditText = editText;
+    GlobalGridCenter().ExportNumbersAsEditText = editText;
     const String& text = editText ? edited : shown;
     EXPECT_EQ(f.Export<TDBGridXExportAsText>(), StringToGbk(text)) << editText;
     EXPECT_EQ(f.Export<TDBGridXExportAsUnicodeText>(), StringToUtf16LE(text)) << editText;
     EXPECT_EQ(f.Export<TDBGridXExportAsCSV>(), StringToGbk(csv)) << "CSV writes what the grid shows";
   }
   // A grid with a centre of its own follows that centre's switch, not the global one's.
-  DBGridXCenter().ExportNumbersAsEditText = false;
+  GlobalGridCenter().ExportNumbersAsEditText = false;
   TDBGridXCenter own;
   own.ExportNumbersAsEditText = true;
   f.Grid->SetCenter(&own);
-  TScopeGuard globalAgain([&] { f.Grid->SetCenter(&DBGridXCenter()); });
+  TScopeGuard globalAgain([&] { f.Grid->SetCenter(&GlobalGridCenter()); });
   EXPECT_EQ(f.Export<TDBGridXExportAsText>(), StringToGbk(edited)) << "the grid's own centre";
 }

@@ -434,6 +434,8 @@ public:
   void Invalidate() override;
   // Paints the pending area now.
   void Update() override;
+  // The area waiting for Update, in client coordinates (for tests of what a change repaints).
+  QRegion PendingPaintRegion() const;
 
   // ---- timers
   // Starts or restarts timer ID; WM_TIMER arrives every Interval milliseconds.

@@ -269,6 +269,11 @@ void TWinControl::Update() {
   FHandle->repaint(pending);
 }
 
+QRegion TWinControl::PendingPaintRegion() const {
+  const TRect c = ClientRectInWindow();
+  return FPendingPaint.translated(-c.Left, -c.Top);
+}
+
 void TWinControl::ScrollWindowEx(Integer DX, Integer DY, const TRect* Scroll, const TRect* Clip, Cardinal Flags) {
   if (Flags & SW_SCROLLCHILDREN)
     for (TControl* c : std::vector<TControl*>(FControls)) c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
