@@ -195,13 +195,13 @@ void TCustomDBGridX::Notification(TComponent* AComponent, TOperation Operation) 
   }
   if (auto* field = dynamic_cast<TField*>(AComponent); field && FColumns) {
     bool affected = false;
-    BeginLayout();
+    LockLayout();
     for (Integer i = 0; i < FColumns->Count(); ++i)
       if (FColumns->Items(i)->CachedField() == field) {
         FColumns->Items(i)->ClearFieldCache();
         affected = true;
       }
-    if (affected && DataSet()) EndLayout();
+    if (affected && DataSet()) UnlockLayout();
     else RequestDeferredLayout();
   }
 }

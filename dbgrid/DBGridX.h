@@ -692,8 +692,8 @@ public:
   void LockUpdates() { ++FUpdateLock; }
   // The last release of both locks runs a rebuild that was asked for while they were held.
   void UnlockUpdates();
-  void BeginLayout();
-  void EndLayout();
+  void LockLayout();
+  void UnlockLayout();
   void EndLayoutQuietly();
   // A size change that arrived while the layout was locked, applied when the last lock goes.
   bool SizeChangedWhileLocked() const { return FSizeChangedWhileLocked; }

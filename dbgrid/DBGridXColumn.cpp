@@ -18,7 +18,7 @@ namespace {
 // column has finished its own work. Gives the grid whose layout it holds, if any.
 TCustomDBGridX* HoldLayoutForFieldChange(const TColumnX* Column) {
   TCustomDBGridX* grid = Column->FollowsField() ? Column->Grid() : nullptr;
-  if (grid) grid->BeginLayout();
+  if (grid) grid->LockLayout();
   return grid;
 }
 
@@ -315,8 +315,8 @@ void TColumnTitleX::ResetAssignedValues() {
 TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(std::make_unique<TFont>()) {
   auto* columns = dynamic_cast<TDBGridColumnsX*>(Collection);
   TCustomDBGridX* grid = columns ? columns->Grid() : nullptr;
-  if (grid) grid->BeginLayout();
-  TScopeGuard endLayout([&] { if (grid) grid->EndLayout(); });
+  if (grid) grid->LockLayout();
+  TScopeGuard endLayout([&] { if (grid) grid->UnlockLayout(); });
   SetCollection(Collection);
   CopyFontQuietly(FFont.get(), DefaultFont());
   FFont->OnChange = [this](TObject*) { FontChanged(); };
@@ -406,7 +406,7 @@ TField* TColumnX::Field() const {
 void TColumnX::SetField(TField* Value) {
   if (Value == FField) return;
   TCustomDBGridX* heldGrid = HoldLayoutForFieldChange(this);
-  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->EndLayout(); });
+  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->UnlockLayout(); });
   FField = Value;
   if (Value) FFieldName = Value->FieldName();
   if (FollowsField()) {
@@ -420,7 +420,7 @@ void TColumnX::SetField(TField* Value) {
 
 void TColumnX::SetFieldName(const String& Value) {
   TCustomDBGridX* heldGrid = HoldLayoutForFieldChange(this);
-  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->EndLayout(); });
+  TScopeGuard endLayout([heldGrid] { if (heldGrid) heldGrid->UnlockLayout(); });
   TField* field = nullptr;
   TCustomDBGridX* grid = Grid();
   if (grid && grid->DataSet() && !grid->ComponentState().Contains(csLoading) && !Value.isEmpty())

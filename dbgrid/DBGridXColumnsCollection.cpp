@@ -24,8 +24,8 @@ void TDBGridColumnsX::Assign(TPersistent* Source) {
     TCollection::Assign(Source);
     return;
   }
-  FGrid->BeginLayout();
-  TScopeGuard endLayout([&] { FGrid->EndLayout(); });
+  FGrid->LockLayout();
+  TScopeGuard endLayout([&] { FGrid->UnlockLayout(); });
   TCollection::Assign(Source);
 }
 

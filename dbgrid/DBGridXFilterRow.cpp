@@ -105,7 +105,7 @@ void TCustomDBGridX::ShowFilterEditor(Integer Col) {
   {
     // Under the lock the move cannot bring the data editor back beside the filter editor; the
     // columns stay as they are, so nothing is laid out again.
-    BeginLayout();
+    LockLayout();
     TScopeGuard unlock([this] { EndLayoutQuietly(); });
     if (FOptions.Contains(dgRowSelect)) {
       while (gridCol < LeftCol() && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
@@ -251,8 +251,8 @@ void TCustomDBGridX::ApplyFilter() {
 }
 
 void TCustomDBGridX::DefaultApplyFilter() {
-  BeginLayout();
-  TScopeGuard unlock([this] { EndLayout(); });
+  LockLayout();
+  TScopeGuard unlock([this] { UnlockLayout(); });
   if (FCenter) FCenter->ApplyFilter(this);
 }
 

@@ -6,8 +6,8 @@
 void TCustomDBGridX::CMFontChanged(TMessage& Message) {
   TCustomGridX::CMFontChanged(Message);
   if (!FColumns || !FDataGrouping || FDestroying) return;
-  BeginLayout();
-  TScopeGuard unlock([this] { EndLayout(); });
+  LockLayout();
+  TScopeGuard unlock([this] { UnlockLayout(); });
   for (Integer i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->RefreshDefaultFont();
   // Reading the grouping's font copies the grid's new one in while the grouping follows it.
   FDataGrouping->Font();

@@ -55,13 +55,13 @@ void CollectTitleNodes(THeadTreeNode* Node, Integer Depth, std::vector<std::pair
 
 // ---- locks
 
-void TCustomDBGridX::BeginLayout() {
+void TCustomDBGridX::LockLayout() {
   LockUpdates();
   if (FLayoutLock == 0) FColumns->BeginUpdate();
   ++FLayoutLock;
 }
 
-void TCustomDBGridX::EndLayout() {
+void TCustomDBGridX::UnlockLayout() {
   if (FLayoutLock == 0) return;
   // The locks fall however the rebuild ends.
   TScopeGuard release([this] {
@@ -93,7 +93,7 @@ void TCustomDBGridX::UnlockUpdates() {
 
 bool TCustomDBGridX::AcquireLayoutLock() {
   if (FLayoutLock != 0 || FUpdateLock != 0) return false;
-  BeginLayout();
+  LockLayout();
   return true;
 }
 
@@ -104,7 +104,7 @@ void TCustomDBGridX::RequestDeferredLayout() {
 }
 
 void TCustomDBGridX::RequestLayout() {
-  if (AcquireLayoutLock()) EndLayout();
+  if (AcquireLayoutLock()) UnlockLayout();
 }
 
 void TCustomDBGridX::Dispatch(TMessage& Message) {
@@ -137,7 +137,7 @@ void TCustomDBGridX::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_DEFERRED_LAYOUT) {
     // A refused request is not posted again while the lock is held (that would spin); the
     // last release of the locks does the rebuild.
-    if (AcquireLayoutLock()) EndLayout();
+    if (AcquireLayoutLock()) UnlockLayout();
     else FLayoutPending = true;
     return;
   }
@@ -657,7 +657,7 @@ void TCustomDBGridX::ColWidthsChanged() {
   {
     TUpdateLock<TSTDBGridXFilter> filterUpdate(FSTFilter.get());
     if ((FDataLink->Active() || FColumns->IsCustomized()) && AcquireLayoutLock()) {
-      TScopeGuard endLayout([this] { EndLayout(); });
+      TScopeGuard endLayout([this] { UnlockLayout(); });
       TCustomGridX::ColWidthsChanged();
       for (Integer gridCol = FIndicatorColCount; gridCol < FullColCount(); ++gridCol) {
         const Integer index = GridColToColumnIndex(gridCol);
@@ -749,7 +749,7 @@ void TCustomDBGridX::Loaded() {
   FDataGrouping->ResolveColumnNames();
   RequestLayout();
   // Once more when the form around the grid has finished loading too.
-  BeginLayout();
+  LockLayout();
   RequestDeferredLayout();
   if (Designing() && FRowDetailPanel->Active()) PlaceDetailPanel();
 }
@@ -814,7 +814,7 @@ void TCustomDBGridX::UpdateVertScrollBarRefitting() {
   const bool barShown = FVertScrollBar->IsBarShown();
   UpdateVertScrollBar();
   if (barShown != FVertScrollBar->IsBarShown() && FAutoFitColWidths && !Designing()) {
-    BeginLayout();
+    LockLayout();
     RequestDeferredLayout();
   }
 }

@@ -112,9 +112,9 @@ void TCustomDBGridX::OptimizeColumnsWidth(const TColumnsXList& Columns) {
     }
   }
   const bool lock = !FAutoFitColWidths;
-  if (lock) BeginLayout();
+  if (lock) LockLayout();
   TScopeGuard unlock([this, lock] {
-    if (lock) EndLayout();
+    if (lock) UnlockLayout();
   });
   for (Integer i = 0; i < Columns.Count(); ++i) {
     const Integer width = std::max(widths[size_t(i)], FooterWidthOf(Columns[i]));

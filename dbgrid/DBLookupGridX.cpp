@@ -240,8 +240,8 @@ void TDBLookupGridColumnX::SetIndex(Integer Value) {
     TColumnX::SetIndex(Value);
     return;
   }
-  grid->BeginLayout();
-  TScopeGuard unlock([grid] { grid->EndLayout(); });
+  grid->LockLayout();
+  TScopeGuard unlock([grid] { grid->UnlockLayout(); });
   Integer listIndex = grid->ListFieldIndex();
   if (listIndex == old) listIndex = Value;
   else if (old < listIndex && Value >= listIndex) --listIndex;

@@ -445,8 +445,8 @@ TEST(DBGridXColumns, RenamingAColumnsFieldRebindsOnlyWhenTheFieldChanges) {
     TColumnX* column = g.Grid->Columns()->Items(c.customised ? 0 : 1);
     ASSERT_EQ(column->Field(), g.Field("name")) << c.customised;
     // Held layout keeps the unbound column until it has been looked at.
-    g.Grid->BeginLayout();
-    TScopeGuard endLayout([&] { g.Grid->EndLayout(); });
+    g.Grid->LockLayout();
+    TScopeGuard endLayout([&] { g.Grid->UnlockLayout(); });
     column->SetFieldName(QStringLiteral("nosuch"));
     EXPECT_EQ(column->Field(), nullptr) << c.customised;
     EXPECT_EQ(column->FieldName(), c.expectedName) << c.customised;

@@ -85,10 +85,10 @@ TEST(DBGridXLayout, RowHeightFitsWholeTextLines) {
     Integer lines;
   };
   for (const Case& c : {Case{border + text + text / 2, 1}, Case{border + text + (2 * text) / 3 + 1, 2}}) {
-    f.Grid->BeginLayout();
+    f.Grid->LockLayout();
     f.Grid->SetRowLines(0);
     f.Grid->SetRowHeight(c.height);
-    f.Grid->EndLayout();
+    f.Grid->UnlockLayout();
     EXPECT_EQ(f.Grid->StdRowHeight(), border + c.lines * text) << c.height;
     EXPECT_EQ(f.Grid->RowLines(), c.lines);
   }
@@ -166,12 +166,12 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
   TDBGridX* g = f.Grid;
   const Integer rebuilds = g->LayoutRebuilds();
   const Integer updates = g->Columns()->BeginUpdateCalls();
-  g->BeginLayout();
-  g->BeginLayout();
+  g->LockLayout();
+  g->LockLayout();
   g->Columns()->Add()->SetFieldName("name");
-  g->EndLayout();
+  g->UnlockLayout();
   EXPECT_EQ(g->LayoutRebuilds(), rebuilds);
-  g->EndLayout();
+  g->UnlockLayout();
   EXPECT_EQ(g->LayoutRebuilds(), rebuilds + 1);
   EXPECT_EQ(g->Columns()->BeginUpdateCalls(), updates + 1);
   EXPECT_EQ(g->LayoutLock(), 0);
@@ -183,7 +183,7 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
 
   // Two deferred requests leave one message; each gives back only the lock its caller held.
   for (int i = 0; i < 2; ++i) {
-    g->BeginLayout();
+    g->LockLayout();
     g->RequestDeferredLayout();
   }
   EXPECT_TRUE(HasPendingMessage(g, TCustomDBGridX::WM_DEFERRED_LAYOUT));
@@ -196,13 +196,13 @@ TEST(DBGridXLayout, LocksRebuildOnceAtTheOutermostUnlock) {
   EXPECT_EQ(g->LayoutRebuilds(), beforeMessage + 1);
 
   // A request arriving while a lock is held keeps the counters and is not posted again.
-  g->BeginLayout();
+  g->LockLayout();
   g->Perform(TCustomDBGridX::WM_DEFERRED_LAYOUT, 0, 0);
   EXPECT_EQ(g->LayoutLock(), 1);
   EXPECT_EQ(g->UpdateLock(), 1);
   EXPECT_FALSE(HasPendingMessage(g, TCustomDBGridX::WM_DEFERRED_LAYOUT));
   const Integer beforeUnlock = g->LayoutRebuilds();
-  g->EndLayout();
+  g->UnlockLayout();
   EXPECT_EQ(g->LayoutRebuilds(), beforeUnlock + 1);
 
   // Under an update lock alone, the last unlock does the rebuild the message asked for.
