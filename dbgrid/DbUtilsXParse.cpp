@@ -152,7 +152,11 @@ private:
       if (Pos > FText.size()) return stoNoneX;
       kind = SymbolAt(Pos, length);
       if (kind == stoValueX) {
-        if (Value) ReadListLexeme(Pos, *Value);
+        // NOT reads the value it stands before, even in a peek: a quote left open there is an
+        // error of the text, not the end of an unquoted value. An unquoted value cannot fail, so
+        // a peek leaves it unread (reading it at every blank would make the reading quadratic).
+        Variant peeked;
+        if (Value || CharAt(FText, Pos) == u'\'') ReadListLexeme(Pos, Value ? *Value : peeked);
         return stoNoneX;
       }
     }

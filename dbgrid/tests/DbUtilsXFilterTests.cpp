@@ -93,6 +93,8 @@ TEST(FilterLanguage, ParsesConditionsAsTheColumnKindReadsThem) {
            {"a not not x", T, "7 'a not not x'"},
            {"a not ! not like x", T, "Unexpected AND or OR: a not ! not like x"},
            {"a not not in x", T, "'(' expected: a not not in x"},
+           {"a not 'b", T, "Quote is absent: a not 'b"},
+           {"a not 'b'", T, "7 'a not 'b''"},
        })
     EXPECT_EQ(Parse(c.text, c.kind), c.expected) << c.text;
 }
