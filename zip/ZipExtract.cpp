@@ -138,6 +138,16 @@ QFile::Permissions StoredPermissions(const TZipHeaderInfo& Entry) {
   return QFile::Permissions::fromInt(owner << 12 | owner << 8 | group << 4 | other);
 }
 
+// Without the entry's attributes the file gets what a file written in place
+// would: a file it replaces keeps its mode, a new one gets the mode of a new
+// file. The file is decoded under a private name made for the owner alone.
+QFile::Permissions CreatedFilePermissions(const String& Target) {
+  if (QFileInfo::exists(Target)) return QFile::permissions(Target);
+  const mode_t mode = 0666 & ~ProcessUmask();
+  const int owner = (mode >> 6) & 7, group = (mode >> 3) & 7, other = mode & 7;
+  return QFile::Permissions::fromInt(owner << 12 | owner << 8 | group << 4 | other);
+}
+
 }  // namespace
 
 struct TZipReader::TRun {
@@ -358,7 +368,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     RaiseUndecoded(entry);
   }
   SetFileDosDateTime(pending->Path(), entry.FileDateTime);
-  if (FRetainAttributes) QFile::setPermissions(pending->Path(), StoredPermissions(entry));
+  QFile::setPermissions(pending->Path(), FRetainAttributes ? StoredPermissions(entry) : CreatedFilePermissions(fname));
   try {
     pending->Commit(fname);
   } catch (const EFCreateError&) {

@@ -268,6 +268,41 @@ TEST(ZipExtraction, ReadOnlyFilesAreReplacedOnlyWhenAllowed) {
   }
 }
 
+// Without the entries' attributes, an extracted file gets the mode a file
+// written in place would: a new one that of a new file, a replaced one its own.
+TEST(ZipExtraction, WithoutRetainedAttributesFilesGetTheModeOfAFileWrittenInPlace) {
+  TFixture f;
+  ASSERT_EQ(f.Zip({"a.txt"}), 1);
+  const QString dest = f.Scratch.File("dest");
+  const mode_t saved = ::umask(022);
+  const TScopeGuard restoreMask([saved] { ::umask(saved); });
+  const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+  const QFile::Permissions newFile = rw | QFile::ReadGroup | QFile::ReadOther;
+  const QFile::Permissions groupWritable = newFile | QFile::WriteGroup;
+  struct Case {
+    bool existing;
+    QFile::Permissions expected;
+  };
+  for (const Case& c : {Case{false, newFile}, Case{true, groupWritable}}) {
+    QFile::remove(dest + "/a.txt");
+    if (c.existing) {
+      WriteFile(dest + "/a.txt", "existing");
+      QFile::setPermissions(dest + "/a.txt", groupWritable);
+    }
+    TZipReader reader;
+    reader.SetZipName(f.Archive);
+    reader.SetDoAll(true);
+    reader.SetOverwriteMode(TUZOverwriteMode::Always);
+    reader.SetRetainAttributes(false);
+    reader.SetDestDir(dest);
+    ASSERT_EQ(reader.ExtractFiles(), 1) << c.existing;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(dest + "/a.txt") & (owner | others), c.expected) << c.existing;
+  }
+}
+
 TEST(ZipWriting, NamesEntriesRelativeToTheRootAndSkipsWhatItShould) {
   TFixture f;
   WriteFile(f.Src + "/inner.zip", "");
