@@ -161,8 +161,9 @@ private:
   bool DrawsPopupMenu(const TPopupMenu* Popup) const;
   // The window's menu is the skin's; else it shows as a plain menu.
   bool SkinsSystemMenu() const;
-  // The form's menus are left to draw themselves (a rich-edit form of another library).
-  bool KeepsOwnMenus() const;
+  // The form's popup menus are left to draw themselves (a rich-edit form of another library);
+  // its main menu's drop-downs still follow the skin's menu-item switch.
+  bool KeepsOwnPopupMenus() const;
   bool MeasureItemMessage(TMessage& Message);
   // Tidies the separators of the menu bar's drop-downs.
   void TidyMenu();

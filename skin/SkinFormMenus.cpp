@@ -58,7 +58,7 @@ void TSkinForm::SetMeasuring(TMenuItem* Item, bool On) {
     Item->OnMeasureItem = nullptr;
 }
 
-bool TSkinForm::KeepsOwnMenus() const {
+bool TSkinForm::KeepsOwnPopupMenus() const {
   return !FControl || !FSkinData || FControl->ClassName() == QStringLiteral("TwwRichEditForm");
 }
 
@@ -79,15 +79,16 @@ const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
   };
   const TMainMenu* bar = FControl->Menu();
   if (FFrameSkinned && bar && holdsBelowBar(bar)) return bar;
-  if (KeepsOwnMenus()) return nullptr;
-  for (const TPopupMenu* popup : FDrawnPopups)
-    if (DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
+  const bool popups = !KeepsOwnPopupMenus();
+  if (popups)
+    for (const TPopupMenu* popup : FDrawnPopups)
+      if (DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
   // The form's own popup menus are drawn also when they came after the walk.
   const bool mainMenus = FSkinData->SkinControls().Contains(xcMenuItem);
   for (Integer i = 0; i < FControl->ComponentCount(); ++i) {
     const TComponent* component = FControl->Components(i);
     if (const auto* popup = dynamic_cast<const TPopupMenu*>(component)) {
-      if (DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
+      if (popups && DrawsPopupMenu(popup) && MenuHolds(popup->Items(), Item)) return popup;
     } else if (const auto* mainMenu = dynamic_cast<const TMainMenu*>(component); mainMenu && mainMenus && holdsBelowBar(mainMenu)) {
       return mainMenu;
     }
@@ -96,7 +97,7 @@ const TMenu* TSkinForm::MenuOfDrawnItem(const TMenuItem* Item) const {
 }
 
 void TSkinForm::DrawPopupMenusOf(TWinControl* Container) {
-  if (KeepsOwnMenus()) return;
+  if (KeepsOwnPopupMenus()) return;
   for (Integer i = 0; i < Container->ComponentCount(); ++i) {
     auto* popup = dynamic_cast<TPopupMenu*>(Container->Components(i));
     if (!popup || !DrawsPopupMenu(popup)) continue;
@@ -113,11 +114,13 @@ void TSkinForm::MeasureMenus(bool On) {
     StopMeasuring();
     return;
   }
-  if (KeepsOwnMenus()) return;
-  // The form's own popup menus made since the walk are drawn by the form: they are measured too.
-  DrawPopupMenusOf(FControl);
-  for (TPopupMenu* popup : FDrawnPopups)
-    if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, true); });
+  if (!FControl || !FSkinData) return;
+  if (!KeepsOwnPopupMenus()) {
+    // The form's own popup menus made since the walk are drawn by the form: they are measured too.
+    DrawPopupMenusOf(FControl);
+    for (TPopupMenu* popup : FDrawnPopups)
+      if (DrawsPopupMenu(popup)) ForEachItem(popup->Items(), [&](TMenuItem* item) { SetMeasuring(item, true); });
+  }
   if (!FSkinData->SkinControls().Contains(xcMenuItem)) return;
   for (Integer i = 0; i < FControl->ComponentCount(); ++i)
     if (auto* mainMenu = dynamic_cast<TMainMenu*>(FControl->Components(i)))

@@ -402,6 +402,34 @@ TEST(SkinMenus, OnlyTheFormsOwnPopupMenusOutsideTheDisableTagHaveSkinnedItems) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+// A rich-edit form of another library draws its own popup menus; its main menu's drop-downs
+// still follow the skin's menu-item switch, as any form's do.
+TEST(SkinMenus, ARichEditFormKeepsItsPopupMenusButNotItsMainMenusDropDowns) {
+  class TRichEditForm : public TTestForm {
+  public:
+    using TTestForm::TTestForm;
+    String ClassName() const override { return QStringLiteral("TwwRichEditForm"); }
+  };
+  for (bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich-edit form" : "plain form");
+    TSkinSession session(2);
+    session.Data->SetSkinControls((session.Data->SkinControls() - TSkinControlTypes{xcMainMenu}) +
+                                  TSkinControlTypes{xcMenuItem});
+    std::unique_ptr<TTestForm> form = rich ? std::make_unique<TRichEditForm>(nullptr) : std::make_unique<TTestForm>(nullptr);
+    TPopupMenu popup(form.get());
+    popup.Items()->Add(Item(form.get(), "复制"));
+    TSkinForm* skinned = ShowSkinned(form.get());
+    ASSERT_NE(skinned, nullptr);
+    TMenuItem* dropDownItem = form->MainMenu->Items()->Items(0)->Items(0);
+    EXPECT_TRUE(bool(dropDownItem->OnMeasureItem));
+    EXPECT_EQ(skinned->MenuOfDrawnItem(dropDownItem), form->MainMenu);
+    TMenuItem* popupItem = popup.Items()->Items(0);
+    EXPECT_EQ(bool(popupItem->OnMeasureItem), !rich);
+    EXPECT_EQ(skinned->MenuOfDrawnItem(popupItem) != nullptr, !rich);
+    EXPECT_EQ(session.Exceptions, QStringList());
+  }
+}
+
 TEST(SkinMenus, NoItemKeepsTheMeasuringOfASkinnedFormThatIsGone) {
   // The form's measuring must go with it even when the popup would no longer be skinned.
   struct Case { const char* name; bool tagDisabled; bool popupElementDropped; bool managerFreed; };
