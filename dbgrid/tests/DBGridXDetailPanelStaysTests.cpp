@@ -1,5 +1,5 @@
-// An open detail panel belongs to its record, not to a column: choosing another column of the
-// record keeps it shown under the record, wherever the record's row stands in the window.
+// An open detail panel belongs to its record, not to a column or a row: choosing another column
+// of the record, or re-ordering the rows under it, keeps it shown whole under the record.
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 #include <functional>
@@ -78,6 +78,45 @@ TEST(DetailPanelStays, ChoosingAnotherColumnKeepsThePanelOfARowLowInTheWindowSho
           EXPECT_EQ(g.Grid->RowHeights(g.Grid->Row()), g.Grid->CalcRecordHeight() + control->Height())
               << what << ": the row makes room for the panel";
         }
+}
+
+// A press on a group-panel box sorts the groups: the record with the open panel moves to
+// another row, which is scrolled into view whole, panel included, as when the panel opened.
+TEST(DetailPanelStays, SortingTheGroupsShowsTheOpenRowWhole) {
+  for (TRowModeCase mode : {TRowModeCase::Grouped, TRowModeCase::MemTableRows})
+    for (const Integer start : {5, 33})
+      for (const Integer height : {40, 120}) {
+        const std::string what = std::string(RowModeName(mode)) + ", record " + std::to_string(start) + ", height " +
+                                 std::to_string(height);
+        TRowModeGrid g(mode);
+        TCustomDBGridX* grid = g.Grid;
+        if (!grid->DataGrouping()->IsGroupingWorking()) {
+          grid->DataGrouping()->GroupLevels()->Add()->SetColumn(grid->Columns()->Items(2));
+          grid->DataGrouping()->SetActive(true);
+          grid->DataGrouping()->GroupLevels()->Items(0)->ExpandAll();
+        }
+        grid->DataGrouping()->SetGroupPanelVisible(true);
+        grid->DataGrouping()->ActiveLevels(0)->Column()->Title()->SetTitleButton(true);
+        QApplication::processEvents();
+        grid->RowDetailPanel()->SetActive(true);
+        grid->RowDetailPanel()->SetHeight(height);
+        grid->SetFocus();
+        g.GoTo(start);
+        PressAndLetGo(g, Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_TRUE(grid->RowDetailPanel()->Shown()) << what;
+        const Integer openRow = grid->Row();
+
+        const TRect box = grid->LayoutGroupPanelBoxes().at(0);
+        g.Click(TPoint(box.Left + 5, box.Top + 5));
+        ASSERT_EQ(grid->DataGrouping()->ActiveLevels(0)->SortOrder(), soDescX) << what << ": the press sorted";
+        ASSERT_NE(grid->Row(), openRow) << what << ": the record moved to another row";
+        EXPECT_EQ(g.CurrentId(), start) << what;
+        EXPECT_TRUE(grid->RowDetailPanel()->Shown()) << what;
+        EXPECT_TRUE(grid->RowDetailPanelControl()->Visible()) << what;
+        EXPECT_GE(grid->Row(), grid->TopRow()) << what;
+        EXPECT_LT(grid->Row(), grid->TopRow() + std::max<Integer>(1, grid->FullyVisibleRowCount()))
+            << what << ": the row is wholly in view";
+      }
 }
 
 }  // namespace
