@@ -80,6 +80,9 @@ void TCustomDBGridX::MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert
   InvalidateCurrentRow();
   if (!EditorAlwaysShown()) HideInplaceEditor();
   MoveToCell(std::max(Col(), FixedCols()), ARow, true, ShowHorz, ShowVert);
+  // A move to another record closes an open panel first; one still open came along with its
+  // record as the rows were re-ordered, and is shown whole under it as when it opened.
+  if (ShowVert) ShowWholeDetailRow();
   ReloadEditor();
   InvalidateCurrentRow();
   // The top row shows the values that lower rows hide as duplicates, and a highlighted row

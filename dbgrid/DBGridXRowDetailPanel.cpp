@@ -223,14 +223,28 @@ void TCustomDBGridX::PlaceDetailPanel() {
   const Integer placedRow = FDetailPanelRow;
   const bool wasVisible = panel->Visible();
   const bool wanted = FRowDetailPanel->Active() && (FRowDetailPanel->Shown() || designing);
-  const bool inView = row >= TopRow() && row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) &&
-                      row >= HeaderRowCount() && row < RowCount();
+  const Integer column = FrozenCols() > 0 ? ColumnToGridCol(0) : LeftCol();
+  TGridDrawInfoX di;
+  FillDrawInfo(di);
+  // "To the bottom" ends where the data rows do: a panel reaching under the footers would make
+  // its row taller than the rows' area, and a row that never fits there is never shown with its
+  // panel.
+  const Integer rowsBottom = std::min(di.Vert.ContraStart, di.Vert.CellAreaEnd);
+  // A panel that ends just where the data rows do leaves only its row's line past them; that
+  // row is as good as wholly in view, or the panel would hide itself once placed.
+  const auto fitsButItsLine = [&] {
+    if (row != di.Vert.LastFullCell + 1) return false;
+    const TRect cell = CellRect(column, row);
+    const Integer wantedHeight = std::max<Integer>(FRowDetailPanel->Height(), 0);
+    return cell.Bottom > cell.Top && cell.Top + DataRowHeight(DataRowOfGridRow(row)) + wantedHeight <= rowsBottom;
+  };
+  const bool inView = row >= TopRow() && row >= HeaderRowCount() && row < RowCount() &&
+                      (row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) || (wanted && fitsButItsLine()));
   if (FDetailPanelRow >= 0 && FDetailPanelRow < RowCount() && FDetailPanelRow != row)
     SetDataRowHeight(DataRowOfGridRow(FDetailPanelRow));
   FDetailPanelRow = -1;
   if (wanted && inView) {
     const Integer dataHeight = DataRowHeight(DataRowOfGridRow(row));
-    const Integer column = FrozenCols() > 0 ? ColumnToGridCol(0) : LeftCol();
     const TRect cell = CellRect(column, row);
     // The panel stands under the record's band as painted, which pixel scrolling moves up past
     // the row's shown top; its height is measured from the shown top, so that the row it
@@ -254,12 +268,6 @@ void TCustomDBGridX::PlaceDetailPanel() {
       width = clientWidth - x;
     }
     width = std::max<Integer>(width, 0);
-    TGridDrawInfoX di;
-    FillDrawInfo(di);
-    // "To the bottom" ends where the data rows do: a panel reaching under the footers would make
-    // its row taller than the rows' area, and a row that never fits there is never shown with its
-    // panel.
-    const Integer rowsBottom = std::min(di.Vert.ContraStart, di.Vert.CellAreaEnd);
     Integer height = FRowDetailPanel->Height();
     if (height == 0 || shownTop + height > rowsBottom) height = rowsBottom - shownTop;
     panel->SetBevelEdges(FRowDetailPanel->BevelEdges());

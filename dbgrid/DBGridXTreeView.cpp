@@ -140,12 +140,15 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
   const Integer indent = TreeNodeIndentOf(recordIndex);
   if (x < 0 || x >= indent) return false;
   if (CheckOnly) return true;
+  const bool onButton = x >= indent - TreeLevelIndent;
+  // Another row's button takes the grid to that row's record: an open panel closes first, and
+  // a panel that may not close keeps the tree as it is as well as the record.
+  if (onButton && recordIndex != FMemTable->CurrentRecordIndex() && !CloseDetailPanelForMove()) return true;
   TDataSet* dataSet = DataSet();
   const Integer topRow = TopRow();
   {
     TDisableControlsLock controls(dataSet);
     Integer target = -1;
-    const bool onButton = x >= indent - TreeLevelIndent;
     if (onButton) target = FMemTable->SetNodeExpanded(recordIndex, !FMemTable->RecordNodeInfo(recordIndex).Expanded);
     LockUpdates();
     TScopeGuard unlock([&] { UnlockUpdates(); });

@@ -162,4 +162,52 @@ TEST(DetailPanelMoves, ARecordDroppedBesideARefusingPanelLeavesItsRecordCurrent)
   }
 }
 
+// A press on a tree button toggles its node and takes the grid to the node's record: another
+// row's button closes the open panel first, and a refusal leaves the node and the record as they
+// were; the current row's own button moves nothing and so asks nothing.
+TEST(DetailPanelMoves, AnotherRowsTreeButtonClosesThePanelFirst) {
+  constexpr Integer Start = 5;
+  struct TTreeCase {
+    const char* Name;
+    Integer PressedId;
+    bool Allow;
+    bool Asked, Toggled, StaysOpen;
+    Integer CurrentAfter;
+  };
+  const TTreeCase cases[] = {
+      {"another row, refused", 7, false, true, false, true, Start},
+      {"another row, allowed", 7, true, true, true, false, 7},
+      {"own row, refusing handler", Start, false, false, true, true, Start},
+  };
+  for (const TTreeCase& c : cases) {
+    TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+    g.Grid->RowDetailPanel()->SetActive(true);
+    // A low panel leaves the rows below its record in view.
+    g.Grid->RowDetailPanel()->SetHeight(40);
+    g.Grid->SetFocus();
+    g.GoTo(Start);
+    OpenPanel(g);
+    ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << c.Name;
+    Integer asked = 0;
+    g.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
+      ++asked;
+      CanHide = c.Allow;
+    };
+    const Integer row = g.RowShowing(c.PressedId);
+    ASSERT_GE(row, 0) << c.Name;
+    const Integer recordIndex = c.PressedId - 1;
+    const bool expanded = g.MemQuery.RecordNodeInfo(recordIndex).Expanded;
+    // Odd records stand at the first level: their button fills the indent's first band.
+    const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), row);
+    g.Click(TPoint(cell.Left + 9, cell.Top + 5));
+
+    EXPECT_EQ(asked > 0, c.Asked) << c.Name;
+    EXPECT_EQ(g.MemQuery.RecordNodeInfo(recordIndex).Expanded != expanded, c.Toggled) << c.Name;
+    EXPECT_EQ(g.CurrentId(), c.CurrentAfter) << c.Name;
+    EXPECT_EQ(g.Grid->RowDetailPanel()->Shown(), c.StaysOpen) << c.Name;
+    EXPECT_EQ(g.Grid->RowDetailPanelControl()->Visible(), c.StaysOpen) << c.Name;
+    g.Grid->OnRowDetailPanelHide = nullptr;
+  }
+}
+
 }  // namespace
