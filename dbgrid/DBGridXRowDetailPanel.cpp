@@ -9,7 +9,7 @@
 
 namespace {
 // The panel is a window over the grid: a record scrolled by pixels takes it up under the titles,
-// a panel down to the client's bottom reaches under the footers, and columns scrolled sideways
+// a row scrolled to the bottom may take it down under the footers, and columns scrolled sideways
 // start it under the indicator. Those stay the grid's own, so the panel shows only its part over
 // the data rows, as a window region; a panel wholly inside them gets its whole rectangle back.
 void ClipToDataRows(TWinControl* Panel, const TGridDrawInfoX& DI, Integer IndicatorCols, bool Mirrored) {
