@@ -252,6 +252,7 @@ struct TDBGirdDrawTitleStateX {
   bool Highlighted = false;  // drawn in the selection colours
   TTextOrientationX Orientation = tohHorizontal;
   bool Raised = false;
+  bool Themed = false;  // drawn by the desktop theme; this window layer offers none
   String Caption;
   TColor Color = clBtnFace;
   bool HasFilterButton = false;
