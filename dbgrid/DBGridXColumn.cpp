@@ -135,6 +135,11 @@ TFont* TColumnTitleX::Font() const {
   RefreshDefaultFont();
   return FFont.get();
 }
+void TColumnTitleX::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  Assign(cvTitleFont);
+}
+
 void TColumnTitleX::FontChanged() {
   Assign(cvTitleFont);
   FColumn->Changed(true);
@@ -560,6 +565,11 @@ TFont* TColumnX::Font() const {
   RefreshDefaultFont();
   return FFont.get();
 }
+void TColumnX::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  MarkAssigned(cvFont);
+}
+
 void TColumnX::FontChanged() {
   MarkAssigned(cvFont);
   if (FTitle) FTitle->RefreshDefaultFont();

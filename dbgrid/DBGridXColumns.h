@@ -157,7 +157,7 @@ public:
   TAlignment DefaultAlignment() const;
   // May hold several title levels separated by '|'.
   String Caption() const;
-  void SetCaption(const String& Value);
+  virtual void SetCaption(const String& Value);
   String DefaultCaption() const;
   TColor Color() const;
   void SetColor(TColor Value);
@@ -166,7 +166,8 @@ public:
   void SetEndEllipsis(bool Value);
   bool DefaultEndEllipsis() const;
   TFont* Font() const;
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // Setting a font assigns it, also when it equals the font followed until now.
+  void SetFont(TFont* Value);
   TFont* DefaultFont() const;
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
@@ -197,7 +198,7 @@ public:
   bool IsToolTipsStored() const;
 
   // The title settings follow their fallbacks again.
-  void ResetAssignedValues();
+  virtual void ResetAssignedValues();
   // The own font follows its fallback again (the fallback changed).
   void RefreshDefaultFont() const;
   // The marker a title click gives: without Multi the other columns' markers are cleared and
@@ -260,7 +261,8 @@ public:
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value);
   TFont* Font() const;
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // Setting a font assigns it, also when it equals the font followed until now.
+  void SetFont(TFont* Value);
   TFont* DefaultFont() const;
   bool ToolTips() const;
   void SetToolTips(bool Value);
@@ -498,7 +500,7 @@ public:
   void MarkAssigned(TColumnAssignedValueX Bit) { FAssignedMask |= 1u << Bit; }
   // Clears the assigned bits that Mask does not hold: those settings follow their fallbacks again.
   void KeepAssigned(Cardinal Mask) { FAssignedMask &= Mask; }
-  void ResetAssignedValues();
+  virtual void ResetAssignedValues();
 
   // ---- binding
   const String& FieldName() const { return FFieldName; }
@@ -556,21 +558,22 @@ public:
   void SetEndEllipsis(bool Value);
   bool DefaultEndEllipsis() const;
   TFont* Font() const;
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // Setting a font assigns it, also when it equals the font followed until now.
+  void SetFont(TFont* Value);
   TFont* DefaultFont() const;
   bool HighlightRequired() const;
-  void SetHighlightRequired(bool Value);
+  virtual void SetHighlightRequired(bool Value);
   bool DefaultHighlightRequired() const;
   TTextLayout Layout() const;
   void SetLayout(TTextLayout Value);
   TTextLayout DefaultLayout() const;
   String LookupDisplayFields() const;
-  void SetLookupDisplayFields(const String& Value);
+  virtual void SetLookupDisplayFields(const String& Value);
   String DefaultLookupDisplayFields() const;
   // Points a lookup list at the display fields and at the one among them that the field looks up.
   void HandLookupDisplayFields(TPopupDataGridX* List) const;
   bool ReadOnly() const;
-  void SetReadOnly(bool Value);
+  virtual void SetReadOnly(bool Value);
   bool DefaultReadOnly() const;
   bool TextEditing() const;
   void SetTextEditing(bool Value);
@@ -582,14 +585,14 @@ public:
   virtual void SetWidth(Integer Value);
   Integer DefaultWidth() const;
   bool WordWrap() const;
-  void SetWordWrap(bool Value);
+  virtual void SetWordWrap(bool Value);
   bool DefaultWordWrap() const;
   // The input method while the column is current: the grid's settings unless the column
   // stores its own.
   TImeMode ImeMode() const;
-  void SetImeMode(TImeMode Value);
+  virtual void SetImeMode(TImeMode Value);
   TImeName ImeName() const;
-  void SetImeName(const TImeName& Value);
+  virtual void SetImeName(const TImeName& Value);
 
   // ---- plain settings
   bool AutoFitColWidth() const { return FAutoFitColWidth; }

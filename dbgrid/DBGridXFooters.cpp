@@ -48,6 +48,11 @@ void TColumnFooterX::Changed(bool AllItems) {
   FColumn->ColumnChanged(AllItems);
 }
 
+void TColumnFooterX::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  FAssigned.Include(faFont);
+}
+
 void TColumnFooterX::FontChanged() {
   FAssigned.Include(faFont);
   Changed(true);

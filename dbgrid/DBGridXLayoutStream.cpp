@@ -155,6 +155,15 @@ void VariantToFont(const QVariant& Value, TFont* Font) {
   Font->SetPitch(EnumOf(list[5], fpFixed));
 }
 
+// A font read for a column, title or footer is set, not written into: a set font counts as
+// assigned, also when it equals the font followed until now.
+template <typename T>
+void LoadFont(T* Owner, const QVariant& Value) {
+  TFont font;
+  VariantToFont(Value, &font);
+  Owner->SetFont(&font);
+}
+
 // A width in pixels from the stream: no column or list comes near the bound, and values near
 // the integer limits overflow the grid's arithmetic on widths.
 int WidthOf(const QVariant& Value) {
@@ -276,7 +285,7 @@ const TPropertyTable<TColumnFooterX>& FooterProperties() {
       {"FieldName", [](F* f) { return !f->FieldName().isEmpty(); }, [](F* f) { return QVariant(f->FieldName()); },
        [](F* f, const QVariant& v) { f->SetFieldName(v.toString()); }},
       {"Font", [](F* f) { return f->IsFontStored(); }, [](F* f) { return FontToVariant(f->Font()); },
-       [](F* f, const QVariant& v) { VariantToFont(v, f->Font()); }},
+       [](F* f, const QVariant& v) { LoadFont(f, v); }},
       {"ToolTips", [](F* f) { return f->IsToolTipsStored(); }, [](F* f) { return QVariant(f->ToolTips()); },
        [](F* f, const QVariant& v) { f->SetToolTips(v.toBool()); }},
       {"Value", [](F* f) { return !f->Value().isEmpty(); }, [](F* f) { return QVariant(f->Value()); },
@@ -301,7 +310,7 @@ const TPropertyTable<TColumnTitleX>& TitleProperties() {
       {"EndEllipsis", [](T* t) { return t->IsEndEllipsisStored(); }, [](T* t) { return QVariant(t->EndEllipsis()); },
        [](T* t, const QVariant& v) { t->SetEndEllipsis(v.toBool()); }},
       {"Font", [](T* t) { return t->IsFontStored(); }, [](T* t) { return FontToVariant(t->Font()); },
-       [](T* t, const QVariant& v) { VariantToFont(v, t->Font()); }},
+       [](T* t, const QVariant& v) { LoadFont(t, v); }},
       {"Hint", [](T* t) { return !t->Hint().isEmpty(); }, [](T* t) { return QVariant(t->Hint()); },
        [](T* t, const QVariant& v) { t->SetHint(v.toString()); }},
       {"ImageIndex", [](T* t) { return t->ImageIndex() != -1; }, [](T* t) { return QVariant(t->ImageIndex()); },
@@ -536,7 +545,7 @@ const TPropertyTable<TColumnX>& ColumnProperties() {
       {"FieldName", [](C* c) { return !c->FieldName().isEmpty(); }, [](C* c) { return QVariant(c->FieldName()); },
        [](C* c, const QVariant& v) { c->SetFieldName(v.toString()); }},
       {"Font", [](C* c) { return c->IsFontStored(); }, [](C* c) { return FontToVariant(c->Font()); },
-       [](C* c, const QVariant& v) { VariantToFont(v, c->Font()); }},
+       [](C* c, const QVariant& v) { LoadFont(c, v); }},
       {"HideDuplicates", [](C* c) { return c->HideDuplicates(); }, [](C* c) { return QVariant(c->HideDuplicates()); },
        [](C* c, const QVariant& v) { c->SetHideDuplicates(v.toBool()); }},
       MOLI_ASSIGNED_BOOL(HighlightRequired, cvHighlightRequired),

@@ -755,6 +755,47 @@ TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   EXPECT_NE(g.Grid->Columns()->Items(0)->Footer()->SumItem(), nullptr) << "the loaded sum footer has its item";
 }
 
+// A font set on a column, its title or its footer is that column's own from then on, also when
+// it equals the grid's font it followed: a later change of the grid's font does not reach it, a
+// copy of the column takes it, and a layout saved and loaded keeps it.
+TEST(DBGridXColumns, AFontSetEqualToTheFollowedOneIsTheColumnsOwnFromThenOn) {
+  struct Case {
+    const char* what;
+    std::function<TFont*(TColumnX*)> font;
+    std::function<void(TColumnX*, TFont*)> set;
+    std::function<bool(TColumnX*)> stored;
+    std::function<TFont*(TCustomDBGridX*)> gridFont;
+  };
+  const std::vector<Case> cases{
+      {"column", [](TColumnX* c) { return c->Font(); }, [](TColumnX* c, TFont* v) { c->SetFont(v); },
+       [](TColumnX* c) { return c->IsFontStored(); }, [](TCustomDBGridX* g) { return g->Font(); }},
+      {"title", [](TColumnX* c) { return c->Title()->Font(); }, [](TColumnX* c, TFont* v) { c->Title()->SetFont(v); },
+       [](TColumnX* c) { return c->Title()->IsFontStored(); }, [](TCustomDBGridX* g) { return g->TitleFont(); }},
+      {"footer", [](TColumnX* c) { return c->Footer()->Font(); }, [](TColumnX* c, TFont* v) { c->Footer()->SetFont(v); },
+       [](TColumnX* c) { return c->Footer()->IsFontStored(); }, [](TCustomDBGridX* g) { return g->FooterFont(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGridForm f;
+    f.Bind();
+    TColumnX* column = f.Grid->Columns()->Add();
+    column->SetFieldName("name");
+    TFont same;
+    same.Assign(c.font(column));
+    c.set(column, &same);
+    EXPECT_TRUE(c.stored(column));
+    TColumnX* copy = f.Grid->Columns()->Add();
+    copy->Assign(column);
+    EXPECT_TRUE(c.stored(copy)) << "the copy";
+    TGridForm g;
+    LoadSavedColumns(f, g);
+    EXPECT_TRUE(c.stored(g.Grid->Columns()->Items(0))) << "the loaded layout";
+    const Integer size = c.font(column)->Size();
+    c.gridFont(f.Grid)->SetSize(size + 6);
+    EXPECT_EQ(c.font(column)->Size(), size) << "the grid's font change";
+  }
+}
+
 TEST(DBGridXLayoutStream, SortMarkersComeBackWithTheirNumbers) {
   for (const bool multi : {true, false}) {
     SCOPED_TRACE(multi ? "multi-sort" : "single sort");
