@@ -253,7 +253,7 @@ Integer TCustomDBGridX::ColumnToGridCol(Integer Index) const {
 bool TCustomDBGridX::InvalidateColumn(const TColumnX* Column) {
   const Integer gridCol = ColumnToGridCol(Column->Index());
   if (gridCol >= ColCount()) return false;
-  InvalidateColumnArea(gridCol);
+  InvalidateGridColumn(gridCol);
   return true;
 }
 

@@ -313,6 +313,8 @@ public:
   Integer ColumnToGridCol(Integer Index) const;
   // Paints Column's area again; false when the grid has no grid column for it yet.
   bool InvalidateColumn(const TColumnX* Column);
+  // Repaints the cells of one grid column.
+  void InvalidateGridColumn(Integer ACol) { InvalidateColumnArea(ACol); }
   // The current column's index in Columns; with the row panel on, the panel's current column.
   Integer SelectedIndex() const { return FRowPanel->Active() ? FRowPanelColumn : GridColToColumnIndex(Col()); }
   void SetSelectedIndex(Integer Value);
