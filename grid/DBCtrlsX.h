@@ -8,6 +8,7 @@
 #include "grid/FieldDataLinkX.h"
 #include "grid/InplaceEditHolderX.h"
 #include "grid/PopupListboxX.h"
+#include "grid/StringListX.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
@@ -623,7 +624,7 @@ private:
   void CompleteAfterTyping(QChar Key, Integer OldCaret);
   void DropDownOnTyping(QChar Key);
   std::unique_ptr<TStringList> FItems;
-  std::unique_ptr<TStringList> FKeyItems;
+  std::unique_ptr<TStringListX> FKeyItems;
   std::unique_ptr<TDropDownBoxX> FDropDownBox;
   TPopupListboxX* FList = nullptr;
   bool FListVisible = false;
