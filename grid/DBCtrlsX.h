@@ -8,6 +8,7 @@
 #include "grid/FieldDataLinkX.h"
 #include "grid/InplaceEditHolderX.h"
 #include "grid/PopupListboxX.h"
+#include "grid/StringListX.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
@@ -195,6 +196,12 @@ public:
   void SetOnExit(const TNotifyEvent& Value) override { OnExit = Value; }
 
 protected:
+  // Return (Tab) typed reaches the text and starts editing instead of going to the form;
+  // no published property sets them.
+  bool AcceptReturn() const { return FAcceptReturn; }
+  void SetAcceptReturn(bool Value) { FAcceptReturn = Value; }
+  bool AcceptTab() const { return FAcceptTab; }
+  void SetAcceptTab(bool Value) { FAcceptTab = Value; }
   // The entry of the button whose ShortCut Key with Shift is (0 the main button), -1 for none.
   Integer ButtonIndexOfShortCut(Word Key, TShiftState Shift) const;
   // Message handlers, one per message the edit treats (see Dispatch).
@@ -364,6 +371,8 @@ protected:
 private:
   // False where editing was asked for and did not start.
   bool StartEditUnlessReadOnly();
+  // Return or Tab that the edit takes as typing (see AcceptReturn, AcceptTab).
+  bool TakesTypedKey(Word Key) const;
   // Refuses (with a beep) a character the bound field cannot hold; true when refused.
   bool RefusesForField(const String& Ch);
   void HandleCharMessage(TMessage& Message);
@@ -416,6 +425,8 @@ private:
   bool FEditMaskAssigned = false;
   bool FTooltips = false;
   bool FShowHintFlag = false;
+  bool FAcceptReturn = false;
+  bool FAcceptTab = false;
   bool FPosting = false;
   bool FFocused = false;
   bool FDirectText = false;
@@ -623,7 +634,7 @@ private:
   void CompleteAfterTyping(QChar Key, Integer OldCaret);
   void DropDownOnTyping(QChar Key);
   std::unique_ptr<TStringList> FItems;
-  std::unique_ptr<TStringList> FKeyItems;
+  std::unique_ptr<TStringListX> FKeyItems;
   std::unique_ptr<TDropDownBoxX> FDropDownBox;
   TPopupListboxX* FList = nullptr;
   bool FListVisible = false;

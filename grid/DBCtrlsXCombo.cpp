@@ -9,7 +9,7 @@
 TCustomDBComboBoxX::TCustomDBComboBoxX(TComponent* AOwner)
     : TCustomDBEditX(AOwner),
       FItems(std::make_unique<TStringList>()),
-      FKeyItems(std::make_unique<TStringList>()),
+      FKeyItems(std::make_unique<TStringListX>()),
       FDropDownBox(MakeDropDownBox()) {
   InitEditButton();
   FKeyItems->SetCaseSensitive(true);
@@ -166,7 +166,9 @@ void TCustomDBComboBoxX::FieldValueChanged() {
         MaxLength() == 0)
       SetMaxLength(field->Size());
     if ((IsFocusedState() && DataLink()->CanChange()) || FKeyMode) {
-      LoadValue(field->IsNull() ? Variant::Null() : Variant(field->Text()));
+      // The key is the field's edit text, '' for an empty field: an empty key in KeyItems
+      // names the item an empty field shows.
+      LoadValue(Variant(field->Text()));
     } else {
       SetEditText(field->DisplayText());
       SyncItemIndex();

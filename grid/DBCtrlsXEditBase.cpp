@@ -334,6 +334,10 @@ bool KeyDeletesOrPastes(Word Key, TShiftState Shift) {
 }
 }  // namespace
 
+bool TCustomDBEditX::TakesTypedKey(Word Key) const {
+  return (Key == VK_RETURN && FAcceptReturn) || (Key == VK_TAB && FAcceptTab);
+}
+
 void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   ShowKeyToHolder(Key, Shift);
   if (Key == 0) return;
@@ -347,6 +351,9 @@ void TCustomDBEditX::KeyDown(Word& Key, TShiftState Shift) {
   } else if (KeyDeletesOrPastes(Key, Shift)) {
     // The window deletes or pastes once the key has passed OnKeyDown.
     if (!StartEditUnlessReadOnly()) Key = 0;
+  } else if (TakesTypedKey(Key)) {
+    // Its character follows and must find the window editable.
+    StartEditUnlessReadOnly();
   }
 }
 
@@ -453,9 +460,10 @@ bool TCustomDBEditX::ShowsArrowAt(TPoint P) const {
 }
 
 void TCustomDBEditX::DefaultHandler(TMessage& Message) {
-  // The value is one line of text, also in a wrapping window: Return, Tab and line feed
-  // never reach it.
-  if (Message.Msg == WM_CHAR && (Message.WParam == u'\r' || Message.WParam == u'\t' || Message.WParam == u'\n')) return;
+  // Return and Tab reach the text only where the edit takes them; a line feed never does.
+  if (Message.Msg == WM_CHAR && ((Message.WParam == u'\r' && !FAcceptReturn) ||
+                                 (Message.WParam == u'\t' && !FAcceptTab) || Message.WParam == u'\n'))
+    return;
   // The buttons and the image are no part of the text: presses there (a disabled button's
   // included) never move the caret.
   if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && Message.Msg != WM_MOUSEMOVE &&
@@ -507,6 +515,11 @@ void TCustomDBEditX::Dispatch(TMessage& Message) {
     case EM_REPLACESEL: EditMessageFromCode(Message); return;
     case CM_GETDATALINK: CMGetDataLink(Message); return;
     case CM_WANTSPECIALKEY: CMWantSpecialKey(Message); return;
+    case WM_GETDLGCODE:
+      TCustomMaskEdit::Dispatch(Message);
+      if (FAcceptTab) Message.Result |= DLGC_WANTTAB;
+      if (FAcceptReturn) Message.Result |= DLGC_WANTALLKEYS;
+      return;
     case CM_HINTSHOW: CMHintShow(Message); return;
     case CM_EDITIMAGECHANGEDX: ApplyImageChange(); return;
     case CM_MOUSEENTER:

@@ -607,3 +607,37 @@ TEST(DBComboBoxX, AKeyModeBoxKeepsItsWindowReadOnlyWhereEnteringOpensTheWindow) 
   dbedits::Type(combo, "n");
   EXPECT_EQ(combo->EditText(), "No") << "characters still search the items";
 }
+
+// An empty field is keyed by an empty text, so an empty key names the item it shows, whether
+// the box is browsing or focused.
+TEST(DBComboBoxX, AnEmptyFieldShowsTheItemOfAnEmptyKey) {
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "browsing");
+    TPayTableForm f;
+    auto* combo = f.Place<TDBComboBoxX>("note");
+    for (const char* item : {"None", "A"}) combo->Items()->Add(item);
+    for (const char* key : {"", "a"}) combo->KeyItems()->Add(key);
+    if (focused) combo->SetFocus();
+    ASSERT_EQ(combo->EditText(), "A");
+    f.Query.Next();
+    ASSERT_TRUE(f.Field("note")->IsNull());
+    EXPECT_EQ(combo->EditText(), "None");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_FALSE(combo->Value().IsNull());
+    EXPECT_EQ(combo->Value().AsString(), "");
+  }
+}
+
+TEST(DBComboBoxX, KeysAreCaseSensitiveInTheLibrarysStringList) {
+  TPayTableForm f;
+  auto* combo = f.Place<TDBComboBoxX>("note");
+  EXPECT_EQ(combo->KeyItems()->ClassName(), "TStringListX");
+  for (const char* item : {"upper", "lower"}) combo->Items()->Add(item);
+  for (const char* key : {"A", "a"}) combo->KeyItems()->Add(key);
+  EXPECT_EQ(combo->EditText(), "lower") << "the field holds 'a'";
+  combo->SetFocus();
+  dbedits::PressKey(combo, Qt::Key_Up);
+  ASSERT_EQ(combo->EditText(), "upper");
+  f.Leave();
+  EXPECT_EQ(f.Field("note")->AsString(), "A");
+}

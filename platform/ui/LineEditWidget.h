@@ -19,6 +19,9 @@ public:
   void PaintTextOnly();
 
 protected:
+  // The form moves the focus on Tab before the window sees the key: a Tab that reaches the
+  // window was left to the edit.
+  bool focusNextPrevChild(bool) override { return false; }
   void keyPressEvent(QKeyEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;

@@ -18,7 +18,6 @@ TWrappingEditWidget::TWrappingEditWidget(QWidget* Parent) : QPlainTextEdit(Paren
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setTabChangesFocus(true);
   document()->setDocumentMargin(1);
   SetAlignment(Qt::AlignLeft);
   PlaceTextArea();

@@ -20,6 +20,9 @@ public:
   int VisualLineCount() const;
 
 protected:
+  // The form moves the focus on Tab before the window sees the key: a Tab that reaches the
+  // window is typed.
+  bool focusNextPrevChild(bool) override { return false; }
   bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;

@@ -1,0 +1,100 @@
+// An edit that takes Return or Tab as typing: the keys start editing, the window asks the
+// form for them, and their characters reach the text.
+#include "DBCtrlsXTestSupport.h"
+#include "grid/DBCtrlsX.h"
+
+using dbedits::TPayTableForm;
+
+namespace {
+
+class TKeyTakingEdit : public TDBEditX {
+public:
+  using TDBEditX::TDBEditX;
+  void TakeKeys(bool Return, bool Tab) {
+    SetAcceptReturn(Return);
+    SetAcceptTab(Tab);
+  }
+};
+
+struct TTypedKey {
+  const char* name;
+  int key;
+  QString text;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+const TTypedKey ReturnKey{"Return", Qt::Key_Return, QStringLiteral("\r")};
+const TTypedKey TabKey{"Tab", Qt::Key_Tab, QStringLiteral("\t")};
+// Ctrl+Return types the line feed.
+const TTypedKey LineFeedKey{"line feed", Qt::Key_Return, QStringLiteral("\n"), Qt::ControlModifier};
+
+void Press(TWinControl* Control, const TTypedKey& Key) { dbedits::PressKey(Control, Key.key, Key.text, Key.modifiers); }
+
+}  // namespace
+
+TEST(DBEditXTakenKeys, TheWindowAsksForTheKeysTheEditTakes) {
+  TPayTableForm f;
+  auto* edit = f.Place<TKeyTakingEdit>("name");
+  const LRESULT plain = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+  struct Case { bool takesReturn, takesTab; LRESULT code; };
+  for (const Case& c : {Case{false, false, plain}, Case{true, false, plain | DLGC_WANTALLKEYS},
+                        Case{false, true, plain | DLGC_WANTTAB}, Case{true, true, plain | DLGC_WANTALLKEYS | DLGC_WANTTAB}}) {
+    SCOPED_TRACE(testing::Message() << "Return " << c.takesReturn << ", Tab " << c.takesTab);
+    edit->TakeKeys(c.takesReturn, c.takesTab);
+    EXPECT_EQ(edit->Perform(WM_GETDLGCODE, 0, 0), c.code);
+  }
+}
+
+TEST(DBEditXTakenKeys, ReturnAndTabStartEditingOnlyWhereTheEditTakesThemAndIsNotReadOnly) {
+  struct Case {
+    const TTypedKey& typed;
+    bool takesReturn, takesTab, readOnly;
+    TDataSetState state;
+  };
+  const Case cases[] = {
+      {ReturnKey, true, false, false, dsEdit},  {ReturnKey, false, true, false, dsBrowse},
+      {ReturnKey, true, false, true, dsBrowse}, {TabKey, false, true, false, dsEdit},
+      {TabKey, true, false, false, dsBrowse},   {TabKey, false, true, true, dsBrowse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed.name << ": Return " << c.takesReturn << ", Tab " << c.takesTab
+                                    << ", read-only " << c.readOnly);
+    TPayTableForm f;
+    auto* edit = f.Place<TKeyTakingEdit>("name");
+    edit->TakeKeys(c.takesReturn, c.takesTab);
+    edit->SetReadOnly(c.readOnly);
+    edit->SetFocus();
+    Press(edit, c.typed);
+    EXPECT_EQ(f.Query.State(), c.state);
+    EXPECT_EQ(edit->Text(), QStringLiteral("张三"));
+    EXPECT_TRUE(edit->Focused()) << "a Tab the edit asks for never moves the focus";
+  }
+}
+
+TEST(DBEditXTakenKeys, ReturnAndTabReachTheTextOnlyWhereTakenAndALineFeedNever) {
+  struct Case {
+    const TTypedKey& typed;
+    bool takesReturn, takesTab;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ReturnKey, true, false, "a\r\nb"}, {ReturnKey, false, true, "ab"}, {TabKey, false, true, "a\tb"},
+      {TabKey, true, false, "ab"},      {LineFeedKey, true, true, "ab"},
+  };
+  TPayTableForm f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed.name << ": Return " << c.takesReturn << ", Tab " << c.takesTab);
+    auto* edit = new TKeyTakingEdit(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetAutoSize(false);
+    edit->SetHeight(60);
+    edit->SetWordWrap(true);
+    edit->TakeKeys(c.takesReturn, c.takesTab);
+    edit->SetFocus();
+    dbedits::Type(edit, "a");
+    Press(edit, c.typed);
+    dbedits::Type(edit, "b");
+    EXPECT_EQ(edit->Text(), c.text);
+    delete edit;
+  }
+}
