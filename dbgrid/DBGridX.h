@@ -495,6 +495,8 @@ public:
   void FinishGroupPanelDrop(Integer From, Integer To, Integer Y);
   // A released box: the title-button click, then the level's sort order flips.
   void ToggleGroupLevelSort(Integer ActiveIndex);
+  // Orders Level's groups, the current group row staying current.
+  void SortGroupLevel(TGridDataGroupLevelX* Level, TSortOrderX Order);
   TDBGridXDataGroupGetGroupRowTextEvent OnDataGroupGetRowText;
   TDBGridXNotifyEvent OnActiveGroupingStructChanged;
 
@@ -908,14 +910,22 @@ public:
   void ClearFilters();
   // The filter drop-down list of a column's title (or of the filter editor).
   void DropDownColumnFilterList(TColumnX* Column);
-  void DropDownFilterList(TColumnX* Column, const TRect& Rect);
+  // Level is the grouping level whose box the list drops from, none for a title's list.
+  void DropDownFilterList(TColumnX* Column, const TRect& Rect, TGridDataGroupLevelX* Level = nullptr);
   void CloseFilterList(bool Accept);
   // The list's entries: the events' and the centre's, or the command entries and the values.
   void FillFilterList(TSTColumnFilterX* Filter, TStrings* Items, Integer& Width, TPopupListboxX* ListControl);
   // The column whose filter list is open (or whose entry is being run as it closes).
   TColumnX* FilterDropDownColumn() const { return FFilterListColumn; }
+  // The grouping level whose box's list is open (or whose entry is being run as it closes);
+  // none for a title's list and once the level is no longer among the grid's levels.
+  TGridDataGroupLevelX* FilterDropDownLevel() const;
   TPopupListboxX* FilterList() const { return FFilterList; }
   bool FilterListDropped() const { return FFilterListDropped; }
+  // Whether the list open is Column's title list (not that of its grouping level's box).
+  bool TitleFilterListOpen(const TColumnX* Column) const {
+    return FFilterListDropped && FFilterListColumn == Column && !FilterDropDownLevel();
+  }
   // The in-title filter button of a title cell: the right end of CellRect (inside its raised
   // frame), at most half its width, as high as the edit buttons and centred; true when P is on it.
   bool FilterButtonHit(const TPoint& P, TRect CellRect, TRect& ButtonRect) const;
@@ -1450,6 +1460,7 @@ private:
   TPopupListboxX* FFilterList = nullptr;
   bool FFilterListDropped = false;
   TColumnX* FFilterListColumn = nullptr;
+  TGridDataGroupLevelX* FFilterListLevel = nullptr;
   TRect FFilterListRect;
   Integer FHotEditButton = -1;
   bool FHotTitleBand = false;

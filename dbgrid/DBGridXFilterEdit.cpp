@@ -71,6 +71,11 @@ TColumnX* TDBGridFilterPopupListboxItemX::ListColumn(TPopupListboxX* List) {
   return nullptr;
 }
 
+TGridDataGroupLevelX* TDBGridFilterPopupListboxItemX::ListLevel(TPopupListboxX* List) {
+  auto* grid = dynamic_cast<TCustomDBGridX*>(List->Owner());
+  return grid ? grid->FilterDropDownLevel() : nullptr;
+}
+
 void TDBGridFilterPopupListboxItemX::PaintTextBesideGlyph(TPopupListboxX* List, Integer Index, const TRect& Rect,
                                                           TOwnerDrawState State) {
   TRect textRect = Rect;
@@ -106,6 +111,11 @@ void TPopupListboxItemXSort::DrawListItem(TPopupListboxX* List, Integer Index, c
 }
 
 void TPopupListboxItemXSort::ExecuteItem(TPopupListboxX* List, Integer, TPoint, TShiftState) {
+  if (TGridDataGroupLevelX* level = ListLevel(List)) {
+    if (FSortMarker != smDownX && FSortMarker != smUpX) return;
+    if (TCustomDBGridX* grid = ListGrid(List)) grid->SortGroupLevel(level, FSortMarker == smDownX ? soAscX : soDescX);
+    return;
+  }
   TColumnX* column = ListColumn(List);
   if (!column) return;
   column->Title()->SetSortMarker(FSortMarker);

@@ -7,6 +7,8 @@
 #include "grid/DBCtrlsX.h"
 #include "grid/PopupListboxX.h"
 
+class TGridDataGroupLevelX;
+
 class TInplaceFilterEditX : public TDBComboBoxX {
 public:
   explicit TInplaceFilterEditX(TComponent* AOwner);
@@ -31,10 +33,12 @@ private:
 };
 
 // The filter list entries find their column from the list's owner: the grid's open filter
-// drop-down, or the filter editor's column.
+// drop-down, or the filter editor's column; a grid's list may be a grouping level's.
 class TDBGridFilterPopupListboxItemX : public TPopupListboxItemX {
 public:
   static TColumnX* ListColumn(TPopupListboxX* List);
+  // The grouping level whose box the list dropped from; none for a title's or an editor's list.
+  static TGridDataGroupLevelX* ListLevel(TPopupListboxX* List);
   static TCustomDBGridX* ListGrid(TPopupListboxX* List);
 protected:
   // The text of the entry to the right of the glyph area.

@@ -87,7 +87,15 @@ void TCustomDBGridX::DropDownColumnFilterList(TColumnX* Column) {
   InvalidateRowArea(0);
 }
 
-void TCustomDBGridX::DropDownFilterList(TColumnX* Column, const TRect& Rect) {
+TGridDataGroupLevelX* TCustomDBGridX::FilterDropDownLevel() const {
+  if (!FFilterListLevel) return nullptr;
+  TGridDataGroupLevelsX* levels = FDataGrouping->GroupLevels();
+  for (Integer i = 0; i < levels->Count(); ++i)
+    if (levels->Items(i) == FFilterListLevel) return FFilterListLevel;
+  return nullptr;
+}
+
+void TCustomDBGridX::DropDownFilterList(TColumnX* Column, const TRect& Rect, TGridDataGroupLevelX* Level) {
   if (!FFilterList) {
     FFilterList = new TPopupListboxX(this);
     FFilterList->SetVisible(false);
@@ -101,6 +109,7 @@ void TCustomDBGridX::DropDownFilterList(TColumnX* Column, const TRect& Rect) {
   }
   TSTColumnFilterX* filter = Column->STFilter();
   FFilterListColumn = Column;
+  FFilterListLevel = Level;
   filter->SetMultiCheck(false);
   filter->SetPressedItem(-1);
   FFilterList->Items()->Clear();
@@ -135,9 +144,12 @@ void TCustomDBGridX::CloseFilterList(bool Accept) {
   FFilterListDropped = false;
   FFilterListRect = TRect();
   InvalidateRowArea(0);
+  // A level box's filter button no longer shows its list open.
+  if (FFilterListLevel) OutBoundaryData()->InvalidateBoundary(TGridOutBoundaryDataX::AreaTop);
   TScopeGuard forget([this, filter] {
     filter->SetMultiCheck(false);
     FFilterListColumn = nullptr;
+    FFilterListLevel = nullptr;
   });
   // The editor waited while the list was open.
   if (EditorAlwaysShown()) SyncEditor();
@@ -156,6 +168,7 @@ void TCustomDBGridX::HideFilterEditorForColumn(TColumnX* Column) {
       if (GetCaptureControl()) ReleaseCapture();
     }
     FFilterListColumn = nullptr;
+    FFilterListLevel = nullptr;
   }
   // The filter row loses the cell it was editing: editing it ends rather than moving on to
   // whichever column takes the freed one's place.
@@ -267,7 +280,7 @@ bool TCustomDBGridX::TitleFilterButtonMouseDown(TGridCoord Cell, Integer X, Inte
   TRect button;
   TColumnX* column = nullptr;
   if (!InTitleFilterHit(Cell, TPoint(X, Y), button, column)) return false;
-  if (FFilterListDropped && FFilterListColumn == column) CloseFilterList(false);
+  if (TitleFilterListOpen(column)) CloseFilterList(false);
   else DropDownColumnFilterList(column);
   InvalidateRowArea(0);
   return true;

@@ -108,7 +108,7 @@ void TCustomDBGridX::PaintGroupPanelItem(const TRect& R, TGridDataGroupLevelX* L
               Level->SortOrder() == soAscX ? 0 : 1);
   if (!filterButton) return;
   // Opaque while its list is open or under the pointer, half faded in a hot box, faint otherwise.
-  const bool dropped = FFilterListDropped && FFilterListColumn == column;
+  const bool dropped = FFilterListDropped && FilterDropDownLevel() == Level;
   const bool hotBox = levelIndex >= 0 && FDataGrouping->HotBoxIndex() == levelIndex && !GroupPanelDragging();
   Integer look = 80;
   if (Designing()) look = 30;

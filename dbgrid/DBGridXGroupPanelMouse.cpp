@@ -45,16 +45,18 @@ bool TCustomDBGridX::HandleGroupPanelMouseDown(TMouseButton Button, TShiftState 
   if (Button != mbLeft || Shift.Contains(ssDouble)) return true;
   const Integer index = GroupPanelBoxAt(X, Y);
   if (index < 0) return true;
-  TColumnX* column = FDataGrouping->ActiveLevels(index)->Column();
+  TGridDataGroupLevelX* level = FDataGrouping->ActiveLevels(index);
+  TColumnX* column = level->Column();
   const TRect box = LayoutGroupPanelBoxes().at(size_t(index));
   TRect filterButton;
   if (!Designing() && GroupBoxFilterButton(box, filterButton) && PtInRect(filterButton, TPoint(X, Y))) {
-    // The box's filter button opens the column's filter list under the box, or closes it.
-    if (FFilterListDropped && FFilterListColumn == column) {
+    // The box's filter button opens the column's filter list under the box, or closes it; its
+    // sort entries then order the level rather than mark the column.
+    if (FFilterListDropped && FilterDropDownLevel() == level) {
       CloseFilterList(false);
     } else {
       if (FFilterListDropped) CloseFilterList(false);
-      DropDownFilterList(column, box);
+      DropDownFilterList(column, box, level);
     }
     OutBoundaryData()->InvalidateBoundary(TGridOutBoundaryDataX::AreaTop);
     return true;
@@ -232,6 +234,10 @@ void TCustomDBGridX::ToggleGroupLevelSort(Integer ActiveIndex) {
   TGridDataGroupLevelX* level = FDataGrouping->ActiveLevels(ActiveIndex);
   TColumnX* column = level->Column();
   if (OnTitleBtnClick && column) OnTitleBtnClick(this, column->Index(), column);
-  level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
+  SortGroupLevel(level, level->SortOrder() == soAscX ? soDescX : soAscX);
+}
+
+void TCustomDBGridX::SortGroupLevel(TGridDataGroupLevelX* Level, TSortOrderX Order) {
+  Level->SetSortOrder(Order);
   if (FCurrentGroupNode) SelectGroupNode(FCurrentGroupNode);
 }

@@ -494,7 +494,7 @@ void TCustomDBGridX::PaintTitleFilterButton(TColumnX* Column, const TRect& Cell,
   OffsetRect(face, press, press);
   // Opaque and pressed while its list is open, opaque under the pointer, half faded in a
   // hot title (not while the pointer is on an upper band), faint otherwise.
-  const bool dropped = FFilterListDropped && FFilterListColumn == Column;
+  const bool dropped = TitleFilterListOpen(Column);
   const bool hot = State.Contains(gdHotTrack) && NoMouseAction();
   const bool pointerOnFace = hot && FHotEditButton == 0;
   PaintFlatButtonSeparator(face, pointerOnFace, Title.Color);

@@ -246,7 +246,7 @@ void TCustomDBGridX::PanelTitlePress(TMouseButton Button, TShiftState Shift, TGr
     const bool filterButton = FSTFilter->Visible() && FSTFilter->Location() == stflInTitleFilterX &&
                               FilterButtonHit(TPoint(X, Y), PanelColumnRect(Cell.X, Cell.Y, column->Index()), button);
     if (filterButton) {
-      if (FFilterListDropped && FFilterListColumn == column) {
+      if (TitleFilterListOpen(column)) {
         CloseFilterList(false);
       } else {
         TRect under = PanelColumnRect(Cell.X, Cell.Y, column->Index());

@@ -20,16 +20,6 @@ using dbgridtest::TRowModeGrid;
 
 const TRowModeCase GroupedModes[] = {TRowModeCase::Grouped, TRowModeCase::MemTableRows};
 
-// Groups by department (the grid of group rows is grouped so already), every group open.
-void GroupByDepartment(TRowModeGrid& G) {
-  if (G.Mode != TRowModeCase::Grouped) {
-    G.Grid->DataGrouping()->GroupLevels()->Add()->SetColumn(G.Grid->Columns()->Items(2));
-    G.Grid->DataGrouping()->SetActive(true);
-    G.Grid->DataGrouping()->GroupLevels()->Items(0)->ExpandAll();
-  }
-  QApplication::processEvents();
-}
-
 bool IsGroupRow(TRowModeGrid& G, Integer ARow) {
   const TGroupDataTreeNodeX* node = G.Grid->GroupNodeAtRow(ARow);
   return node && node->IsGroupNode;
@@ -91,7 +81,7 @@ void ForEachGroupedGrid(const std::function<void(TRowModeGrid&)>& Prepare,
       TRowModeGrid g(mode);
       g.Grid->SetBiDiMode(bidi);
       if (Prepare) Prepare(g);
-      GroupByDepartment(g);
+      g.GroupByDepartment();
       g.Grid->SetFocus();
       Test(g, std::string(RowModeName(mode)) + (bidi == bdLeftToRight ? ", left to right" : ", right to left"));
     }
@@ -157,7 +147,7 @@ TEST(GroupCursor, DraggingFromAGroupRowOntoItsFirstRecordMovesThere) {
   for (TRowModeCase mode : GroupedModes) {
     TRowModeGrid g(mode);
     g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgMultiSelect});
-    GroupByDepartment(g);
+    g.GroupByDepartment();
     const Integer groupRow = StandAboveSecondGroup(g);
     g.Grid->SetFocus();
     // Onto the group's first record and back, so that both rows are in view.

@@ -148,6 +148,15 @@ public:
     QApplication::sendEvent(w, &e);
     QApplication::processEvents();
   }
+  // Groups by department (the grid of group rows is grouped so already), every group open.
+  void GroupByDepartment() {
+    if (Mode != TRowModeCase::Grouped) {
+      Grid->DataGrouping()->GroupLevels()->Add()->SetColumn(Grid->Columns()->Items(2));
+      Grid->DataGrouping()->SetActive(true);
+      Grid->DataGrouping()->GroupLevels()->Items(0)->ExpandAll();
+    }
+    QApplication::processEvents();
+  }
   static TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   TPoint IndicatorOf(Integer ARow) { return Middle(Grid->CellRect(0, ARow)); }
 
