@@ -66,7 +66,9 @@ TEST(DBEditXTakenKeys, ReturnAndTabStartEditingOnlyWhereTheEditTakesThemAndIsNot
     edit->SetFocus();
     Press(edit, c.typed);
     EXPECT_EQ(f.Query.State(), c.state);
-    EXPECT_EQ(edit->Text(), QStringLiteral("张三"));
+    // A taken key is typed over the text the focus selected; a key left alone changes nothing.
+    const QString typed = &c.typed == &ReturnKey ? QStringLiteral("\r\n") : QStringLiteral("\t");
+    EXPECT_EQ(edit->Text(), c.state == dsEdit ? typed : QStringLiteral("张三"));
     EXPECT_TRUE(edit->Focused()) << "a Tab the edit asks for never moves the focus";
   }
 }
@@ -82,13 +84,15 @@ TEST(DBEditXTakenKeys, ReturnAndTabReachTheTextOnlyWhereTakenAndALineFeedNever) 
       {TabKey, true, false, "ab"},      {LineFeedKey, true, true, "ab"},
   };
   TPayTableForm f;
+  for (const bool wrap : {true, false})
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.typed.name << ": Return " << c.takesReturn << ", Tab " << c.takesTab);
+    SCOPED_TRACE(testing::Message() << c.typed.name << ": Return " << c.takesReturn << ", Tab " << c.takesTab
+                                    << (wrap ? ", wrapping" : ", one line"));
     auto* edit = new TKeyTakingEdit(f.Form);
     edit->SetParent(f.Form);
     edit->SetAutoSize(false);
     edit->SetHeight(60);
-    edit->SetWordWrap(true);
+    edit->SetWordWrap(wrap);
     edit->TakeKeys(c.takesReturn, c.takesTab);
     edit->SetFocus();
     dbedits::Type(edit, "a");

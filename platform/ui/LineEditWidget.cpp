@@ -3,6 +3,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/WidgetEditGate.h"
+#include "platform/ui/WrappedWidget.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -11,8 +12,27 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
+namespace {
+// The text a Tab or Return types into an edit that asks for the key (WM_GETDLGCODE); empty for
+// any other key, or when the edit leaves the key to the dialog.
+QString TypedLineKey(QWidget* Widget, const QKeyEvent* Event) {
+  const bool tab = Event->key() == Qt::Key_Tab, enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  if ((!tab && !enter) || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return QString();
+  TWinControl* control = WrappingControl<TWinControl>(Widget);
+  if (!control) return QString();
+  const LRESULT code = control->Perform(WM_GETDLGCODE, tab ? VK_TAB : VK_RETURN, 0);
+  if (tab) return code & (DLGC_WANTTAB | DLGC_WANTALLKEYS) ? QStringLiteral("\t") : QString();
+  return code & DLGC_WANTALLKEYS ? QStringLiteral("\r\n") : QString();
+}
+}  // namespace
+
 void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
+  // The line window drops Tab and Return; an edit that takes them as typing gets them as text.
+  if (const QString typed = TypedLineKey(this, Event); !typed.isEmpty() && !isReadOnly()) {
+    if (!EditRefusesWidgetChange(this)) insert(typed);
+    return;
+  }
   QLineEdit::keyPressEvent(Event);
 }
 
