@@ -228,8 +228,11 @@ TEST(TreeViewRows, ADraggedRecordLandsAtTheLevelOfTheIndentUnderThePointer) {
   for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft})
     for (const Integer scrolled : {0, 5})
       for (const Integer level : {1, 2}) {
-        const std::string what = std::string(direction == bdRightToLeft ? "right to left" : "left to right") +
-                                 ", scrolled by " + std::to_string(scrolled) + ", level " + std::to_string(level);
+        const std::string what = QStringLiteral("%1, scrolled by %2, level %3")
+                                     .arg(direction == bdRightToLeft ? "right to left" : "left to right")
+                                     .arg(scrolled)
+                                     .arg(level)
+                                     .toStdString();
         dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
         g.NameColumn()->SetIndex(0);
         g.NameColumn()->SetWidth(160);
