@@ -69,7 +69,9 @@ TEST(DBEditXTakenKeys, ReturnAndTabStartEditingOnlyWhereTheEditTakesThemAndIsNot
     // A taken key is typed over the text the focus selected; a key left alone changes nothing.
     const QString typed = &c.typed == &ReturnKey ? QStringLiteral("\r\n") : QStringLiteral("\t");
     EXPECT_EQ(edit->Text(), c.state == dsEdit ? typed : QStringLiteral("张三"));
-    EXPECT_TRUE(edit->Focused()) << "a Tab the edit asks for never moves the focus";
+    // A Tab the edit does not ask for is the dialog's, also when the edit asks for Return.
+    const bool tabLeft = &c.typed == &TabKey && !c.takesTab;
+    EXPECT_EQ(edit->Focused(), !tabLeft) << "a Tab the edit asks for never moves the focus";
   }
 }
 
@@ -101,4 +103,33 @@ TEST(DBEditXTakenKeys, ReturnAndTabReachTheTextOnlyWhereTakenAndALineFeedNever) 
     EXPECT_EQ(edit->Text(), c.text);
     delete edit;
   }
+}
+
+// A tab or line break goes into the text whole or not at all, within the edit's length limit,
+// in the one-line window as in the wrapping one.
+TEST(DBEditXTakenKeys, TakenKeysKeepTheLengthLimit) {
+  struct Case {
+    const TTypedKey& typed;
+    const char* before;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ReturnKey, "abc", "abc"}, {TabKey, "abcd", "abcd"}, {TabKey, "abc", "abc\t"}, {ReturnKey, "ab", "ab\r\n"}};
+  TPayTableForm f;
+  for (const bool wrap : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed.name << " after " << c.before << (wrap ? ", wrapping" : ", one line"));
+      auto* edit = new TKeyTakingEdit(f.Form);
+      edit->SetParent(f.Form);
+      edit->SetAutoSize(false);
+      edit->SetHeight(60);
+      edit->SetWordWrap(wrap);
+      edit->SetMaxLength(4);
+      edit->TakeKeys(true, true);
+      edit->SetFocus();
+      dbedits::Type(edit, c.before);
+      Press(edit, c.typed);
+      EXPECT_EQ(edit->Text(), c.text);
+      delete edit;
+    }
 }

@@ -417,7 +417,8 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     TMessage ask{WM_GETDLGCODE, vk, 0, 0};
     DeliverMessage(Control, ask);
     const LRESULT code = ask.Result;
-    bool wanted = (code & DLGC_WANTALLKEYS) || (vk == VK_TAB && (code & DLGC_WANTTAB)) ||
+    // Tab is claimed only by asking for Tab: asking for all keys claims Return and Escape.
+    bool wanted = (vk != VK_TAB && (code & DLGC_WANTALLKEYS)) || (vk == VK_TAB && (code & DLGC_WANTTAB)) ||
                   ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) && (code & DLGC_WANTARROWS));
     if (!wanted && guard) {
       TMessage special{CM_WANTSPECIALKEY, vk, keyData, 0};

@@ -13,15 +13,17 @@
 #include <QStyleOptionFrame>
 
 namespace {
-// The text a Tab or Return types into an edit that asks for the key (WM_GETDLGCODE); empty for
-// any other key, or when the edit leaves the key to the dialog.
-QString TypedLineKey(QWidget* Widget, const QKeyEvent* Event) {
-  const bool tab = Event->key() == Qt::Key_Tab, enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-  if ((!tab && !enter) || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return QString();
+// The text a typed Tab or Return enters in an edit that asks for the key (WM_GETDLGCODE); empty
+// for any other key, when the edit leaves the key to the dialog, and for a Return in a password
+// window, which keeps one line.
+QString TypedLineKey(QLineEdit* Widget, const QKeyEvent* Event) {
+  const bool tab = Event->text() == QStringLiteral("\t"), enter = Event->text() == QStringLiteral("\r");
+  if ((!tab && !enter) || (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return QString();
+  if (enter && Widget->echoMode() != QLineEdit::Normal) return QString();
   TWinControl* control = WrappingControl<TWinControl>(Widget);
   if (!control) return QString();
   const LRESULT code = control->Perform(WM_GETDLGCODE, tab ? VK_TAB : VK_RETURN, 0);
-  if (tab) return code & (DLGC_WANTTAB | DLGC_WANTALLKEYS) ? QStringLiteral("\t") : QString();
+  if (tab) return code & DLGC_WANTTAB ? QStringLiteral("\t") : QString();
   return code & DLGC_WANTALLKEYS ? QStringLiteral("\r\n") : QString();
 }
 }  // namespace
@@ -29,8 +31,10 @@ QString TypedLineKey(QWidget* Widget, const QKeyEvent* Event) {
 void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
   // The line window drops Tab and Return; an edit that takes them as typing gets them as text.
+  // A line break goes in whole or not at all, within the length limit.
   if (const QString typed = TypedLineKey(this, Event); !typed.isEmpty() && !isReadOnly()) {
-    if (!EditRefusesWidgetChange(this)) insert(typed);
+    const bool fits = text().length() - selectedText().length() + typed.length() <= maxLength();
+    if (fits && !EditRefusesWidgetChange(this)) insert(typed);
     return;
   }
   QLineEdit::keyPressEvent(Event);

@@ -91,8 +91,10 @@ QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
 }
 
 void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
-  const QString text = Event->text();
-  if (!text.isEmpty() && text[0].isPrint() && Fitted(text) != text) return;
+  // A typed character, tab or line break (two characters of the text) goes in whole or not at all.
+  const QString text = Event->text() == QStringLiteral("\r") ? QStringLiteral("\r\n") : Event->text();
+  const bool typing = !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' || text[0] == u'\r');
+  if (typing && Fitted(text) != text) return;
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
   QPlainTextEdit::keyPressEvent(Event);
 }
