@@ -112,9 +112,11 @@ TEST(DBEditXTakenKeys, TakenKeysKeepTheLengthLimit) {
     const TTypedKey& typed;
     const char* before;
     const char* text;
+    const char* after = "";
   };
-  const Case cases[] = {
-      {ReturnKey, "abc", "abc"}, {TabKey, "abcd", "abcd"}, {TabKey, "abc", "abc\t"}, {ReturnKey, "ab", "ab\r\n"}};
+  // Typed after the key, the rest still counts the line break as two characters.
+  const Case cases[] = {{ReturnKey, "abc", "abc"},     {TabKey, "abcd", "abcd"},       {TabKey, "abc", "abc\t"},
+                        {ReturnKey, "ab", "ab\r\n"}, {ReturnKey, "a", "a\r\nb", "bc"}};
   TPayTableForm f;
   for (const bool wrap : {true, false})
     for (const Case& c : cases) {
@@ -129,6 +131,7 @@ TEST(DBEditXTakenKeys, TakenKeysKeepTheLengthLimit) {
       edit->SetFocus();
       dbedits::Type(edit, c.before);
       Press(edit, c.typed);
+      dbedits::Type(edit, c.after);
       EXPECT_EQ(edit->Text(), c.text);
       delete edit;
     }

@@ -85,8 +85,10 @@ void TWrappingEditWidget::PaintPanel() {
 
 QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
   if (FMaxLength <= 0) return Inserted;
-  const QTextCursor cursor = textCursor();
-  const int kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+  // The window's text holds each line break as two characters, the document as one.
+  const QString selected = textCursor().selectedText();
+  const int selectedLength = selected.length() + selected.count(QChar::ParagraphSeparator);
+  const int kept = document()->characterCount() - 1 + document()->blockCount() - 1 - selectedLength;
   return Inserted.left(std::max(0, FMaxLength - kept));
 }
 
