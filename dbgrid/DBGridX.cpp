@@ -101,7 +101,7 @@ void TCustomDBGridX::RemakeColumnObjects() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::CreateColumns() {
-  return std::make_unique<TDBGridColumnsX>(this, ItemClassOf<TDBGridColumnX>());
+  return std::make_unique<TDBGridColumnsX>(this, ColumnClassOf<TDBGridColumnX>());
 }
 
 std::unique_ptr<TDBGridXScrollBar> TCustomDBGridX::CreateScrollBarSettings(TScrollBarKind Kind) {

@@ -318,13 +318,12 @@ void TColumnTitleX::ResetAssignedValues() {
 // ---- column
 
 TColumnX::TColumnX(TCollection* Collection) : TCollectionItem(nullptr), FFont(std::make_unique<TFont>()) {
-  auto* columns = dynamic_cast<TDBGridColumnsX*>(Collection);
-  TCustomDBGridX* grid = columns ? columns->Grid() : nullptr;
-  if (grid) grid->LockLayout();
-  TScopeGuard endLayout([&] { if (grid) grid->UnlockLayout(); });
   SetCollection(Collection);
   CopyFontQuietly(FFont.get(), DefaultFont());
   FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+void TColumnX::MakeParts() {
   FTitle = MakeTitle();
   FFooter = MakeFooter();
   FFooters = MakeFooters();

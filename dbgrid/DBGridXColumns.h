@@ -486,6 +486,7 @@ private:
 
 class TColumnX : public TCollectionItem, public IDropDownBoxOwnerX {
 public:
+  // Made only by a column collection (see ColumnClassOf), which gives the column its parts next.
   explicit TColumnX(TCollection* Collection);
   ~TColumnX() override;
   String ClassName() const override { return QStringLiteral("TColumnX"); }
@@ -714,7 +715,7 @@ public:
   TTitleXClickEvent OnDropDownBoxTitleBtnClick() const;
   void SetOnDropDownBoxTitleBtnClick(const TTitleXClickEvent& Value);
 
-  // ---- factories
+  // ---- factories (run by the collection once the column is constructed)
   virtual std::unique_ptr<TEditButtonsX> MakeEditButtons();
   virtual std::unique_ptr<TColumnFooterX> MakeFooter();
   virtual std::unique_ptr<TColumnFootersX> MakeFooters();
@@ -783,6 +784,9 @@ protected:
 
 private:
   friend class TColumnTitleX;
+  friend class TDBGridColumnsX;
+  // Makes the parts through the Make routines; a constructor would reach only this class's own.
+  void MakeParts();
   void FontChanged();
   bool SetAssigned(TColumnAssignedValueX Bit, bool Differs);
 
@@ -867,9 +871,18 @@ public:
 
 // ---- collection
 
+// Makes the columns of a column collection: ColumnClassOf<TMyColumn>() for columns constructed as
+// TMyColumn(Collection). The collection gives each new column its parts once it is whole, so that
+// the parts come from the most derived class's Make routines.
+using TColumnXClass = std::function<TColumnX*(TCollection* Collection)>;
+template <typename T> TColumnXClass ColumnClassOf() {
+  return [](TCollection* Collection) -> TColumnX* { return new T(Collection); };
+}
+
 class TDBGridColumnsX : public TCollection {
 public:
-  TDBGridColumnsX(TCustomDBGridX* Grid, TCollectionItemClass ItemClass);
+  TDBGridColumnsX(TCustomDBGridX* Grid, TColumnXClass ColumnClass);
+  const TColumnXClass& ColumnClass() const { return FColumnClass; }
   String ClassName() const override { return QStringLiteral("TDBGridColumnsX"); }
   TPersistent* GetOwner() const override;
   TCustomDBGridX* Grid() const { return FGrid; }
@@ -916,6 +929,9 @@ protected:
 
 private:
   friend class TColumnX;
+  // The one way a column is made: constructed, then given its parts, all inside the grid's layout lock.
+  TColumnX* MakeColumn();
+  TColumnXClass FColumnClass;
   TCustomDBGridX* FGrid;
   TColumnX* FVertMoveAnchor = nullptr;
   Integer FBeginUpdateCalls = 0;

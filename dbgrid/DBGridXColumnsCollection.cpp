@@ -2,8 +2,17 @@
 #include "dbgrid/DBGridX.h"
 #include "platform/rtl/ScopeGuards.h"
 
-TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* Grid, TCollectionItemClass ItemClass)
-    : TCollection(std::move(ItemClass)), FGrid(Grid) {}
+TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* Grid, TColumnXClass ColumnClass)
+    : TCollection([this](TCollection*) -> TCollectionItem* { return MakeColumn(); }),
+      FColumnClass(std::move(ColumnClass)), FGrid(Grid) {}
+
+TColumnX* TDBGridColumnsX::MakeColumn() {
+  if (FGrid) FGrid->LockLayout();
+  TScopeGuard endLayout([this] { if (FGrid) FGrid->UnlockLayout(); });
+  std::unique_ptr<TColumnX> column(FColumnClass(this));
+  column->MakeParts();
+  return column.release();
+}
 
 TPersistent* TDBGridColumnsX::GetOwner() const { return FGrid; }
 

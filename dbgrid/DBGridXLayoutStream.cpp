@@ -819,7 +819,7 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   // Read into a scratch collection first so a failure leaves these columns as they are. It
   // reads as a stored layout is read: the sort numbers stand as written, whatever order the
   // markers come in.
-  TDBGridColumnsX loaded(nullptr, ItemClass());
+  TDBGridColumnsX loaded(nullptr, ColumnClass());
   loaded.BeginUpdate();
   TScopeGuard loadedRead([&loaded] { loaded.EndUpdate(); });
   for (quint32 i = 0; i < count; ++i) {

@@ -315,7 +315,7 @@ std::unique_ptr<TColumnDefValuesX> TDBLookupGridX::CreateColumnDefValues() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TDBLookupGridX::CreateColumns() {
-  return std::make_unique<TDBGridColumnsX>(this, ItemClassOf<TDBLookupGridColumnX>());
+  return std::make_unique<TDBGridColumnsX>(this, ColumnClassOf<TDBLookupGridColumnX>());
 }
 
 void TDBLookupGridX::Notification(TComponent* AComponent, TOperation Operation) {

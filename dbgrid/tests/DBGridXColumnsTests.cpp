@@ -1419,12 +1419,13 @@ TEST(DBGridXColumns, ATitleCopiedOutsideAnUpdateTakesItsMarkerByTheSortRules) {
     });
     TColumnX* name = grid->Columns()->Items(1);
     TColumnX* base = grid->Columns()->Items(2);
-    TColumnX source(nullptr);
-    source.Title()->SetSortMarker(smUpX);
-    source.Title()->SetSortIndex(1);
+    TDBGridColumnsX loose(nullptr, ColumnClassOf<TDBGridColumnX>());
+    TColumnX* source = loose.Add();
+    source->Title()->SetSortMarker(smUpX);
+    source->Title()->SetSortIndex(1);
 
     grid->PaintedCells.clear();
-    base->Title()->Assign(source.Title());
+    base->Title()->Assign(source->Title());
     QApplication::processEvents();
     EXPECT_EQ(name->Title()->SortMarker(), c.nameMarker) << c.multi;
     EXPECT_EQ(name->Title()->SortIndex(), c.nameIndex) << c.multi;

@@ -333,7 +333,7 @@ TEST(DBGridXFooters, FooterTextsFollowTypeFormatAndField) {
   text->SetFieldName("name");
   SumFooter(text, fvtSum);
   EXPECT_EQ(f.Grid->FooterValueText(0, text->Index()), "0") << "a sum over a text field";
-  TDBGridColumnsX loose(nullptr, ItemClassOf<TDBGridColumnX>());
+  TDBGridColumnsX loose(nullptr, ColumnClassOf<TDBGridColumnX>());
   TColumnX* gridless = loose.Add();
   SumFooter(gridless, fvtSum);
   EXPECT_TRUE(gridless->Footer()->SumValue().IsNull()) << "a column in no grid has no sum item";
