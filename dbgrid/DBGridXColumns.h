@@ -647,10 +647,15 @@ public:
   // Footer row Row shows item Row of Footers when there is one, else the column's Footer.
   TColumnFooterX* FooterAt(Integer Row) const;
   TEditButtonsX* EditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsX* Value) { FEditButtons->Assign(Value); }
   TColumnDropDownBoxX* DropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TColumnDropDownBoxX* Value) { FDropDownBox->Assign(Value); }
   TSpecRowX* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
+  void SetDropDownSpecRow(TSpecRowX* Value) { FDropDownSpecRow->Assign(Value); }
   TMRUListX* MRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListX* Value) { FMRUList->Assign(Value); }
   TSTColumnFilterX* STFilter() const { return FSTFilter.get(); }
+  void SetSTFilter(TSTColumnFilterX* Value) { FSTFilter->Assign(Value); }
 
   // ---- row-panel placement (the row panel sets them)
   // Keyboard moves may stop here: visible, editable, on an active link, with a data field

@@ -538,6 +538,39 @@ TEST(DBGridXColumns, AnAssignedColumnsLimitsHoldTheWidthItDoesNotSetItself) {
 }
 
 // Drawing handlers stay with the column they were given to.
+// Setting one of a column's owned parts copies into the part the column owns.
+TEST(DBGridXColumns, SettingAnOwnedPartCopiesIntoTheColumnsOwn) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* source = f.Grid->Columns()->Add();
+  TColumnX* column = f.Grid->Columns()->Add();
+  source->EditButtons()->Add();
+  source->DropDownBox()->SetAutoFitColWidths(!column->DropDownBox()->AutoFitColWidths());
+  source->DropDownSpecRow()->SetCellsText(QStringLiteral("(全部)"));
+  source->MRUList()->SetActive(true);
+  source->STFilter()->SetExpressionStr(QStringLiteral("> 5"));
+  const TEditButtonsX* buttons = column->EditButtons();
+  const TColumnDropDownBoxX* box = column->DropDownBox();
+  const TSpecRowX* specRow = column->DropDownSpecRow();
+  const TMRUListX* recent = column->MRUList();
+  const TSTColumnFilterX* filter = column->STFilter();
+  column->SetEditButtons(source->EditButtons());
+  column->SetDropDownBox(source->DropDownBox());
+  column->SetDropDownSpecRow(source->DropDownSpecRow());
+  column->SetMRUList(source->MRUList());
+  column->SetSTFilter(source->STFilter());
+  EXPECT_EQ(column->EditButtons(), buttons);
+  EXPECT_EQ(column->EditButtons()->Count(), 1);
+  EXPECT_EQ(column->DropDownBox(), box);
+  EXPECT_EQ(column->DropDownBox()->AutoFitColWidths(), source->DropDownBox()->AutoFitColWidths());
+  EXPECT_EQ(column->DropDownSpecRow(), specRow);
+  EXPECT_EQ(column->DropDownSpecRow()->CellsText(), QStringLiteral("(全部)"));
+  EXPECT_EQ(column->MRUList(), recent);
+  EXPECT_TRUE(column->MRUList()->Active());
+  EXPECT_EQ(column->STFilter(), filter);
+  EXPECT_EQ(column->STFilter()->ExpressionStr(), QStringLiteral("> 5"));
+}
+
 TEST(DBGridXColumns, AnAssignedColumnLeavesTheSourcesDrawingHandlers) {
   TGridForm f;
   TColumnX* source = f.AddColumn("name", 80);

@@ -136,3 +136,21 @@ TEST(DBEditXTakenKeys, TakenKeysKeepTheLengthLimit) {
       delete edit;
     }
 }
+
+// A masked edit's mask places every character: a taken Tab or Return types nothing into it.
+TEST(DBEditXTakenKeys, AMaskedEditTypesNoTakenKey) {
+  TPayTableForm f;
+  for (const TTypedKey* typed : {&ReturnKey, &TabKey}) {
+    SCOPED_TRACE(typed->name);
+    auto* edit = new TKeyTakingEdit(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetEditMask(QStringLiteral("000;1;_"));
+    edit->TakeKeys(true, true);
+    edit->SetFocus();
+    dbedits::Type(edit, "1");
+    Press(edit, *typed);
+    dbedits::Type(edit, "2");
+    EXPECT_EQ(edit->EditText(), QStringLiteral("12_"));
+    delete edit;
+  }
+}

@@ -1,4 +1,5 @@
 #include "platform/ui/LineEditWidget.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemColors.h"
@@ -14,14 +15,15 @@
 
 namespace {
 // The text a typed Tab or Return enters in an edit that asks for the key (WM_GETDLGCODE); empty
-// for any other key, when the edit leaves the key to the dialog, and for a Return in a password
-// window, which keeps one line.
+// for any other key, when the edit leaves the key to the dialog, for a Return in a password
+// window, which keeps one line, and in a masked edit, whose mask places every character.
 QString TypedLineKey(QLineEdit* Widget, const QKeyEvent* Event) {
   const bool tab = Event->text() == QStringLiteral("\t"), enter = Event->text() == QStringLiteral("\r");
   if ((!tab && !enter) || (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return QString();
   if (enter && Widget->echoMode() != QLineEdit::Normal) return QString();
   TWinControl* control = WrappingControl<TWinControl>(Widget);
   if (!control) return QString();
+  if (const auto* masked = dynamic_cast<const TCustomMaskEdit*>(control); masked && masked->IsMasked()) return QString();
   const LRESULT code = control->Perform(WM_GETDLGCODE, tab ? VK_TAB : VK_RETURN, 0);
   if (tab) return code & DLGC_WANTTAB ? QStringLiteral("\t") : QString();
   return code & DLGC_WANTALLKEYS ? QStringLiteral("\r\n") : QString();
