@@ -402,16 +402,16 @@ void TCustomDBEditX::KeyPress(QChar& Key) {
     Key = QChar();
     return;
   }
+  // Backspace in an empty edit offers the recent values even where editing cannot start: they
+  // may be looked at, and a chosen one is loaded only where editing starts.
+  const bool offersRecent = code == u'\b' && Text().isEmpty();
   // Any printable character starts editing, Chinese ones and those beyond the basic plane
   // as much as Latin ones.
   if (code == u'\b' || code == 22 || code == 24 || (code >= 32 && QChar::isPrint(whole.toUcs4().value(0)))) {
-    if (!StartEditUnlessReadOnly()) {
-      Key = QChar();
-      return;
-    }
-    FUserEditPending = true;
+    if (!StartEditUnlessReadOnly()) Key = QChar();
+    else FUserEditPending = true;
   }
-  if (code == u'\b' && Text().isEmpty() && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
+  if (offersRecent && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
 }
 
 void TCustomDBEditX::TypeMaskedChar(QChar& Key) {

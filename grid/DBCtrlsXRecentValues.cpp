@@ -79,6 +79,9 @@ void TCustomDBEditX::RecentListClosed(bool Accept) {
   HideDropDownWindow(FRecentList);
   FMRUList->SetDroppedDown(false);
   if (!Accept || FReadOnly || !FDataLink->BeginValueEdit()) return;
+  // The chosen value is loaded, not typed: a key before it that changed nothing (Backspace in an
+  // empty edit) must not make it count as typing, which would open the list again.
+  FUserEditPending = false;
   const Integer index = FRecentList->ItemIndex();
   if (index >= 0) LoadText(FRecentList->Items()->Strings(index));
   if (Focused()) SelectAll();

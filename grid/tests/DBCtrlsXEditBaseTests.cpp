@@ -289,6 +289,41 @@ TEST(DBEditX, RecentValuesDropDownAsTheUserTypes) {
       << "a stored value becomes the most recent one";
 }
 
+TEST(DBEditX, BackspaceInAnEmptyEditOffersTheRecentValuesAndLoadsOneOnlyWhereEditingStarts) {
+  struct Case {
+    const char* name;
+    TADOLockType lock;
+    bool autoEdit;
+    bool readOnlyEdit;
+    const char* chosen;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"editable", ltOptimistic, true, false, "abc"},
+         {"read-only data set", ltReadOnly, true, false, ""},
+         {"source does not edit by itself", ltOptimistic, false, false, ""},
+         {"read-only edit", ltOptimistic, true, true, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f(c.lock);
+    f.Source.SetAutoEdit(c.autoEdit);
+    f.Query.Next();
+    auto* edit = f.Place<TDBEditX>("note");
+    edit->SetReadOnly(c.readOnlyEdit);
+    edit->MRUList()->SetActive(true);
+    edit->MRUList()->Items()->Add("xyz");
+    edit->MRUList()->Items()->Add("abc");
+    edit->SetFocus();
+    ASSERT_EQ(edit->Text(), "");
+    dbedits::PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+    ASSERT_TRUE(edit->RecentListOpen());
+    dbedits::PressKey(edit, Qt::Key_Down);
+    dbedits::PressKey(edit, Qt::Key_Return, "\r");
+    EXPECT_FALSE(edit->RecentListOpen());
+    EXPECT_EQ(edit->Text(), c.chosen);
+    EXPECT_EQ(f.Query.State(), *c.chosen ? dsEdit : dsBrowse);
+  }
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());
