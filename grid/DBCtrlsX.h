@@ -351,6 +351,9 @@ protected:
   // Key as the whole character being typed: with its second half when it opens a pair.
   String WholeCharacter(QChar Key) const;
   void TypeMaskedChar(QChar& Key) override;
+  // A character typed into a masked text: the field may refuse it, and editing starts unless
+  // the edit is read-only; where either fails the key is dropped and false is answered.
+  bool MaskedCharStartsEditing(QChar& Key);
   void Change() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   // In place the holder sees the key (it may zero it); stand-alone nothing happens.

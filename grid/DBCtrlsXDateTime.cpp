@@ -237,7 +237,9 @@ void TCustomDBDateTimeEditX::TypeMaskedChar(QChar& Key) {
     TCustomDBEditX::TypeMaskedChar(Key);
     return;
   }
-  // A typed separator jumps to the next element instead of being typed.
+  // A typed separator jumps to the next element instead of being typed; like any character it
+  // starts editing first.
+  if (!MaskedCharStartsEditing(Key)) return;
   const Integer caret = SelStart();
   const Integer k = Integer(EditText().mid(caret).indexOf(Key)) + 1;
   const Integer pos = k == 0 ? 1 : caret + k + 2;
@@ -248,9 +250,6 @@ void TCustomDBDateTimeEditX::TypeMaskedChar(QChar& Key) {
   }
   Key = QChar();
 }
-
-
-
 
 void TCustomDBDateTimeEditX::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_ENTER) UpdateYearDigits();

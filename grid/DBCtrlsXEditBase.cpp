@@ -199,6 +199,8 @@ void TCustomDBEditX::LoadValue(const Variant& V) {
 void TCustomDBEditX::PostToField() { FDataLink->WriteText(IsUnbound() ? EditText() : Text()); }
 
 void TCustomDBEditX::HandleLinkData() {
+  // A reload is never the user's typing, whatever key came before it and changed nothing.
+  FUserEditPending = false;
   // A reload that leaves the text as it was (the data set entering edit mode as the user
   // starts typing) keeps the user's selection, so the typed character replaces it.
   const String before = EditText();
@@ -301,6 +303,8 @@ void TCustomDBEditX::SetText(const String& Value) {
     TCustomMaskEdit::SetText(Value);
     return;
   }
+  // A text set from code is not typing, whatever key came before it and changed nothing.
+  FUserEditPending = false;
   SetFromCode([&] { LoadText(Value); });
 }
 
@@ -414,16 +418,17 @@ void TCustomDBEditX::KeyPress(QChar& Key) {
   if (offersRecent && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
 }
 
-void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
+bool TCustomDBEditX::MaskedCharStartsEditing(QChar& Key) {
   // The window of a bound edit is read-only until editing starts.
-  if (RefusesForField(WholeCharacter(Key))) {
+  if (RefusesForField(WholeCharacter(Key)) || !StartEditUnlessReadOnly()) {
     Key = QChar();
-    return;
+    return false;
   }
-  if (!StartEditUnlessReadOnly()) {
-    Key = QChar();
-    return;
-  }
+  return true;
+}
+
+void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
+  if (!MaskedCharStartsEditing(Key)) return;
   FUserEditPending = true;
   TCustomMaskEdit::TypeMaskedChar(Key);
 }

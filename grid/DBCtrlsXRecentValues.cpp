@@ -78,10 +78,10 @@ void TCustomDBEditX::RecentListClosed(bool Accept) {
   if (!RecentListOpen()) return;
   HideDropDownWindow(FRecentList);
   FMRUList->SetDroppedDown(false);
-  if (!Accept || FReadOnly || !FDataLink->BeginValueEdit()) return;
-  // The chosen value is loaded, not typed: a key before it that changed nothing (Backspace in an
+  // A chosen value is loaded, not typed: a key before it that changed nothing (Backspace in an
   // empty edit) must not make it count as typing, which would open the list again.
   FUserEditPending = false;
+  if (!Accept || FReadOnly || !FDataLink->BeginValueEdit()) return;
   const Integer index = FRecentList->ItemIndex();
   if (index >= 0) LoadText(FRecentList->Items()->Strings(index));
   if (Focused()) SelectAll();

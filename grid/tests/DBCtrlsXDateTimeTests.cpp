@@ -310,15 +310,18 @@ TEST(DBDateTimeEditX, OnKeyPressSeesATypedSeparatorBeforeItSelectsTheNextElement
     QChar replacement;  // what OnKeyPress makes of the separator; the separator itself keeps it
     const char* text;
     const char* selected;
+    TADOLockType lock;
+    TDataSetState state;  // a separator starts editing like any typed character
   };
   const QChar separator = DateSeparator;
   for (const Case& c : std::initializer_list<Case>{
-         {"kept", separator, "2026-03-14", "03"},
-         {"dropped", QChar(), "2026-03-14", ""},
-         {"changed", QChar(u'7'), "7026-03-14", ""},
+         {"kept", separator, "2026-03-14", "03", ltOptimistic, dsEdit},
+         {"dropped", QChar(), "2026-03-14", "", ltOptimistic, dsBrowse},
+         {"changed", QChar(u'7'), "7026-03-14", "", ltOptimistic, dsEdit},
+         {"kept where editing cannot start", separator, "2026-03-14", "", ltReadOnly, dsBrowse},
        }) {
     SCOPED_TRACE(c.name);
-    TPayTableForm f;
+    TPayTableForm f(c.lock);
     auto* edit = f.Place<TDBDateTimeEditX>("day");
     edit->SetFocus();
     edit->SetSelStart(0);
@@ -332,6 +335,7 @@ TEST(DBDateTimeEditX, OnKeyPressSeesATypedSeparatorBeforeItSelectsTheNextElement
     EXPECT_EQ(seen, QString(separator));
     EXPECT_EQ(edit->EditText(), c.text);
     EXPECT_EQ(edit->SelText(), c.selected);
+    EXPECT_EQ(f.Query.State(), c.state);
     EXPECT_EQ(f.Exceptions, QStringList());
   }
 }

@@ -324,6 +324,53 @@ TEST(DBEditX, BackspaceInAnEmptyEditOffersTheRecentValuesAndLoadsOneOnlyWhereEdi
   }
 }
 
+TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadCountAsTyping) {
+  struct Case {
+    const char* name;
+    const char* field;
+    bool readOnly;
+    std::function<void(TDBEditX*)> keys;
+  };
+  const auto backspace = [](TDBEditX* e) { dbedits::PressKey(e, Qt::Key_Backspace, QStringLiteral("\b")); };
+  for (const Case& c : std::initializer_list<Case>{
+         {"a letter in a read-only edit", "note", true, [](TDBEditX* e) { dbedits::Type(e, "x"); }},
+         {"Backspace and Return in a read-only edit", "note", true,
+          [&](TDBEditX* e) {
+            backspace(e);
+            dbedits::PressKey(e, Qt::Key_Down);
+            dbedits::PressKey(e, Qt::Key_Return, "\r");
+          }},
+         {"Backspace and Escape", "note", false,
+          [&](TDBEditX* e) {
+            backspace(e);
+            dbedits::PressKey(e, Qt::Key_Escape, QStringLiteral("\x1b"));
+          }},
+         {"a letter beyond the length limit", "name", false,
+          [](TDBEditX* e) {
+            e->SetMaxLength(2);
+            e->SetSelStart(2);
+            dbedits::Type(e, "z");
+          }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    const bool onNote = std::string(c.field) == "note";
+    if (onNote) f.Query.Next();  // an empty note; the first record's is "a"
+    auto* edit = f.Place<TDBEditX>(c.field);
+    edit->SetReadOnly(c.readOnly);
+    edit->MRUList()->SetActive(true);
+    for (const char* value : {"abc", "a", "Lisa"}) edit->MRUList()->Items()->Add(value);
+    edit->SetFocus();
+    c.keys(edit);
+    ASSERT_FALSE(edit->RecentListOpen());
+    f.Query.Cancel();
+    if (onNote) f.Query.Prior();
+    else f.Query.Next();
+    EXPECT_EQ(edit->Text(), onNote ? "a" : "Li");
+    EXPECT_FALSE(edit->RecentListOpen()) << "a reload is not typing";
+  }
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());
