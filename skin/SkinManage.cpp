@@ -163,6 +163,9 @@ void TSkinManage::RunCommand(Integer Command, TSkinData* Target) {
       case cmSkinForms:
         FEnabled = true;
         FCommand1Pass = true;
+        DropDeadForms();
+        // The form skinned before a new skin was built takes its frame and colours too.
+        if (Target->ReApplyPending()) ReApplyForms(Target);
         for (Integer i = formCount; i-- > 0;)
           if (Screen->Forms(i) == Target->Owner()) {
             SkinForm(Screen->Forms(i));

@@ -884,6 +884,21 @@ TEST(SkinData, ANewModelGivesTheFormsSkinnedWithItCaptionButtonsOfItsOwn) {
     FrameMouse(&form, WM_NCMOUSEMOVE, Centre(close->Rect));
     EXPECT_EQ(skinned->HotObject(), close);
     Grab(form.Handle());
+
+    // Switched off and on, as the program does after a new skin, the form takes the new
+    // skin's frame as well; the kinds that Active does not drive are told to re-apply.
+    if (c.kind == sfDialog || c.kind == sfDLL) {
+      data->ReApply();
+    } else {
+      data->SetActive(false);
+      data->SetActive(true);
+    }
+    session.Manager()->TimerTick();
+    QApplication::processEvents();
+    TSkinForm* now = session.Manager()->SkinnedFormOf(&form);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->TopBorder(), m.Top->Image.Height() / std::max<Integer>(1, m.Top->FrameCount));
+    EXPECT_FALSE(data->ReApplyPending());
     EXPECT_EQ(session.Exceptions, QStringList());
   }
 }
