@@ -245,11 +245,11 @@ void TCustomDBGridX::PlaceDetailPanel() {
   FDetailPanelRow = -1;
   if (wanted && inView) {
     const Integer dataHeight = DataRowHeight(DataRowOfGridRow(row));
-    const TRect cell = CellRect(column, row);
+    const TRect cell = CellRect(column, row), painted = PaintedCellRect(column, row);
     // The panel stands under the record's band as painted, which pixel scrolling moves up past
-    // the row's shown top; its height is measured from the shown top, so that the row it
-    // stretches does not grow as it scrolls.
-    const Integer top = PaintedCellRect(column, row).Top + dataHeight, shownTop = cell.Top + dataHeight;
+    // the row's shown top and sideways past the data area's start; its height is measured from
+    // the shown top, so that the row it stretches does not grow as it scrolls.
+    const Integer top = painted.Top + dataHeight, shownTop = cell.Top + dataHeight;
     // X and the data area's end are measured from the side the columns start at: the right
     // one in a right-to-left grid.
     const bool mirrored = UseRightToLeftAlignment();
@@ -257,7 +257,7 @@ void TCustomDBGridX::PlaceDetailPanel() {
     // The panel starts where the first column's text does, past the tree indent and the
     // button; the row panel moves its first column past the group indent itself.
     const Integer indent = FirstColumnIndent(DataRowOfGridRow(row)) + (FRowPanel->Active() ? FGroupIndentWidth : 0);
-    const Integer x = mirrored ? clientWidth - cell.Right + indent : cell.Left + indent;
+    const Integer x = mirrored ? clientWidth - painted.Right + indent : painted.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {
       const TRect last = CellRect(FullColCount() - 1, row);

@@ -317,6 +317,40 @@ TEST(RowDetailModes, ThePanelAndTheEditorFollowThePaintedRecordAsTheWheelScrolls
     }
 }
 
+// Scrolled sideways by pixels (the row panel, or one column wider than the grid), the row's
+// first column and its expand button move and the panel goes with them, in either direction.
+TEST(RowDetailModes, ThePanelFollowsItsRowScrolledSidewaysByPixels) {
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Plain})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what =
+          std::string(RowModeName(mode)) + (bidi == bdRightToLeft ? ", right to left" : ", left to right");
+      TRowModeGrid g(mode);
+      g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+      if (mode == TRowModeCase::Plain) {
+        g.Grid->Columns()->Items(0)->SetVisible(false);
+        g.Grid->Columns()->Items(2)->SetVisible(false);
+        g.NameColumn()->SetWidth(1000);
+      } else {
+        g.Grid->Columns()->Items(2)->SetWidth(400);
+      }
+      g.Grid->SetBiDiMode(bidi);
+      g.Grid->RowDetailPanel()->SetActive(true);
+      g.Grid->RowDetailPanel()->SetWidth(100);
+      QApplication::processEvents();
+      g.GoTo(6);
+      g.Grid->RowDetailPanel()->SetShown(true);
+      QApplication::processEvents();
+      TWinControl* panel = g.Grid->RowDetailPanelControl();
+      ASSERT_TRUE(panel->Visible()) << what;
+      const Integer left = panel->Left();
+      g.Grid->ScrollByPixels(40 - g.Grid->LeftColOffset(), 0);
+      QApplication::processEvents();
+      ASSERT_EQ(g.Grid->LeftColOffset(), 40) << what;
+      ASSERT_TRUE(panel->Visible()) << what;
+      EXPECT_EQ(panel->Left(), bidi == bdRightToLeft ? left + 40 : left - 40) << what;
+    }
+}
+
 // A panel column takes the pixels from its painted start to its grid line, in either direction
 // and beside group bands too: one pixel past either end is its neighbour's.
 TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
