@@ -2,6 +2,7 @@
 // form for them, and their characters reach the text.
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
+#include "platform/ui/Clipbrd.h"
 
 using dbedits::TPayTableForm;
 
@@ -29,6 +30,17 @@ const TTypedKey TabKey{"Tab", Qt::Key_Tab, QStringLiteral("\t")};
 const TTypedKey LineFeedKey{"line feed", Qt::Key_Return, QStringLiteral("\n"), Qt::ControlModifier};
 
 void Press(TWinControl* Control, const TTypedKey& Key) { dbedits::PressKey(Control, Key.key, Key.text, Key.modifiers); }
+
+// An edit of its own on F's form, taking Return and Tab.
+TKeyTakingEdit* NewTakingEdit(TPayTableForm& F, bool Wrap) {
+  auto* edit = new TKeyTakingEdit(F.Form);
+  edit->SetParent(F.Form);
+  edit->SetAutoSize(false);
+  edit->SetHeight(60);
+  edit->SetWordWrap(Wrap);
+  edit->TakeKeys(true, true);
+  return edit;
+}
 
 }  // namespace
 
@@ -137,20 +149,57 @@ TEST(DBEditXTakenKeys, TakenKeysKeepTheLengthLimit) {
     }
 }
 
-// A masked edit's mask places every character: a taken Tab or Return types nothing into it.
+// A masked edit's mask places every character: a taken Tab or Return types nothing into it,
+// in the one-line window as in the wrapping one.
 TEST(DBEditXTakenKeys, AMaskedEditTypesNoTakenKey) {
   TPayTableForm f;
-  for (const TTypedKey* typed : {&ReturnKey, &TabKey}) {
-    SCOPED_TRACE(typed->name);
-    auto* edit = new TKeyTakingEdit(f.Form);
-    edit->SetParent(f.Form);
-    edit->SetEditMask(QStringLiteral("000;1;_"));
-    edit->TakeKeys(true, true);
-    edit->SetFocus();
-    dbedits::Type(edit, "1");
-    Press(edit, *typed);
-    dbedits::Type(edit, "2");
-    EXPECT_EQ(edit->EditText(), QStringLiteral("12_"));
-    delete edit;
-  }
+  for (const bool wrap : {true, false})
+    for (const TTypedKey* typed : {&ReturnKey, &TabKey}) {
+      SCOPED_TRACE(testing::Message() << typed->name << (wrap ? ", wrapping" : ", one line"));
+      auto* edit = NewTakingEdit(f, wrap);
+      edit->SetEditMask(QStringLiteral("000;1;_"));
+      edit->SetFocus();
+      dbedits::Type(edit, "1");
+      Press(edit, *typed);
+      dbedits::Type(edit, "2");
+      EXPECT_EQ(edit->EditText(), QStringLiteral("12_"));
+      delete edit;
+    }
+}
+
+// The text holds each pasted line break as two characters, and the limit counts it so. The
+// window's own paste takes what fits, never half a line break or half a character; a paste
+// from the program goes in whole or not at all. An "x" typed after the paste shows where the
+// caret went.
+TEST(DBEditXTakenKeys, PastedLineBreaksKeepTheLengthLimit) {
+  struct Case {
+    const char* before;
+    QString pasted;
+    const char* byWindow;
+    const char* byProgram;
+  };
+  const Case cases[] = {
+      {"", QStringLiteral("a\r\nbcd"), "a\r\nb", "x"},
+      {"", QStringLiteral("a\nbc"), "a\r\nb", "x"},
+      {"ab", QStringLiteral("c\r\nd"), "abcx", "abx"},
+      {"", QStringLiteral("\nb"), "\r\nbx", "\r\nbx"},
+      {"", QStringLiteral("abc\U0001F600"), "abcx", "x"},
+  };
+  TPayTableForm f;
+  for (const bool byWindow : {true, false})
+    for (const Case& c : cases) {
+      const QString shown = QString(c.pasted).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+      SCOPED_TRACE(testing::Message() << "pasting " << shown.toStdString() << " after \"" << c.before << "\""
+                                      << (byWindow ? " with Ctrl+V" : " from the program"));
+      auto* edit = NewTakingEdit(f, true);
+      edit->SetMaxLength(4);
+      edit->SetFocus();
+      dbedits::Type(edit, c.before);
+      Clipboard()->SetAsText(c.pasted);
+      if (byWindow) dbedits::PressKey(edit, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+      else edit->PasteFromClipboard();
+      dbedits::Type(edit, "x");
+      EXPECT_EQ(edit->Text(), QString::fromUtf8(byWindow ? c.byWindow : c.byProgram));
+      delete edit;
+    }
 }

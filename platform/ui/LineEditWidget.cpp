@@ -23,7 +23,7 @@ QString TypedLineKey(QLineEdit* Widget, const QKeyEvent* Event) {
   if (enter && Widget->echoMode() != QLineEdit::Normal) return QString();
   TWinControl* control = WrappingControl<TWinControl>(Widget);
   if (!control) return QString();
-  if (const auto* masked = dynamic_cast<const TCustomMaskEdit*>(control); masked && masked->IsMasked()) return QString();
+  if (MaskedEditDropsTabOrBreak(Widget, Event)) return QString();
   const LRESULT code = control->Perform(WM_GETDLGCODE, tab ? VK_TAB : VK_RETURN, 0);
   if (tab) return code & DLGC_WANTTAB ? QStringLiteral("\t") : QString();
   return code & DLGC_WANTALLKEYS ? QStringLiteral("\r\n") : QString();

@@ -1,8 +1,10 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/WrappedWidget.h"
 #include <QApplication>
-#include <algorithm>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 
@@ -173,4 +175,11 @@ void TCustomMaskEdit::Dispatch(TMessage& Message) {
       return;
     default: TCustomEdit::Dispatch(Message);
   }
+}
+
+bool MaskedEditDropsTabOrBreak(const QWidget* Window, const QKeyEvent* Event) {
+  const QString text = Event->text();
+  const bool tabOrBreak = text == QStringLiteral("\t") || text == QStringLiteral("\r") || text == QStringLiteral("\n");
+  const auto* edit = tabOrBreak ? WrappingControl<TCustomMaskEdit>(Window) : nullptr;
+  return edit && edit->IsMasked();
 }

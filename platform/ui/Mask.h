@@ -6,6 +6,9 @@
 #include "platform/ui/MaskEngine.h"
 #include "platform/ui/StdCtrls.h"
 
+class QKeyEvent;
+class QWidget;
+
 MOLI_DECLARE_EXCEPTION(EDBEditError, Exception)
 
 class TCustomMaskEdit : public TCustomEdit {
@@ -69,3 +72,7 @@ public:
   using TCustomMaskEdit::TCustomMaskEdit;
   String ClassName() const override { return QStringLiteral("TMaskEdit"); }
 };
+
+// Whether Event types a Tab or a line break that Window, the window of a masked edit, must
+// not type itself: the mask places every character.
+bool MaskedEditDropsTabOrBreak(const QWidget* Window, const QKeyEvent* Event);

@@ -239,13 +239,15 @@ void TCustomEdit::SetSelLength(Integer Value) {
 String TCustomEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
 
 void TCustomEdit::SetSelText(const String& Value) {
+  // A text editor keeps every line break as CR LF: the limit and the caret count them so.
+  const String value = TextEdit() ? WithEditLineBreaks(Value) : Value;
   const Integer start = SelStart();
   String text = Text();
-  text.replace(start, SelLength(), Value);
+  text.replace(start, SelLength(), value);
   if (FMaxLength > 0 && text.size() > FMaxLength) return;
   FModified = true;
   SetText(text);
-  SetSelStart(start + Integer(Value.size()));
+  SetSelStart(start + Integer(value.size()));
 }
 
 void TCustomEdit::SelectAll() {

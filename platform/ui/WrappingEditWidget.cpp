@@ -1,4 +1,6 @@
 #include "platform/ui/WrappingEditWidget.h"
+#include "platform/ui/EditLineBreaks.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/WidgetEditGate.h"
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -83,16 +85,49 @@ void TWrappingEditWidget::PaintPanel() {
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 }
 
+namespace {
+// A piece of text that goes in whole or not at all: a character, a surrogate pair, a line
+// break (a CR LF pair is one). Width: its characters in the window's text; Length: in the
+// edit's text, which holds every line break as CR LF.
+struct TTextUnit {
+  int Width;
+  int Length;
+};
+
+TTextUnit UnitAt(const QString& Text, int Pos) {
+  const QChar ch = Text[Pos];
+  const bool hasNext = Pos + 1 < Text.size();
+  const bool pair = hasNext && ((ch == u'\r' && Text[Pos + 1] == u'\n') || (ch.isHighSurrogate() && Text[Pos + 1].isLowSurrogate()));
+  const int width = pair ? 2 : 1;
+  return {width, IsEditorLineBreak(ch) ? 2 : width};
+}
+
+int EditTextLength(const QString& Text) {
+  int length = 0;
+  for (int pos = 0; pos < Text.size();) {
+    const TTextUnit unit = UnitAt(Text, pos);
+    length += unit.Length;
+    pos += unit.Width;
+  }
+  return length;
+}
+}  // namespace
+
 QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
   if (FMaxLength <= 0) return Inserted;
-  // The window's text holds each line break as two characters, the document as one.
-  const QString selected = textCursor().selectedText();
-  const int selectedLength = selected.length() + selected.count(QChar::ParagraphSeparator);
-  const int kept = document()->characterCount() - 1 + document()->blockCount() - 1 - selectedLength;
-  return Inserted.left(std::max(0, FMaxLength - kept));
+  int room = FMaxLength - (EditTextLength(toPlainText()) - EditTextLength(textCursor().selectedText()));
+  int end = 0;
+  while (end < Inserted.size()) {
+    const TTextUnit unit = UnitAt(Inserted, end);
+    if (unit.Length > room) break;
+    room -= unit.Length;
+    end += unit.Width;
+  }
+  return Inserted.left(end);
 }
 
 void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
+  if (MaskedEditDropsTabOrBreak(this, Event)) return;
   // A typed character, tab or line break (two characters of the text) goes in whole or not at all.
   const QString text = Event->text() == QStringLiteral("\r") ? QStringLiteral("\r\n") : Event->text();
   const bool typing = !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' || text[0] == u'\r');

@@ -33,7 +33,8 @@ private:
   int FrameWidth() const;
   void PlaceTextArea();
   void PaintPanel();
-  // Inserted cut to what the limit still leaves room for.
+  // Inserted cut to what the limit still leaves room for, each line break counting as the two
+  // characters the edit's text holds it as; the cut splits no line break and no character.
   QString Fitted(const QString& Inserted) const;
   QMargins FTextMargins;
   bool FFrame = true;
