@@ -102,14 +102,18 @@ void TCustomDBGridX::UpdateData() {
       const Integer i = column->PickList()->IndexOf(text);
       if (i >= 0 && i < column->KeyList()->Count()) {
         FEditKeyValue = Variant(column->KeyList()->Strings(i));
-      } else {
+      } else if (text.isEmpty()) {
+        FEditKeyValue = Variant::Null();
+      } else if (column->OnNotInList) {
         // A text no key stands for gives no key, unless the handler makes it known.
         bool accept = false;
-        if (!text.isEmpty() && column->OnNotInList) column->OnNotInList(column, text, accept);
+        column->OnNotInList(column, text, accept);
         const Integer again = accept ? column->PickList()->IndexOf(text) : -1;
         FEditKeyValue = again >= 0 && again < column->KeyList()->Count() ? Variant(column->KeyList()->Strings(again))
                                                                           : Variant::Null();
       }
+      // Without a handler such a text keeps the key the editor holds: the record's own, or the
+      // one last chosen from its list.
       column->ApplyValue(text, FEditKeyValue, false);
       return;
     }

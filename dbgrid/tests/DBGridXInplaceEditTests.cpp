@@ -111,7 +111,7 @@ TEST(DBGridInplaceEdit, CommittingKeyListTextsWritesOnlyKeysTheTextStandsFor) {
   for (const Case& c : std::initializer_list<Case>{
            {"No", false, false, "n"},        // found: its key
            {"", false, false, nullptr},      // empty: Null
-           {"Maybe", false, false, nullptr}, // unknown without a handler: Null
+           {"Maybe", false, false, "Y"},     // unknown without a handler: the key held
            {"Maybe", true, false, nullptr},  // refused by the handler: Null
            {"Maybe", true, true, "m"},       // the handler added it
        }) {
@@ -131,7 +131,8 @@ TEST(DBGridInplaceEdit, CommittingKeyListTextsWritesOnlyKeysTheTextStandsFor) {
     f.Grid->SetSelectedIndex(TEditGridForm::colFlag);
     f.Query.Edit();
     f.Grid->SetEditorText(QString::fromUtf8(c.text));
-    f.Grid->SetEditKeyValue(Variant::Null());
+    // The key the editor took from the record when it opened.
+    f.Grid->SetEditKeyValue(Variant(QStringLiteral("Y")));
     f.Grid->UpdateData();
     if (c.stored) {
       EXPECT_EQ(f.Field("flag")->AsString(), QString::fromUtf8(c.stored)) << c.text;
