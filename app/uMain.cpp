@@ -745,8 +745,9 @@ void TfrmMainGZT::FormActivate(TObject*) {
   if (!QFile::exists(Marker)) {
     ShowAppMessage(QStringLiteral("您是首次运行本软件，点击确认按钮然后查看软件使用动画说明！"));
     OpenUrlInBrowser(ResolvePath(Settings().GAppPath, QStringLiteral("Help/Tessaly.htm")));
-    QFile File(Marker);
-    if (File.open(QIODevice::WriteOnly)) File.write("1\n");
+    // The month grid's layout marks the first run as done; a marker that cannot be written is
+    // reported, or every start would be a first one.
+    DBGridEh1->Columns()->SaveToFile(Marker);
     // The backup folder is checked from the next start on.
     return;
   }

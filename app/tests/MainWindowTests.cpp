@@ -122,7 +122,14 @@ TEST_F(MainWindowTest, AFirstStartShowsTheTutorialOnceAndLaterStartsCheckTheBack
   EXPECT_EQ(Messages.Messages(), QStringList{U("您是首次运行本软件，点击确认按钮然后查看软件使用动画说明！")});
   ASSERT_EQ(Browser.Urls.size(), 1);
   EXPECT_TRUE(Browser.Urls[0].toLocalFile().endsWith(QStringLiteral("/Help/Tessaly.htm")));
-  EXPECT_TRUE(QFile::exists(Module.Folder().File(QStringLiteral("NotFirst.txt"))));
+  // The marker holds the month grid's column layout.
+  QFile Marker(Module.Folder().File(QStringLiteral("NotFirst.txt")));
+  ASSERT_TRUE(Marker.open(QIODevice::ReadOnly));
+  const String Layout = Module.Folder().File(QStringLiteral("layout"));
+  Window->DBGridEh1->Columns()->SaveToFile(Layout);
+  QFile Expected(Layout);
+  ASSERT_TRUE(Expected.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Marker.readAll(), Expected.readAll());
   EXPECT_FALSE(Window->Timer1->Enabled());  // the backup folder is checked from the next start on
   Window->FormActivate(Window.get());  // only the first activation counts
   EXPECT_EQ(Messages.Messages().size(), 1);
