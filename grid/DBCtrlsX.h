@@ -317,6 +317,8 @@ protected:
   void SetFromCode(const std::function<void()>& Load);
   // Sets the window's text without going through the field.
   void SetTextDirect(const String& Value);
+  // The edit text set as a value chosen, not typed: the recent values do not follow it.
+  void SetEditTextDirect(const String& Value);
   // A bound edit puts its data set into edit mode before it takes a value from code.
   void EditBeforeSet();
   bool IsFocusedState() const { return FFocused; }

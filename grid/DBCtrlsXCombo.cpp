@@ -82,7 +82,7 @@ void TCustomDBComboBoxX::SelectItem(Integer Index) {
   if (FKeyMode) FKeyValue = Variant(FKeyItems->Strings(Index));
   RefreshImageIndex();
   if (FListVisible) FList->SetItemIndex(Index);
-  SetEditText(FItems->Strings(Index));
+  SetEditTextDirect(FItems->Strings(Index));
 }
 
 void TCustomDBComboBoxX::SelectedItemIndex(Integer Index) {
@@ -154,7 +154,7 @@ void TCustomDBComboBoxX::LoadValue(const Variant& V) {
   }
   RefreshImageIndex();
   if (FListVisible) FList->SetItemIndex(FItemIndex);
-  SetEditText(text);
+  SetEditTextDirect(text);
 }
 
 void TCustomDBComboBoxX::FieldValueChanged() {
@@ -294,6 +294,12 @@ void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TCustomDBEditX::KeyDown(Key, Shift);
+  if (FKeyMode && Key == VK_INSERT && Shift == TShiftState{ssShift}) {
+    // As Ctrl+V: the read-only key-mode window pastes nothing; the box searches the clipboard.
+    Perform(WM_PASTE);
+    Key = 0;
+    return;
+  }
   // A wrapping box keeps Up and Down for its lines unless its whole text is selected.
   const bool wholeText = SelStart() == 0 && SelLength() == Integer(EditText().size());
   if ((Key == VK_UP || Key == VK_DOWN) && !ReadOnly() && (!WordWrap() || wholeText)) {
@@ -323,6 +329,15 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
     Key = QChar();
     return;
   }
+  if (FKeyMode && Key.unicode() == 22) {
+    // The key-mode window is read-only and pastes nothing itself: Ctrl+V is the box's paste,
+    // which searches the items for the clipboard's text.
+    ShowKeyPressToHolder(Key);
+    if (!Key.isNull() && OnKeyPress) OnKeyPress(this, Key);
+    if (Key.unicode() == 22) Perform(WM_PASTE);
+    Key = QChar();
+    return;
+  }
   FPendingKey = QChar();
   const QChar typed = Key;
   const Integer oldCaret = SelStart(), oldLength = SelLength();
@@ -342,9 +357,6 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
     }
   }
 }
-
-
-
 
 bool TCustomDBComboBoxX::IsKeyModeTextMouse(const TMessage& Message) const {
   if (!FKeyMode || Message.Msg < WM_LBUTTONDOWN || Message.Msg > WM_MBUTTONDBLCLK) return false;

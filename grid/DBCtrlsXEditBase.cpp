@@ -182,6 +182,11 @@ void TCustomDBEditX::SetTextDirect(const String& Value) {
   TCustomMaskEdit::SetText(Value);
 }
 
+void TCustomDBEditX::SetEditTextDirect(const String& Value) {
+  TFlagScopeX direct(FDirectText);
+  SetEditText(Value);
+}
+
 void TCustomDBEditX::LoadText(const String& Text) { SetTextDirect(Text); }
 
 void TCustomDBEditX::LoadValue(const Variant& V) {
@@ -309,6 +314,8 @@ void TCustomDBEditX::SetText(const String& Value) {
 }
 
 void TCustomDBEditX::WriteValue(const Variant& V) {
+  // A value set from code is not typing, whatever key came before it and changed nothing.
+  FUserEditPending = false;
   SetFromCode([&] { LoadValue(V); });
 }
 

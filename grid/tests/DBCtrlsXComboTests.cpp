@@ -1,6 +1,8 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
+#include "grid/MRUListX.h"
 #include "grid/PopupListboxX.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
@@ -109,6 +111,30 @@ TEST(DBComboBoxX, KeyModeShowsTheItemOfTheFieldsKeyAndStoresTheKey) {
   f.Query.Next();
   EXPECT_EQ(combo->EditText(), "") << "a key without an item shows nothing";
   EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST(DBComboBoxX, EveryPasteInKeyModeSearchesTheItemsForTheClipboardsText) {
+  struct Case {
+    const char* name;
+    std::function<void(TDBComboBoxX*)> paste;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"Ctrl+V", [](TDBComboBoxX* b) { dbedits::PressKey(b, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); }},
+         {"Shift+Insert", [](TDBComboBoxX* b) { dbedits::PressKey(b, Qt::Key_Insert, QString(), Qt::ShiftModifier); }},
+         {"from code", [](TDBComboBoxX* b) { b->PasteFromClipboard(); }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    auto* combo = f.Place<TDBComboBoxX>("flag");
+    for (const char* item : {"Yes", "No"}) combo->Items()->Add(item);
+    for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+    combo->SetFocus();
+    combo->SelectAll();
+    Clipboard()->SetAsText(QStringLiteral("No"));
+    c.paste(combo);
+    EXPECT_EQ(combo->EditText(), "No");
+    EXPECT_EQ(combo->Value().AsString(), "N");
+  }
 }
 
 TEST(DBComboBoxX, KeyModeOffersOnlyItemsThatHaveAKey) {
@@ -225,6 +251,38 @@ TEST(DBComboBoxX, TheListDropsDownWithTheItemSelectedAndReturnTakesItsChoice) {
   dbedits::PressKey(combo, Qt::Key_Down, QString(), Qt::AltModifier);
   combo->SelectedItemIndex(-1);
   EXPECT_EQ(combo->DropDownList()->ItemIndex(), -1) << "the open list follows the item chosen from code";
+}
+
+TEST(DBComboBoxX, AnItemChosenWithoutTypingLeavesTheRecentValuesClosed) {
+  struct Case {
+    const char* name;
+    bool keyMode;
+    std::function<void(TDBComboBoxX*)> choose;
+    const char* text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"by code", false, [](TDBComboBoxX* b) { b->SelectedItemIndex(0); }, "abc"},
+         {"a key given by code", true, [](TDBComboBoxX* b) { b->SetValue(Variant(QStringLiteral("L"))); }, "Lisa"},
+         {"from the open list",
+          false,
+          [](TDBComboBoxX* b) {
+            dbedits::PressKey(b, Qt::Key_Down, QString(), Qt::AltModifier);
+            ASSERT_TRUE(b->DroppedDown());
+            dbedits::PressKey(b, Qt::Key_Down);
+            dbedits::PressKey(b, Qt::Key_Return, QStringLiteral("\r"));
+          },
+          "abc"},
+         {"stepped with Down", false, [](TDBComboBoxX* b) { dbedits::PressKey(b, Qt::Key_Down); }, "abc"},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    TDBComboBoxX* combo = UnboundCombo(f, {"abc", "Lisa"}, c.keyMode ? QStringList{"A", "L"} : QStringList{});
+    combo->MRUList()->SetActive(true);
+    for (const char* value : {"abc", "a", "Lisa"}) combo->MRUList()->Items()->Add(value);
+    c.choose(combo);
+    EXPECT_EQ(combo->Text(), c.text);
+    EXPECT_FALSE(combo->RecentListOpen());
+  }
 }
 
 TEST(DBComboBoxX, TheListShowsItsSizeGripOnlyWhenTheBoxIsSizable) {

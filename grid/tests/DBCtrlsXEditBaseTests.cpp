@@ -324,12 +324,13 @@ TEST(DBEditX, BackspaceInAnEmptyEditOffersTheRecentValuesAndLoadsOneOnlyWhereEdi
   }
 }
 
-TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadCountAsTyping) {
+TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadOrValueCountAsTyping) {
   struct Case {
     const char* name;
     const char* field;
     bool readOnly;
     std::function<void(TDBEditX*)> keys;
+    bool valueFromCode = false;  // else the record moves
   };
   const auto backspace = [](TDBEditX* e) { dbedits::PressKey(e, Qt::Key_Backspace, QStringLiteral("\b")); };
   for (const Case& c : std::initializer_list<Case>{
@@ -351,6 +352,13 @@ TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadCountAsTyping) {
             e->SetSelStart(2);
             dbedits::Type(e, "z");
           }},
+         {"a letter beyond the length limit, then a value from code", "name", false,
+          [](TDBEditX* e) {
+            e->SetMaxLength(2);
+            e->SetSelStart(2);
+            dbedits::Type(e, "z");
+          },
+          true},
        }) {
     SCOPED_TRACE(c.name);
     TPayTableForm f;
@@ -363,11 +371,15 @@ TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadCountAsTyping) {
     edit->SetFocus();
     c.keys(edit);
     ASSERT_FALSE(edit->RecentListOpen());
-    f.Query.Cancel();
-    if (onNote) f.Query.Prior();
-    else f.Query.Next();
+    if (c.valueFromCode) {
+      edit->SetValue(Variant(QStringLiteral("Li")));
+    } else {
+      f.Query.Cancel();
+      if (onNote) f.Query.Prior();
+      else f.Query.Next();
+    }
     EXPECT_EQ(edit->Text(), onNote ? "a" : "Li");
-    EXPECT_FALSE(edit->RecentListOpen()) << "a reload is not typing";
+    EXPECT_FALSE(edit->RecentListOpen()) << "a reload or a value from code is not typing";
   }
 }
 
