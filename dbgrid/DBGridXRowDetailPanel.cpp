@@ -230,16 +230,15 @@ void TCustomDBGridX::PlaceDetailPanel() {
   // its row taller than the rows' area, and a row that never fits there is never shown with its
   // panel.
   const Integer rowsBottom = std::min(di.Vert.ContraStart, di.Vert.CellAreaEnd);
-  // A panel that ends just where the data rows do leaves only its row's line past them; that
-  // row is as good as wholly in view, or the panel would hide itself once placed.
-  const auto fitsButItsLine = [&] {
-    if (row != di.Vert.LastFullCell + 1) return false;
+  // A row carrying the panel is in view while its record's own band shows whole; the panel is
+  // cut at the bottom. Measured stretched by the panel, the row would lose it on one scroll
+  // step and, shrunk back, leave it lost though the row fits.
+  const auto bandFits = [&] {
     const TRect cell = CellRect(column, row);
-    const Integer wantedHeight = std::max<Integer>(FRowDetailPanel->Height(), 0);
-    return cell.Bottom > cell.Top && cell.Top + DataRowHeight(DataRowOfGridRow(row)) + wantedHeight <= rowsBottom;
+    return cell.Bottom > cell.Top && cell.Top + DataRowHeight(DataRowOfGridRow(row)) <= rowsBottom;
   };
   const bool inView = row >= TopRow() && row >= HeaderRowCount() && row < RowCount() &&
-                      (row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) || (wanted && fitsButItsLine()));
+                      (row < TopRow() + std::max<Integer>(1, FullyVisibleRowCount()) || (wanted && bandFits()));
   if (FDetailPanelRow >= 0 && FDetailPanelRow < RowCount() && FDetailPanelRow != row)
     SetDataRowHeight(DataRowOfGridRow(FDetailPanelRow));
   FDetailPanelRow = -1;
@@ -376,17 +375,32 @@ void TCustomDBGridX::SkipAtColumnStart(TRect& R, Integer Width) const {
 }
 
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
+  const bool mirrored = UseRightToLeftAlignment();
+  // The editor stays inside the row's cell as shown: a cell scrolled sideways by pixels starts
+  // under the indicator, which the editor must leave visible.
+  const auto keepInside = [&](const TRect& Shown) {
+    R.Left = std::max(R.Left, Shown.Left);
+    R.Right = std::max(R.Left, std::min(R.Right, Shown.Right));
+  };
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
     const bool firstVisible = IsFirstVisibleColumn(FRowPanelColumn);
     if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
+    keepInside(CellRect(ACol, ARow));
     return;
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
-  // The indent and the expand button stand in the first visible column, hidden columns before it or not.
+  // The indent and the expand button stand in the first visible column, hidden columns before it
+  // or not, where the cell is painted: scrolled sideways by pixels, they move with it.
   const bool firstVisible = FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index());
-  if (FDataGrouping->IsGroupingWorking() && firstVisible) SkipAtColumnStart(R, FGroupIndentWidth);
-  if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
+  const bool grouped = FDataGrouping->IsGroupingWorking() && firstVisible;
+  if (grouped || (FRowDetailPanel->Active() && firstVisible)) {
+    TRect content = PaintedCellRect(ACol, ARow);
+    if (grouped) SkipAtColumnStart(content, FGroupIndentWidth);
+    if (FRowDetailPanel->Active() && content.Width() > DetailButtonWidth) SkipAtColumnStart(content, DetailButtonWidth);
+    if (mirrored) R.Right = std::max(R.Left, std::min(R.Right, content.Right));
+    else R.Left = std::min(R.Right, std::max(R.Left, content.Left));
+  }
   // The record's band ends where it is painted, however far its row is scrolled out.
   const Integer bandBottom = PaintedCellRect(ACol, ARow).Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow));
   R.Bottom = std::max(R.Top, std::min(R.Bottom, bandBottom));

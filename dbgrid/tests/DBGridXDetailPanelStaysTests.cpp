@@ -120,3 +120,36 @@ TEST(DetailPanelStays, SortingTheGroupsShowsTheOpenRowWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scrolling that moves the open row down the window while it stays current: the panel stays
+// shown, cut at the bottom, while the record's own band shows whole.
+TEST(DetailPanelStays, ThePanelStaysShownAsScrollingMovesItsRowDownTheWindow) {
+  const std::vector<TGridAction> scrolls{
+      {"the wheel", [](TRowModeGrid& G) { G.Wheel(TRowModeGrid::Middle(G.Grid->CellRect(0, G.Grid->TopRow())), 120); }},
+      {"the top row", [](TRowModeGrid& G) { G.Grid->SetTopRow(std::max(G.Grid->HeaderRowCount(), G.Grid->TopRow() - 1)); }},
+  };
+  for (TRowModeCase mode : {TRowModeCase::MemTableRows, TRowModeCase::TreeView, TRowModeCase::Grouped})
+    for (const TGridAction& scroll : scrolls) {
+      const std::string what = std::string(RowModeName(mode)) + ", " + scroll.Name;
+      TRowModeGrid g(mode);
+      g.Grid->VertScrollBar()->SetSmoothStep(true);
+      g.Grid->RowDetailPanel()->SetActive(true);
+      QApplication::processEvents();
+      g.GoTo(6);
+      g.Grid->RowDetailPanel()->SetShown(true);
+      QApplication::processEvents();
+      for (int step = 1; step <= 6; ++step) {
+        scroll.Do(g);
+        QApplication::processEvents();
+        ASSERT_EQ(g.CurrentId(), 6) << what;
+        ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;
+        const TRect band = g.Grid->CellRect(g.Grid->Col(), g.Grid->Row());
+        if (band.Bottom <= band.Top) break;  // the row has left the window
+        EXPECT_TRUE(g.Grid->RowDetailPanelControl()->Visible()) << what << ", step " << step;
+      }
+    }
+}
+
+}  // namespace

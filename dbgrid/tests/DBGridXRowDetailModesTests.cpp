@@ -317,37 +317,75 @@ TEST(RowDetailModes, ThePanelAndTheEditorFollowThePaintedRecordAsTheWheelScrolls
     }
 }
 
-// Scrolled sideways by pixels (the row panel, or one column wider than the grid), the row's
-// first column and its expand button move and the panel goes with them, in either direction.
+// A grid whose record rows scroll sideways by pixels: the row panel with a wide column, or one
+// visible column wider than the grid; the detail panel is on, 100 pixels wide.
+void ScrollsSidewaysByPixels(TRowModeGrid& G, TBiDiMode Bidi) {
+  G.Grid->SetOptions(G.Grid->Options() + TDBGridOptions{dgEditing});
+  G.Grid->SetOptionsX(G.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
+  if (G.Mode == TRowModeCase::RowPanel) {
+    G.Grid->Columns()->Items(2)->SetWidth(400);
+  } else {
+    G.Grid->Columns()->Items(0)->SetVisible(false);
+    G.Grid->Columns()->Items(2)->SetVisible(false);
+    G.NameColumn()->SetWidth(1000);
+  }
+  G.Grid->SetBiDiMode(Bidi);
+  G.Grid->RowDetailPanel()->SetActive(true);
+  G.Grid->RowDetailPanel()->SetWidth(100);
+  QApplication::processEvents();
+}
+
+std::string SidewaysCaseName(TRowModeCase Mode, TBiDiMode Bidi) {
+  return std::string(RowModeName(Mode)) + (Bidi == bdRightToLeft ? ", right to left" : ", left to right");
+}
+
+// Scrolled sideways by pixels, the row's first column and its expand button move and the panel
+// goes with them, in either direction.
 TEST(RowDetailModes, ThePanelFollowsItsRowScrolledSidewaysByPixels) {
   for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Plain})
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-      const std::string what =
-          std::string(RowModeName(mode)) + (bidi == bdRightToLeft ? ", right to left" : ", left to right");
+      const std::string what = SidewaysCaseName(mode, bidi);
       TRowModeGrid g(mode);
-      g.Grid->SetOptionsX(g.Grid->OptionsX() - TDBGridXOptions{dghColumnResize});
-      if (mode == TRowModeCase::Plain) {
-        g.Grid->Columns()->Items(0)->SetVisible(false);
-        g.Grid->Columns()->Items(2)->SetVisible(false);
-        g.NameColumn()->SetWidth(1000);
-      } else {
-        g.Grid->Columns()->Items(2)->SetWidth(400);
-      }
-      g.Grid->SetBiDiMode(bidi);
-      g.Grid->RowDetailPanel()->SetActive(true);
-      g.Grid->RowDetailPanel()->SetWidth(100);
-      QApplication::processEvents();
+      ScrollsSidewaysByPixels(g, bidi);
       g.GoTo(6);
       g.Grid->RowDetailPanel()->SetShown(true);
       QApplication::processEvents();
       TWinControl* panel = g.Grid->RowDetailPanelControl();
       ASSERT_TRUE(panel->Visible()) << what;
       const Integer left = panel->Left();
-      g.Grid->ScrollByPixels(40 - g.Grid->LeftColOffset(), 0);
-      QApplication::processEvents();
-      ASSERT_EQ(g.Grid->LeftColOffset(), 40) << what;
+      ASSERT_TRUE(ScrollColumnsSideways(g.Grid, 40)) << what;
       ASSERT_TRUE(panel->Visible()) << what;
       EXPECT_EQ(panel->Left(), bidi == bdRightToLeft ? left + 40 : left - 40) << what;
+    }
+}
+
+// The open editor stays inside the record's cell as shown, off the indicator, and past the
+// expand button where the button is painted, however far the row is scrolled sideways.
+TEST(RowDetailModes, TheEditorStaysInsideTheShownCellAndPastTheButtonScrolledSideways) {
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::Plain})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = SidewaysCaseName(mode, bidi);
+      TRowModeGrid g(mode);
+      ScrollsSidewaysByPixels(g, bidi);
+      g.Grid->SetFocus();
+      g.GoTo(6);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      ASSERT_TRUE(g.Grid->EditorMode()) << what;
+      for (Integer offset : {10, 40, 80}) {
+        const std::string step = what + QStringLiteral(", scrolled by %1").arg(offset).toStdString();
+        ASSERT_TRUE(ScrollColumnsSideways(g.Grid, offset)) << step;
+        const TRect cell = g.Grid->CellRect(g.Grid->Col(), g.Grid->Row());
+        const TRect editor = g.Grid->InplaceEditor()->BoundsRect();
+        EXPECT_GE(editor.Left, cell.Left) << step;
+        EXPECT_LE(editor.Right, cell.Right) << step;
+        if (mode != TRowModeCase::Plain) continue;
+        // The lone column's button is painted 18 pixels from the cell's scrolled start.
+        const TRect painted = g.Grid->PaintedCellRect(g.Grid->Col(), g.Grid->Row());
+        if (bidi == bdRightToLeft) EXPECT_EQ(editor.Right, std::min(cell.Right, painted.Right - 18)) << step;
+        else EXPECT_EQ(editor.Left, std::max(cell.Left, painted.Left + 18)) << step;
+      }
     }
 }
 
