@@ -376,11 +376,13 @@ void TCustomDBGridX::SkipAtColumnStart(TRect& R, Integer Width) const {
 
 void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   const bool mirrored = UseRightToLeftAlignment();
-  // The editor stays inside the row's cell as shown: a cell scrolled sideways by pixels starts
-  // under the indicator, which the editor must leave visible.
+  // The editor stays inside the row's cell as shown: a row scrolled by pixels starts under the
+  // indicator or the titles, which the editor must leave visible.
   const auto keepInside = [&](const TRect& Shown) {
     R.Left = std::max(R.Left, Shown.Left);
     R.Right = std::max(R.Left, std::min(R.Right, Shown.Right));
+    R.Top = std::max(R.Top, Shown.Top);
+    R.Bottom = std::max(R.Top, std::min(R.Bottom, Shown.Bottom));
   };
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);

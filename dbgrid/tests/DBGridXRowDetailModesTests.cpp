@@ -389,6 +389,41 @@ TEST(RowDetailModes, TheEditorStaysInsideTheShownCellAndPastTheButtonScrolledSid
     }
 }
 
+// Rows scrolled up by pixels under the titles: the open editor of a row-panel column stays inside
+// the shown cell, off the titles, in either direction.
+TEST(RowDetailModes, ARowPanelEditorStaysBelowTheTitlesAsTheWheelScrollsItsRowUp) {
+  for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    // Memory-table rows scroll by pixels under the wheel.
+    TRowModeGrid g(TRowModeCase::MemTableRows);
+    g.Grid->RowPanel()->SetActive(true);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+    g.Grid->SetBiDiMode(bidi);
+    g.Grid->VertScrollBar()->SetSmoothStep(true);
+    QApplication::processEvents();
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    const Integer row = g.Grid->Row();
+    g.Grid->SetTopRow(row);
+    PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.Grid->EditorMode()) << bidi;
+    const Integer dataTop = g.Grid->CellRect(0, row).Top;
+    Integer scrolledSteps = 0;
+    for (int step = 0; step < 6 && g.Grid->TopRow() == row; ++step) {
+      const TRect shown = g.Grid->CellRect(g.Grid->Col(), row);
+      const TRect editor = g.Grid->InplaceEditor()->BoundsRect();
+      if (g.Grid->TopRowOffset() > 0 && g.Grid->InplaceEditor()->Visible()) {
+        ++scrolledSteps;
+        EXPECT_GE(editor.Top, dataTop) << bidi << ", scrolled by " << g.Grid->TopRowOffset();
+        EXPECT_LE(editor.Bottom, shown.Bottom) << bidi << ", scrolled by " << g.Grid->TopRowOffset();
+      }
+      g.Wheel(TRowModeGrid::Middle(g.Grid->CellRect(0, row)), -120);
+      ASSERT_EQ(g.CurrentId(), 5) << bidi;
+    }
+    EXPECT_GT(scrolledSteps, 0) << bidi;
+  }
+}
+
 // A panel column takes the pixels from its painted start to its grid line, in either direction
 // and beside group bands too: one pixel past either end is its neighbour's.
 TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
