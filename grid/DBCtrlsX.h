@@ -163,6 +163,8 @@ public:
   bool EditCanModify() override;
   // A change the window makes on its own starts editing first, as typing does.
   bool BeginWidgetEdit() override;
+  // The window's own change is the user's, as typing is.
+  void PerformWidgetEdit(Cardinal Msg) override;
 
   // The text is wider or taller than the room the edit gives it.
   bool TextOverflows();

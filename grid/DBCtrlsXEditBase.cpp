@@ -339,6 +339,13 @@ bool TCustomDBEditX::BeginWidgetEdit() {
   return !TCustomEdit::ReadOnly();
 }
 
+void TCustomDBEditX::PerformWidgetEdit(Cardinal Msg) {
+  FUserEditPending = true;
+  // A change that did not happen leaves nothing waiting for the next one.
+  TScopeGuard done([this] { FUserEditPending = false; });
+  TCustomMaskEdit::PerformWidgetEdit(Msg);
+}
+
 namespace {
 bool KeyDeletesOrPastes(Word Key, TShiftState Shift) {
   return Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));

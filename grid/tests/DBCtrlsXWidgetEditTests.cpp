@@ -1,6 +1,7 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
 #include "platform/ui/Clipbrd.h"
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -17,10 +18,18 @@ namespace {
 
 bool WindowReadOnly(TCustomDBEditX* Edit) { return static_cast<TCustomEdit*>(Edit)->ReadOnly(); }
 
+// Where the window takes mouse and drop events: a wrapping window lays its text out in a
+// viewport of its own.
+QWidget* PointerTarget(TWinControl* Control) {
+  QWidget* w = Control->Handle();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area->viewport();
+  return w;
+}
+
 // Clicks the command named Name ("edit-paste", ...) of the window's own context menu,
 // opened with the right mouse button.
 void ClickMenuCommand(TWinControl* Control, const char* Name) {
-  QWidget* w = Control->Handle();
+  QWidget* w = PointerTarget(Control);
   QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(w, &request);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -43,12 +52,13 @@ void DropText(TWinControl* Control, const QString& Text) {
   QMimeData data;
   data.setText(Text);
   const QPoint at(60, 5);
+  QWidget* target = PointerTarget(Control);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Control->Handle(), &enter);
+  QApplication::sendEvent(target, &enter);
   QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Control->Handle(), &move);
+  QApplication::sendEvent(target, &move);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Control->Handle(), &drop);
+  QApplication::sendEvent(target, &drop);
 }
 
 }  // namespace
@@ -158,4 +168,94 @@ TEST(DBEditXWindowChanges, TheInputMethodStaysOnAfterTheEditWentBackToBrowsing) 
   f.Leave();
   edit->SetFocus();
   EXPECT_TRUE(edit->Handle()->testAttribute(Qt::WA_InputMethodEnabled)) << "entered again";
+}
+
+// An edit that checks what is pasted (a number edit, a mask) checks what the window pastes,
+// drops or deletes on its own just the same: a text it refuses changes nothing and leaves
+// the record as it was, and a text it takes is pasted once. Word-deleting keys, which would
+// delete past a mask, do nothing in a masked edit.
+TEST(DBEditXWindowChanges, TheWindowsOwnPastesDropsAndWordDeletionsMeetTheEditsChecks) {
+  struct Checked {
+    const char* name;
+    const char* field;
+    std::function<TCustomDBEditX*(TPayTableForm&)> place;
+    bool masked;
+    const char* refused;  // a text the edit does not take
+    const char* taken;    // a text it takes, and what the edit then shows
+    const char* shown;
+  };
+  const std::vector<Checked> edits = {
+      {"number edit", "amount", [](TPayTableForm& f) -> TCustomDBEditX* { return f.Place<TDBNumberEditX>("amount"); },
+       false, "abc", "42", "42"},
+      {"date-time edit", "day", [](TPayTableForm& f) -> TCustomDBEditX* { return f.Place<TDBDateTimeEditX>("day"); },
+       true, "hello world", "2025-01-02", "2025-01-02"},
+      {"masked edit", "note",
+       [](TPayTableForm& f) -> TCustomDBEditX* {
+         auto* edit = f.Place<TDBEditX>("note");
+         edit->SetEditMask(QStringLiteral("llll;0;_"));
+         return edit;
+       },
+       true, "12", "bcd", "bcd_"},
+  };
+  struct Path {
+    const char* name;
+    std::function<void(TCustomDBEditX*, const QString&)> act;
+    bool pastes;  // false: deletes a word, whatever the text
+  };
+  const auto pasteKey = [](int Key, const QString& Typed, Qt::KeyboardModifiers Modifiers) {
+    return [=](TCustomDBEditX* e, const QString& Text) {
+      Clipboard()->SetAsText(Text);
+      e->SelectAll();
+      dbedits::PressKey(e, Key, Typed, Modifiers);
+    };
+  };
+  const std::vector<Path> paths = {
+      {"Ctrl+V", pasteKey(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier), true},
+      {"Ctrl+V without a character", pasteKey(Qt::Key_V, QString(), Qt::ControlModifier), true},
+      {"Shift+Insert", pasteKey(Qt::Key_Insert, QString(), Qt::ShiftModifier), true},
+      {"menu Paste",
+       [](TCustomDBEditX* e, const QString& Text) {
+         Clipboard()->SetAsText(Text);
+         e->SelectAll();
+         ClickMenuCommand(e, "edit-paste");
+       },
+       true},
+      {"drop", [](TCustomDBEditX* e, const QString& Text) { DropText(e, Text); }, true},
+      {"Ctrl+Backspace",
+       [](TCustomDBEditX* e, const QString&) {
+         e->SetSelStart(Integer(e->EditText().size()));
+         dbedits::PressKey(e, Qt::Key_Backspace, QString(), Qt::ControlModifier);
+       },
+       false},
+  };
+  for (const Checked& checked : edits)
+    for (const bool wrap : {false, true})
+      for (const Path& path : paths) {
+        if (!path.pastes && !checked.masked) continue;
+        for (const bool taken : {false, true}) {
+          // A drop lands where it is dropped, not over the selection: only a refused text
+          // shows the same in every edit.
+          if (taken && (!path.pastes || QString::fromUtf8(path.name) == u"drop")) continue;
+          SCOPED_TRACE(testing::Message() << checked.name << (wrap ? ", wrapping" : ", one line") << ", "
+                                          << path.name << (taken ? ", a text it takes" : ", a text it refuses"));
+          TPayTableForm f;
+          TCustomDBEditX* edit = checked.place(f);
+          edit->SetWordWrap(wrap);
+          edit->SetFocus();
+          f.Query.Edit();
+          const String before = edit->EditText();
+          const String stored = f.Field(checked.field)->AsString();
+
+          path.act(edit, QString::fromUtf8(taken ? checked.taken : checked.refused));
+
+          if (taken) {
+            EXPECT_EQ(edit->EditText(), QString::fromUtf8(checked.shown));
+            continue;
+          }
+          EXPECT_EQ(edit->EditText(), before);
+          f.Leave();
+          EXPECT_TRUE(f.Exceptions.isEmpty()) << f.Exceptions.join(u'\n').toStdString();
+          EXPECT_EQ(f.Field(checked.field)->AsString(), stored) << "the record keeps its value";
+        }
+      }
 }

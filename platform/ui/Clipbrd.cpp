@@ -106,6 +106,7 @@ void TClipboard::Commit() {
 }
 
 const QMimeData* TClipboard::Readable() const {
+  if (FReadOverride) return FReadOverride;
   if (FPending) return FPending;
   return QGuiApplication::clipboard()->mimeData();
 }
@@ -170,3 +171,11 @@ void TClipboard::SetAsBytes(Word Format, const QByteArray& Data) {
   }
   Close();
 }
+
+TClipboardTextOverride::TClipboardTextOverride(const String& Text)
+    : FData(std::make_unique<QMimeData>()), FPrevious(Clipboard()->FReadOverride) {
+  FData->setText(Text);
+  Clipboard()->FReadOverride = FData.get();
+}
+
+TClipboardTextOverride::~TClipboardTextOverride() { Clipboard()->FReadOverride = FPrevious; }

@@ -3,6 +3,7 @@
 // program put there. Between Open and Close the formats set go on together, replacing
 // what was there before; outside, each set replaces the clipboard's content.
 #include "platform/rtl/Classes.h"
+#include <memory>
 
 class QMimeData;
 
@@ -24,11 +25,27 @@ public:
   QByteArray GetAsBytes(Word Format) const;
   void SetAsBytes(Word Format, const QByteArray& Data);
 private:
+  friend class TClipboardTextOverride;
   QMimeData* Writable();
   void Commit();
   const QMimeData* Readable() const;
   Integer FOpenCount = 0;
   QMimeData* FPending = nullptr;
+  const QMimeData* FReadOverride = nullptr;
 };
 
 TClipboard* Clipboard();
+
+// While it lives, the clipboard reads as holding Text alone; what is written goes to the
+// clipboard as ever. A drop of text is pasted this way, so that it meets every check a paste
+// of that text meets, and what the user copied stays where it was.
+class TClipboardTextOverride {
+public:
+  explicit TClipboardTextOverride(const String& Text);
+  ~TClipboardTextOverride();
+  TClipboardTextOverride(const TClipboardTextOverride&) = delete;
+  TClipboardTextOverride& operator=(const TClipboardTextOverride&) = delete;
+private:
+  std::unique_ptr<QMimeData> FData;
+  const QMimeData* FPrevious;
+};

@@ -34,3 +34,44 @@ inline String WithEditLineBreaks(const String& Value) {
   }
   return text;
 }
+
+// A piece of text that goes in whole or not at all: a character, a surrogate pair, a line
+// break (a CR LF pair is one). Width: its characters in Text; Length: in an edit's text,
+// which holds every line break as CR LF.
+struct TEditTextUnit {
+  qsizetype Width;
+  qsizetype Length;
+};
+
+inline TEditTextUnit EditTextUnitAt(const String& Text, qsizetype Pos) {
+  const QChar ch = Text[Pos];
+  const bool hasNext = Pos + 1 < Text.size();
+  const bool pair = hasNext && ((ch == u'\r' && Text[Pos + 1] == u'\n') ||
+                                (ch.isHighSurrogate() && Text[Pos + 1].isLowSurrogate()));
+  const qsizetype width = pair ? 2 : 1;
+  return {width, IsEditorLineBreak(ch) ? 2 : width};
+}
+
+// Text's length once an edit holds it, every line break as CR LF.
+inline qsizetype EditTextLength(const String& Text) {
+  qsizetype length = 0;
+  for (qsizetype pos = 0; pos < Text.size();) {
+    const TEditTextUnit unit = EditTextUnitAt(Text, pos);
+    length += unit.Length;
+    pos += unit.Width;
+  }
+  return length;
+}
+
+// The longest start of Inserted whose length in an edit's text is within Room; it splits no
+// line break and no character.
+inline String FittedEditText(const String& Inserted, qsizetype Room) {
+  qsizetype end = 0;
+  while (end < Inserted.size()) {
+    const TEditTextUnit unit = EditTextUnitAt(Inserted, end);
+    if (unit.Length > Room) break;
+    Room -= unit.Length;
+    end += unit.Width;
+  }
+  return Inserted.left(end);
+}

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -31,6 +32,11 @@ QString TypedLineKey(QLineEdit* Widget, const QKeyEvent* Event) {
 }  // namespace
 
 void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
+  if (MaskedEditDropsSpanDeletion(this, Event)) return;
+  if (const Cardinal message = EditMessageOfKey(Event)) {
+    if (!EditRefusesWidgetChange(this)) SendEditMessage(this, message);
+    return;
+  }
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
   // The line window drops Tab and Return; an edit that takes them as typing gets them as text.
   // A line break goes in whole or not at all, within the length limit.
@@ -45,21 +51,28 @@ void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
 void TLineEditWidget::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* menu = createStandardContextMenu();
   GateEditMenu(menu, this,
-               {{QStringLiteral("edit-undo"), [this] { undo(); }},
+               {{QStringLiteral("edit-undo"), [this] { SendEditMessage(this, EM_UNDO); }},
                 {QStringLiteral("edit-redo"), [this] { redo(); }},
-                {QStringLiteral("edit-cut"), [this] { cut(); }},
-                {QStringLiteral("edit-paste"), [this] { paste(); }},
-                {QStringLiteral("edit-delete"), [this] { if (hasSelectedText()) del(); }}});
+                {QStringLiteral("edit-cut"), [this] { SendEditMessage(this, WM_CUT); }},
+                {QStringLiteral("edit-paste"), [this] { SendEditMessage(this, WM_PASTE); }},
+                {QStringLiteral("edit-delete"), [this] { if (hasSelectedText()) SendEditMessage(this, WM_CLEAR); }}});
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(Event->globalPos());
 }
 
+// A drop of text is a paste of that text where it was dropped, checked as any paste; it is
+// taken as a copy, so its source never loses text the edit may have refused.
 void TLineEditWidget::dropEvent(QDropEvent* Event) {
-  if (EditRefusesWidgetChange(this)) {
+  const QString text = Event->mimeData()->text();
+  if (text.isEmpty() || isReadOnly() || EditRefusesWidgetChange(this)) {
     Event->ignore();
     return;
   }
-  QLineEdit::dropEvent(Event);
+  deselect();
+  setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+  Event->setDropAction(Qt::CopyAction);
+  Event->accept();
+  PasteDroppedText(this, text);
 }
 
 void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {

@@ -183,3 +183,12 @@ bool MaskedEditDropsTabOrBreak(const QWidget* Window, const QKeyEvent* Event) {
   const auto* edit = tabOrBreak ? WrappingControl<TCustomMaskEdit>(Window) : nullptr;
   return edit && edit->IsMasked();
 }
+
+bool MaskedEditDropsSpanDeletion(const QWidget* Window, const QKeyEvent* Event) {
+  bool deletesSpan = false;
+  for (const QKeySequence::StandardKey key : {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                                              QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+    deletesSpan = deletesSpan || Event->matches(key);
+  const auto* edit = deletesSpan ? WrappingControl<TCustomMaskEdit>(Window) : nullptr;
+  return edit && edit->IsMasked();
+}

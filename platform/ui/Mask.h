@@ -76,3 +76,8 @@ public:
 // Whether Event types a Tab or a line break that Window, the window of a masked edit, must
 // not type itself: the mask places every character.
 bool MaskedEditDropsTabOrBreak(const QWidget* Window, const QKeyEvent* Event);
+
+// Whether Event is a key of the window's own that deletes a word or a line, which Window,
+// the window of a masked edit, must not carry out: deleting a stretch of its text outright
+// would move the characters the mask placed.
+bool MaskedEditDropsSpanDeletion(const QWidget* Window, const QKeyEvent* Event);

@@ -139,6 +139,11 @@ public:
   // middle click, or an editing key it carries out itself (undo, redo, cut, paste, word
   // deletion). False refuses the change.
   virtual bool BeginWidgetEdit() { return !FReadOnly; }
+  // The window's own paste, cut, delete of the selection or undo, carried out as the message
+  // Msg (WM_PASTE, WM_CUT, WM_CLEAR, EM_UNDO) so that the edit's handling of it applies. The
+  // window's own paste takes what fits in the limit; a paste from the program goes in whole
+  // or not at all.
+  virtual void PerformWidgetEdit(Cardinal Msg);
 
   void Dispatch(TMessage& Message) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
@@ -179,6 +184,11 @@ protected:
 
 private:
   void HandleEditMessage(TMessage& Message);
+  // Replaces the selection with Value, as the window's own editing does where there is a
+  // window; a Value beyond the limit changes nothing.
+  void ReplaceSelection(const String& Value);
+  // Value as the window's own paste takes it: what the limit still leaves room for.
+  String FittedPaste(const String& Value) const;
   TWrappingEditWidget* WrappingEdit() const;
   // Positions in the text count a line break as two characters, in a text editor as one.
   Integer TextPosition(Integer WidgetPosition) const;
@@ -196,6 +206,7 @@ private:
   TRect FEditRect;
   bool FHasEditRect = false;
   bool FPutting = false;  // the program, not the user, is changing the widget's text
+  bool FWidgetEditing = false;  // the message carries out a change the window makes on its own
 };
 
 class TEdit : public TCustomEdit {

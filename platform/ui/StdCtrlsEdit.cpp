@@ -250,6 +250,27 @@ void TCustomEdit::SetSelText(const String& Value) {
   SetSelStart(start + Integer(value.size()));
 }
 
+void TCustomEdit::PerformWidgetEdit(Cardinal Msg) {
+  FWidgetEditing = true;
+  TScopeGuard done([this] { FWidgetEditing = false; });
+  Perform(Msg);
+}
+
+void TCustomEdit::ReplaceSelection(const String& Value) {
+  const String value = ApplyCharCase(TextEdit() ? WithEditLineBreaks(Value) : Value);
+  if (FMaxLength > 0 && Text().size() - SelLength() + value.size() > FMaxLength) return;
+  // The window's own editing keeps its undo history; the text follows the window.
+  if (QLineEdit* edit = LineEdit()) edit->insert(value);
+  else if (QPlainTextEdit* text = TextEdit()) text->insertPlainText(ToWidgetText(value));
+  else SetSelText(value);
+}
+
+String TCustomEdit::FittedPaste(const String& Value) const {
+  const String value = TextEdit() ? WithEditLineBreaks(Value) : Value;
+  if (FMaxLength <= 0) return value;
+  return FittedEditText(value, FMaxLength - (Integer(Text().size()) - SelLength()));
+}
+
 void TCustomEdit::SelectAll() {
   FSelStart = 0;
   FSelLength = Integer(Text().size());
@@ -344,15 +365,15 @@ void TCustomEdit::HandleEditMessage(TMessage& Message) {
       if (SelLength() > 0 && FPasswordChar.isNull()) Clipboard()->SetAsText(SelText());
       break;
     case WM_CUT:
-      if (FReadOnly) break;
+      if (FReadOnly || SelLength() == 0) break;
       Perform(WM_COPY);
-      SetSelText(String());
+      ReplaceSelection(String());
       break;
     case WM_PASTE:
-      if (!FReadOnly) SetSelText(Clipboard()->AsText());
+      if (!FReadOnly) ReplaceSelection(FWidgetEditing ? FittedPaste(Clipboard()->AsText()) : Clipboard()->AsText());
       break;
     case WM_CLEAR:
-      if (!FReadOnly && SelLength() > 0) SetSelText(String());
+      if (!FReadOnly && SelLength() > 0) ReplaceSelection(String());
       break;
     case EM_GETSEL: {
       const Integer start = SelStart();

@@ -1,4 +1,5 @@
 #include "platform/ui/WidgetEditGate.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WrappedWidget.h"
@@ -30,6 +31,29 @@ bool IsWidgetEditingKey(const QKeyEvent* Event) {
         QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
     if (Event->matches(key)) return true;
   return false;
+}
+
+Cardinal EditMessageOfKey(const QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Paste)) return WM_PASTE;
+  if (Event->matches(QKeySequence::Cut)) return WM_CUT;
+  if (Event->matches(QKeySequence::Undo)) return EM_UNDO;
+  return 0;
+}
+
+void SendEditMessage(QWidget* Widget, Cardinal Msg) {
+  if (Widget->property("readOnly").toBool()) return;
+  TCustomEdit* edit = WrappingControl<TCustomEdit>(Widget);
+  if (!edit) return;
+  try {
+    edit->PerformWidgetEdit(Msg);
+  } catch (...) {
+    if (Application) Application->HandleException(edit);
+  }
+}
+
+void PasteDroppedText(QWidget* Widget, const String& Text) {
+  TClipboardTextOverride dropped(Text);
+  SendEditMessage(Widget, WM_PASTE);
 }
 
 namespace {

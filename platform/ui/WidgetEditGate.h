@@ -5,6 +5,7 @@
 // window first (TCustomEdit::BeginWidgetEdit), so that an edit that must prepare a change
 // (a data-aware one starts editing its record) sees every change before it happens, and can
 // refuse it.
+#include "platform/rtl/Types.h"
 #include <QString>
 #include <functional>
 #include <map>
@@ -20,6 +21,20 @@ bool EditRefusesWidgetChange(QWidget* Widget);
 
 // Whether Event is one of the editing keys the window carries out itself.
 bool IsWidgetEditingKey(const QKeyEvent* Event);
+
+// The message an edit control gets for the change Event, a key the window carries out
+// itself, stands for: WM_PASTE, WM_CUT or EM_UNDO; 0 for any other key.
+Cardinal EditMessageOfKey(const QKeyEvent* Event);
+
+// Hands the window's own paste, cut, delete of the selection or undo (Msg: WM_PASTE, WM_CUT,
+// WM_CLEAR, EM_UNDO) to the edit wrapping Widget as that message, once the edit was asked
+// (EditRefusesWidgetChange), so that the edit's handling of the message applies (a mask, a
+// check of what was pasted); the edit's default handling carries the change out. A
+// read-only window changes nothing. An exception of the edit is reported to the application.
+void SendEditMessage(QWidget* Widget, Cardinal Msg);
+
+// Text dropped onto Widget, at its caret: pasted as a paste of Text is (SendEditMessage).
+void PasteDroppedText(QWidget* Widget, const String& Text);
 
 // The window's own commands by the object names of the standard menu's actions
 // ("edit-undo", "edit-paste", ...).

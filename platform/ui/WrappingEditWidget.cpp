@@ -1,8 +1,10 @@
 #include "platform/ui/WrappingEditWidget.h"
 #include "platform/ui/EditLineBreaks.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/WidgetEditGate.h"
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -85,45 +87,10 @@ void TWrappingEditWidget::PaintPanel() {
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 }
 
-namespace {
-// A piece of text that goes in whole or not at all: a character, a surrogate pair, a line
-// break (a CR LF pair is one). Width: its characters in the window's text; Length: in the
-// edit's text, which holds every line break as CR LF.
-struct TTextUnit {
-  int Width;
-  int Length;
-};
-
-TTextUnit UnitAt(const QString& Text, int Pos) {
-  const QChar ch = Text[Pos];
-  const bool hasNext = Pos + 1 < Text.size();
-  const bool pair = hasNext && ((ch == u'\r' && Text[Pos + 1] == u'\n') || (ch.isHighSurrogate() && Text[Pos + 1].isLowSurrogate()));
-  const int width = pair ? 2 : 1;
-  return {width, IsEditorLineBreak(ch) ? 2 : width};
-}
-
-int EditTextLength(const QString& Text) {
-  int length = 0;
-  for (int pos = 0; pos < Text.size();) {
-    const TTextUnit unit = UnitAt(Text, pos);
-    length += unit.Length;
-    pos += unit.Width;
-  }
-  return length;
-}
-}  // namespace
-
 QString TWrappingEditWidget::Fitted(const QString& Inserted) const {
   if (FMaxLength <= 0) return Inserted;
-  int room = FMaxLength - (EditTextLength(toPlainText()) - EditTextLength(textCursor().selectedText()));
-  int end = 0;
-  while (end < Inserted.size()) {
-    const TTextUnit unit = UnitAt(Inserted, end);
-    if (unit.Length > room) break;
-    room -= unit.Length;
-    end += unit.Width;
-  }
-  return Inserted.left(end);
+  const qsizetype kept = EditTextLength(toPlainText()) - EditTextLength(textCursor().selectedText());
+  return FittedEditText(Inserted, FMaxLength - kept);
 }
 
 void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
@@ -132,18 +99,23 @@ void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
   const QString text = Event->text() == QStringLiteral("\r") ? QStringLiteral("\r\n") : Event->text();
   const bool typing = !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' || text[0] == u'\r');
   if (typing && Fitted(text) != text) return;
+  if (MaskedEditDropsSpanDeletion(this, Event)) return;
+  if (const Cardinal message = EditMessageOfKey(Event)) {
+    if (!EditRefusesWidgetChange(this)) SendEditMessage(this, message);
+    return;
+  }
   if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
   QPlainTextEdit::keyPressEvent(Event);
 }
 
 void TWrappingEditWidget::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* menu = createStandardContextMenu(Event->pos());
-  // Paste goes through insertFromMimeData, which asks for itself.
   GateEditMenu(menu, this,
-               {{QStringLiteral("edit-undo"), [this] { undo(); }},
+               {{QStringLiteral("edit-undo"), [this] { SendEditMessage(this, EM_UNDO); }},
                 {QStringLiteral("edit-redo"), [this] { redo(); }},
-                {QStringLiteral("edit-cut"), [this] { cut(); }},
-                {QStringLiteral("edit-delete"), [this] { textCursor().removeSelectedText(); }}});
+                {QStringLiteral("edit-cut"), [this] { SendEditMessage(this, WM_CUT); }},
+                {QStringLiteral("edit-paste"), [this] { SendEditMessage(this, WM_PASTE); }},
+                {QStringLiteral("edit-delete"), [this] { SendEditMessage(this, WM_CLEAR); }}});
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(Event->globalPos());
 }
@@ -159,6 +131,21 @@ void TWrappingEditWidget::inputMethodEvent(QInputMethodEvent* Event) {
   QPlainTextEdit::inputMethodEvent(&fitted);
 }
 
+// A drop of text is a paste of that text where it was dropped, checked as any paste; it is
+// taken as a copy, so its source never loses text the edit may have refused.
+void TWrappingEditWidget::dropEvent(QDropEvent* Event) {
+  const QString text = Event->mimeData()->text();
+  if (text.isEmpty() || isReadOnly() || EditRefusesWidgetChange(this)) {
+    Event->ignore();
+    return;
+  }
+  setTextCursor(cursorForPosition(Event->position().toPoint()));
+  Event->setDropAction(Qt::CopyAction);
+  Event->accept();
+  PasteDroppedText(this, text);
+}
+
+// What reaches here unrouted: the selection a middle click pastes.
 void TWrappingEditWidget::insertFromMimeData(const QMimeData* Source) {
   if (Source && Source->hasText() && !EditRefusesWidgetChange(this)) insertPlainText(Fitted(Source->text()));
 }

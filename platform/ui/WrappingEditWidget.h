@@ -27,6 +27,7 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void inputMethodEvent(QInputMethodEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   void insertFromMimeData(const QMimeData* Source) override;
 
 private:

@@ -115,6 +115,93 @@ TEST(Edit, SelectionMessagesAndClipboard) {
   EXPECT_EQ(LoWord(edit->Perform(EM_GETMARGINS)), 2);
 }
 
+namespace {
+// An edit whose window wraps its lines, or keeps one line.
+class TWrapChoosingEdit : public TEdit {
+public:
+  TWrapChoosingEdit(TComponent* AOwner, bool Wrap) : TEdit(AOwner), FWrap(Wrap) {}
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TEdit::CreateParams(Params);
+    if (FWrap) Params.Style = (Params.Style | ES_MULTILINE) & ~ES_AUTOHSCROLL;
+  }
+private:
+  bool FWrap;
+};
+}  // namespace
+
+// As the window system's edit control does, the window hands its own paste, cut, delete and
+// undo to the edit as messages, where the edit's message handling (a subclass's, a replaced
+// WindowProc) sees each once; the edit's default handling then carries it out. A drop is
+// pasted the same way, leaving the clipboard as it was.
+TEST(Edit, TheWindowsOwnPasteCutDeleteUndoAndDropReachTheEditAsMessages) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> act;
+    QList<Cardinal> messages;
+    const char* text;  // after the act, from "payroll" with "roll" selected and "slip" copied
+  };
+  const auto press = [](int Key, const QString& Typed, Qt::KeyboardModifiers Modifiers) {
+    return [=](QWidget* w) { uitest::PressKey(w, Key, Typed, Modifiers); };
+  };
+  const auto menu = [](const char* Command) { return [=](QWidget* w) { uitest::ClickEditMenuCommand(w, Command); }; };
+  const auto ctrlV = press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+  const auto ctrlZ = press(Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+  const std::vector<Case> cases = {
+      {"Ctrl+V", ctrlV, {WM_PASTE}, "payslip"},
+      {"Shift+Insert", press(Qt::Key_Insert, QString(), Qt::ShiftModifier), {WM_PASTE}, "payslip"},
+      {"Ctrl+X", press(Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier), {WM_CUT}, "pay"},
+      {"Shift+Delete", press(Qt::Key_Delete, QString(), Qt::ShiftModifier), {WM_CUT}, "pay"},
+      {"Ctrl+Z after typing",
+       [=](QWidget* w) {
+         TypeText(w, "x");
+         ctrlZ(w);
+       },
+       {EM_UNDO}, "payroll"},
+      {"Ctrl+Z after Ctrl+V",
+       [=](QWidget* w) {
+         ctrlV(w);
+         ctrlZ(w);
+       },
+       {WM_PASTE, EM_UNDO}, "payroll"},
+      {"menu Paste", menu("edit-paste"), {WM_PASTE}, "payslip"},
+      {"menu Cut", menu("edit-cut"), {WM_CUT}, "pay"},
+      {"menu Delete", menu("edit-delete"), {WM_CLEAR}, "pay"},
+      {"menu Undo after typing",
+       [](QWidget* w) {
+         TypeText(w, "x");
+         uitest::ClickEditMenuCommand(w, "edit-undo");
+       },
+       {EM_UNDO}, "payroll"},
+      {"drop", [](QWidget* w) { uitest::DropText(w, QPoint(110, 5), QStringLiteral("sheet")); }, {WM_PASTE},
+       "payrollsheet"},
+  };
+  const QList<Cardinal> editMessages = {WM_PASTE, WM_CUT, WM_CLEAR, EM_UNDO};
+  for (const bool wrap : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (wrap ? ", wrapping window" : ", one-line window"));
+      TShownForm f;
+      auto* edit = new TWrapChoosingEdit(f.Form, wrap);
+      edit->SetParent(f.Form);
+      edit->SetText("payroll");
+      QList<Cardinal> received;
+      const TWndMethod previous = edit->WindowProc;
+      edit->WindowProc = [&received, &editMessages, previous](TMessage& M) {
+        if (editMessages.contains(M.Msg)) received << M.Msg;
+        previous(M);
+      };
+      edit->SetFocus();
+      edit->Perform(EM_SETSEL, 3, 7);
+      Clipboard()->SetAsText("slip");
+
+      c.act(edit->Handle());
+
+      EXPECT_EQ(edit->Text(), QString::fromUtf8(c.text));
+      EXPECT_EQ(received, c.messages);
+      EXPECT_EQ(Clipboard()->AsText(), c.messages.contains(WM_CUT) ? "roll" : "slip");
+    }
+}
+
 // A press puts the caret where the character under it is; asked with the press's own
 // client point, EM_CHARFROMPOS names that same character, border or no border.
 TEST(Edit, CharFromPosNamesTheCharacterAPressPutsTheCaretAt) {
