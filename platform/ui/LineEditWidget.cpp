@@ -77,9 +77,16 @@ void TLineEditWidget::dropEvent(QDropEvent* Event) {
 
 void TLineEditWidget::mouseReleaseEvent(QMouseEvent* Event) {
   // A middle click pastes the selection where the window system keeps one.
+  // It is checked as any paste: the window does not paste it itself.
   const bool pastesSelection = Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
-  if (pastesSelection && EditRefusesWidgetChange(this)) return;
-  QLineEdit::mouseReleaseEvent(Event);
+  if (!pastesSelection) {
+    QLineEdit::mouseReleaseEvent(Event);
+    return;
+  }
+  const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+  if (isReadOnly() || selection.isEmpty() || EditRefusesWidgetChange(this)) return;
+  deselect();
+  PasteDroppedText(this, selection);
 }
 
 void TLineEditWidget::SetPlainBorder(bool Value) {

@@ -33,7 +33,8 @@ Cardinal EditMessageOfKey(const QKeyEvent* Event);
 // read-only window changes nothing. An exception of the edit is reported to the application.
 void SendEditMessage(QWidget* Widget, Cardinal Msg);
 
-// Text dropped onto Widget, at its caret: pasted as a paste of Text is (SendEditMessage).
+// Text dropped onto Widget, or the selection a middle click pastes, at its caret: pasted as a
+// paste of Text is (SendEditMessage).
 void PasteDroppedText(QWidget* Widget, const String& Text);
 
 // The window's own commands by the object names of the standard menu's actions

@@ -145,7 +145,8 @@ void TWrappingEditWidget::dropEvent(QDropEvent* Event) {
   PasteDroppedText(this, text);
 }
 
-// What reaches here unrouted: the selection a middle click pastes.
+// What reaches here unrouted: the selection a middle click pastes where the click placed the
+// caret. It is checked as any paste.
 void TWrappingEditWidget::insertFromMimeData(const QMimeData* Source) {
-  if (Source && Source->hasText() && !EditRefusesWidgetChange(this)) insertPlainText(Fitted(Source->text()));
+  if (Source && Source->hasText() && !EditRefusesWidgetChange(this)) PasteDroppedText(this, Source->text());
 }

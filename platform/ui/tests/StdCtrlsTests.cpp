@@ -5,9 +5,11 @@
 #include "platform/ui/WrappedWidget.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QListView>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -147,7 +149,7 @@ TEST(Edit, TheWindowsOwnPasteCutDeleteUndoAndDropReachTheEditAsMessages) {
   const auto menu = [](const char* Command) { return [=](QWidget* w) { uitest::ClickEditMenuCommand(w, Command); }; };
   const auto ctrlV = press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
   const auto ctrlZ = press(Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"Ctrl+V", ctrlV, {WM_PASTE}, "payslip"},
       {"Shift+Insert", press(Qt::Key_Insert, QString(), Qt::ShiftModifier), {WM_PASTE}, "payslip"},
       {"Ctrl+X", press(Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier), {WM_CUT}, "pay"},
@@ -176,6 +178,22 @@ TEST(Edit, TheWindowsOwnPasteCutDeleteUndoAndDropReachTheEditAsMessages) {
       {"drop", [](QWidget* w) { uitest::DropText(w, QPoint(110, 5), QStringLiteral("sheet")); }, {WM_PASTE},
        "payrollsheet"},
   };
+  // Where the window system keeps a selection, a middle click pastes it as any paste.
+  if (QGuiApplication::clipboard()->supportsSelection())
+    cases.push_back({"middle click",
+                     [](QWidget* w) {
+                       QGuiApplication::clipboard()->setText(QStringLiteral("sheet"), QClipboard::Selection);
+                       QWidget* target = uitest::PointerTarget(w);
+                       const QPointF at(110, 5);
+                       QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::MiddleButton,
+                                        Qt::MiddleButton, Qt::NoModifier);
+                       QApplication::sendEvent(target, &down);
+                       QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::MiddleButton,
+                                      Qt::NoButton, Qt::NoModifier);
+                       QApplication::sendEvent(target, &up);
+                     },
+                     {WM_PASTE},
+                     "payrollsheet"});
   const QList<Cardinal> editMessages = {WM_PASTE, WM_CUT, WM_CLEAR, EM_UNDO};
   for (const bool wrap : {false, true})
     for (const Case& c : cases) {
