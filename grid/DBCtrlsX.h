@@ -398,6 +398,8 @@ private:
   bool RecentListKey(TMessage& Message);
   std::unique_ptr<TMRUListX> FMRUList;
   TMRUListboxX* FRecentList = nullptr;
+  // True while a change the user asked for (a character the mask places, the window's own
+  // paste, cut, delete or undo) goes through the paths that set the text from code.
   bool FUserEditPending = false;
   // True while the text is reloaded from the value.
   bool FLoadingFromLink = false;

@@ -204,8 +204,6 @@ void TCustomDBEditX::LoadValue(const Variant& V) {
 void TCustomDBEditX::PostToField() { FDataLink->WriteText(IsUnbound() ? EditText() : Text()); }
 
 void TCustomDBEditX::HandleLinkData() {
-  // A reload is never the user's typing, whatever key came before it and changed nothing.
-  FUserEditPending = false;
   // A reload that leaves the text as it was (the data set entering edit mode as the user
   // starts typing) keeps the user's selection, so the typed character replaces it.
   const String before = EditText();
@@ -308,14 +306,10 @@ void TCustomDBEditX::SetText(const String& Value) {
     TCustomMaskEdit::SetText(Value);
     return;
   }
-  // A text set from code is not typing, whatever key came before it and changed nothing.
-  FUserEditPending = false;
   SetFromCode([&] { LoadText(Value); });
 }
 
 void TCustomDBEditX::WriteValue(const Variant& V) {
-  // A value set from code is not typing, whatever key came before it and changed nothing.
-  FUserEditPending = false;
   SetFromCode([&] { LoadValue(V); });
 }
 
@@ -427,7 +421,6 @@ void TCustomDBEditX::KeyPress(QChar& Key) {
   // as much as Latin ones.
   if (code == u'\b' || code == 22 || code == 24 || (code >= 32 && QChar::isPrint(whole.toUcs4().value(0)))) {
     if (!StartEditUnlessReadOnly()) Key = QChar();
-    else FUserEditPending = true;
   }
   if (offersRecent && FMRUList->Active() && Showing() && !FDroppedDown) FMRUList->FireDropDown();
 }
@@ -443,7 +436,9 @@ bool TCustomDBEditX::MaskedCharStartsEditing(QChar& Key) {
 
 void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
   if (!MaskedCharStartsEditing(Key)) return;
+  // The mask places the character as a text set from code, which counts as typing here.
   FUserEditPending = true;
+  TScopeGuard done([this] { FUserEditPending = false; });
   TCustomMaskEdit::TypeMaskedChar(Key);
 }
 
@@ -589,9 +584,7 @@ void TCustomDBEditX::HandleCharMessage(TMessage& Message) {
   TScopeGuard clear([this] { FPendingKeyText.clear(); });
   TCustomMaskEdit::Dispatch(Message);
   if (Message.WParam != 0) return;
-  // A character dropped on its way never reaches the text: no change of the user's waits,
-  // and its second half goes with it.
-  FUserEditPending = false;
+  // A character dropped on its way never reaches the text: its second half goes with it.
   if (FPendingKeyText.size() > 1) DropPendingCharTrail();
 }
 

@@ -78,9 +78,6 @@ void TCustomDBEditX::RecentListClosed(bool Accept) {
   if (!RecentListOpen()) return;
   HideDropDownWindow(FRecentList);
   FMRUList->SetDroppedDown(false);
-  // A chosen value is loaded, not typed: a key before it that changed nothing (Backspace in an
-  // empty edit) must not make it count as typing, which would open the list again.
-  FUserEditPending = false;
   if (!Accept || FReadOnly || !FDataLink->BeginValueEdit()) return;
   const Integer index = FRecentList->ItemIndex();
   if (index >= 0) LoadText(FRecentList->Items()->Strings(index));

@@ -383,6 +383,69 @@ TEST(DBEditX, AKeyThatChangedNothingDoesNotMakeALaterReloadOrValueCountAsTyping)
   }
 }
 
+TEST(DBEditX, ThePasteAndCutKeysOpenAndCloseTheRecentValuesMaskedOrNot) {
+  struct Key {
+    const char* name;
+    int key;
+    const char* typed;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const char* mask : {"", "99;0;_"}) {
+    for (const Key& k : {Key{"Ctrl+V", Qt::Key_V, "\x16", Qt::ControlModifier},
+                         Key{"Shift+Insert", Qt::Key_Insert, "", Qt::ShiftModifier}}) {
+      SCOPED_TRACE(testing::Message() << k.name << ", mask \"" << mask << '"');
+      TPayTableForm f;
+      auto* edit = new TDBEditX(f.Form);
+      edit->SetParent(f.Form);
+      edit->SetEditMask(QString::fromUtf8(mask));
+      edit->MRUList()->SetActive(true);
+      for (const char* value : {"123", "999"}) edit->MRUList()->Items()->Add(value);
+      edit->SetFocus();
+      Clipboard()->SetAsText("12");
+      dbedits::PressKey(edit, k.key, QString::fromUtf8(k.typed), k.modifiers);
+      EXPECT_EQ(edit->Text(), "12");
+      EXPECT_TRUE(edit->RecentListOpen());
+      // A cut that leaves the text blank closes the list.
+      edit->SelectAll();
+      dbedits::PressKey(edit, Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
+      EXPECT_EQ(edit->Text().trimmed(), "");
+      EXPECT_FALSE(edit->RecentListOpen());
+    }
+  }
+}
+
+TEST(DBEditX, AStepAfterAKeyThatChangedNothingLeavesTheRecentValuesClosed) {
+  for (const bool numberEdit : {true, false}) {
+    for (const bool backspaceFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (numberEdit ? "number edit" : "combo box")
+                                      << (backspaceFirst ? ", after Backspace at the start" : ", the step alone"));
+      TPayTableForm f;
+      TCustomDBEditX* edit = nullptr;
+      if (numberEdit) {
+        auto* number = new TDBNumberEditX(f.Form);
+        number->SetDecimalPlaces(0);
+        edit = number;
+      } else {
+        auto* combo = new TDBComboBoxX(f.Form);
+        combo->Items()->Add("5");
+        combo->Items()->Add("6");
+        edit = combo;
+      }
+      edit->SetParent(f.Form);
+      edit->MRUList()->SetActive(true);
+      for (const char* value : {"6", "60"}) edit->MRUList()->Items()->Add(value);
+      edit->SetText("5");
+      edit->SetFocus();
+      edit->SetSelStart(0);
+      if (backspaceFirst) dbedits::PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+      ASSERT_EQ(edit->Text(), "5");
+      dbedits::PressKey(edit, numberEdit ? Qt::Key_Up : Qt::Key_Down);
+      EXPECT_EQ(edit->Text(), "6");
+      EXPECT_FALSE(edit->RecentListOpen()) << "a step is no typing";
+    }
+  }
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());

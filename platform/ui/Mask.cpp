@@ -92,7 +92,7 @@ void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
     Reset();
     Key = 0;
   } else if (Key == VK_DELETE) {
-    if (Shift.Contains(ssShift)) Perform(WM_CUT);
+    if (Shift.Contains(ssShift)) PerformWidgetEdit(WM_CUT);
     else if (!ReadOnly() && EditCanModify()) {
       TMaskEngine::TEditState state = CurrentState();
       FEngine.DeleteForward(state);
@@ -100,7 +100,7 @@ void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
     }
     Key = 0;
   } else if (Key == VK_INSERT && Shift.Contains(ssShift)) {
-    Perform(WM_PASTE);
+    PerformWidgetEdit(WM_PASTE);
     Key = 0;
   }
 }
@@ -110,12 +110,12 @@ void TCustomMaskEdit::KeyPress(QChar& Key) {
   if (!IsMasked() || Key.isNull()) return;
   const char16_t code = Key.unicode();
   if (code == 22) {  // Ctrl+V
-    Perform(WM_PASTE);
+    PerformWidgetEdit(WM_PASTE);
     Key = QChar();
     return;
   }
   if (code == 24) {  // Ctrl+X
-    Perform(WM_CUT);
+    PerformWidgetEdit(WM_CUT);
     Key = QChar();
     return;
   }
