@@ -1,5 +1,6 @@
 #include "DBCtrlsXTestSupport.h"
 #include "grid/DBCtrlsX.h"
+#include "platform/testing/TextWindowEvents.h"
 #include "platform/ui/Clipbrd.h"
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -18,48 +19,12 @@ namespace {
 
 bool WindowReadOnly(TCustomDBEditX* Edit) { return static_cast<TCustomEdit*>(Edit)->ReadOnly(); }
 
-// Where the window takes mouse and drop events: a wrapping window lays its text out in a
-// viewport of its own.
-QWidget* PointerTarget(TWinControl* Control) {
-  QWidget* w = Control->Handle();
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area->viewport();
-  return w;
-}
-
 // Clicks the command named Name ("edit-paste", ...) of the window's own context menu,
 // opened with the right mouse button.
-void ClickMenuCommand(TWinControl* Control, const char* Name) {
-  QWidget* w = PointerTarget(Control);
-  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(w, &request);
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  ASSERT_NE(menu, nullptr) << "the window shows its menu";
-  QAction* command = menu->findChild<QAction*>(QString::fromUtf8(Name));
-  ASSERT_NE(command, nullptr);
-  ASSERT_TRUE(command->isEnabled());
-  const QPoint at = menu->actionGeometry(command).center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(menu, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(menu, &release);
-  QApplication::processEvents();
-}
+void ClickMenuCommand(TWinControl* Control, const char* Name) { texttest::ClickEditMenuCommand(Control->Handle(), Name); }
 
-// Drags Text onto the window and drops it there: a drop arrives only after the drag entered
-// and moved over the window.
-void DropText(TWinControl* Control, const QString& Text) {
-  QMimeData data;
-  data.setText(Text);
-  const QPoint at(60, 5);
-  QWidget* target = PointerTarget(Control);
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-}
+// Drags Text onto the window and drops it there.
+void DropText(TWinControl* Control, const QString& Text) { texttest::DropText(Control->Handle(), QPoint(60, 5), Text); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the window-layer tests: a form shown on the offscreen platform, a
 // control that records the messages it gets, and synthetic input.
+#include "platform/testing/TextWindowEvents.h"
 #include "platform/ui/Forms.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,12 +56,9 @@ void Click(TWinControl* Control, TPoint P, Qt::MouseButton Button = Qt::LeftButt
 void MouseEvent(TWinControl* Control, QEvent::Type Type, TPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons);
 void PressKey(QWidget* Widget, int Key, const QString& Text = QString(), Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 void Wheel(TWinControl* Control, TPoint P, int Delta);
-// Where a text window takes pointer events: a wrapping window's viewport, else the window.
-QWidget* PointerTarget(QWidget* Window);
-// Clicks the command named Name ("edit-paste", ...) of the text window's own context menu.
-void ClickEditMenuCommand(QWidget* Window, const char* Name);
-// Drags Text onto the text window and drops it at P, as a copy.
-void DropText(QWidget* Window, QPoint P, const QString& Text);
+using texttest::ClickEditMenuCommand;
+using texttest::DropText;
+using texttest::PointerTarget;
 // Runs queued events until Done or the event queue stays empty.
 void ProcessEventsUntil(const std::function<bool()>& Done);
 // The widget's current pixels.
