@@ -261,7 +261,9 @@ void TCustomDBGridX::PlaceDetailPanel() {
     if (width == 0) {
       const TRect last = CellRect(FullColCount() - 1, row);
       Integer dataEnd = clientWidth;
-      if (last.Right > 0) dataEnd = mirrored ? clientWidth - std::max<Integer>(last.Left, 0) : std::min(last.Right, clientWidth);
+      // A last column scrolled out of view (or hidden) gives an empty, inverted rectangle.
+      if (last.Right >= last.Left && last.Right > 0)
+        dataEnd = mirrored ? clientWidth - std::max<Integer>(last.Left, 0) : std::min(last.Right, clientWidth);
       width = dataEnd - x - GridLineWidth();
     } else if (clientWidth - x < width) {
       width = clientWidth - x;
@@ -384,11 +386,18 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
     R.Top = std::max(R.Top, Shown.Top);
     R.Bottom = std::max(R.Top, std::min(R.Bottom, Shown.Bottom));
   };
+  // The record's band ends where it is painted, however far its row is scrolled out: the editor
+  // leaves the open panel under it uncovered.
+  const auto endWithBand = [&] {
+    const Integer bandBottom = PaintedCellRect(ACol, ARow).Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow));
+    R.Bottom = std::max(R.Top, std::min(R.Bottom, bandBottom));
+  };
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
     const bool firstVisible = IsFirstVisibleColumn(FRowPanelColumn);
     if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
     keepInside(CellRect(ACol, ARow));
+    endWithBand();
     return;
   }
   TCustomGridX::GetEditorRect(ACol, ARow, R);
@@ -403,9 +412,7 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
     if (mirrored) R.Right = std::max(R.Left, std::min(R.Right, content.Right));
     else R.Left = std::min(R.Right, std::max(R.Left, content.Left));
   }
-  // The record's band ends where it is painted, however far its row is scrolled out.
-  const Integer bandBottom = PaintedCellRect(ACol, ARow).Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow));
-  R.Bottom = std::max(R.Top, std::min(R.Bottom, bandBottom));
+  endWithBand();
 }
 
 void TCustomDBGridX::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {

@@ -424,6 +424,58 @@ TEST(RowDetailModes, ARowPanelEditorStaysBelowTheTitlesAsTheWheelScrollsItsRowUp
   }
 }
 
+// A panel as wide as the data area keeps its width however far a lone wide column (with a hidden
+// last column after it) is scrolled sideways, in either direction.
+TEST(RowDetailModes, AWidthZeroPanelKeepsItsWidthAtEverySidewaysScroll) {
+  for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::MemTableRows})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TRowModeGrid g(mode);
+      ScrollsSidewaysByPixels(g, bidi);
+      ASSERT_FALSE(g.Grid->Columns()->Items(2)->Visible());
+      g.Grid->RowDetailPanel()->SetWidth(0);
+      g.Grid->RowDetailPanel()->SetHeight(40);
+      g.GoTo(5);
+      g.Grid->RowDetailPanel()->SetShown(true);
+      QApplication::processEvents();
+      for (Integer offset : {0, 11, 12, 13, 40}) {
+        const std::string step = SidewaysCaseName(mode, bidi) + QStringLiteral(", scrolled by %1").arg(offset).toStdString();
+        ASSERT_TRUE(ScrollColumnsSideways(g.Grid, offset)) << step;
+        EXPECT_GT(g.Grid->RowDetailPanelControl()->Width(), g.Grid->ClientWidth() / 2) << step;
+      }
+    }
+}
+
+// A record lower than the row panel's layout (a row height handler): the editor of a column on
+// the layout's second line ends with the record's band and leaves the open panel uncovered.
+TEST(RowDetailModes, ARowPanelEditorEndsWithTheRecordsBandAboveTheOpenPanel) {
+  for (TRowModeCase mode : {TRowModeCase::RowPanel, TRowModeCase::MemTableRows})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      const std::string what = SidewaysCaseName(mode, bidi);
+      TRowModeGrid g(mode);
+      g.Grid->RowPanel()->SetActive(true);
+      g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+      g.Grid->SetBiDiMode(bidi);
+      g.NameColumn()->SetInRowLinePos(1);
+      g.Grid->OnGetRowHeight = [](TObject*, Integer& Height) { Height = 20; };
+      g.Grid->RowDetailPanel()->SetActive(true);
+      g.Grid->RowDetailPanel()->SetHeight(40);
+      QApplication::processEvents();
+      g.Grid->SetFocus();
+      g.GoTo(5);
+      g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+      g.Grid->RowDetailPanel()->SetShown(true);
+      QApplication::processEvents();
+      PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      TWinControl* panel = g.Grid->RowDetailPanelControl();
+      ASSERT_TRUE(panel->Visible()) << what;
+      const TRect editor = g.Grid->InplaceEditor()->BoundsRect();
+      TRect overlap;
+      EXPECT_FALSE(g.Grid->InplaceEditor()->Visible() && IntersectRect(overlap, editor, panel->BoundsRect()))
+          << what << ": editor bottom " << editor.Bottom << ", panel top " << panel->Top();
+    }
+}
+
 // A panel column takes the pixels from its painted start to its grid line, in either direction
 // and beside group bands too: one pixel past either end is its neighbour's.
 TEST(RowDetailModes, APanelColumnTakesItsPaintedPixelsAndItsLineButNoMoreEitherWay) {
