@@ -355,6 +355,9 @@ protected:
   // Key as the whole character being typed: with its second half when it opens a pair.
   String WholeCharacter(QChar Key) const;
   void TypeMaskedChar(QChar& Key) override;
+  // The mask's Escape: the text goes back to the field's value (or the unbound value), all of
+  // it selected; a reload, not the user's change.
+  void Reset() override;
   // A character typed into a masked text: the field may refuse it, and editing starts unless
   // the edit is read-only; where either fails the key is dropped and false is answered.
   bool MaskedCharStartsEditing(QChar& Key);

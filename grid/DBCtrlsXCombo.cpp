@@ -296,7 +296,7 @@ void TCustomDBComboBoxX::KeyDown(Word& Key, TShiftState Shift) {
   TCustomDBEditX::KeyDown(Key, Shift);
   if (FKeyMode && Key == VK_INSERT && Shift == TShiftState{ssShift}) {
     // As Ctrl+V: the read-only key-mode window pastes nothing; the box searches the clipboard.
-    PerformWidgetEdit(WM_PASTE);
+    Perform(WM_PASTE);
     Key = 0;
     return;
   }
@@ -334,7 +334,7 @@ void TCustomDBComboBoxX::KeyPress(QChar& Key) {
     // which searches the items for the clipboard's text.
     ShowKeyPressToHolder(Key);
     if (!Key.isNull() && OnKeyPress) OnKeyPress(this, Key);
-    if (Key.unicode() == 22) PerformWidgetEdit(WM_PASTE);
+    if (Key.unicode() == 22) Perform(WM_PASTE);
     Key = QChar();
     return;
   }

@@ -442,14 +442,21 @@ void TCustomDBEditX::TypeMaskedChar(QChar& Key) {
   TCustomMaskEdit::TypeMaskedChar(Key);
 }
 
+void TCustomDBEditX::Reset() {
+  if (!IsMasked() || !Modified()) return;
+  FDataLink->Revert();
+  SelectAll();
+}
+
 void TCustomDBEditX::Change() {
   FDataLink->MarkModified();
   SetModified(true);
   TCustomMaskEdit::Change();
   RefreshImageIndex();
   // Every change the user makes counts, typed or not (Delete, paste, undo, the window's own
-  // menu); a value set from code or reloaded from the field does not.
-  if (!FUserEditPending && (FDirectText || FLoadingFromLink)) return;
+  // menu); a value set from code or reloaded from the field does not, not even a reload that
+  // starting to edit brings about in the middle of the user's change.
+  if (FLoadingFromLink || (!FUserEditPending && FDirectText)) return;
   FUserEditPending = false;
   UserEdited();
 }

@@ -128,12 +128,16 @@ TEST(DBComboBoxX, EveryPasteInKeyModeSearchesTheItemsForTheClipboardsText) {
     auto* combo = f.Place<TDBComboBoxX>("flag");
     for (const char* item : {"Yes", "No"}) combo->Items()->Add(item);
     for (const char* key : {"Y", "N"}) combo->KeyItems()->Add(key);
+    // The item the search finds is chosen, not typed: the recent values stay closed.
+    combo->MRUList()->SetActive(true);
+    combo->MRUList()->Items()->Add(QStringLiteral("No"));
     combo->SetFocus();
     combo->SelectAll();
     Clipboard()->SetAsText(QStringLiteral("No"));
     c.paste(combo);
     EXPECT_EQ(combo->EditText(), "No");
     EXPECT_EQ(combo->Value().AsString(), "N");
+    EXPECT_FALSE(combo->RecentListOpen());
   }
 }
 

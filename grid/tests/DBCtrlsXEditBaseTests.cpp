@@ -446,6 +446,56 @@ TEST(DBEditX, AStepAfterAKeyThatChangedNothingLeavesTheRecentValuesClosed) {
   }
 }
 
+TEST(DBEditX, AMaskedEscapePutsBackTheValueNotTheTextAtEnteringAndOpensNoRecentValues) {
+  for (const bool recent : {false, true}) {
+    SCOPED_TRACE(recent ? "recent values on" : "recent values off");
+    TPayTableForm f;
+    auto* edit = new TDBEditX(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetEditMask(QStringLiteral("99;0;_"));
+    edit->SetText(QStringLiteral("12"));
+    edit->MRUList()->SetActive(recent);
+    for (const char* value : {"12", "120"}) edit->MRUList()->Items()->Add(value);
+    edit->SetFocus();
+    edit->SetText(QStringLiteral("34"));  // the value is stored at once
+    edit->SelectAll();
+    dbedits::Type(edit, "5");
+    ASSERT_EQ(edit->EditText(), QStringLiteral("5_"));
+    dbedits::PressKey(edit, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("34"));
+    EXPECT_FALSE(edit->RecentListOpen());
+    f.Leave();
+    EXPECT_EQ(edit->Value().AsString(), QStringLiteral("34"));
+  }
+}
+
+TEST(DBEditX, APasteThatStartsEditingCountsAsTheUsersWhateverStartingToEditReloads) {
+  for (const bool masked : {false, true}) {
+    for (const bool afterEditSetsTheField : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (masked ? "masked" : "unmasked")
+                                      << (afterEditSetsTheField ? ", the record's edit start sets the field" : ""));
+      TPayTableForm f;
+      auto* edit = f.Place<TDBEditX>("note");
+      if (afterEditSetsTheField)
+        f.Query.AfterEdit = [&f, edit](TDataSet*) {
+          f.Field("note")->SetAsString(QStringLiteral("34"));
+          edit->SelectAll();
+        };
+      if (masked) edit->SetEditMask(QStringLiteral("99;0;_"));
+      edit->MRUList()->SetActive(true);
+      for (const char* value : {"12", "120"}) edit->MRUList()->Items()->Add(value);
+      edit->SetFocus();
+      ASSERT_EQ(f.Query.State(), dsBrowse);
+      edit->SelectAll();
+      Clipboard()->SetAsText(QStringLiteral("12"));
+      dbedits::PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+      EXPECT_EQ(f.Query.State(), dsEdit);
+      EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+      EXPECT_TRUE(edit->RecentListOpen());
+    }
+  }
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());

@@ -34,8 +34,9 @@ public:
   virtual void ValidateEdit();
   // Whether the user may change the text now.
   virtual bool EditCanModify() { return true; }
-  // Puts back the text the edit had when it took the focus.
-  void Reset();
+  // Puts back the text the edit had when it took the focus (a data-aware edit puts back its
+  // field's value instead).
+  virtual void Reset();
   // Places the caret at Pos (clamped to the text). A masked edit also selects the character
   // after the caret, marking the position the next key overwrites; at the end nothing is
   // selected.
