@@ -259,9 +259,12 @@ void TCustomDBGridX::PlaceDetailPanel() {
     const Integer x = mirrored ? clientWidth - painted.Right + indent : painted.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {
-      const TRect last = CellRect(FullColCount() - 1, row);
+      // The data area ends with the last column shown; hidden columns after it take no room.
+      Integer lastShown = FullColCount() - 1;
+      while (lastShown > IndicatorColCount() && ColWidths(lastShown) < 0) --lastShown;
+      const TRect last = CellRect(lastShown, row);
       Integer dataEnd = clientWidth;
-      // A last column scrolled out of view (or hidden) gives an empty, inverted rectangle.
+      // A last column scrolled out of view gives an empty, inverted rectangle.
       if (last.Right >= last.Left && last.Right > 0)
         dataEnd = mirrored ? clientWidth - std::max<Integer>(last.Left, 0) : std::min(last.Right, clientWidth);
       width = dataEnd - x - GridLineWidth();

@@ -445,6 +445,35 @@ TEST(RowDetailModes, AWidthZeroPanelKeepsItsWidthAtEverySidewaysScroll) {
     }
 }
 
+// Columns that end before the client's edge: a panel as wide as the data area ends where the last
+// column shown ends, whether the columns after it are hidden or gone, in either direction.
+TEST(RowDetailModes, AWidthZeroPanelEndsWithTheLastColumnShown) {
+  for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::Grouped, TRowModeCase::MemTableRows, TRowModeCase::TreeView})
+    for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
+      for (const bool deleted : {false, true}) {
+        const std::string what = SidewaysCaseName(mode, bidi) + (deleted ? ", last column deleted" : ", last column hidden");
+        TRowModeGrid g(mode);
+        g.Grid->RowDetailPanel()->SetActive(true);
+        g.Grid->RowDetailPanel()->SetWidth(0);
+        g.Grid->RowDetailPanel()->SetHeight(40);
+        g.Grid->SetBiDiMode(bidi);
+        TColumnX* last = g.Grid->Columns()->Items(g.Grid->Columns()->Count() - 1);
+        if (deleted) delete last;
+        else last->SetVisible(false);
+        QApplication::processEvents();
+        g.GoTo(3);
+        g.Grid->RowDetailPanel()->SetShown(true);
+        QApplication::processEvents();
+        TWinControl* panel = g.Grid->RowDetailPanelControl();
+        ASSERT_TRUE(panel->Visible()) << what;
+        TColumnX* lastShown = g.Grid->Columns()->Items(g.Grid->Columns()->Count() - (deleted ? 1 : 2));
+        const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(lastShown->Index()), g.Grid->Row());
+        ASSERT_LT(cell.Right - cell.Left, g.Grid->ClientWidth()) << what;
+        if (g.Grid->UseRightToLeftAlignment()) EXPECT_GT(panel->Left(), cell.Left) << what;
+        else EXPECT_LT(panel->BoundsRect().Right, cell.Right + 1) << what;
+      }
+}
+
 // A record lower than the row panel's layout (a row height handler): the editor of a column on
 // the layout's second line ends with the record's band and leaves the open panel uncovered.
 TEST(RowDetailModes, ARowPanelEditorEndsWithTheRecordsBandAboveTheOpenPanel) {
