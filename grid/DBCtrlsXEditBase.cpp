@@ -457,7 +457,6 @@ void TCustomDBEditX::Change() {
   // menu); a value set from code or reloaded from the field does not, not even a reload that
   // starting to edit brings about in the middle of the user's change.
   if (FLoadingFromLink || (!FUserEditPending && FDirectText)) return;
-  FUserEditPending = false;
   UserEdited();
 }
 

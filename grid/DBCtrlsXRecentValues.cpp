@@ -96,7 +96,8 @@ void TCustomDBEditX::UserEdited() {
 bool TCustomDBEditX::RecentListKey(TMessage& Message) {
   if (!RecentListOpen()) return false;
   const bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;
-  const bool chr = Message.Msg == WM_CHAR;
+  // With Alt held the characters come as WM_SYSCHAR.
+  const bool chr = Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR;
   if (!key && !chr) return false;
   const Word code = Word(Message.WParam);
   if (code == VK_RETURN || code == VK_ESCAPE) {

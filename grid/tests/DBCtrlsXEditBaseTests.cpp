@@ -496,6 +496,48 @@ TEST(DBEditX, APasteThatStartsEditingCountsAsTheUsersWhateverStartingToEditReloa
   }
 }
 
+TEST(DBEditX, ReturnAndEscapeCloseTheOpenRecentValuesWithAltHeldToo) {
+  struct Case {
+    const char* name;
+    int key;
+    const char* typed;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+         {"Return", Qt::Key_Return, "\r", Qt::NoModifier, "abc"},
+         {"Alt+Return", Qt::Key_Return, "\r", Qt::AltModifier, "abc"},
+         {"Escape", Qt::Key_Escape, "\x1b", Qt::NoModifier, "ab"},
+         {"Alt+Escape", Qt::Key_Escape, "\x1b", Qt::AltModifier, "ab"},
+       }) {
+    SCOPED_TRACE(c.name);
+    TPayTableForm f;
+    TDBEditX* edit = FocusedRecentValuesEdit(f, {"abc", "abd"});
+    dbedits::Type(edit, "ab");
+    ASSERT_TRUE(edit->RecentListOpen());
+    dbedits::PressKey(edit, Qt::Key_Down);
+    dbedits::PressKey(edit, c.key, QString::fromUtf8(c.typed), c.modifiers);
+    EXPECT_FALSE(edit->RecentListOpen());
+    EXPECT_EQ(edit->Text(), c.text);
+  }
+}
+
+TEST(DBEditX, ANumberEditsRefusedPasteLeavesTheRecentValuesAsTheTextIs) {
+  TPayTableForm f;
+  auto* edit = new TDBNumberEditX(f.Form);
+  edit->SetParent(f.Form);
+  edit->MRUList()->SetActive(true);
+  for (const char* value : {"12", "13", "2"}) edit->MRUList()->Items()->Add(value);
+  edit->SetFocus();
+  dbedits::Type(edit, "1");
+  ASSERT_TRUE(edit->RecentListOpen());
+  Clipboard()->SetAsText(QStringLiteral("x"));
+  dbedits::PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+  EXPECT_EQ(edit->Text(), QStringLiteral("1"));
+  ASSERT_TRUE(edit->RecentListOpen()) << "the text is as it was before the refused paste";
+  EXPECT_EQ(edit->RecentList()->Items()->Count(), 2);
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());
