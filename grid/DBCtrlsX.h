@@ -321,6 +321,9 @@ protected:
   void SetTextDirect(const String& Value);
   // The edit text set as a value chosen, not typed: the recent values do not follow it.
   void SetEditTextDirect(const String& Value);
+  // Runs Adjust, which sets the text again while a change is followed (a number regrouped):
+  // the change it follows makes the recent values follow the final text, once.
+  void AdjustTextAfterChange(const std::function<void()>& Adjust);
   // A bound edit puts its data set into edit mode before it takes a value from code.
   void EditBeforeSet();
   bool IsFocusedState() const { return FFocused; }
@@ -404,6 +407,8 @@ private:
   // True while a change the user asked for (a character the mask places, the window's own
   // paste, cut, delete or undo) goes through the paths that set the text from code.
   bool FUserEditPending = false;
+  // True while the text is set again to follow a change (AdjustTextAfterChange).
+  bool FAdjustingText = false;
   // True while the text is reloaded from the value.
   bool FLoadingFromLink = false;
   void ButtonsChanged();

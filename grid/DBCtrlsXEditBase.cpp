@@ -187,6 +187,11 @@ void TCustomDBEditX::SetEditTextDirect(const String& Value) {
   SetEditText(Value);
 }
 
+void TCustomDBEditX::AdjustTextAfterChange(const std::function<void()>& Adjust) {
+  TFlagScopeX adjusting(FAdjustingText);
+  Adjust();
+}
+
 void TCustomDBEditX::LoadText(const String& Text) { SetTextDirect(Text); }
 
 void TCustomDBEditX::LoadValue(const Variant& V) {
@@ -456,7 +461,7 @@ void TCustomDBEditX::Change() {
   // Every change the user makes counts, typed or not (Delete, paste, undo, the window's own
   // menu); a value set from code or reloaded from the field does not, not even a reload that
   // starting to edit brings about in the middle of the user's change.
-  if (FLoadingFromLink || (!FUserEditPending && FDirectText)) return;
+  if (FAdjustingText || FLoadingFromLink || (!FUserEditPending && FDirectText)) return;
   UserEdited();
 }
 

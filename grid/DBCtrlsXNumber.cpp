@@ -203,10 +203,10 @@ void TCustomDBNumberEditX::ParseCurrentText() {
 }
 
 void TCustomDBNumberEditX::Change() {
-  if (!FSettingText) {
-    RegroupText();
-    ParseCurrentText();
-  }
+  if (!FSettingText) AdjustTextAfterChange([this] {
+      RegroupText();
+      ParseCurrentText();
+    });
   TCustomDBEditX::Change();
 }
 

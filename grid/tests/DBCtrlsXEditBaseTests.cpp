@@ -538,6 +538,31 @@ TEST(DBEditX, ANumberEditsRefusedPasteLeavesTheRecentValuesAsTheTextIs) {
   EXPECT_EQ(edit->RecentList()->Items()->Count(), 2);
 }
 
+TEST(DBEditX, ANumberRegroupedAfterAPasteOrATypedDigitRefillsTheRecentValuesOnce) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    TPayTableForm f;
+    auto* edit = new TDBNumberEditX(f.Form);
+    edit->SetParent(f.Form);
+    edit->SetDisplayFormat(QStringLiteral("#,##0"));
+    edit->MRUList()->SetActive(true);
+    for (const char* value : {"1,234", "1,299", "5"}) edit->MRUList()->Items()->Add(value);
+    edit->SetFocus();
+    dbedits::Type(edit, "123");
+    int asked = 0;
+    edit->MRUList()->OnFilterHook = [&asked](TObject*, const String&, bool&) { ++asked; };
+    if (paste) {
+      Clipboard()->SetAsText(QStringLiteral("4"));
+      dbedits::PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    } else {
+      dbedits::Type(edit, "4");
+    }
+    EXPECT_EQ(edit->Text(), QStringLiteral("1,234"));
+    EXPECT_TRUE(edit->RecentListOpen());
+    EXPECT_EQ(asked, 3) << "the filter is asked once for each of the three values";
+  }
+}
+
 TEST(DBEditX, TheRecentValuesListIsSortedAndFlatWhateverOrderTheValuesWereUsedIn) {
   TPayTableForm f;
   ASSERT_TRUE(f.Form->Ctl3D());
