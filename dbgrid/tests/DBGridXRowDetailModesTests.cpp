@@ -446,13 +446,22 @@ TEST(RowDetailModes, AWidthZeroPanelKeepsItsWidthAtEverySidewaysScroll) {
 }
 
 // Columns that end before the client's edge: a panel as wide as the data area ends where the last
-// column shown ends, whether the columns after it are hidden or gone, in either direction.
+// column shown ends, whether the columns after it are hidden or gone, in either direction, also
+// where the hidden one is fixed at the far side and the columns have no lines.
 TEST(RowDetailModes, AWidthZeroPanelEndsWithTheLastColumnShown) {
+  enum TLast { Hidden, Deleted, HiddenFarSideWithoutLines };
   for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::Grouped, TRowModeCase::MemTableRows, TRowModeCase::TreeView})
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
-      for (const bool deleted : {false, true}) {
-        const std::string what = SidewaysCaseName(mode, bidi) + (deleted ? ", last column deleted" : ", last column hidden");
+      for (const TLast lastColumn : {Hidden, Deleted, HiddenFarSideWithoutLines}) {
+        const bool deleted = lastColumn == Deleted;
+        const std::string what = SidewaysCaseName(mode, bidi) + (deleted ? ", last column deleted"
+                                                                 : lastColumn == Hidden ? ", last column hidden"
+                                                                                        : ", last column hidden at the far side, no lines");
         TRowModeGrid g(mode);
+        if (lastColumn == HiddenFarSideWithoutLines) {
+          g.Grid->SetContraColCount(1);
+          g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgColLines});
+        }
         g.Grid->RowDetailPanel()->SetActive(true);
         g.Grid->RowDetailPanel()->SetWidth(0);
         g.Grid->RowDetailPanel()->SetHeight(40);
