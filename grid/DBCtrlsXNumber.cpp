@@ -203,10 +203,12 @@ void TCustomDBNumberEditX::ParseCurrentText() {
 }
 
 void TCustomDBNumberEditX::Change() {
-  if (!FSettingText) AdjustTextAfterChange([this] {
+  if (!FSettingText) {
+    AdjustTextAfterChange([this] {
       RegroupText();
       ParseCurrentText();
     });
+  }
   TCustomDBEditX::Change();
 }
 
