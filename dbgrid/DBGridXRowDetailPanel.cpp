@@ -259,10 +259,11 @@ void TCustomDBGridX::PlaceDetailPanel() {
     const Integer x = mirrored ? clientWidth - painted.Right + indent : painted.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {
-      // The data area ends with the last column shown; hidden columns after it (no wider than
-      // nothing, with or without column lines) take no room.
+      // The data area ends with the last column shown; hidden columns after it take no room (one
+      // line less than nothing with column lines, nothing without).
+      const Integer hiddenWidth = FOptions.Contains(dgColLines) ? -1 : 0;
       Integer lastShown = FullColCount() - 1;
-      while (lastShown > IndicatorColCount() && ColWidths(lastShown) <= 0) --lastShown;
+      while (lastShown > IndicatorColCount() && ColWidths(lastShown) <= hiddenWidth) --lastShown;
       const TRect last = CellRect(lastShown, row);
       Integer dataEnd = clientWidth;
       // A last column scrolled out of view gives an empty, inverted rectangle.

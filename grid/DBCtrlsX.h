@@ -31,12 +31,14 @@ class TMRUListboxX;
 // Sets a re-entrance flag for one scope, also when the scope is left by an exception.
 class TFlagScopeX {
 public:
-  explicit TFlagScopeX(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagScopeX() { FFlag = false; }
+  // Nested scopes of one flag leave it set until the outermost ends.
+  explicit TFlagScopeX(bool& Flag) : FFlag(Flag), FWas(Flag) { FFlag = true; }
+  ~TFlagScopeX() { FFlag = FWas; }
   TFlagScopeX(const TFlagScopeX&) = delete;
   TFlagScopeX& operator=(const TFlagScopeX&) = delete;
 private:
   bool& FFlag;
+  const bool FWas;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -324,6 +326,10 @@ protected:
   // Runs Adjust, which sets the text again while a change is followed (a number regrouped):
   // the change it follows makes the recent values follow the final text, once.
   void AdjustTextAfterChange(const std::function<void()>& Adjust);
+  // Runs Steps, one change carried out in steps (a paste that is checked and may be undone): the
+  // recent values follow the text once, when the steps are done, if it is the user's change and
+  // the text changed.
+  void ChangeInSteps(const std::function<void()>& Steps);
   // A bound edit puts its data set into edit mode before it takes a value from code.
   void EditBeforeSet();
   bool IsFocusedState() const { return FFocused; }

@@ -192,6 +192,12 @@ void TCustomDBEditX::AdjustTextAfterChange(const std::function<void()>& Adjust) 
   Adjust();
 }
 
+void TCustomDBEditX::ChangeInSteps(const std::function<void()>& Steps) {
+  const String before = Text();
+  AdjustTextAfterChange(Steps);
+  if (FUserEditPending && Text() != before) UserEdited();
+}
+
 void TCustomDBEditX::LoadText(const String& Text) { SetTextDirect(Text); }
 
 void TCustomDBEditX::LoadValue(const Variant& V) {

@@ -331,18 +331,21 @@ void TCustomDBNumberEditX::Dispatch(TMessage& Message) {
     return;
   }
   const String previous = EditText();
-  try {
-    TCustomDBEditX::Dispatch(Message);
-    const String text = NormalizeNumberText(EditText());
-    Extended number = 0;
-    if (!text.isEmpty() && !IsNumberText(text, number)) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-  } catch (const Exception&) {
-    // A paste that gives no number leaves the text as it was.
-    SetTextGuarded(previous);
-    ParseCurrentText();
-    SelectAll();
-    if (CanFocus()) SetFocus();
-  }
+  // The recent values follow the text the paste leaves, not the text it was checked in.
+  ChangeInSteps([&] {
+    try {
+      TCustomDBEditX::Dispatch(Message);
+      const String text = NormalizeNumberText(EditText());
+      Extended number = 0;
+      if (!text.isEmpty() && !IsNumberText(text, number)) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    } catch (const Exception&) {
+      // A paste that gives no number leaves the text as it was.
+      SetTextGuarded(previous);
+      ParseCurrentText();
+      SelectAll();
+      if (CanFocus()) SetFocus();
+    }
+  });
 }
 
 void TCustomDBNumberEditX::StepByUser(bool Up) { StepValue(Up); }

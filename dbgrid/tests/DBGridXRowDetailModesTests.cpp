@@ -449,12 +449,13 @@ TEST(RowDetailModes, AWidthZeroPanelKeepsItsWidthAtEverySidewaysScroll) {
 // column shown ends, whether the columns after it are hidden or gone, in either direction, also
 // where the hidden one is fixed at the far side and the columns have no lines.
 TEST(RowDetailModes, AWidthZeroPanelEndsWithTheLastColumnShown) {
-  enum TLast { Hidden, Deleted, HiddenFarSideWithoutLines };
+  enum TLast { Hidden, Deleted, HiddenFarSideWithoutLines, ShownWithNoWidth };
   for (TRowModeCase mode : {TRowModeCase::Plain, TRowModeCase::Grouped, TRowModeCase::MemTableRows, TRowModeCase::TreeView})
     for (TBiDiMode bidi : {bdLeftToRight, bdRightToLeft})
-      for (const TLast lastColumn : {Hidden, Deleted, HiddenFarSideWithoutLines}) {
-        const bool deleted = lastColumn == Deleted;
-        const std::string what = SidewaysCaseName(mode, bidi) + (deleted ? ", last column deleted"
+      for (const TLast lastColumn : {Hidden, Deleted, HiddenFarSideWithoutLines, ShownWithNoWidth}) {
+        const bool deleted = lastColumn == Deleted, shown = lastColumn == ShownWithNoWidth;
+        const std::string what = SidewaysCaseName(mode, bidi) + (deleted                  ? ", last column deleted"
+                                                                 : shown                  ? ", last column shown with no width"
                                                                  : lastColumn == Hidden ? ", last column hidden"
                                                                                         : ", last column hidden at the far side, no lines");
         TRowModeGrid g(mode);
@@ -468,6 +469,7 @@ TEST(RowDetailModes, AWidthZeroPanelEndsWithTheLastColumnShown) {
         g.Grid->SetBiDiMode(bidi);
         TColumnX* last = g.Grid->Columns()->Items(g.Grid->Columns()->Count() - 1);
         if (deleted) delete last;
+        else if (shown) last->SetWidth(0);
         else last->SetVisible(false);
         QApplication::processEvents();
         g.GoTo(3);
@@ -475,11 +477,17 @@ TEST(RowDetailModes, AWidthZeroPanelEndsWithTheLastColumnShown) {
         QApplication::processEvents();
         TWinControl* panel = g.Grid->RowDetailPanelControl();
         ASSERT_TRUE(panel->Visible()) << what;
-        TColumnX* lastShown = g.Grid->Columns()->Items(g.Grid->Columns()->Count() - (deleted ? 1 : 2));
+        TColumnX* lastShown = g.Grid->Columns()->Items(g.Grid->Columns()->Count() - (deleted || shown ? 1 : 2));
         const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(lastShown->Index()), g.Grid->Row());
         ASSERT_LT(cell.Right - cell.Left, g.Grid->ClientWidth()) << what;
-        if (g.Grid->UseRightToLeftAlignment()) EXPECT_GT(panel->Left(), cell.Left) << what;
-        else EXPECT_LT(panel->BoundsRect().Right, cell.Right + 1) << what;
+        // The panel ends at the last shown column's end, less its line.
+        if (g.Grid->UseRightToLeftAlignment()) {
+          EXPECT_GT(panel->Left(), cell.Left) << what;
+          EXPECT_LE(panel->Left(), cell.Right + 1) << what;
+        } else {
+          EXPECT_LT(panel->BoundsRect().Right, cell.Right + 1) << what;
+          EXPECT_GE(panel->BoundsRect().Right, cell.Left - 1) << what;
+        }
       }
 }
 

@@ -531,9 +531,12 @@ TEST(DBEditX, ANumberEditsRefusedPasteLeavesTheRecentValuesAsTheTextIs) {
   edit->SetFocus();
   dbedits::Type(edit, "1");
   ASSERT_TRUE(edit->RecentListOpen());
+  QStringList filteredFor;
+  edit->MRUList()->OnFilterHook = [&](TObject*, const String&, bool&) { filteredFor << edit->Text(); };
   Clipboard()->SetAsText(QStringLiteral("x"));
   dbedits::PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
   EXPECT_EQ(edit->Text(), QStringLiteral("1"));
+  EXPECT_FALSE(filteredFor.contains(QStringLiteral("1x"))) << "the refused text is never shown to the list";
   ASSERT_TRUE(edit->RecentListOpen()) << "the text is as it was before the refused paste";
   EXPECT_EQ(edit->RecentList()->Items()->Count(), 2);
 }
