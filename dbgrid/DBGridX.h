@@ -1660,6 +1660,8 @@ private:
   std::optional<Integer> PanelIndentOffset(const TColumnX* Column, const TRect& R, Integer X) const;
   // The row panel's cell: the panel's lines and the group bands before them.
   Integer RowPanelCellWidth() const { return FRowPanelWidth + FGroupIndentWidth; }
+  // The grid width of a hidden column: it gives back its line, so nothing shows of it.
+  Integer HiddenColWidth() const { return FOptions.Contains(dgColLines) ? -1 : 0; }
   // Takes Width pixels off the client rectangle R at the side the grid's columns start at.
   void SkipAtColumnStart(TRect& R, Integer Width) const;
   // The hot panel column and its filter button under (X, Y); false outside the panel's cells.

@@ -422,7 +422,7 @@ void TCustomDBGridX::ComputeTitleHeight() {
     for (Integer i = 0; i < FColumns->Count(); ++i) {
       TColumnX* column = FColumns->Items(i);
       FLeafColumns[size_t(i)].Column = column;
-      widths.push_back(column->Visible() ? column->GridWidth() : -line);
+      widths.push_back(column->Visible() ? column->GridWidth() : HiddenColWidth());
     }
     BuildTitleTree(FTitleTreeRoot.get(), FLeafColumns, widths, FTitleRowHeight, line);
     FTitleRowHeight = CalcTitleTreeHeights(FTitleTreeRoot.get()) - (FOptionsX.Contains(dghFixed3D) ? 1 : 3);
@@ -475,7 +475,7 @@ Integer TCustomDBGridX::TitleCaptionTextHeight(THeadTreeNode* Child) {
 
 void TCustomDBGridX::UpdateColumnWidths() {
   UpdateGroupIndent();
-  const Integer hiddenWidth = FOptions.Contains(dgColLines) ? -1 : 0;
+  const Integer hiddenWidth = HiddenColWidth();
   if (FRowPanel->Active()) {
     LayoutRowPanel();
     for (Integer i = FIndicatorColCount; i < FullColCount(); ++i)

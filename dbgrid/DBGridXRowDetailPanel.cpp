@@ -259,11 +259,9 @@ void TCustomDBGridX::PlaceDetailPanel() {
     const Integer x = mirrored ? clientWidth - painted.Right + indent : painted.Left + indent;
     Integer width = FRowDetailPanel->Width();
     if (width == 0) {
-      // The data area ends with the last column shown; hidden columns after it take no room (one
-      // line less than nothing with column lines, nothing without).
-      const Integer hiddenWidth = FOptions.Contains(dgColLines) ? -1 : 0;
+      // The data area ends with the last column shown; hidden columns after it take no room.
       Integer lastShown = FullColCount() - 1;
-      while (lastShown > IndicatorColCount() && ColWidths(lastShown) <= hiddenWidth) --lastShown;
+      while (lastShown > IndicatorColCount() && ColWidths(lastShown) <= HiddenColWidth()) --lastShown;
       const TRect last = CellRect(lastShown, row);
       Integer dataEnd = clientWidth;
       // A last column scrolled out of view gives an empty, inverted rectangle.
