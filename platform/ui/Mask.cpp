@@ -177,11 +177,18 @@ void TCustomMaskEdit::Dispatch(TMessage& Message) {
   }
 }
 
+namespace {
+// Whether Window is the window of an edit with a mask.
+bool IsMaskedEditWindow(const QWidget* Window) {
+  const auto* edit = WrappingControl<TCustomMaskEdit>(Window);
+  return edit && edit->IsMasked();
+}
+}  // namespace
+
 bool MaskedEditDropsTabOrBreak(const QWidget* Window, const QKeyEvent* Event) {
   const QString text = Event->text();
   const bool tabOrBreak = text == QStringLiteral("\t") || text == QStringLiteral("\r") || text == QStringLiteral("\n");
-  const auto* edit = tabOrBreak ? WrappingControl<TCustomMaskEdit>(Window) : nullptr;
-  return edit && edit->IsMasked();
+  return tabOrBreak && IsMaskedEditWindow(Window);
 }
 
 bool MaskedEditDropsSpanDeletion(const QWidget* Window, const QKeyEvent* Event) {
@@ -189,6 +196,5 @@ bool MaskedEditDropsSpanDeletion(const QWidget* Window, const QKeyEvent* Event) 
   for (const QKeySequence::StandardKey key : {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
                                               QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
     deletesSpan = deletesSpan || Event->matches(key);
-  const auto* edit = deletesSpan ? WrappingControl<TCustomMaskEdit>(Window) : nullptr;
-  return edit && edit->IsMasked();
+  return deletesSpan && IsMaskedEditWindow(Window);
 }
