@@ -189,6 +189,8 @@ private:
   void ReplaceSelection(const String& Value);
   // Value as the window's own paste takes it: what the limit still leaves room for.
   String FittedPaste(const String& Value) const;
+  // Value as the edit's text holds it: in a text editor every line break a CR LF pair.
+  String AsHeldText(const String& Value) const;
   TWrappingEditWidget* WrappingEdit() const;
   // Positions in the text count a line break as two characters, in a text editor as one.
   Integer TextPosition(Integer WidgetPosition) const;

@@ -238,9 +238,13 @@ void TCustomEdit::SetSelLength(Integer Value) {
 
 String TCustomEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
 
-void TCustomEdit::SetSelText(const String& Value) {
+String TCustomEdit::AsHeldText(const String& Value) const {
   // A text editor keeps every line break as CR LF: the limit and the caret count them so.
-  const String value = TextEdit() ? WithEditLineBreaks(Value) : Value;
+  return TextEdit() ? WithEditLineBreaks(Value) : Value;
+}
+
+void TCustomEdit::SetSelText(const String& Value) {
+  const String value = AsHeldText(Value);
   const Integer start = SelStart();
   String text = Text();
   text.replace(start, SelLength(), value);
@@ -257,7 +261,7 @@ void TCustomEdit::PerformWidgetEdit(Cardinal Msg) {
 }
 
 void TCustomEdit::ReplaceSelection(const String& Value) {
-  const String value = ApplyCharCase(TextEdit() ? WithEditLineBreaks(Value) : Value);
+  const String value = ApplyCharCase(AsHeldText(Value));
   if (FMaxLength > 0 && Text().size() - SelLength() + value.size() > FMaxLength) return;
   // The window's own editing keeps its undo history; the text follows the window.
   if (QLineEdit* edit = LineEdit()) edit->insert(value);
@@ -266,7 +270,7 @@ void TCustomEdit::ReplaceSelection(const String& Value) {
 }
 
 String TCustomEdit::FittedPaste(const String& Value) const {
-  const String value = TextEdit() ? WithEditLineBreaks(Value) : Value;
+  const String value = AsHeldText(Value);
   if (FMaxLength <= 0) return value;
   return FittedEditText(value, FMaxLength - (Integer(Text().size()) - SelLength()));
 }
