@@ -65,6 +65,13 @@ void AddSortIdxField(TDataSet* DataSet) {
 void OfferRows(TComboBox* Box, const String& Sql) { DM->GetDataBySQLToItems(Sql, Box->Items(), true); }
 
 const char* const AllDepartmentsSql = "Select Distinct DepartName from TGZ order by DepartName";
+const char* const AllNamesSql = "Select Distinct EmpName from TGZ order by EmpName";
+
+// The names the name filter offers for Month.
+String MonthNamesSql(const String& Month) {
+  return QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
+         QStringLiteral(" order by EmpName");
+}
 
 // The connection's page cache held small while the filter lists are read, where it can be.
 std::optional<TSqliteCacheSize> SmallCacheForLists() {
@@ -127,12 +134,13 @@ void TfrmMainGZT::FitDetailColumnsToTotals() {
 }
 
 void TfrmMainGZT::ReadNewestMonthAhead() {
-  // The newest month is shown first, without a filter: its records are read while the
-  // window is built.
+  // The newest month is shown first, without a filter: its records, and the filter lists
+  // the window then fills, are read while the window is built.
   const String Month = DM->GetDataBySQL(QStringLiteral("select GZMonth from TGZMonth order by ID desc limit 1"));
   if (Month.isEmpty()) return;
   try {
-    DM->ADOLocal->ReadAhead(DetailSql(Month, String()));
+    DM->ADOLocal->ReadAhead({DetailSql(Month, String()), MonthNamesSql(Month), QString::fromLatin1(AllDepartmentsSql),
+                             QString::fromLatin1(AllNamesSql)});
   } catch (const Exception&) {
     // The list reads them itself.
   }
@@ -470,7 +478,7 @@ void TfrmMainGZT::FillFilterLists() {
   // keep them in the program's memory while the window is made.
   const std::optional<TSqliteCacheSize> Scan = SmallCacheForLists();
   OfferRows(cmbDepart, QString::fromLatin1(AllDepartmentsSql));
-  OfferRows(cmbName, QStringLiteral("Select Distinct EmpName from TGZ order by EmpName"));
+  OfferRows(cmbName, QString::fromLatin1(AllNamesSql));
   cmbDepart->SetText(String());
   cmbName->SetText(String());
 }
@@ -500,8 +508,7 @@ void TfrmMainGZT::dsGZMonthAfterScroll(TDataSet*) {
 }
 
 void TfrmMainGZT::OfferMonthNames(const String& Month) {
-  OfferRows(cmbName, QStringLiteral("Select Distinct EmpName from TGZ where GZMonth=") + QuotedStr(Month) +
-                             QStringLiteral(" order by EmpName"));
+  OfferRows(cmbName, MonthNamesSql(Month));
 }
 
 String TfrmMainGZT::DetailFilter() const {

@@ -822,7 +822,7 @@ TEST_F(DataBackupTest, ThreadsRefusedAtAnyPointLeaveBackupRestoreAndStartWhole) 
     TPreparedDatabase Prepared = PrepareDatabase(AppPath(), false);
     ASSERT_EQ(Prepared.Failure, String());
     Prepared.Check.get();
-    DM->ADOLocal->ReadAhead(Records);
+    DM->ADOLocal->ReadAhead({Records});
     TADOQuery Query;
     Query.SetConnection(DM->ADOLocal);
     Query.SQL()->SetText(Records);

@@ -5,6 +5,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/QueryResult.h"
 #include "platform/db/SqliteStatement.h"
+#include <QStringList>
 #include <algorithm>
 #include <future>
 #include <map>
@@ -55,13 +56,16 @@ public:
   // read. When it closes the connection, that statement fails as on a closed connection.
   TNotifyEvent OnFirstWrite;
 
-  // Starts reading the rows of Sql on a connection of its own, on another thread, for the
-  // next data set of this connection that opens on the same text: the program can go on
+  // Starts reading the rows of each statement of Statements, in their order and in one
+  // read transaction, on a connection of its own, on another thread, each for the next
+  // data set of this connection that opens on the same text: the program can go on
   // building while the rows are read. A data set takes the rows only when nothing was
-  // written to the database since they were read; else it reads them itself. A later
-  // call replaces an earlier one; the connection is opened first. The other connection
-  // sees only the file: Sql must not read this connection's temporary tables.
-  void ReadAhead(const String& Sql);
+  // written to the database since they were read; else it reads them itself, as it does
+  // where its statement failed. The first data set to take rows waits until every
+  // statement is read. A later call replaces an earlier one; the connection is opened
+  // first. The other connection sees only the file: the statements must not read this
+  // connection's temporary tables.
+  void ReadAhead(const QStringList& Statements);
   // Waits until the rows being read ahead are read. Statements that may change the
   // database wait so first, rather than for the reading connection's lock to go.
   void FinishReadAhead();
@@ -69,16 +73,20 @@ public:
 private:
   friend class TCustomADODataSet;
   struct TReadAhead {
-    QByteArray Sql;
+    std::vector<QByteArray> Statements;
     // The connection the rows are read on; asked again when they are taken.
     std::shared_ptr<SqliteDatabase> Reader;
-    // The rows, with the data version they were read at.
-    std::future<std::pair<TQueryResult, Int64>> Rows;
+    // Each statement's rows (none where it failed), with the data version they were read
+    // at; once waited for, in Rows and Version, where each statement's rows are taken.
+    std::future<std::pair<std::vector<std::optional<TQueryResult>>, Int64>> Reading;
+    std::vector<std::optional<TQueryResult>> Rows;
+    Int64 Version = -1;
+    std::vector<bool> Taken;
   };
   // Reads the rows its data sets have still to read.
   void FinishDataSetReads();
-  // The rows ReadAhead read of Sql, waited for, when they still hold; the read-ahead is
-  // used up either way when it was for Sql.
+  // The rows ReadAhead read of Sql, waited for, when they still hold; Sql's rows are used
+  // up either way, and the read-ahead with the last of them.
   std::optional<TQueryResult> TakeReadAhead(const QByteArray& Sql);
   void DropReadAhead();
 

@@ -56,7 +56,7 @@ TEST_F(ReadAheadTest, TheDataSetShowsTheRowsAsTheyAreWhenItOpens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Db.Connection.ReadAhead(Sql);
+    Db.Connection.ReadAhead({Sql});
     c.meanwhile(Db);
     // Another text is read directly.
     const QStringList expected = Contents(*Db.Query(Sql + QStringLiteral(" asc")));
@@ -76,22 +76,48 @@ TEST_F(ReadAheadTest, TheDataSetShowsTheRowsAsTheyAreWhenItOpens) {
 // The connection's own temporary table hides the file's table of that name from it, not
 // from the connection that reads ahead: what is opened shows which of them was read.
 TEST_F(ReadAheadTest, RowsReadAheadAreTakenWhenNothingWasCommittedSince) {
-  Db.Connection.ReadAhead(Sql);
+  Db.Connection.ReadAhead({Sql});
   Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 0);  // used once: this open read the temporary table
+}
+
+// Several statements read ahead at once: each data set takes its own statement's rows,
+// in whatever order they open; a statement that failed is read, and fails, as directly,
+// without costing the others their rows; a commit since reading sends the rest to the
+// database.
+TEST_F(ReadAheadTest, EachOfSeveralStatementsGoesToTheDataSetThatOpensOnIt) {
+  const String Named = QStringLiteral("select Name from Pay where Amount is not null order by Name");
+  const String Missing = QStringLiteral("select * from Missing");
+  Db.Connection.ReadAhead({Sql, Missing, Named, Sql});
+  Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
+  const auto names = Db.Query(Named);
+  ASSERT_EQ(names->RecordCount(), 2);
+  EXPECT_EQ(names->Fields()->Fields(0)->AsString(), QStringLiteral("丙"));
+  EXPECT_THROW(Db.Query(Missing), EDatabaseError);
+  // The same text twice is taken twice; a third open reads the temporary table.
+  EXPECT_EQ(Db.Query(Sql)->FieldCount(), 4);
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 0);
+  Db.Exec(QStringLiteral("DROP TABLE temp.Pay"));
+
+  const String Amount = QStringLiteral("select Amount from Pay where ID=1");
+  Db.Connection.ReadAhead({Sql, Amount});
+  EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  Db.Exec(QStringLiteral("UPDATE Pay SET Amount=7 WHERE ID=1"));
+  EXPECT_EQ(Db.Query(Amount)->Fields()->Fields(0)->AsString(), QStringLiteral("7"));
 }
 
 // Where no thread can start, the rows are read when the data set takes them, not waited
 // for on a thread that never ran.
 TEST_F(ReadAheadTest, RowsReadAheadWithoutAThreadAreReadWhenTaken) {
   const TRefusedThreads Refused(1, true);
-  Db.Connection.ReadAhead(Sql);
+  Db.Connection.ReadAhead({Sql});
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
-  Db.Connection.ReadAhead(Sql);
+  Db.Connection.ReadAhead({Sql});
   Db.Connection.FinishReadAhead();
   // Given up unread: a later one takes its place.
-  Db.Connection.ReadAhead(Sql);
+  Db.Connection.ReadAhead({Sql});
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
   EXPECT_GT(Refused.Refused(), 0);
 }
@@ -102,7 +128,7 @@ TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
   query.SetConnection(&Db.Connection);
   // The message the query's open raises on Sql, read ahead first.
   const auto OpenFailure = [&](const String& Sql) {
-    Db.Connection.ReadAhead(Sql);
+    Db.Connection.ReadAhead({Sql});
     query.SQL()->SetText(Sql);
     try {
       query.Open();
@@ -118,7 +144,7 @@ TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
   Db.Exec(QStringLiteral("UPDATE Pay SET Paid='someday' WHERE ID=3"));
   for (const bool Ahead : {true, false}) {
     query.Close();
-    if (Ahead) Db.Connection.ReadAhead(Sql);
+    if (Ahead) Db.Connection.ReadAhead({Sql});
     query.SQL()->SetText(Sql);
     query.Open();
     EXPECT_EQ(query.RecordCount(), 3) << Ahead;
@@ -129,7 +155,7 @@ TEST_F(ReadAheadTest, AFailingStatementFailsAsWhenReadDirectly) {
 }
 
 TEST_F(ReadAheadTest, ClosingTheConnectionDropsWhatWasReadAhead) {
-  Db.Connection.ReadAhead(Sql);
+  Db.Connection.ReadAhead({Sql});
   Db.Connection.Close();
   Db.Connection.Open();
   Db.Exec(QStringLiteral("CREATE TEMP TABLE Pay (ID INTEGER PRIMARY KEY, Name TEXT, Amount FLOAT, Paid DATETIME)"));
