@@ -24,7 +24,10 @@ void TADOConnection::ReadAhead(const QStringList& Statements) {
   for (const String& Sql : Statements) ahead->Statements.push_back(Sql.trimmed().toUtf8());
   ahead->Taken.assign(ahead->Statements.size(), false);
   ahead->Reader = std::make_shared<SqliteDatabase>();
-  ahead->Reading = StartOrDefer([reader = ahead->Reader, file, statements = ahead->Statements] {
+  // Asked here, not on the reading thread: ReadQueryResult wants it from its caller's.
+  std::vector<bool> plain;
+  for (const QByteArray& sql : ahead->Statements) plain.push_back(IsPlainSelect(sql));
+  ahead->Reading = StartOrDefer([reader = ahead->Reader, file, statements = ahead->Statements, plain] {
     reader->Open(file);
     // Each page is wanted for the moment its rows are read: a small page cache does, where
     // the default one would fill to the size of the rows read, and the program would keep
@@ -33,9 +36,9 @@ void TADOConnection::ReadAhead(const QStringList& Statements) {
     // One read transaction, so that the version asked at its end is that of the rows.
     reader->Exec("BEGIN");
     std::vector<std::optional<TQueryResult>> rows;
-    for (const QByteArray& sql : statements) {
+    for (size_t i = 0; i < statements.size(); ++i) {
       try {
-        rows.push_back(ReadQueryResult(*reader, sql, IsPlainSelect(sql), nullptr));
+        rows.push_back(ReadQueryResult(*reader, statements[i], plain[i], nullptr));
       } catch (const Exception&) {
         // The data set reads it again itself, and reports what fails.
         rows.emplace_back();

@@ -84,8 +84,8 @@ TEST_F(ReadAheadTest, RowsReadAheadAreTakenWhenNothingWasCommittedSince) {
 
 // Several statements read ahead at once: each data set takes its own statement's rows,
 // in whatever order they open; a statement that failed is read, and fails, as directly,
-// without costing the others their rows; a commit since reading sends the rest to the
-// database.
+// without costing the others their rows; a change not committed yet, or committed since
+// reading, sends the rest to the database.
 TEST_F(ReadAheadTest, EachOfSeveralStatementsGoesToTheDataSetThatOpensOnIt) {
   const String Named = QStringLiteral("select Name from Pay where Amount is not null order by Name");
   const String Missing = QStringLiteral("select * from Missing");
@@ -102,10 +102,14 @@ TEST_F(ReadAheadTest, EachOfSeveralStatementsGoesToTheDataSetThatOpensOnIt) {
   Db.Exec(QStringLiteral("DROP TABLE temp.Pay"));
 
   const String Amount = QStringLiteral("select Amount from Pay where ID=1");
-  Db.Connection.ReadAhead({Sql, Amount});
+  Db.Connection.ReadAhead({Sql, Amount, Amount});
   EXPECT_EQ(Db.Query(Sql)->RecordCount(), 3);
+  Db.Connection.BeginTrans();
   Db.Exec(QStringLiteral("UPDATE Pay SET Amount=7 WHERE ID=1"));
   EXPECT_EQ(Db.Query(Amount)->Fields()->Fields(0)->AsString(), QStringLiteral("7"));
+  Db.Connection.RollbackTrans();
+  Db.Exec(QStringLiteral("UPDATE Pay SET Amount=8 WHERE ID=1"));
+  EXPECT_EQ(Db.Query(Amount)->Fields()->Fields(0)->AsString(), QStringLiteral("8"));
 }
 
 // Where no thread can start, the rows are read when the data set takes them, not waited
