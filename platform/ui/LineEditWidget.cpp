@@ -32,12 +32,7 @@ QString TypedLineKey(QLineEdit* Widget, const QKeyEvent* Event) {
 }  // namespace
 
 void TLineEditWidget::keyPressEvent(QKeyEvent* Event) {
-  if (MaskedEditDropsSpanDeletion(this, Event)) return;
-  if (const Cardinal message = EditMessageOfKey(Event)) {
-    if (!EditRefusesWidgetChange(this)) SendEditMessage(this, message);
-    return;
-  }
-  if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
+  if (WidgetEditKeyHandled(this, Event)) return;
   // The line window drops Tab and Return; an edit that takes them as typing gets them as text.
   // A line break goes in whole or not at all, within the length limit.
   if (const QString typed = TypedLineKey(this, Event); !typed.isEmpty() && !isReadOnly()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetEditGate.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WrappedWidget.h"
 #include <QAction>
@@ -8,6 +9,28 @@
 #include <QMenu>
 #include <QPointer>
 #include <iterator>
+
+namespace {
+
+// Whether Event is one of the editing keys the window carries out itself.
+bool IsWidgetEditingKey(const QKeyEvent* Event) {
+  for (const QKeySequence::StandardKey key :
+       {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+    if (Event->matches(key)) return true;
+  return false;
+}
+
+// The message an edit control gets for the change Event, a key the window carries out
+// itself, stands for: WM_PASTE, WM_CUT or EM_UNDO; 0 for any other key.
+Cardinal EditMessageOfKey(const QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Paste)) return WM_PASTE;
+  if (Event->matches(QKeySequence::Cut)) return WM_CUT;
+  if (Event->matches(QKeySequence::Undo)) return EM_UNDO;
+  return 0;
+}
+
+}  // namespace
 
 bool EditRefusesWidgetChange(QWidget* Widget) {
   if (Widget->property("readOnly").toBool()) return false;
@@ -25,20 +48,7 @@ bool EditRefusesWidgetChange(QWidget* Widget) {
   return !allowed || !guard || WrappingControl<TCustomEdit>(Widget) != edit;
 }
 
-bool IsWidgetEditingKey(const QKeyEvent* Event) {
-  for (const QKeySequence::StandardKey key :
-       {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
-    if (Event->matches(key)) return true;
-  return false;
-}
 
-Cardinal EditMessageOfKey(const QKeyEvent* Event) {
-  if (Event->matches(QKeySequence::Paste)) return WM_PASTE;
-  if (Event->matches(QKeySequence::Cut)) return WM_CUT;
-  if (Event->matches(QKeySequence::Undo)) return EM_UNDO;
-  return 0;
-}
 
 void SendEditMessage(QWidget* Widget, Cardinal Msg) {
   if (Widget->property("readOnly").toBool()) return;
@@ -49,6 +59,15 @@ void SendEditMessage(QWidget* Widget, Cardinal Msg) {
   } catch (...) {
     if (Application) Application->HandleException(edit);
   }
+}
+
+bool WidgetEditKeyHandled(QWidget* Widget, const QKeyEvent* Event) {
+  if (MaskedEditDropsSpanDeletion(Widget, Event)) return true;
+  if (const Cardinal message = EditMessageOfKey(Event)) {
+    if (!EditRefusesWidgetChange(Widget)) SendEditMessage(Widget, message);
+    return true;
+  }
+  return IsWidgetEditingKey(Event) && EditRefusesWidgetChange(Widget);
 }
 
 void PasteDroppedText(QWidget* Widget, const String& Text) {

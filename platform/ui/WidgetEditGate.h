@@ -19,12 +19,11 @@ class QWidget;
 // edit is reported to the application and refuses the change.
 bool EditRefusesWidgetChange(QWidget* Widget);
 
-// Whether Event is one of the editing keys the window carries out itself.
-bool IsWidgetEditingKey(const QKeyEvent* Event);
-
-// The message an edit control gets for the change Event, a key the window carries out
-// itself, stands for: WM_PASTE, WM_CUT or EM_UNDO; 0 for any other key.
-Cardinal EditMessageOfKey(const QKeyEvent* Event);
+// Whether the key Event of Widget, a text window, is dealt with before the window sees it: a
+// word or line deletion that a masked edit drops, a paste, cut or undo handed to the edit as
+// its message (SendEditMessage), or another editing key of the window's own that the edit
+// refuses. False leaves the key to the window.
+bool WidgetEditKeyHandled(QWidget* Widget, const QKeyEvent* Event);
 
 // Hands the window's own paste, cut, delete of the selection or undo (Msg: WM_PASTE, WM_CUT,
 // WM_CLEAR, EM_UNDO) to the edit wrapping Widget as that message, once the edit was asked

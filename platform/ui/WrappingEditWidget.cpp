@@ -99,12 +99,7 @@ void TWrappingEditWidget::keyPressEvent(QKeyEvent* Event) {
   const QString text = Event->text() == QStringLiteral("\r") ? QStringLiteral("\r\n") : Event->text();
   const bool typing = !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' || text[0] == u'\r');
   if (typing && Fitted(text) != text) return;
-  if (MaskedEditDropsSpanDeletion(this, Event)) return;
-  if (const Cardinal message = EditMessageOfKey(Event)) {
-    if (!EditRefusesWidgetChange(this)) SendEditMessage(this, message);
-    return;
-  }
-  if (IsWidgetEditingKey(Event) && EditRefusesWidgetChange(this)) return;
+  if (WidgetEditKeyHandled(this, Event)) return;
   QPlainTextEdit::keyPressEvent(Event);
 }
 
