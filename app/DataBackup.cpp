@@ -6,7 +6,6 @@
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/LargeBuffer.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/WorkerThreads.h"
 #include "zip/ZipCrc32.h"
@@ -20,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -102,9 +102,31 @@ void LinkOrCopy(const String& Source, const String& Target) {
       throw EDataBackupError(QStringLiteral("无法为备份复制“%1”：%2").arg(Source, SystemReason()));
 }
 
+// Reads Size bytes of File from its start into Target, in parts on every core: the
+// copying and the first touch of the fresh memory are most of a snapshot's time. SQLite's
+// file on this system reads at an offset given with each call, with no position shared
+// between calls, so parts may be read at once through the one handle. Raises EDatabaseError for the first
+// part that failed.
+void ReadInParts(sqlite3_file& File, char* Target, sqlite3_int64 Size) {
+  constexpr sqlite3_int64 Part = 1 << 20;
+  const sqlite3_int64 Parts = (Size + Part - 1) / Part;
+  std::atomic<sqlite3_int64> Next{0};
+  std::atomic<int> Failure{SQLITE_OK};
+  const size_t Helpers = size_t(std::clamp<sqlite3_int64>(Parts, 1, QThread::idealThreadCount()) - 1);
+  RunAlsoOnHelpers(Helpers, [&] {
+    for (sqlite3_int64 Index; Failure == SQLITE_OK && (Index = Next++) < Parts;) {
+      const sqlite3_int64 At = Index * Part;
+      const int Read = File.pMethods->xRead(&File, Target + At, int(std::min(Part, Size - At)), At);
+      int None = SQLITE_OK;
+      if (Read != SQLITE_OK) Failure.compare_exchange_strong(None, Read);
+    }
+  });
+  if (Failure != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Failure)));
+}
+
 // The database of Connection as it stands committed in its file. A second
-// connection holds a read transaction while the file is read in one piece
-// through that connection's own handle of it: no writer changes the file
+// connection holds a read transaction while the file is read whole through
+// that connection's own handle of it: no writer changes the file
 // meanwhile, and no lock of SQLite's is lost as it would be by opening and
 // closing the file elsewhere in the process. What the program's connection
 // has not committed is not in it. A database with a write-ahead log is
@@ -136,13 +158,13 @@ public:
           !Opened->pMethods)
         throw EDatabaseError(QStringLiteral("the file is not open"));
       sqlite3_int64 Size = 0;
-      int Read = Opened->pMethods->xFileSize(Opened, &Size);
-      if (Read == SQLITE_OK) FMemory = std::make_unique<TLargeBuffer>(size_t(Size));
-      constexpr sqlite3_int64 Piece = 1 << 30;
-      for (sqlite3_int64 At = 0; Read == SQLITE_OK && At < Size; At += Piece)
-        Read = Opened->pMethods->xRead(Opened, FMemory->Data() + At, int(std::min(Piece, Size - At)), At);
-      if (Read != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Read)));
-      FView = QByteArray::fromRawData(FMemory->Data(), qsizetype(Size));
+      const int Sized = Opened->pMethods->xFileSize(Opened, &Size);
+      if (Sized != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Sized)));
+      // Plain pages, first touched by the threads that read into them: to hand out huge
+      // pages the system may first compact memory, which took several times the read.
+      FMemory.reset(new char[size_t(Size)]);
+      ReadInParts(*Opened, FMemory.get(), Size);
+      FView = QByteArray::fromRawData(FMemory.get(), qsizetype(Size));
     } catch (const EDatabaseError& E) {
       throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));
     } catch (const std::bad_alloc&) {
@@ -157,7 +179,7 @@ private:
   struct TSqliteFree {
     void operator()(unsigned char* Pages) const { sqlite3_free(Pages); }
   };
-  std::unique_ptr<TLargeBuffer> FMemory;
+  std::unique_ptr<char[]> FMemory;
   std::unique_ptr<unsigned char, TSqliteFree> FSerialized;
   QByteArray FView;
 };

@@ -41,6 +41,22 @@ TEST(ZipCrc32, MatchesTheReferenceValues) {
   EXPECT_EQ(~running, uint32_t(crc32(0, data.data(), uInt(data.size()))));
 }
 
+// Lengths about the 16 and 64 bytes the fast path works in, at every alignment, whole
+// and split at random points, against zlib.
+TEST(ZipCrc32, AgreesWithZlibAtEveryLengthAlignmentAndSplit) {
+  const Bytes data = Random(4096 + 16, 5);
+  std::mt19937 rng(9);
+  for (size_t length = 0; length <= 4096; length += length < 300 ? 1 : 61)
+    for (size_t offset = 0; offset < 16; offset += length < 300 ? 5 : 1) {
+      const uint8_t* at = data.data() + offset;
+      const uint32_t expected = uint32_t(crc32(0, at, uInt(length)));
+      ASSERT_EQ(ZipCrc32(at, length), expected) << length << " at " << offset;
+      const size_t split = length == 0 ? 0 : rng() % (length + 1);
+      const uint32_t running = ZipCrcUpdate(ZipCrcUpdate(0xFFFFFFFFu, at, split), at + split, length - split);
+      ASSERT_EQ(~running, expected) << length << " at " << offset << " split at " << split;
+    }
+}
+
 TEST(Inflate, DecodesWhatZlibWritesAtEveryLevel) {
   const std::vector<Bytes> inputs = {Bytes{}, TextLike(300000, 2), Random(70000, 3), Bytes(200000, 'a')};
   for (const Bytes& in : inputs)
