@@ -196,6 +196,12 @@ struct TDeflater::TState {
     MatchHead = Prev[Pos & kWMask] = Head[hash];
     Head[hash] = uint16_t(Pos);
   }
+  // Moves positions down with the window; those that fall below its start become 0, no
+  // match. The count is fixed so that the compiler works on many positions at a time.
+  template <size_t Count>
+  static void SlideDown(uint16_t* Positions) {
+    for (size_t i = 0; i < Count; ++i) Positions[i] = uint16_t(Positions[i] >= kWSize ? Positions[i] - kWSize : 0);
+  }
   void FillWindow() {
     do {
       unsigned more = 2 * kWSize - Lookahead - StrStart;
@@ -204,8 +210,8 @@ struct TDeflater::TState {
         MatchStart -= kWSize;
         StrStart -= kWSize;
         BlockStart -= long(kWSize);
-        for (auto& h : Head) h = uint16_t(h >= kWSize ? h - kWSize : 0);
-        for (auto& p : Prev) p = uint16_t(p >= kWSize ? p - kWSize : 0);
+        SlideDown<kHashSize>(Head.data());
+        SlideDown<kWSize>(Prev.data());
         more += kWSize;
       }
       if (Eof || more == 0) break;

@@ -16,12 +16,15 @@ namespace {
 // Rows a range of the row check holds at least, so small tables take one.
 constexpr Int64 kRowsPerRange = 4096;
 
-// A part of the check; the heavier parts are started first.
+// A part of the check; the heavier parts are started first, so that the longest ends
+// about when the others do.
 struct TCheckJob {
   int Weight;
   std::function<QStringList(SqliteDatabase& Db)> Run;
 };
-enum { kLight, kRange, kWholeTable };
+// kWhole: one pass of SQLite's, on one thread, over the whole file (the structure of every
+// page) or over a table and all its indexes.
+enum { kLight, kRange, kWhole };
 
 // An index whose content can be checked by SQL: plain columns, not unique.
 struct TPlainIndex {
@@ -340,7 +343,7 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
     }
   }
   if (MissingSql.isEmpty()) {
-    Jobs.push_back({kWholeTable, [WholeTable](SqliteDatabase& Check) { return Rows(Check, WholeTable); }});
+    Jobs.push_back({kWhole, [WholeTable](SqliteDatabase& Check) { return Rows(Check, WholeTable); }});
     return;
   }
   SqliteStatement Bounds(Db, "SELECT min(rowid), max(rowid) FROM " + QuoteIdentifier(Table));
@@ -398,14 +401,37 @@ QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, cons
   return Found;
 }
 
+// Runs Job on Db (opened on the image unless Unopened says why not): its findings go to
+// Found, and where it could not be made, why to Unmade. Nothing leaves the thread: what
+// stops a part is its finding or its failure.
+void RunPart(SqliteDatabase& Db, const std::exception_ptr& Unopened, const TCheckJob& Job, QStringList& Found,
+             std::exception_ptr& Unmade) {
+  try {
+    if (Unopened) std::rethrow_exception(Unopened);
+    Found = Job.Run(Db);
+  } catch (...) {
+    try {
+      Found = DamageOrRaise(Db);
+    } catch (...) {
+      Unmade = std::current_exception();
+    }
+  }
+}
+
+// A connection for parts of the check: why it could not be opened goes to Unopened.
+void OpenForParts(SqliteDatabase& Db, const QByteArray& Image, std::exception_ptr& Unopened) {
+  try {
+    OpenDatabaseImage(Db, Image);
+    AddEntrySum(Db);
+  } catch (...) {
+    Unopened = std::current_exception();
+  }
+}
+
 // The parts of the check of Image, with the tables' entry sums they fill; the damage met
 // while reading the schema instead, where there is any.
-QStringList PlanChecks(const QByteArray& Image, int Threads, int MaxFindings, std::vector<TCheckJob>& Jobs,
+QStringList PlanChecks(const QByteArray& Image, int Threads, std::vector<TCheckJob>& Jobs,
                        std::vector<std::shared_ptr<TEntrySums>>& Summed) {
-  // In the order their findings are reported: the structure first.
-  Jobs.push_back({kLight, [MaxFindings](SqliteDatabase& Db) {
-    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
-  }});
   SqliteDatabase Plan;
   try {
     OpenDatabaseImage(Plan, Image);
@@ -433,9 +459,25 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
 }
 
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
+  // The structure of every page is one pass on one thread and the longest part: it starts
+  // before the others are planned. Its findings are reported first.
+  const TCheckJob Structure{kWhole, [MaxFindings](SqliteDatabase& Db) {
+                              return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
+                            }};
+  QStringList StructureFound;
+  std::exception_ptr StructureUnmade;
+  const auto CheckStructure = [&] {
+    SqliteDatabase Db;
+    std::exception_ptr Unopened;
+    OpenForParts(Db, Image, Unopened);
+    RunPart(Db, Unopened, Structure, StructureFound, StructureUnmade);
+  };
+  std::future<void> StructureChecked =
+      Threads > 1 ? StartOrDefer(CheckStructure) : std::async(std::launch::deferred, CheckStructure);
+
   std::vector<TCheckJob> Jobs;
   std::vector<std::shared_ptr<TEntrySums>> Summed;
-  const QStringList Unread = PlanChecks(Image, Threads, MaxFindings, Jobs, Summed);
+  const QStringList Unread = PlanChecks(Image, Threads, Jobs, Summed);
   if (!Unread.isEmpty()) return Unread;
 
   std::vector<size_t> Order(Jobs.size());
@@ -448,28 +490,14 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   const auto Work = [&] {
     SqliteDatabase Db;
     std::exception_ptr Unopened;
-    try {
-      OpenDatabaseImage(Db, Image);
-      AddEntrySum(Db);
-    } catch (...) {
-      Unopened = std::current_exception();
-    }
-    for (size_t At; (At = Next++) < Order.size();) {
-      const size_t Job = Order[At];
-      // Nothing leaves the thread: what stops a part is its finding or its failure.
-      try {
-        if (Unopened) std::rethrow_exception(Unopened);
-        Found[Job] = Jobs[Job].Run(Db);
-      } catch (...) {
-        try {
-          Found[Job] = DamageOrRaise(Db);
-        } catch (...) {
-          Unmade[Job] = std::current_exception();
-        }
-      }
-    }
+    OpenForParts(Db, Image, Unopened);
+    for (size_t At; (At = Next++) < Order.size();) RunPart(Db, Unopened, Jobs[Order[At]], Found[Order[At]], Unmade[Order[At]]);
   };
-  RunAlsoOnHelpers(size_t(std::max(std::min(Threads, int(Jobs.size())) - 1, 0)), Work);
+  // One thread fewer: the structure's is one of them.
+  RunAlsoOnHelpers(size_t(std::max(std::min(Threads - 1, int(Jobs.size())) - 1, 0)), Work);
+  StructureChecked.get();
+  Found.insert(Found.begin(), StructureFound);
+  Unmade.insert(Unmade.begin(), StructureUnmade);
   QStringList Findings;
   for (const QStringList& Job : Found) Findings << Job;
   // Damage found stands even where another part could not be made; without any, an image
