@@ -16,7 +16,7 @@ constexpr size_t kInput = 32768;
 // One decoding-table entry. Kind: literal, base value with Extra bits, end of
 // block, link to a sub-table of Extra index bits at Value, or invalid.
 enum TEntryKind : uint8_t { ekLiteral, ekBase, ekEnd, ekLink, ekInvalid };
-struct TEntry {
+struct alignas(8) TEntry {
   uint16_t Value = 0;
   uint8_t Bits = 0;   // bits this entry consumes
   uint8_t Kind = ekInvalid;
@@ -82,11 +82,11 @@ bool BuildTable(const uint8_t* Lengths, unsigned Count, unsigned Root, TAlphabet
   std::copy(counts, counts + 16, remaining);
   // Symbols in order of (length, symbol): canonical codes then grow monotonically,
   // so the sub-table of a root prefix is sized when its first code arrives.
-  std::vector<unsigned> order;
-  order.reserve(Count);
-  for (unsigned len = 1; len <= maxLength; ++len)
-    for (unsigned s = 0; s < Count; ++s)
-      if (Lengths[s] == len) order.push_back(s);
+  unsigned firstOfLength[16] = {};
+  for (unsigned len = 1; len < 15; ++len) firstOfLength[len + 1] = firstOfLength[len] + counts[len];
+  std::vector<unsigned> order(Count - counts[0]);
+  for (unsigned s = 0; s < Count; ++s)
+    if (Lengths[s] != 0) order[firstOfLength[Lengths[s]]++] = s;
 
   const uint32_t rootMask = (1u << Root) - 1;
   for (unsigned symbol : order) {
@@ -95,7 +95,10 @@ bool BuildTable(const uint8_t* Lengths, unsigned Count, unsigned Root, TAlphabet
     TEntry e = SymbolEntry(Alphabet, symbol);
     if (len <= Root) {
       e.Bits = uint8_t(len);
-      for (uint32_t i = code; i <= rootMask; i += 1u << len) Table[i] = e;
+      // One finished entry copied, not the entry being built (that stalls every store).
+      const TEntry filled = e;
+      TEntry* const table = Table.data();
+      for (uint32_t i = code; i <= rootMask; i += 1u << len) table[i] = filled;
       --remaining[len];
       continue;
     }
@@ -324,48 +327,79 @@ private:
     return Codes(FLit, 10, FDist, 8);
   }
 
-  static const TEntry& Lookup(const std::vector<TEntry>& Table, uint64_t& Bits, unsigned& Count, unsigned Root) {
-    const TEntry* e = &Table[Bits & ((1u << Root) - 1)];
-    if (e->Kind == ekLink) {
-      Bits >>= Root;
-      Count -= Root;
-      e = &Table[e->Value + (Bits & ((1u << e->Extra) - 1))];
-    }
-    Bits >>= e->Bits;
-    Count -= e->Bits;
-    return *e;
-  }
-
+  // The bit buffer and the output position live in locals here: a byte stored through
+  // the output would otherwise make the compiler read the members again after each one.
   TInflateResult Codes(const std::vector<TEntry>& Lit, unsigned LitRoot, const std::vector<TEntry>& Dist, unsigned DistRoot) {
-    uint8_t* out = FOut.data();
+    uint8_t* const out = FOut.data();
+    const TEntry* const lit = Lit.data();
+    const TEntry* const dist = Dist.data();
+    uint64_t bits = FBits;
+    unsigned count = FCount;
+    size_t pos = FPos;
+    const auto keep = [&] {
+      FBits = bits;
+      FCount = count;
+      FPos = pos;
+    };
+    const auto take = [&](unsigned n) {
+      const unsigned v = unsigned(bits & ((uint64_t(1) << n) - 1));
+      bits >>= n;
+      count -= n;
+      return v;
+    };
+    const auto lookup = [&](const TEntry* Table, unsigned Root) {
+      const TEntry* e = &Table[bits & ((1u << Root) - 1)];
+      if (e->Kind == ekLink) {
+        bits >>= Root;
+        count -= Root;
+        e = &Table[e->Value + (bits & ((1u << e->Extra) - 1))];
+      }
+      bits >>= e->Bits;
+      count -= e->Bits;
+      return e;
+    };
     for (;;) {
-      MakeRoom();
+      if (pos + kMaxCopy > kBuffer) {
+        keep();
+        MakeRoom();
+        pos = FPos;
+      }
       // 15 (code) + 5 (extra) + 15 (code) + 13 (extra) = 48 bits at most per symbol pair.
-      if (FCount < 48) Refill();
-      const TEntry& e = Lookup(Lit, FBits, FCount, LitRoot);
-      if (Overrun()) return TInflateResult::BadData;
-      if (e.Kind == ekLiteral) {
-        out[FPos++] = uint8_t(e.Value);
+      if (count < 48) {
+        keep();
+        Refill();
+        bits = FBits;
+        count = FCount;
+      }
+      const TEntry* e = lookup(lit, LitRoot);
+      if (count < FPadBits) break;
+      if (e->Kind == ekLiteral) {
+        out[pos++] = uint8_t(e->Value);
         continue;
       }
-      if (e.Kind == ekEnd) return TInflateResult::Ok;
-      if (e.Kind != ekBase) return TInflateResult::BadData;
-      const unsigned length = e.Value + Take(e.Extra);
-      const TEntry& d = Lookup(Dist, FBits, FCount, DistRoot);
-      if (d.Kind != ekBase) return TInflateResult::BadData;
-      const size_t distance = d.Value + Take(d.Extra);
-      if (Overrun()) return TInflateResult::BadData;
+      if (e->Kind == ekEnd) {
+        keep();
+        return TInflateResult::Ok;
+      }
+      if (e->Kind != ekBase) break;
+      const unsigned length = e->Value + take(e->Extra);
+      const TEntry* d = lookup(dist, DistRoot);
+      if (d->Kind != ekBase) break;
+      const size_t distance = d->Value + take(d->Extra);
+      if (count < FPadBits) break;
       // A distance that reaches before the first byte of the data is damage.
-      if (distance > FPos) return TInflateResult::BadData;
-      uint8_t* dst = out + FPos;
+      if (distance > pos) break;
+      uint8_t* dst = out + pos;
       const uint8_t* src = dst - distance;
       if (distance >= length) {
         std::memcpy(dst, src, length);
       } else {
         for (unsigned i = 0; i < length; ++i) dst[i] = src[i];
       }
-      FPos += length;
+      pos += length;
     }
+    keep();
+    return TInflateResult::BadData;
   }
 
   TByteSource& FInput;
