@@ -102,17 +102,24 @@ void LinkOrCopy(const String& Source, const String& Target) {
       throw EDataBackupError(QStringLiteral("无法为备份复制“%1”：%2").arg(Source, SystemReason()));
 }
 
-// Reads Size bytes of File from its start into Target, in parts on every core: the
-// copying and the first touch of the fresh memory are most of a snapshot's time. SQLite's
-// file on this system reads at an offset given with each call, with no position shared
-// between calls, so parts may be read at once through the one handle. Raises EDatabaseError for the first
-// part that failed.
-void ReadInParts(sqlite3_file& File, char* Target, sqlite3_int64 Size) {
+// Whether the files of Vfs read at an offset given with each call, with no position
+// shared between calls: SQLite's files for this system do where SQLite was built to read
+// with pread, and then one handle may be read at several places at once.
+bool ReadsAtOffsets(sqlite3_vfs* Vfs) {
+  if (!Vfs || !Vfs->zName || std::strncmp(Vfs->zName, "unix", 4) != 0 || Vfs->iVersion < 3 || !Vfs->xGetSystemCall)
+    return false;
+  return Vfs->xGetSystemCall(Vfs, "pread64") || Vfs->xGetSystemCall(Vfs, "pread");
+}
+
+// Reads Size bytes of File from its start into Target, in parts; on every core where the
+// file reads at offsets (ReadsAtOffsets), as the copying and the first touch of the fresh
+// memory are most of a snapshot's time. Raises EDatabaseError with a failure met.
+void ReadInParts(sqlite3_file& File, bool AtOffsets, char* Target, sqlite3_int64 Size) {
   constexpr sqlite3_int64 Part = 1 << 20;
   const sqlite3_int64 Parts = (Size + Part - 1) / Part;
   std::atomic<sqlite3_int64> Next{0};
   std::atomic<int> Failure{SQLITE_OK};
-  const size_t Helpers = size_t(std::clamp<sqlite3_int64>(Parts, 1, QThread::idealThreadCount()) - 1);
+  const size_t Helpers = AtOffsets ? size_t(std::clamp<sqlite3_int64>(Parts, 1, QThread::idealThreadCount()) - 1) : 0;
   RunAlsoOnHelpers(Helpers, [&] {
     for (sqlite3_int64 Index; Failure == SQLITE_OK && (Index = Next++) < Parts;) {
       const sqlite3_int64 At = Index * Part;
@@ -163,7 +170,9 @@ public:
       // Plain pages, first touched by the threads that read into them: to hand out huge
       // pages the system may first compact memory, which took several times the read.
       FMemory.reset(new char[size_t(Size)]);
-      ReadInParts(*Opened, FMemory.get(), Size);
+      sqlite3_vfs* Vfs = nullptr;
+      sqlite3_file_control(Reader.Handle(), "main", SQLITE_FCNTL_VFS_POINTER, &Vfs);
+      ReadInParts(*Opened, ReadsAtOffsets(Vfs), FMemory.get(), Size);
       FView = QByteArray::fromRawData(FMemory.get(), qsizetype(Size));
     } catch (const EDatabaseError& E) {
       throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));

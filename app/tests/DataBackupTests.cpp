@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,6 +102,45 @@ bool SmallDisksCanBeMounted(const String& Folder) {
   int Status = 0;
   return Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
+
+// While it lives, databases opened anew read through the system's own files except that
+// reading the main database at or past FailFrom fails as a disk would. Its name keeps the
+// system's prefix, so that it reads the snapshot on every core as the system's does.
+class TFailingReads {
+public:
+  explicit TFailingReads(sqlite3_int64 FailFrom) {
+    Real = sqlite3_vfs_find(nullptr);
+    From = FailFrom;
+    Wrapper = *Real;
+    Wrapper.zName = "unix-failing-reads";
+    Wrapper.xOpen = [](sqlite3_vfs*, sqlite3_filename Name, sqlite3_file* File, int Flags, int* OutFlags) {
+      const int Opened = Real->xOpen(Real, Name, File, Flags, OutFlags);
+      if (Opened != SQLITE_OK || !(Flags & SQLITE_OPEN_MAIN_DB) || !File->pMethods) return Opened;
+      RealMethods = File->pMethods;
+      Methods = *RealMethods;
+      Methods.xRead = [](sqlite3_file* File, void* Buffer, int Amount, sqlite3_int64 Offset) {
+        if (Offset + Amount > From) return SQLITE_IOERR_READ;
+        return RealMethods->xRead(File, Buffer, Amount, Offset);
+      };
+      File->pMethods = &Methods;
+      return Opened;
+    };
+    sqlite3_vfs_register(&Wrapper, 1);
+  }
+  ~TFailingReads() {
+    sqlite3_vfs_unregister(&Wrapper);
+    sqlite3_vfs_register(Real, 1);
+  }
+  TFailingReads(const TFailingReads&) = delete;
+  TFailingReads& operator=(const TFailingReads&) = delete;
+
+private:
+  static inline sqlite3_vfs* Real = nullptr;
+  static inline sqlite3_vfs Wrapper{};
+  static inline const sqlite3_io_methods* RealMethods = nullptr;
+  static inline sqlite3_io_methods Methods{};
+  static inline sqlite3_int64 From = 0;
+};
 
 class DataBackupTest : public ::testing::Test {
 protected:
@@ -185,6 +225,28 @@ TEST_F(DataBackupTest, ALargeDatabaseBackedUpOnEveryCoreRestoresWhole) {
   DM->ADOLocal->ExecuteSql(QStringLiteral("delete from TGZ where rowid % 3 = 0"));
   RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
   EXPECT_EQ(DM->GetDataBySQL(Records), Before);
+}
+
+// A snapshot whose file cannot be read whole, here from its second MiB on, fails the
+// backup saying so, whichever part failed first, and the earlier archive stays.
+TEST_F(DataBackupTest, ASnapshotThatCannotBeReadWholeFailsTheBackupAndLeavesTheEarlierArchive) {
+  AddMonth("202401");
+  AddRecordsOfAtLeast(4 << 20);
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  const QByteArray Earlier = ReadFile(Archive);
+  String Reason;
+  {
+    const TFailingReads Failing(1 << 20);
+    try {
+      BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    } catch (const EDataBackupError& E) {
+      Reason = E.Message();
+    }
+  }
+  EXPECT_TRUE(Reason.startsWith(QStringLiteral("无法读取数据库的快照"))) << Reason.toStdString();
+  EXPECT_TRUE(Reason.contains(String::fromUtf8(sqlite3_errstr(SQLITE_IOERR_READ)))) << Reason.toStdString();
+  EXPECT_EQ(ReadFile(Archive), Earlier);
+  EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
 // The whole database is checked before it is archived: an index that has lost

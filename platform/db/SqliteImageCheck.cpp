@@ -478,6 +478,7 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   std::vector<TCheckJob> Jobs;
   std::vector<std::shared_ptr<TEntrySums>> Summed;
   const QStringList Unread = PlanChecks(Image, Threads, Jobs, Summed);
+  // Damage in the schema is the finding; the structure's pass ends before the image may go.
   if (!Unread.isEmpty()) return Unread;
 
   std::vector<size_t> Order(Jobs.size());

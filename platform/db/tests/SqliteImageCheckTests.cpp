@@ -101,7 +101,7 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
        }) {
     const QByteArray Bytes = Image(c.damage.constData(), c.scribble);
     const QStringList Theirs = SqliteOwnFindings(Bytes);
-    for (int Threads : {1, 4}) {
+    for (int Threads : {1, 2, 4}) {
       const QStringList Ours = IntegrityFindings(Bytes, Threads, 5);
       EXPECT_EQ(Ours.isEmpty(), Theirs.isEmpty()) << c.name << " on " << Threads << " threads: " << Ours.join(u'|').toStdString()
                                                   << " / " << Theirs.join(u'|').toStdString();
@@ -132,7 +132,7 @@ TEST(IntegrityFindings, FindEntriesThatDifferFromTheirRowsUnderTheCollation) {
     Bytes.replace(At, 4, "NAME");
   });
   EXPECT_EQ(SqliteOwnFindings(Bytes), QStringList());
-  for (int Threads : {1, 4})
+  for (int Threads : {1, 2, 4})
     EXPECT_EQ(IntegrityFindings(Bytes, Threads, 5), QStringList{QStringLiteral("index t_c_a holds entries no row of t has")})
         << Threads;
 }
@@ -143,7 +143,7 @@ TEST(IntegrityFindings, ACheckShortOfMemoryRaisesItInsteadOfFindingDamage) {
   const QByteArray Bytes = Image("");
   int Raised = 0;
   for (const sqlite3_int64 Spare : {0, 32 << 10, 128 << 10, 512 << 10, 2 << 20, 8 << 20})
-    for (const int Threads : {1, 4}) {
+    for (const int Threads : {1, 2, 4}) {
       const sqlite3_int64 Unlimited = sqlite3_hard_heap_limit64(sqlite3_memory_used() + Spare);
       const TScopeGuard Restore([Unlimited] { sqlite3_hard_heap_limit64(Unlimited); });
       try {
