@@ -22,9 +22,7 @@ struct TCheckJob {
   int Weight;
   std::function<QStringList(SqliteDatabase& Db)> Run;
 };
-// kWhole: one pass of SQLite's, on one thread, over the whole file (the structure of every
-// page) or over a table and all its indexes.
-enum { kLight, kRange, kWhole };
+enum { kLight, kRange, kWholeTable };
 
 // An index whose content can be checked by SQL: plain columns, not unique.
 struct TPlainIndex {
@@ -343,7 +341,7 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
     }
   }
   if (MissingSql.isEmpty()) {
-    Jobs.push_back({kWhole, [WholeTable](SqliteDatabase& Check) { return Rows(Check, WholeTable); }});
+    Jobs.push_back({kWholeTable, [WholeTable](SqliteDatabase& Check) { return Rows(Check, WholeTable); }});
     return;
   }
   SqliteStatement Bounds(Db, "SELECT min(rowid), max(rowid) FROM " + QuoteIdentifier(Table));
@@ -401,14 +399,14 @@ QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, cons
   return Found;
 }
 
-// Runs Job on Db (opened on the image unless Unopened says why not): its findings go to
-// Found, and where it could not be made, why to Unmade. Nothing leaves the thread: what
-// stops a part is its finding or its failure.
-void RunPart(SqliteDatabase& Db, const std::exception_ptr& Unopened, const TCheckJob& Job, QStringList& Found,
-             std::exception_ptr& Unmade) {
+// Runs a part of the check on Db (opened on the image unless Unopened says why not): its
+// findings go to Found, and where it could not be made, why to Unmade. Nothing leaves the
+// thread: what stops a part is its finding or its failure.
+void RunPart(SqliteDatabase& Db, const std::exception_ptr& Unopened,
+             const std::function<QStringList(SqliteDatabase& Db)>& Part, QStringList& Found, std::exception_ptr& Unmade) {
   try {
     if (Unopened) std::rethrow_exception(Unopened);
-    Found = Job.Run(Db);
+    Found = Part(Db);
   } catch (...) {
     try {
       Found = DamageOrRaise(Db);
@@ -461,9 +459,9 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
   // The structure of every page is one pass on one thread and the longest part: it starts
   // before the others are planned. Its findings are reported first.
-  const TCheckJob Structure{kWhole, [MaxFindings](SqliteDatabase& Db) {
-                              return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
-                            }};
+  const std::function<QStringList(SqliteDatabase& Db)> Structure = [MaxFindings](SqliteDatabase& Db) {
+    return Rows(Db, "PRAGMA quick_check(" + QByteArray::number(MaxFindings) + ")");
+  };
   QStringList StructureFound;
   std::exception_ptr StructureUnmade;
   const auto CheckStructure = [&] {
@@ -492,7 +490,7 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
     SqliteDatabase Db;
     std::exception_ptr Unopened;
     OpenForParts(Db, Image, Unopened);
-    for (size_t At; (At = Next++) < Order.size();) RunPart(Db, Unopened, Jobs[Order[At]], Found[Order[At]], Unmade[Order[At]]);
+    for (size_t At; (At = Next++) < Order.size();) RunPart(Db, Unopened, Jobs[Order[At]].Run, Found[Order[At]], Unmade[Order[At]]);
   };
   // One thread fewer: the structure's is one of them.
   RunAlsoOnHelpers(size_t(std::max(std::min(Threads - 1, int(Jobs.size())) - 1, 0)), Work);
