@@ -13,8 +13,9 @@ using dbedits::TPayTableForm;
 namespace {
 
 // An unbound edit offering Values as its recent values, focused.
-TDBEditX* FocusedRecentValuesEdit(TPayTableForm& f, std::initializer_list<const char*> Values) {
-  auto* edit = new TDBEditX(f.Form);
+template <typename TEdit = TDBEditX>
+TEdit* FocusedRecentValuesEdit(TPayTableForm& f, std::initializer_list<const char*> Values) {
+  auto* edit = new TEdit(f.Form);
   edit->SetParent(f.Form);
   edit->MRUList()->SetActive(true);
   for (const char* value : Values) edit->MRUList()->Items()->Add(value);
@@ -524,11 +525,7 @@ TEST(DBEditX, ReturnAndEscapeCloseTheOpenRecentValuesWithAltHeldToo) {
 
 TEST(DBEditX, ANumberEditsRefusedPasteLeavesTheRecentValuesAsTheTextIs) {
   TPayTableForm f;
-  auto* edit = new TDBNumberEditX(f.Form);
-  edit->SetParent(f.Form);
-  edit->MRUList()->SetActive(true);
-  for (const char* value : {"12", "13", "2"}) edit->MRUList()->Items()->Add(value);
-  edit->SetFocus();
+  auto* edit = FocusedRecentValuesEdit<TDBNumberEditX>(f, {"12", "13", "2"});
   dbedits::Type(edit, "1");
   ASSERT_TRUE(edit->RecentListOpen());
   QStringList filteredFor;
