@@ -122,7 +122,9 @@ struct TDeflater::TState {
   TTree LTree, DTree, BLTree;
   int Heap[kHeapSize];
   int HeapLen = 0, HeapMax = 0;
-  uint8_t Depth[kHeapSize];
+  // A node's frequency above its depth, so that one comparison orders two nodes as
+  // frequency first and depth second do.
+  uint32_t Rank[kHeapSize];
   uint16_t BLCount[kMaxBits + 1];
   uint64_t OptLen = 0, StaticLen = 0;
 
@@ -239,24 +241,39 @@ struct TDeflater::TState {
     return kMaxMatch - 2;
   }
 
+  static uint16_t Load16(const uint8_t* At) {
+    uint16_t value;
+    std::memcpy(&value, At, sizeof value);
+    return value;
+  }
+
+  // A candidate is measured only where it agrees with the current string at the two
+  // bytes that end the best match so far and at the first two, each pair compared
+  // whole; those pairs, the window and the chain table are held in locals for the walk.
   unsigned LongestMatch(unsigned CurMatch) {
     unsigned chain = Level.Chain;
-    const uint8_t* scan = Window.data() + StrStart;
+    const uint8_t* const window = Window.data();
+    const uint16_t* const prev = Prev.data();
+    const uint8_t* const scan = window + StrStart;
     unsigned best = PrevLength;
-    unsigned nice = std::min(Level.Nice, Lookahead);
+    const unsigned nice = std::min(Level.Nice, Lookahead);
     const unsigned limit = StrStart > kMaxDist ? StrStart - kMaxDist : 0;
     if (PrevLength >= Level.Good) chain >>= 2;
+    const uint16_t scanStart = Load16(scan);
+    uint16_t scanEnd = Load16(scan + best - 1);
+    unsigned matchStart = MatchStart;
     do {
-      const uint8_t* match = Window.data() + CurMatch;
-      if (match[best] != scan[best] || match[best - 1] != scan[best - 1] || match[0] != scan[0] || match[1] != scan[1])
-        continue;
+      const uint8_t* match = window + CurMatch;
+      if (Load16(match + best - 1) != scanEnd || Load16(match) != scanStart) continue;
       const unsigned len = 2 + CommonLength(scan + 2, match + 2);
       if (len > best) {
-        MatchStart = CurMatch;
+        matchStart = CurMatch;
         best = len;
         if (len >= nice) break;
+        scanEnd = Load16(scan + best - 1);
       }
-    } while ((CurMatch = Prev[CurMatch & kWMask]) > limit && --chain != 0);
+    } while ((CurMatch = prev[CurMatch & kWMask]) > limit && --chain != 0);
+    MatchStart = matchStart;
     return std::min(best, Lookahead);
   }
 
@@ -295,15 +312,14 @@ struct TDeflater::TState {
   }
 
   // ---- Huffman trees ----
-  bool Smaller(const TTree& T, int n, int m) const {
-    return T.Freq[n] < T.Freq[m] || (T.Freq[n] == T.Freq[m] && Depth[n] <= Depth[m]);
-  }
-  void DownHeap(const TTree& T, int k) {
+  static uint32_t RankOf(uint16_t Freq, unsigned Depth) { return uint32_t(Freq) << 8 | (Depth & 0xFF); }
+  bool Smaller(int n, int m) const { return Rank[n] <= Rank[m]; }
+  void DownHeap(int k) {
     const int v = Heap[k];
     int j = k << 1;
     while (j <= HeapLen) {
-      if (j < HeapLen && Smaller(T, Heap[j + 1], Heap[j])) ++j;
-      if (Smaller(T, v, Heap[j])) break;
+      if (j < HeapLen && Smaller(Heap[j + 1], Heap[j])) ++j;
+      if (Smaller(v, Heap[j])) break;
       Heap[k] = Heap[j];
       k = j;
       j <<= 1;
@@ -373,7 +389,7 @@ struct TDeflater::TState {
     for (int n = 0; n < T.Elems; ++n) {
       if (T.Freq[n] != 0) {
         Heap[++HeapLen] = maxCode = n;
-        Depth[n] = 0;
+        Rank[n] = RankOf(T.Freq[n], 0);
       } else {
         T.Len[n] = 0;
       }
@@ -382,25 +398,25 @@ struct TDeflater::TState {
     while (HeapLen < 2) {
       const int node = Heap[++HeapLen] = maxCode < 2 ? ++maxCode : 0;
       T.Freq[node] = 1;
-      Depth[node] = 0;
+      Rank[node] = RankOf(1, 0);
       --OptLen;
       if (T.StaticLen) StaticLen -= T.StaticLen[node];
     }
     T.MaxCode = maxCode;
-    for (int n = HeapLen / 2; n >= 1; --n) DownHeap(T, n);
+    for (int n = HeapLen / 2; n >= 1; --n) DownHeap(n);
     int node = T.Elems;
     do {
       const int n = Heap[1];
       Heap[1] = Heap[HeapLen--];
-      DownHeap(T, 1);
+      DownHeap(1);
       const int m = Heap[1];
       Heap[--HeapMax] = n;
       Heap[--HeapMax] = m;
       T.Freq[node] = uint16_t(T.Freq[n] + T.Freq[m]);
-      Depth[node] = uint8_t(std::max(Depth[n], Depth[m]) + 1);
+      Rank[node] = RankOf(T.Freq[node], std::max(Rank[n] & 0xFF, Rank[m] & 0xFF) + 1);
       T.Dad[n] = T.Dad[m] = uint16_t(node);
       Heap[1] = node++;
-      DownHeap(T, 1);
+      DownHeap(1);
     } while (HeapLen >= 2);
     Heap[--HeapMax] = Heap[1];
     GenBitLengths(T);
