@@ -14,8 +14,8 @@ constexpr unsigned kMinMatch = 3;
 constexpr unsigned kMaxMatch = 258;
 constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;
 constexpr unsigned kMaxDist = kWSize - kMinLookahead;
-constexpr unsigned kHashBits = 15;
-constexpr unsigned kHashSize = 1u << kHashBits;
+constexpr unsigned kHashSize = 32768;
+constexpr unsigned kHashShift = 5;
 constexpr unsigned kTooFar = 4096;
 constexpr unsigned kLitBufSize = 32768;
 constexpr size_t kOutBuffer = 1024;
@@ -40,7 +40,7 @@ struct TLevel {
 };
 constexpr TLevel kLevels[10] = {{0, 0, 0, 0, false},     {4, 4, 8, 4, false},      {4, 5, 16, 8, false},
                                 {4, 6, 32, 32, false},   {4, 4, 16, 16, true},     {8, 16, 32, 32, true},
-                                {4, 16, 128, 128, true}, {8, 32, 128, 256, true},  {32, 128, 258, 1024, true},
+                                {8, 16, 128, 128, true}, {8, 32, 128, 256, true},  {32, 128, 258, 1024, true},
                                 {32, 258, 258, 4096, true}};
 
 uint16_t ReversedCode(unsigned Code, int Length) { return uint16_t(ReverseBits(Code, unsigned(Length))); }
@@ -188,10 +188,11 @@ struct TDeflater::TState {
   }
 
   // ---- window and matching ----
-  // Chains link positions whose next four bytes hash alike: three-byte
-  // matches are rarely worth their codes, and chains of them are long.
+  // Chains link positions whose next three bytes hash alike: each byte shifted in by
+  // kHashShift, 15 bits kept.
   unsigned HashAt(unsigned Pos) const {
-    return (Load32(Window.data() + Pos) * 2654435761u) >> (32 - kHashBits);
+    const uint8_t* at = Window.data() + Pos;
+    return ((unsigned(at[0]) << (2 * kHashShift)) ^ (unsigned(at[1]) << kHashShift) ^ at[2]) & (kHashSize - 1);
   }
   void InsertString(unsigned Pos, unsigned& MatchHead) {
     const unsigned hash = HashAt(Pos);
@@ -221,12 +222,6 @@ struct TDeflater::TState {
       if (n == 0) Eof = true;
       Lookahead += unsigned(n);
     } while (Lookahead < kMinLookahead && !Eof);
-  }
-
-  static uint32_t Load32(const uint8_t* At) {
-    uint32_t value;
-    std::memcpy(&value, At, sizeof value);
-    return value;
   }
 
   static unsigned CommonLength(const uint8_t* a, const uint8_t* b) {

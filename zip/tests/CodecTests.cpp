@@ -149,14 +149,14 @@ TEST(Deflate, OutputOfOneCompressorStaysTheSame) {
   const Bytes text = TextLike(700000, 30);
   struct Case { const Bytes* in; int level; size_t size; uint32_t crc; };
   TDeflater deflater;
-  for (const Case& c : std::initializer_list<Case>{{&text, 1, 134409, 0x4575EF16u},
-                                                   {&text, 4, 107057, 0x9E47310Fu},
-                                                   {&text, 6, 92061, 0xC54DB322u},
-                                                   {&text, 9, 84494, 0x26BF5562u},
-                                                   {&mixed, 1, 142048, 0xF1699312u},
-                                                   {&mixed, 4, 120604, 0x789CD039u},
-                                                   {&mixed, 6, 111935, 0xBD06BA72u},
-                                                   {&mixed, 9, 106377, 0x70FC333Du}}) {
+  for (const Case& c : std::initializer_list<Case>{{&text, 1, 135538, 0xCA34DEF6u},
+                                                   {&text, 4, 107527, 0x1B433A78u},
+                                                   {&text, 6, 91245, 0xD332FA70u},
+                                                   {&text, 9, 84493, 0xAFE327BBu},
+                                                   {&mixed, 1, 143064, 0xDA6AC294u},
+                                                   {&mixed, 4, 120524, 0xC92BF0B7u},
+                                                   {&mixed, 6, 111584, 0x16B6EE1Au},
+                                                   {&mixed, 9, 106397, 0x9AF6E9E0u}}) {
     TMemorySource source(*c.in);
     TMemorySink sink;
     deflater.Deflate(source, sink, c.level);
