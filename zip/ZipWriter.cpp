@@ -520,8 +520,10 @@ TZipWriter::TEntryData TZipWriter::WriteEntryData(TWriteRun& Run, TStream& Sourc
       if (!FDeflater) FDeflater = std::make_unique<TDeflater>();
       result = FDeflater->Deflate(input, sink, FPackLevel);
     }
+    // The level's flags are the deflate's from its start: a file it gives back to be
+    // stored keeps them.
+    Entry.Flags |= TDeflater::LevelFlags(FPackLevel);
     if (result.Stored) Entry.CompressionMethod = kMethodStored;
-    else Entry.Flags |= TDeflater::LevelFlags(FPackLevel);
     Entry.InternalAttributes = result.Text ? 1 : 0;
   }
   return {output.Written, Int64(input.Count()), input.Crc()};

@@ -400,6 +400,27 @@ TEST(ZipWriting, BlankNameDoesNothingAndLevelsSetTheirFlags) {
   }
 }
 
+// The deflate sets its level's flags as it starts (bit 2 for the fast levels, bit 1 for the
+// maximum ones); a file it gives back to be stored keeps them, in both headers.
+TEST(ZipWriting, AFileTheDeflateGivesBackToBeStoredKeepsItsLevelsFlags) {
+  TFixture f;
+  for (const auto& [level, flags] : std::initializer_list<std::pair<int, int>>{{1, 4}, {6, 0}, {9, 2}}) {
+    QFile::remove(f.Archive);
+    ASSERT_EQ(f.Zip({"pic.jpg"}, [&](TZipWriter& w) { w.SetPackLevel(level); }), 1);
+    const QByteArray archive = ReadFile(f.Archive);
+    const auto word = [&archive](qsizetype At) { return int(uint8_t(archive[At])) | int(uint8_t(archive[At + 1])) << 8; };
+    const qsizetype local = archive.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = archive.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_EQ(local, 0);
+    ASSERT_GT(central, 0);
+    // Random bytes deflate no smaller: the file is stored.
+    EXPECT_EQ(word(local + 8), 0) << level;
+    EXPECT_EQ(word(central + 10), 0) << level;
+    EXPECT_EQ(word(local + 6) & 6, flags) << level;
+    EXPECT_EQ(word(central + 8) & 6, flags) << level;
+  }
+}
+
 TEST(ZipReading, RebuildsTheDirectoryFromLocalHeadersWhenAskedTo) {
   TFixture f;
   ASSERT_EQ(f.Zip({"*.*"}), 3);
