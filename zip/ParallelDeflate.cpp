@@ -62,8 +62,14 @@ struct TParallelDeflater::TPiece {
   }
   size_t OwnSize() const { return Bytes.size() - DictionarySize; }
 
-  // The plain text is not left behind in freed memory.
-  ~TPiece() { std::fill(Bytes.begin(), Bytes.end(), 0); }
+  // Zeroes all the memory the piece holds, so that no plain text stays in it; the
+  // memory itself is kept for the next fill.
+  void Forget() {
+    Bytes.resize(Bytes.capacity());
+    std::fill(Bytes.begin(), Bytes.end(), 0);
+    Bytes.clear();
+  }
+  ~TPiece() { Forget(); }
 };
 
 TParallelDeflater::TParallelDeflater(int Threads) : FThreads(std::max(Threads, 1)), FPool(FThreads) {}
@@ -100,6 +106,10 @@ std::unique_ptr<TParallelDeflater::TPiece> TParallelDeflater::TakePiece(TByteSou
 }
 
 TDeflateResult TParallelDeflater::Deflate(TByteSource& Input, TByteSink& Output, int Level) {
+  // Once the input is done, the pieces kept for the next one hold none of its text.
+  const TScopeGuard forget([this] {
+    for (const auto& piece : FSpare) piece->Forget();
+  });
   std::unique_ptr<TPiece> current = TakePiece(Input, nullptr);
   if (current->OwnSize() < kPieceSize) {
     std::unique_ptr<TDeflater> deflater = TakeDeflater();

@@ -41,7 +41,8 @@ private:
   int FThreads;
   std::mutex FIdleLock;
   std::vector<std::unique_ptr<TDeflater>> FIdle;
-  // Pieces written, kept for their memory; touched on the calling thread only.
+  // Pieces written, kept for their memory (zeroed after each input); touched on the
+  // calling thread only.
   std::vector<std::unique_ptr<TPiece>> FSpare;
   // Last, so that it has finished its work before what the work uses goes.
   TWorkerPool FPool;
