@@ -65,8 +65,7 @@ struct TParallelDeflater::TPiece {
   // Zeroes all the memory the piece holds, so that no plain text stays in it; the
   // memory itself is kept for the next fill.
   void Forget() {
-    Bytes.resize(Bytes.capacity());
-    std::fill(Bytes.begin(), Bytes.end(), 0);
+    Bytes.assign(Bytes.capacity(), 0);
     Bytes.clear();
   }
   ~TPiece() { Forget(); }

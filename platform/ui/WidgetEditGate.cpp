@@ -48,8 +48,6 @@ bool EditRefusesWidgetChange(QWidget* Widget) {
   return !allowed || !guard || WrappingControl<TCustomEdit>(Widget) != edit;
 }
 
-
-
 void SendEditMessage(QWidget* Widget, Cardinal Msg) {
   if (Widget->property("readOnly").toBool()) return;
   TCustomEdit* edit = WrappingControl<TCustomEdit>(Widget);
