@@ -171,8 +171,10 @@ Integer TZipWriter::Write() {
   run.Output.reset();
   CloseArchive(true);
   if (!split) {
-    // Data stored again after deflate grew it may leave bytes past the end.
-    if (!QFile::resize(run.Pending->Path(), size)) NoRoom();
+    // Data stored again after deflate grew it may leave bytes past the end. Only such a
+    // file is cut: cutting one to its own length made the file system write it out on
+    // this thread before returning, time the read-back below shares with the sync.
+    if (QFileInfo(run.Pending->Path()).size() != size && !QFile::resize(run.Pending->Path(), size)) NoRoom();
     // The archive is read back while it goes to disk; it takes its name only
     // once both are done (a check that fails waits for the disk too).
     std::future<void> synced = StartOrDefer([&run] { run.Pending->Sync(); });

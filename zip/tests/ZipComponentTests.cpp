@@ -421,6 +421,20 @@ TEST(ZipWriting, AFileTheDeflateGivesBackToBeStoredKeepsItsLevelsFlags) {
   }
 }
 
+// A large file that deflates larger is written again stored, shorter than the first
+// try; the archive ends where its end record does, wherever that try ended.
+TEST(ZipWriting, AnArchiveEndsAtItsEndRecordAfterAFileIsWrittenAgainStored) {
+  TFixture f;
+  WriteFile(f.Src + "/noise.bin", RandomBytes(1 << 20, 4));
+  for (const QStringList& lines : {QStringList{"noise.bin"}, QStringList{"a.txt", "noise.bin"}}) {
+    QFile::remove(f.Archive);
+    ASSERT_EQ(f.Zip(lines), lines.size());
+    const QByteArray archive = ReadFile(f.Archive);
+    EXPECT_EQ(archive.lastIndexOf(QByteArray("PK\x05\x06", 4)), archive.size() - 22) << lines.join(' ').toStdString();
+    EXPECT_EQ(RunTool("unzip", {"-tq", f.Archive}, f.Scratch.Path()).ExitCode, 0);
+  }
+}
+
 TEST(ZipReading, RebuildsTheDirectoryFromLocalHeadersWhenAskedTo) {
   TFixture f;
   ASSERT_EQ(f.Zip({"*.*"}), 3);
