@@ -406,7 +406,7 @@ TEST(ZipWriting, AFileTheDeflateGivesBackToBeStoredKeepsItsLevelsFlags) {
   TFixture f;
   for (const auto& [level, flags] : std::initializer_list<std::pair<int, int>>{{1, 4}, {6, 0}, {9, 2}}) {
     QFile::remove(f.Archive);
-    ASSERT_EQ(f.Zip({"pic.jpg"}, [&](TZipWriter& w) { w.SetPackLevel(level); }), 1);
+    ASSERT_EQ(f.Zip({"pic.jpg"}, [level = level](TZipWriter& w) { w.SetPackLevel(level); }), 1);
     const QByteArray archive = ReadFile(f.Archive);
     const auto word = [&archive](qsizetype At) { return int(uint8_t(archive[At])) | int(uint8_t(archive[At + 1])) << 8; };
     const qsizetype local = archive.indexOf(QByteArray("PK\x03\x04", 4));
