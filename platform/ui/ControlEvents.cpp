@@ -29,6 +29,9 @@ struct TInputState {
   Qt::MouseButtons Buttons;
   std::array<bool, 256> Keys{};
   Cardinal Time = 0;
+  // Alt or F10 while it is held with no other key or button pressed since: its release asks
+  // the window for its menu bar.
+  Word LoneMenuKey = 0;
 };
 
 TInputState& InputState() {
@@ -87,6 +90,8 @@ void NoteInputEvent(QEvent* Event) {
     case QEvent::Wheel: {
       auto* input = static_cast<QInputEvent*>(Event);
       InputState().Modifiers = input->modifiers();
+      if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)
+        InputState().LoneMenuKey = 0;
       // Events made by the program carry no time stamp: the clock tells the time instead.
       InputState().Time = input->timestamp() ? Cardinal(input->timestamp()) : GetTickCount();
       if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
@@ -212,6 +217,7 @@ namespace {
 
 // The window command that asks for the window's menu from the keyboard (LParam: the key).
 constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr Word VK_F10 = VK_F1 + 9;
 
 // Delivers one message made from a Qt event, with that event's default handling at hand.
 void DeliverFromEvent(TControl* Control, TMessage& M, std::function<void()> CallDefault, bool Deferred, bool* DefaultCalled = nullptr) {
@@ -221,6 +227,15 @@ void DeliverFromEvent(TControl* Control, TMessage& M, std::function<void()> Call
     DeliverMessage(Control, M);
   }
   if (DefaultCalled) *DefaultCalled = context.DefaultCalled;
+}
+
+// Asks Control's top-level window for its menu from the keyboard, as the window system does
+// for a key nobody took: Key ' ' for the window's menu, 0 for the menu bar.
+void AskForKeyMenu(TWinControl* Control, LPARAM Key) {
+  TWinControl* window = Control;
+  while (window->Parent()) window = window->Parent();
+  TMessage menu{WM_SYSCOMMAND, SC_KEYMENU, Key, 0};
+  DeliverMessage(window, menu);
 }
 
 // Runs layer code that calls handlers outside a message delivery, at the event boundary.
@@ -381,11 +396,22 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
   LPARAM keyData = 1 | (alt ? LPARAM(1) << 29 : 0) | (key->isAutoRepeat() ? LPARAM(1) << 30 : 0) | (press ? 0 : LPARAM(1) << 31);
   if (vk) NoteKey(vk, press);
   QPointer<QWidget> guard(Widget);
+  Word& loneMenuKey = InputState().LoneMenuKey;
   if (!press) {
     TMessage m{Cardinal(alt ? WM_SYSKEYUP : WM_KEYUP), vk, keyData, 0};
-    if (vk) DeliverFromEvent(Control, m, [&] { if (guard) Default(Event); }, false);
+    bool keyDefault = false;
+    if (vk) DeliverFromEvent(Control, m, [&] { if (guard) Default(Event); }, false, &keyDefault);
     else Default(Event);
+    // Alt or F10 released with nothing else pressed since, and not taken, asks for the menu bar.
+    if (vk && vk == std::exchange(loneMenuKey, 0) && keyDefault && guard) AskForKeyMenu(Control, 0);
     return true;
+  }
+  Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (vk == VK_MENU) held &= ~Qt::AltModifier;  // Alt's own press carries it
+  if ((vk == VK_MENU || vk == VK_F10) && !held) {
+    if (!key->isAutoRepeat()) loneMenuKey = vk;
+  } else {
+    loneMenuKey = 0;
   }
 
   // A key that runs one of the form's menu items is the menu's, not the control's.
@@ -447,10 +473,7 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
   if (!guard) return true;
   // Alt+Space that nobody took asks the window for its menu, as the window system does.
   if (alt && vk == VK_SPACE && keyDefault && !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-    TWinControl* window = Control;
-    while (window->Parent()) window = window->Parent();
-    TMessage menu{WM_SYSCOMMAND, SC_KEYMENU, LPARAM(' '), 0};
-    DeliverMessage(window, menu);
+    AskForKeyMenu(Control, LPARAM(' '));
     return true;
   }
   String text = key->text();

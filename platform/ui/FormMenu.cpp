@@ -20,6 +20,18 @@ TMenuItem* LiveItem(const TMainMenu* Menu, const QAction* Action) {
   return item && Menu && InMenu(Menu->Items(), item) ? item : nullptr;
 }
 
+// The bar's drop-down of Item (nullptr: an item no longer in the menu), at BarIndex on the
+// bar, is opening: Form hears of it first.
+void DropDownOpening(TCustomForm* Form, TMenuItem* Item, qsizetype BarIndex) {
+  if (!Item) return;
+  try {
+    Form->Perform(WM_INITMENUPOPUP, WPARAM(Item), LPARAM(BarIndex));
+  } catch (...) {
+    // Called from Qt's menu as it opens: no exception may cross Qt's event loop.
+    if (Application) Application->HandleException(Form);
+  }
+}
+
 }  // namespace
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
@@ -33,7 +45,14 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 Integer TCustomForm::MenuBarHeight() const { return FMenuBar ? FMenuBar->sizeHint().height() : 0; }
 
 void TCustomForm::BuildMenuBar() {
-  delete FMenuBar.data();
+  if (QWidget* old = FMenuBar.data()) {
+    // The bar may be made again while one of its drop-downs is opening (its item's click
+    // changed the menu): the old one goes once that has returned.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    FMenuBar = nullptr;
+  }
   if (FMenu) {
     auto* bar = new QMenuBar(Handle());
     bar->setNativeMenuBar(false);
@@ -42,8 +61,11 @@ void TCustomForm::BuildMenuBar() {
     source->setParent(bar, source->windowFlags());
     bar->addActions(source->actions());
     for (QMenu* menu : source->findChildren<QMenu*>()) {
-      // A menu shows its items' state as it is when it opens.
-      QObject::connect(menu, &QMenu::aboutToShow, bar, [this, menu] {
+      const qsizetype barIndex = bar->actions().indexOf(menu->menuAction());
+      // A drop-down of the bar tells the form first, which runs its item's click; then a menu
+      // shows its items' state as it is when it opens.
+      QObject::connect(menu, &QMenu::aboutToShow, bar, [this, menu, barIndex] {
+        if (barIndex >= 0) DropDownOpening(this, LiveItem(FMenu, menu->menuAction()), barIndex);
         for (QAction* action : menu->actions()) {
           TMenuItem* item = LiveItem(FMenu, action);
           if (!item) continue;

@@ -261,6 +261,13 @@ void TCustomForm::Dispatch(TMessage& Message) {
       }
       break;
     case WM_CLOSE: Close(); return;
+    case WM_INITMENUPOPUP:
+      if (FMenu) FMenu->DispatchPopup(reinterpret_cast<const TMenuItem*>(Message.WParam));
+      return;
+    case WM_COMMAND:
+      if (Message.LParam == 0 && HiWord(Message.WParam) == 0 && FMenu && FMenu->DispatchCommand(LoWord(Message.WParam)))
+        return;
+      break;
     default: break;
   }
   TCustomControl::Dispatch(Message);

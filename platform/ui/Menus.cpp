@@ -70,9 +70,41 @@ String ShortCutToText(TShortCut ShortCut) {
 
 // ---- TMenuItem
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+namespace {
+
+// Command ids in use; they stay below the window commands (0xF000 and up), so that a menu
+// command is never taken for one of them.
+constexpr Word LastCommand = 0xEFFF;
+
+struct TCommandPool {
+  std::vector<bool> Used = std::vector<bool>(LastCommand + 1);
+  Word Next = 1;
+};
+
+TCommandPool& Commands() {
+  static TCommandPool pool;
+  return pool;
+}
+
+Word TakeCommand() {
+  TCommandPool& pool = Commands();
+  for (Integer tried = 0; tried < LastCommand; ++tried) {
+    const Word command = pool.Next;
+    pool.Next = command == LastCommand ? 1 : command + 1;
+    if (!pool.Used[command]) {
+      pool.Used[command] = true;
+      return command;
+    }
+  }
+  throw EMenuError(QStringLiteral("菜单项太多"));
+}
+
+}  // namespace
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(TakeCommand()) {}
 
 TMenuItem::~TMenuItem() {
+  Commands().Used[FCommand] = false;
   Destroying();
   SetAction(nullptr);
   SetSubMenuImages(nullptr);
@@ -254,11 +286,12 @@ void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
 
 namespace {
 
-TMenuItem* FindShortCutIn(const TMenuItem* Parent, TShortCut ShortCut) {
+// The first of Parent's sub-items, at any depth, that Matches.
+TMenuItem* FindItemIn(const TMenuItem* Parent, const std::function<bool(const TMenuItem*)>& Matches) {
   for (Integer i = 0; i < Parent->Count(); ++i) {
     TMenuItem* item = Parent->Items(i);
-    if (item->ShortCut() == ShortCut) return item;
-    if (TMenuItem* found = FindShortCutIn(item, ShortCut)) return found;
+    if (Matches(item)) return item;
+    if (TMenuItem* found = FindItemIn(item, Matches)) return found;
   }
   return nullptr;
 }
@@ -266,7 +299,22 @@ TMenuItem* FindShortCutIn(const TMenuItem* Parent, TShortCut ShortCut) {
 }  // namespace
 
 TMenuItem* TMenu::FindShortCut(TShortCut ShortCut) const {
-  return ShortCut == scNone ? nullptr : FindShortCutIn(FItems.get(), ShortCut);
+  if (ShortCut == scNone) return nullptr;
+  return FindItemIn(FItems.get(), [ShortCut](const TMenuItem* Item) { return Item->ShortCut() == ShortCut; });
+}
+
+bool TMenu::DispatchCommand(Word ACommand) {
+  TMenuItem* item = FindItemIn(FItems.get(), [ACommand](const TMenuItem* Item) { return Item->Command() == ACommand; });
+  if (!item || !item->Enabled()) return false;
+  item->Click();
+  return true;
+}
+
+bool TMenu::DispatchPopup(const TMenuItem* Item) {
+  TMenuItem* item = FindItemIn(FItems.get(), [Item](const TMenuItem* Candidate) { return Candidate == Item; });
+  if (!item || !item->Enabled()) return false;
+  item->Click();
+  return true;
 }
 
 TMenuItem* TMenu::ItemOfAction(const QAction* Action) {

@@ -23,6 +23,11 @@ class TAction;
 class TCanvas;
 class TBitmap;
 
+// A menu command is WM_COMMAND with the item's Command in the low word of WParam and LParam 0.
+// WM_INITMENUPOPUP tells a form that a drop-down of its menu bar opens (WParam: the TMenuItem
+// whose sub-items it shows, LParam: its place on the bar).
+constexpr Cardinal WM_INITMENUPOPUP = 0x0117;
+
 // WM_MEASUREITEM, sent to the window owning a main menu for each item of its drop-downs:
 // LParam points to the item's record, its size as the menu measured it; a handler that sets
 // the size answers 1. Canvas holds the menu's font.
@@ -133,6 +138,10 @@ public:
   // The linked action changed: the item takes its caption and state again.
   void ActionChanged();
 
+  // The item's command id, unique among the items that exist: a menu command with it runs the
+  // item (TMenu::DispatchCommand).
+  Word Command() const { return FCommand; }
+
   // AutoCheck, then OnClick; a linked action without an OnClick handler is executed.
   virtual void Click();
   TNotifyEvent OnClick;
@@ -182,6 +191,7 @@ private:
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on the root item only
   TAction* FAction = nullptr;
+  Word FCommand;
 };
 
 class TMenu : public TComponent {
@@ -204,6 +214,13 @@ public:
   void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
   // The item, at any depth, whose shortcut is ShortCut, or nullptr.
   TMenuItem* FindShortCut(TShortCut ShortCut) const;
+  // Runs the click of the enabled item, at any depth, whose Command is ACommand; false when
+  // the menu has no such item.
+  bool DispatchCommand(Word ACommand);
+  // Item's drop-down opens: when Item is one of the menu's items (compared only, never read
+  // before it is found) and enabled, its click runs first, so that it can prepare what the
+  // drop-down shows.
+  bool DispatchPopup(const TMenuItem* Item);
   // A Qt menu showing Item's sub-items; chosen actions carry their item.
   std::unique_ptr<QMenu> BuildMenu(TMenuItem* Item, QWidget* Parent) const;
   // The item a triggered action of a built menu stands for.

@@ -116,3 +116,50 @@ TEST_F(FormMenuFixture, ItemsAddedToTheMenuAfterItsBarWasBuiltShowOnTheBar) {
   EXPECT_EQ(BarAction("工具"), nullptr);
   delete tools;
 }
+
+namespace {
+
+// A press and a release of the left button on the bar's entry Action, as the user clicks it.
+void ClickOnBar(QMenuBar* Bar, QAction* Action) {
+  const QPoint at = Bar->actionGeometry(Action).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, Bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Bar, &event);
+  }
+}
+
+}  // namespace
+
+TEST_F(FormMenuFixture, ABarItemsClickRunsOnceEachTimeItsDropDownOpensBeforeTheDropDownShows) {
+  Shown.Form->SetMenu(Menu);
+  // The click prepares the drop-down: what it changes shows as the drop-down opens.
+  File->OnClick = [this](TObject*) {
+    Clicks << File->Caption();
+    Save->SetEnabled(!Save->Enabled());
+  };
+  QAction* file = Bar()->actions()[0];
+  for (const bool saveEnabled : {false, true}) {
+    ClickOnBar(Bar(), file);
+    ASSERT_TRUE(file->menu()->isVisible());
+    EXPECT_EQ(BarAction("保存")->isEnabled(), saveEnabled);
+    file->menu()->close();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Clicks, QStringList({"文件(&F)", "文件(&F)"}));
+
+  // An item without sub-items runs its click once, when it is chosen.
+  Clicks.clear();
+  ClickOnBar(Bar(), BarAction("帮助"));
+  QApplication::processEvents();
+  EXPECT_EQ(Clicks, QStringList({"帮助"}));
+
+  // A click that fills its drop-down makes the bar again while the drop-down is opening; the
+  // new bar holds what it added.
+  File->OnClick = [this](TObject*) { Add(File, "最近的文件"); };
+  ClickOnBar(Bar(), Bar()->actions()[0]);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_NE(BarAction("最近的文件"), nullptr);
+  EXPECT_TRUE(Shown.Exceptions.isEmpty());
+}
