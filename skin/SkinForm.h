@@ -191,7 +191,15 @@ private:
   // The form's own system menu (none for a window without one), made when the attach finishes.
   void BuildSystemMenu();
   void SystemMenuAt(TPoint ScreenPoint);
-  void SysCommand(WPARAM Command, LPARAM Key);
+  // Carries out a window command; true when it is consumed here and goes no further.
+  bool SysCommand(WPARAM Command, LPARAM Key);
+  // The skinned bar opens the drop-down of Item, one of the bar's items (WM_INITMENUPOPUP with
+  // BarIndex its place): the item's click runs through its menu command and the drop-down is
+  // tracked. False when Item is not the bar's.
+  bool OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex);
+  // Alt or F10 alone: the bar's first item opens its drop-down (runs its command without one);
+  // false when no drop-down can open now.
+  bool OpenFirstMenuBarItem();
 
   TCustomForm* FControl = nullptr;
   TSkinData* FSkinData = nullptr;

@@ -61,6 +61,11 @@ void TSkinForm::FormWndProc(TMessage& Message) {
     case WM_MEASUREITEM:
       if (MeasureItemMessage(Message)) return;
       break;
+    case WM_INITMENUPOPUP:
+      // A drop-down of the skinned bar is the bar's to open: it runs the item's click itself,
+      // so the message goes no further.
+      if (OpenMenuBarItem(reinterpret_cast<const TMenuItem*>(Message.WParam), Message.LParam)) return;
+      break;
     case CM_MENUCHANGED: {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form
@@ -106,7 +111,10 @@ bool TSkinForm::FrameMessage(TMessage& Message) {
       passOn();
       InvalidateFrame();
       return true;
-    case WM_SYSCOMMAND: SysCommand(Message.WParam, Message.LParam); passOn(); return true;
+    case WM_SYSCOMMAND:
+      if (SysCommand(Message.WParam, Message.LParam)) Message.Result = 1;
+      else passOn();
+      return true;
     case CM_TEXTCHANGED: passOn(); InvalidateFrame(); return true;
     case SKIN_PAINTFRAME: InvalidateFrame(); return true;
     default: break;
@@ -313,11 +321,15 @@ void TSkinForm::Restore() {
   PostMessage(FControl, WM_SYSCOMMAND, SC_RESTORE);
 }
 
-void TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
+bool TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
   // The layer leaves window commands to whoever sends them: the skinned frame carries them out.
   switch (Command & 0xFFF0) {
-    // Alt+Space: the window's menu at the client area's top-left corner.
+    // While a drop-down of the bar is open, the keys are the drop-down's.
     case SC_KEYMENU:
+      if (FMenuBarPainter && FMenuBarPainter->MenuTracking()) break;
+      // Alt or F10 alone: the bar's first drop-down.
+      if (Key == 0 && OpenFirstMenuBarItem()) return true;
+      // Alt+Space: the window's menu at the client area's top-left corner.
       if (Key == LPARAM(' ')) SystemMenuAt(FControl->ClientToScreen(TPoint{0, 0}));
       break;
     case SC_MINIMIZE: FWindowState = wkMinimised; FControl->SetWindowState(wsMinimized); break;
@@ -326,6 +338,7 @@ void TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
     case SC_CLOSE: FControl->Close(); break;
     default: break;
   }
+  return false;
 }
 
 void TSkinForm::BuildSystemMenu() {

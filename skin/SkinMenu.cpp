@@ -8,7 +8,9 @@
 #include "skin/SkinManage.h"
 #include "skin/SkinRangeControls.h"
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -335,6 +337,24 @@ bool TSkinMenuBar::Paint(TBitmap& Work) const {
     DrawCentredText(c, r, action->text(), action->isEnabled(), DT_CENTER);
   }
   return true;
+}
+
+bool TSkinMenuBar::MenuTracking() const {
+  if (!FBar) return false;
+  for (const QAction* action : FBar->actions())
+    if (action->menu() && action->menu()->isVisible()) return true;
+  return false;
+}
+
+void TSkinMenuBar::StartTracking(QMenu* DropDown) {
+  // The first turn of the loop after the drop-down opened presses Down in it, which selects its
+  // first item. Qt selects that item itself when the keyboard opened the drop-down; a Down
+  // then would move on to the second.
+  QMetaObject::invokeMethod(this, [menu = QPointer<QMenu>(DropDown)] {
+    if (!menu || !menu->isVisible() || menu->activeAction()) return;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(menu, &down);
+  }, Qt::QueuedConnection);
 }
 
 bool TSkinMenuBar::eventFilter(QObject* Watched, QEvent* Event) {

@@ -4,7 +4,7 @@
 // MenuItem element; the form's menu bar is drawn from the MenuBar element with its captions.
 // Qt keeps laying out the items, tracking the mouse and the keyboard (Left and Right move
 // between the bar's drop-downs, wrapping round; Alt+letter opens by accelerator), so what is
-// hit is always what is drawn.
+// hit is always what is drawn. A drop-down of the bar opens with its first item selected.
 #include "platform/ui/Menus.h"
 #include "skin/SkinModel.h"
 #include <QMenuBar>
@@ -43,6 +43,11 @@ public:
   ~TSkinMenuBar() override;
   bool Paint(TBitmap& Work) const;
   QMenuBar* Bar() const { return FBar; }
+  // A drop-down of the bar is open.
+  bool MenuTracking() const;
+  // DropDown, the bar's, has just opened: once it has started, its first item is selected,
+  // however it was opened.
+  void StartTracking(QMenu* DropDown);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -198,6 +199,59 @@ TEST(SkinMenus, BarDropDownsAndKeyboardInEverySkin) {
     QApplication::processEvents();
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  QStringList clicks;
+  TMenuItem* top = form.MainMenu->Items();
+  for (Integer i = 0; i < top->Count(); ++i) {
+    TMenuItem* item = top->Items(i);
+    item->OnClick = [&clicks, item](TObject*) { clicks << item->Caption(); };
+    item->Add(Item(&form, "保存"));
+  }
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  QWindow* window = form.Handle()->windowHandle();
+  // Keys as the window system delivers them to the focused window: Alt's own press carries Alt.
+  const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
+  };
+  const auto alone = [&](Qt::Key Code) {
+    key(QEvent::KeyPress, Code, Code == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+    key(QEvent::KeyRelease, Code, Qt::NoModifier);
+  };
+  struct Case {
+    const char* how;
+    int index;
+    std::function<void()> open;
+  };
+  // F10 and the mouse first: Alt leaves the bar holding the keyboard, as Qt's bar does.
+  const Case cases[] = {
+      {"F10", 0, [&] { alone(Qt::Key_F10); }},
+      {"mouse", 1, [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center()); }},
+      {"Alt", 0, [&] { alone(Qt::Key_Alt); }},
+      {"Alt+G", 2, [&] {
+         key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+         key(QEvent::KeyPress, Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    clicks.clear();
+    c.open();
+    QMenu* dropDown = bar->actions()[c.index]->menu();
+    ProcessEventsUntil([&] { return dropDown->isVisible() && dropDown->activeAction(); });
+    EXPECT_EQ(clicks, QStringList({top->Items(c.index)->Caption()}));
+    EXPECT_TRUE(dropDown->isVisible());
+    if (!dropDown->isVisible()) continue;
+    EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
+    dropDown->close();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinMenus, TheSkinnedBarTakesAChangedMenuOnlyWhileTheComponentAsksForMenuUpdates) {

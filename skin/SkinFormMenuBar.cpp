@@ -1,0 +1,46 @@
+// A skinned form's menu bar opens its drop-downs as a skinned bar does: the item's click runs
+// through the item's menu command, the drop-down is tracked from the bar, and Alt or F10
+// alone opens the first one.
+#include "platform/ui/Menus.h"
+#include "skin/SkinForm.h"
+#include "skin/SkinMenu.h"
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The item of the form's Menu that Action of the bar stands for, when the menu still holds it.
+const TMenuItem* BarItem(const TMainMenu* Menu, const QAction* Action) {
+  const TMenuItem* item = TMenu::ItemOfAction(Action);
+  return item && Menu && MenuHolds(Menu->Items(), item) ? item : nullptr;
+}
+
+}  // namespace
+
+bool TSkinForm::OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex) {
+  QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
+  if (!bar || !Item || BarIndex < 0 || BarIndex >= bar->actions().size()) return false;
+  QAction* action = bar->actions()[BarIndex];
+  if (TMenu::ItemOfAction(action) != Item || !action->menu()) return false;
+  // The click may make the bar again: the drop-down is held from before.
+  QMenu* dropDown = action->menu();
+  // Sent rather than posted: Qt's drop-down takes its items' state as it opens, so the click
+  // prepares what it shows only when it runs first.
+  FControl->Perform(WM_COMMAND, MakeWParam(Item->Command(), 0), 0);
+  if (FMenuBarPainter) FMenuBarPainter->StartTracking(dropDown);
+  return true;
+}
+
+bool TSkinForm::OpenFirstMenuBarItem() {
+  QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
+  if (!bar || bar->actions().isEmpty() || GetCaptureControl()) return false;
+  QAction* first = bar->actions().first();
+  if (first->menu()) {
+    // Opened as a click on it opens it, which runs the item's click and tracks the drop-down.
+    bar->setActiveAction(first);
+  } else if (const TMenuItem* item = BarItem(FControl->Menu(), first)) {
+    PostMessage(FControl, WM_COMMAND, MakeWParam(item->Command(), 0));
+  }
+  return true;
+}
