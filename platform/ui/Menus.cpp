@@ -81,9 +81,10 @@ struct TCommandPool {
   Word Next = 1;
 };
 
+// Never freed: items held by other statics may go after it at the end of the program.
 TCommandPool& Commands() {
-  static TCommandPool pool;
-  return pool;
+  static auto* pool = new TCommandPool;
+  return *pool;
 }
 
 Word TakeCommand() {
