@@ -1,5 +1,4 @@
 #include "grid/CalculatorX.h"
-#include "grid/PlatformShimsX.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include <cmath>
@@ -106,19 +105,14 @@ void TCalculatorX::ShowError() {
 void TCalculatorX::RefreshEqualsCaption() {
   const bool Pending = FOperand != 0 && FStatus == csEnteringX &&
                        (FOperator == u'*' || FOperator == u'+' || FOperator == u'-' || FOperator == u'/');
-  EqualsKey()->SetCaption(Pending ? QStringLiteral("=") : QStringLiteral("Ok"));
+  spEqual()->SetCaption(Pending ? QStringLiteral("=") : QStringLiteral("Ok"));
 }
 
 void TCalculatorX::CopyToClipboard() { Clipboard()->SetAsText(DisplayText()); }
 
 void TCalculatorX::PasteFromClipboard() {
   if (!Clipboard()->HasFormat(CF_TEXT) && !Clipboard()->HasFormat(CF_UNICODETEXT)) return;
-  Extended Value = 0;
-  if (!TryStrToFloat(Clipboard()->AsText().trimmed(), Value)) {
-    PlatformBeep();
-    return;
-  }
-  SetDisplayValue(Value);
+  SetDisplayValue(StrToFloat(Clipboard()->AsText().trimmed()));
 }
 
 void TCalculatorX::HandleCalcKey(QChar Key) {
@@ -268,7 +262,7 @@ void TPopupCalculatorX::Dispatch(TMessage& Message) {
   TCalculatorX::Dispatch(Message);
 }
 
-bool TPopupCalculatorX::AcceptsOnEnter() { return EqualsKey()->Caption() == QStringLiteral("Ok"); }
+bool TPopupCalculatorX::AcceptsOnEnter() { return spEqual()->Caption() == QStringLiteral("Ok"); }
 
 Variant TPopupCalculatorX::GetValue() { return Status() == csErrorX ? Variant() : Variant(double(DisplayValue())); }
 

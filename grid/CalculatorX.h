@@ -29,7 +29,8 @@ public:
   enum TCalcStatusX { csReadyX, csEnteringX, csErrorX };
   TCalcStatusX Status() const { return FStatus; }
   TLabel* TextBox() const { return FTextBox; }
-  TSpeedButtonX* EqualsKey() const { return FKeys.back(); }
+  // The equals key, captioned "=" while an operation waits for its operand, else "Ok".
+  TSpeedButtonX* spEqual() const { return FKeys.back(); }
   // The key with Tag (1..23), as laid out.
   TSpeedButtonX* Key(Integer Tag) const { return FKeys.at(size_t(Tag - 1)); }
   String DisplayText() const { return FTextBox->Caption(); }
@@ -43,7 +44,7 @@ public:
   void SpeedButtonClick(TObject* Sender);
   void ResetCalculator();
   void CopyToClipboard();
-  // A clipboard text that is no number is refused with a beep.
+  // A clipboard text that is no number raises the conversion error, leaving the display.
   void PasteFromClipboard();
 
 protected:

@@ -31,10 +31,14 @@ String MethodName(uint16_t Method) {
   }
 }
 
+bool IsDecodedMethod(uint16_t Method) {
+  return Method == kMethodStored || Method == kMethodDeflated || IsOlderMethod(Method);
+}
+
 // An entry that did not decode: one of a method the reader lacks says so, any other is damaged.
 [[noreturn]] void RaiseUndecoded(const TZipHeaderInfo& Entry) {
   const uint16_t method = Entry.CompressionMethod;
-  if (method != kMethodStored && method != kMethodDeflated && !IsOlderMethod(method))
+  if (!IsDecodedMethod(method))
     throw EUnsupportedZipMethod(QStringLiteral("Compression method %1 (%2) is not supported: %3")
                                     .arg(method)
                                     .arg(MethodName(method), Entry.StoredName()));
@@ -352,6 +356,10 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     skip(srCreateError, fname);
     return;
   }
+  // An entry of a method the reader lacks decodes to nothing: the checks below refuse it
+  // unless it is empty.
+  if (!IsDecodedMethod(entry.CompressionMethod))
+    TUserQuestions::Current().Inform(QStringLiteral("Unknown Compression Method"), QStringLiteral("Zip Error"));
   uint32_t crc = 0;
   if (!DecodeEntry(entry, pending->Path(), crc) || crc != entry.Crc32) {
     pending.reset();

@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/RefusedThreads.h"
+#include "platform/ui/Dialogs.h"
 #include "zip/ParallelDeflate.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
@@ -911,8 +912,9 @@ TEST_F(DataBackupTest, ThreadsRefusedAtAnyPointLeaveBackupRestoreAndStartWhole) 
   }
 }
 
-// Archives a restore cannot take say why: a compression method the reader lacks, or
-// entries that are not laid out as a backup's (the data folder archived with its name).
+// Archives a restore cannot take say why: a compression method the reader lacks (which
+// the extraction also tells in a box of its own), or entries that are not laid out as a
+// backup's (the data folder archived with its name).
 TEST_F(DataBackupTest, AnArchiveOfAnotherMethodOrLayoutIsRefusedSayingWhy) {
   AddMonth("202401");
   const String Database = AppPath() + QStringLiteral("db/VIRE.dat");
@@ -920,9 +922,12 @@ TEST_F(DataBackupTest, AnArchiveOfAnotherMethodOrLayoutIsRefusedSayingWhy) {
     const char* Compression;
     const char* Name;
     const char* Said;
+    bool UnknownMethod;
   };
-  for (const Case& C : {Case{"ZIP_LZMA", "VIRE.dat", "LZMA"}, Case{"ZIP_BZIP2", "VIRE.dat", "BZip2"},
-                        Case{"ZIP_DEFLATED", "db/VIRE.dat", "db/"}}) {
+  for (const Case& C : {Case{"ZIP_LZMA", "VIRE.dat", "LZMA", true}, Case{"ZIP_BZIP2", "VIRE.dat", "BZip2", true},
+                        Case{"ZIP_DEFLATED", "db/VIRE.dat", "db/", false}}) {
+    TScriptedDialogs Dialogs;
+    if (C.UnknownMethod) Dialogs.AnswerMessageBox(IDOK);
     const String Foreign = Module.Folder().File(QStringLiteral("foreign.zip"));
     QFile::remove(Foreign);
     QProcess Python;
@@ -941,6 +946,8 @@ TEST_F(DataBackupTest, AnArchiveOfAnotherMethodOrLayoutIsRefusedSayingWhy) {
       EXPECT_TRUE(E.Message().contains(QString::fromUtf8(C.Said))) << E.Message().toStdString();
       EXPECT_FALSE(E.Message().contains(QStringLiteral("Damaged"))) << E.Message().toStdString();
     }
+    EXPECT_EQ(Dialogs.Log(), C.UnknownMethod ? std::vector<String>{QStringLiteral("MessageBox Zip Error: Unknown Compression Method")}
+                                             : std::vector<String>{});
     EXPECT_EQ(Months(), QStringLiteral("202401"));
   }
 }

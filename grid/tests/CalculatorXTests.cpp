@@ -1,4 +1,6 @@
+#include "DBCtrlsXTestSupport.h"
 #include "grid/CalculatorX.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ TEST(CalculatorX, EvaluatesKeySequences) {
     TCalculatorX Calc(nullptr);
     Keys(Calc, C.Keys);
     EXPECT_EQ(Calc.DisplayText(), QString::fromUtf8(C.Display)) << C.Keys;
-    EXPECT_EQ(Calc.EqualsKey()->Caption(), QString::fromUtf8(C.Equals)) << C.Keys;
+    EXPECT_EQ(Calc.spEqual()->Caption(), QString::fromUtf8(C.Equals)) << C.Keys;
   }
 }
 
@@ -44,17 +46,40 @@ TEST(CalculatorX, KeysClickIntoTheCalculatorAndTheWheelStopsOnErrors) {
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("Error"));
 }
 
-TEST(CalculatorX, PastingTextThatIsNoNumberIsIgnored) {
-  TCalculatorX Calc(nullptr);
-  Keys(Calc, "42");
+// Ctrl+V and Ctrl+C typed into a shown calculator: a pasted text that is no number fails
+// with the conversion error, which the application's exception handling shows.
+TEST(CalculatorX, PastingTextThatIsNoNumberRaisesTheConversionError) {
+  SetSystemTable(ClassicSystemTable());
+  QStringList raised;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { raised << E.Message(); };
+  const TScopeGuard restore([&] { Application->OnException = previous; });
+  TForm Form(nullptr);
+  Form.SetBounds(10, 10, 300, 200);
+  auto* Calc = new TCalculatorX(&Form);
+  Calc->SetParent(&Form);
+  Form.Show();
+  QApplication::setActiveWindow(Form.Handle());
+  Calc->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Calc->Focused());
+  dbedits::Type(Calc, QStringLiteral("42"));
+  ASSERT_EQ(Calc->DisplayText(), QStringLiteral("42"));
+  const auto paste = [Calc] { dbedits::PressKey(Calc, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); };
+
   Clipboard()->SetAsText("abc");
-  EXPECT_NO_THROW(Calc.HandleCalcKey(QChar(22)));
-  EXPECT_EQ(Calc.DisplayText(), QStringLiteral("42"));
+  paste();
+  EXPECT_EQ(raised, QStringList({"'abc' is not a valid floating point value"}));
+  EXPECT_EQ(Calc->DisplayText(), QStringLiteral("42"));
+  EXPECT_EQ(Calc->Status(), TCalculatorX::csEnteringX);
+
   Clipboard()->SetAsText(" 3.5 ");
-  Calc.HandleCalcKey(QChar(22));
-  EXPECT_EQ(Calc.DisplayText(), QStringLiteral("3.5"));
-  Calc.HandleCalcKey(QChar(3));
+  paste();
+  EXPECT_EQ(Calc->DisplayText(), QStringLiteral("3.5"));
+  Clipboard()->SetAsText("");
+  dbedits::PressKey(Calc, Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("3.5"));
+  EXPECT_EQ(raised.size(), 1);
 }
 
 TEST(PopupCalculatorX, EnterAcceptsWhileTheEqualsKeyReadsOkAndEscapeCancels) {

@@ -1,6 +1,9 @@
 #include "grid/DropDownX.h"
 #include "grid/SizeGripX.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/PendingMessages.h"
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -85,4 +88,64 @@ TEST(SizeGripX, DraggingStopsAtTheWorkAreaAndIgnoresRepeatedPoints) {
   EXPECT_EQ(Popup.Left() + Popup.Width(), WorkArea.Right);
   EXPECT_EQ(Popup.Top() + Popup.Height(), WorkArea.Bottom);
   EXPECT_EQ(Grip.Left() + Grip.Width(), Popup.ClientWidth());
+}
+
+// A left press still queued when a drop-down closes is taken only when it falls inside the
+// control: a windowed one looks at its own queue, a window-less one at its parent's, where the
+// child at the point (enabled or not) must be the control.
+TEST(TakePendingClickInside, TakesOnlyALeftPressQueuedInsideTheControl) {
+  TForm Form(nullptr);
+  Form.SetBounds(10, 10, 300, 200);
+  auto* Panel = new TPanel(&Form);
+  Panel->SetParent(&Form);
+  Panel->SetBounds(10, 10, 100, 50);
+  auto* Shape = new TShape(&Form);
+  Shape->SetParent(&Form);
+  Shape->SetBounds(150, 20, 40, 30);
+  Shape->SetEnabled(false);
+  auto* Cover = new TShape(&Form);  // over the shape's right half
+  Cover->SetParent(&Form);
+  Cover->SetBounds(170, 20, 40, 30);
+  Form.Show();
+  QApplication::processEvents();
+  struct Case {
+    const char* What;
+    TControl* Control;
+    TControl* Window;
+    Cardinal Msg;
+    TPoint At;
+    bool Taken;
+  };
+  for (const Case& C : std::initializer_list<Case>{
+         {"press inside", Panel, Panel, WM_LBUTTONDOWN, {5, 5}, true},
+         {"double click inside", Panel, Panel, WM_LBUTTONDBLCLK, {99, 49}, true},
+         {"press right of it", Panel, Panel, WM_LBUTTONDOWN, {100, 5}, false},
+         {"press above it", Panel, Panel, WM_LBUTTONDOWN, {5, -1}, false},
+         {"release inside", Panel, Panel, WM_LBUTTONUP, {5, 5}, false},
+         {"right press inside", Panel, Panel, WM_RBUTTONDOWN, {5, 5}, false},
+         {"press on the window-less control", Shape, &Form, WM_LBUTTONDOWN, {155, 25}, true},
+         {"double click on it", Shape, &Form, WM_LBUTTONDBLCLK, {150, 20}, true},
+         {"press beside it", Shape, &Form, WM_LBUTTONDOWN, {145, 25}, false},
+         {"press where another control covers it", Shape, &Form, WM_LBUTTONDOWN, {175, 25}, false},
+         {"right press on it", Shape, &Form, WM_RBUTTONDOWN, {155, 25}, false}}) {
+    PostMessage(C.Window, C.Msg, MK_LBUTTON, PointToLParam(C.At));
+    EXPECT_EQ(TakePendingClickInside(C.Control), C.Taken) << C.What;
+    EXPECT_EQ(HasPendingMessage(C.Window, C.Msg), !C.Taken) << C.What;
+    KillPendingMessages(C.Window, C.Msg);
+  }
+
+  // Only the next left press or release counts; what was taken never arrives.
+  std::vector<Cardinal> Arrived;
+  Panel->WindowProc = [&, Old = Panel->WindowProc](TMessage& M) {
+    if (M.Msg >= WM_LBUTTONDOWN && M.Msg <= WM_RBUTTONDBLCLK) Arrived.push_back(M.Msg);
+    Old(M);
+  };
+  PostMessage(Panel, WM_RBUTTONDOWN, MK_RBUTTON, PointToLParam({5, 5}));
+  PostMessage(Panel, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({6, 6}));
+  EXPECT_TRUE(TakePendingClickInside(Panel)) << "behind a right press";
+  PostMessage(Panel, WM_LBUTTONUP, 0, PointToLParam({5, 5}));
+  PostMessage(Panel, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({6, 6}));
+  EXPECT_FALSE(TakePendingClickInside(Panel)) << "behind a release";
+  QApplication::processEvents();
+  EXPECT_EQ(Arrived, (std::vector<Cardinal>{WM_RBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}));
 }

@@ -79,11 +79,34 @@ bool PeekPendingMessage(TControl* Control, Cardinal MsgFirst, Cardinal MsgLast, 
   return Control && Control->MessageTarget()->PeekPending(MsgFirst, MsgLast, Message, Remove);
 }
 
-bool TakePendingClickOnControl(TControl* Control) {
+namespace {
+
+// Takes off Window's queue the left press or double click waiting there, when it is the next
+// press or release queued and Accept takes its point (Window's client coordinates).
+bool TakePendingLeftPress(TControl* Window, const std::function<bool(TPoint)>& Accept) {
   TMessage next;
-  if (!PeekPendingMessage(Control, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, false)) return false;
+  if (!PeekPendingMessage(Window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, false)) return false;
   if (next.Msg != WM_LBUTTONDOWN && next.Msg != WM_LBUTTONDBLCLK) return false;
-  return PeekPendingMessage(Control, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, true);
+  if (!Accept(LParamToPoint(next.LParam))) return false;
+  return PeekPendingMessage(Window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, true);
+}
+
+}  // namespace
+
+bool TakePendingClickOnControl(TControl* Control) {
+  return TakePendingLeftPress(Control, [](TPoint) { return true; });
+}
+
+bool TakePendingClickInside(TControl* Control) {
+  if (!Control) return false;
+  if (dynamic_cast<TWinControl*>(Control))
+    return TakePendingLeftPress(Control, [Control](TPoint P) { return PtInRect(Control->ClientRect(), P); });
+  // A control without a window gets its mouse messages through its parent's.
+  TWinControl* parent = Control->Parent();
+  return parent && TakePendingLeftPress(parent, [Control, parent](TPoint P) {
+           return parent->ControlAtPos(P, true) == Control &&
+                  PtInRect(Control->ClientRect(), TPoint(P.X - Control->Left(), P.Y - Control->Top()));
+         });
 }
 
 bool KeyDownPending() {

@@ -11,6 +11,11 @@ bool PeekPendingMessage(TControl* Control, Cardinal MsgFirst, Cardinal MsgLast, 
 // release queued for it, so that the click that closed a button's drop-down menu does not
 // press the button again; true when one was removed.
 bool TakePendingClickOnControl(TControl* Control);
+// Removes a left press (or double click) that is the next press or release queued for the
+// window Control receives its mouse messages through (its own, or its parent's when it has
+// none), when it lies inside Control's client area and, without a window of its own, Control
+// is the child at that point; true when one was removed.
+bool TakePendingClickInside(TControl* Control);
 
 // Whether a key press waits to be handled: a key-down message posted to any control, or a
 // key the window system holds, as its probe tells.

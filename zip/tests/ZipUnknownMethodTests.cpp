@@ -1,26 +1,34 @@
-// Entries of a compression method the reader lacks: nothing is decoded for
-// them, so an empty one comes out as an empty file and any other is refused
-// naming its method, with nothing left behind.
+// Entries of a compression method the reader lacks: the extraction says so in a
+// box and decodes nothing for them, so an empty one comes out as an empty file
+// and any other is refused naming its method, with nothing left behind.
+#include "ScriptedQuestions.h"
 #include "ZipTestSupport.h"
 #include "platform/testing/TestPaths.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipReader.h"
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace ziptest;
 using moli::testing::ScratchDir;
 
 namespace {
 
-// An archive of one file, its method then changed to Method in both headers.
-QString ArchiveOfMethod(const ScratchDir& Scratch, uint16_t Method, const QByteArray& Content, const QString& Password) {
+// An archive of one file, its method then changed to Method in both headers,
+// and its CRC to Crc when given.
+QString ArchiveOfMethod(const ScratchDir& Scratch, uint16_t Method, const QByteArray& Content, const QString& Password,
+                        std::optional<uint32_t> Crc) {
   const QString archive = OneFileArchive(Scratch.Path(), Content, Password);
   QByteArray bytes = ReadFile(archive);
   const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
   EXPECT_GT(central, 0);
   qToLittleEndian<uint16_t>(Method, bytes.data() + 8);
   qToLittleEndian<uint16_t>(Method, bytes.data() + central + 10);
+  if (Crc) {
+    qToLittleEndian<uint32_t>(*Crc, bytes.data() + 14);
+    qToLittleEndian<uint32_t>(*Crc, bytes.data() + central + 16);
+  }
   WriteFile(archive, bytes);
   return archive;
 }
@@ -31,29 +39,33 @@ TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing
     uint16_t Method;
     QByteArray Content;
     const char* Password;
+    std::optional<uint32_t> Crc;
     Integer Extracted;
     bool Refused;      // raises EUnsupportedZipMethod from ExtractFiles
     int PasswordAsks;  // as for any encrypted entry whose CRC does not match
   };
   const Case cases[] = {
-      {"empty, BZip2", 12, "", "", 1, false, 0},
-      {"empty, unnamed method", 77, "", "", 1, false, 0},
-      {"empty, encrypted", 14, "", "pa55", 1, false, 0},
-      {"data, BZip2", 12, TextBytes(3000, 1), "", 0, true, 0},
-      {"data, unnamed method", 77, "x", "", 0, true, 0},
-      {"data, encrypted", 14, TextBytes(3000, 2), "pa55", 0, false, 1},
+      {"empty, BZip2", 12, "", "", {}, 1, false, 0},
+      {"empty, unnamed method", 77, "", "", {}, 1, false, 0},
+      {"empty, encrypted", 14, "", "pa55", {}, 1, false, 0},
+      {"data, BZip2", 12, TextBytes(3000, 1), "", {}, 0, true, 0},
+      {"data, unnamed method", 77, "x", "", {}, 0, true, 0},
+      {"data, encrypted", 14, TextBytes(3000, 2), "pa55", {}, 0, false, 1},
+      {"data, stored CRC 0", 77, TextBytes(300, 3), "", 0, 0, true, 0},
   };
   for (const Case& c : cases) {
     ScratchDir scratch;
-    const QString archive = ArchiveOfMethod(scratch, c.Method, c.Content, c.Password);
+    const QString archive = ArchiveOfMethod(scratch, c.Method, c.Content, c.Password, c.Crc);
     const QString dest = scratch.File("dest");
+    TScriptedQuestions questions;
     TZipReader reader;
     reader.SetZipName(archive);
     reader.SetDoAll(true);
     reader.SetDestDir(dest);
     reader.SetPassword(c.Password);
-    int asks = 0;
+    int asks = 0, badCrcs = 0;
     reader.OnBadPassword = [&](TObject*, Integer, String&) { ++asks; };
+    reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
     const String method = QStringLiteral("method %1").arg(c.Method);
     try {
       EXPECT_EQ(reader.ExtractFiles(), c.Extracted) << c.What;
@@ -62,10 +74,14 @@ TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing
       EXPECT_TRUE(c.Refused) << c.What;
       EXPECT_TRUE(e.Message().contains(method)) << c.What << ": " << e.Message().toStdString();
     }
+    EXPECT_EQ(questions.Log, QStringList{"Tell Zip Error: Unknown Compression Method"}) << c.What;
     EXPECT_EQ(asks, c.PasswordAsks) << c.What;
+    EXPECT_EQ(badCrcs, c.Refused ? 1 : 0) << c.What;
     const QMap<QString, QByteArray> left = c.Extracted ? QMap<QString, QByteArray>{{"data.bin", ""}} : QMap<QString, QByteArray>{};
     EXPECT_EQ(TreeDiff(Tree(dest), left), "") << c.What;
 
+    // A stream is filled without asking anybody.
+    questions.Log.clear();
     TMemoryStream stream;
     if (c.Content.isEmpty()) {
       EXPECT_NO_THROW(reader.ExtractToStream(0, stream)) << c.What;
@@ -78,6 +94,7 @@ TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing
       }
     }
     EXPECT_EQ(stream.Size(), 0) << c.What;
+    EXPECT_TRUE(questions.Log.isEmpty()) << c.What;
   }
 }
 
