@@ -325,10 +325,10 @@ void TCalcExpress::SetVariables(TStrings* Value) {
 
 void TCalcExpress::Parse() {
   FTree = TParser(FFormula, *FVariables).Run();
-  if (!FTree) ShowAppMessage(FormulaSyntaxErrorText());
+  if (!FTree) ShowAppMessage(QStringLiteral("Error in formula."));
 }
 
 Extended TCalcExpress::Evaluate(const std::vector<Extended>& Values) const {
-  if (!FTree) throw EInvalidOperation(QStringLiteral("The formula could not be parsed."));
+  if (!FTree) throw EInvalidOperation(FormulaSyntaxErrorText());
   return ::Evaluate(*FTree, Values);
 }

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-// What a formula that does not parse is told with.
+// Why a formula that did not parse cannot be evaluated: what Evaluate raises
+// without a tree, after SetFormula has shown its own box.
 String FormulaSyntaxErrorText();
 
 class TCalcExpress : public TComponent {
@@ -14,7 +15,7 @@ public:
   ~TCalcExpress() override;
 
   // The formula as last set, lower-cased. Setting it parses it; a formula
-  // that does not parse shows FormulaSyntaxErrorText and leaves no tree.
+  // that does not parse shows "Error in formula." and leaves no tree.
   const String& Formula() const { return FFormula; }
   void SetFormula(const String& Value);
   // Sets and parses the formula as SetFormula does, but shows nothing; false when it does
@@ -26,8 +27,9 @@ public:
   TStrings* Variables() const { return FVariables.get(); }
   void SetVariables(TStrings* Value);
 
-  // Raises EInvalidOperation when there is no parsed formula or a variable has
-  // no value, and the math exceptions for numeric faults.
+  // Raises EInvalidOperation when there is no parsed formula (with
+  // FormulaSyntaxErrorText) or a variable has no value, and the math
+  // exceptions for numeric faults.
   Extended Evaluate(const std::vector<Extended>& Values = {}) const;
 
   // The parsed formula; nullptr when it did not parse (app/CalcExpressTree.h).

@@ -36,6 +36,7 @@ public:
     for (TSlotGroup Group : {sgEarnings, sgDeductions}) FCalc.SetItems(Group, ReadMonthPayItems(Month, Group));
     FCalc.TaxBrackets = ReadTaxBrackets();
     FCalc.OnCalcError = [this](const String& Message) { FErrors << Message; };
+    FCalc.ShowSyntaxBoxOnce();
     QSet<const TPaySlot*> Computed;
     for (TSlotGroup Group : {sgEarnings, sgDeductions})
       for (const TPayItem& Item : FCalc.Items(Group))

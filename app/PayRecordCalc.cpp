@@ -386,10 +386,13 @@ Extended TPayRecordCalc::CalcValue(const String& Formula, TFormula& Parsed) {
     }
   }
   const String Text = EvaluationText(Formula);
-  // A formula that does not parse is told once, with the rest of its error.
-  if (!FCalcExpress.ParseQuietly(Text)) {
-    ShowCalcError(Text, Formula, FormulaSyntaxErrorText());
-    return 0;
+  // A formula that does not parse has the evaluator show its own box first, each time its
+  // error is told after it.
+  if (ShowsSyntaxBox(Formula)) {
+    FCalcExpress.SetFormula(Text);
+    if (!FCalcExpress.Tree() && FSyntaxBoxShown) FSyntaxBoxShown->insert(Formula);
+  } else {
+    FCalcExpress.ParseQuietly(Text);
   }
   try {
     return FCalcExpress.Evaluate();
@@ -406,6 +409,11 @@ bool TPayRecordCalc::CentsValue(TFormula& Parsed, Int64& Cents) {
     if (Parsed.Inputs[i] && !Parsed.Inputs[i]->HeldCents(Parsed.InputCents[i])) return false;
   }
   return Parsed.Cents->RoundedCents(Parsed.InputCents.data(), Parsed.InputCents.size(), Cents);
+}
+
+bool TPayRecordCalc::ShowsSyntaxBox(const String& Formula) const {
+  if (FRunErrors && FRunErrors->contains(Formula)) return false;
+  return !FSyntaxBoxShown || !FSyntaxBoxShown->contains(Formula);
 }
 
 void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const String& Reason) {

@@ -151,6 +151,9 @@ public:
   std::vector<TTaxBracket> TaxBrackets;
   // Told the message of a formula error instead of showing it, when assigned.
   std::function<void(const String& Message)> OnCalcError;
+  // For a calculation of many records (an import): the evaluator's own box for a formula
+  // that does not parse is shown for the first record it fails in, not for every record.
+  void ShowSyntaxBoxOnce() { FSyntaxBoxShown.emplace(); }
 
   // Value of one formula; a formula error is shown and gives 0. A slot text
   // that is not a number raises EConvertError.
@@ -192,6 +195,9 @@ private:
   // The formula's value rounded to cents, worked in cents from inputs that hold cents;
   // false when it must be evaluated.
   bool CentsValue(TFormula& Parsed, Int64& Cents);
+  // Whether setting Formula's text in the evaluator may show its box: not where the run has
+  // told the formula's error already, nor again after ShowSyntaxBoxOnce.
+  bool ShowsSyntaxBox(const String& Formula) const;
   void ShowCalcError(const String& Text, const String& Formula, const String& Reason);
   // Parsed formulas and formula items follow the slots' captions and visibility.
   void FollowLayout();
@@ -214,4 +220,6 @@ private:
   std::array<std::vector<TFormulaItem>, 2> FFormulaItems;
   // Inside ReCalcAll, the formulas whose error it has told; none outside it.
   std::optional<QSet<String>> FRunErrors;
+  // After ShowSyntaxBoxOnce, the formulas whose box has been shown.
+  std::optional<QSet<String>> FSyntaxBoxShown;
 };

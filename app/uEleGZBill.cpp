@@ -70,24 +70,18 @@ TfrmEleEleGZBill::TfrmEleEleGZBill(TComponent* AOwner, const String& Month, cons
   ledAttachment = LabeledEdit(QStringLiteral("ledAttachment"), QStringLiteral("附件："), 334);
   ledAttachment->SetReadOnly(true);
 
-  Button2 = PlaceControl<TButton>(this, QStringLiteral("Button2"), 120, 452, 100, 28);
+  Button2 = PlaceControl<TButton>(this, QStringLiteral("Button2"), 230, 452, 100, 28);
   Button2->SetCaption(QStringLiteral("1:开始生成"));
   Button2->OnClick = [this](TObject*) { Button2Click(); };
-  cmdEmail = PlaceControl<TButton>(this, QStringLiteral("cmdEmail"), 230, 452, 100, 28);
+  cmdEmail = PlaceControl<TButton>(this, QStringLiteral("cmdEmail"), 340, 452, 100, 28);
   cmdEmail->SetCaption(QStringLiteral("2:发送邮件"));
   cmdEmail->OnClick = [this](TObject*) { cmdEmailClick(); };
-  btnStop = PlaceControl<TButton>(this, QStringLiteral("btnStop"), 340, 452, 100, 28);
-  btnStop->SetCaption(QStringLiteral("停止发送"));
-  btnStop->SetEnabled(false);
-  btnStop->OnClick = [this](TObject*) { btnStopClick(); };
   btnClose = PlaceControl<TButton>(this, QStringLiteral("btnClose"), 450, 452, 100, 28);
   btnClose->SetCaption(QStringLiteral("关闭"));
   btnClose->SetCancel(true);
   btnClose->SetModalResult(mrCancel);
-  // Closing during a run stops it; the window closes once the run has been reported.
-  btnClose->OnClick = [this](TObject*) {
-    if (FSending) btnStopClick();
-  };
+  // Closing during a run stops it; the window closes once the run has ended.
+  btnClose->OnClick = [this](TObject*) { StopSending(); };
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetName(QStringLiteral("StatusBar1"));
@@ -250,7 +244,7 @@ QList<TSlipRecipient> TfrmEleEleGZBill::MailRecipients() const {
   return Recipients;
 }
 
-void TfrmEleEleGZBill::btnStopClick() {
+void TfrmEleEleGZBill::StopSending() {
   if (!FSending) return;
   FStopRequested = true;
   StatusBar1->SetSimpleText(QStringLiteral("正在停止发送..."));
@@ -296,12 +290,10 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
   FSending = true;
   FStopRequested = false;
   cmdEmail->SetEnabled(false);
-  btnStop->SetEnabled(true);
   TScopeGuard Idle([this] {
     FSending = false;
     FSession = nullptr;
     cmdEmail->SetEnabled(true);
-    btnStop->SetEnabled(false);
   });
   StatusBar1->SetSimpleText(QStringLiteral("正在连接邮件服务器..."));
   TSmtpSettings Smtp = SmtpSettings();
@@ -354,9 +346,13 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
                    QDir::toNativeSeparators(Run.MissingSlips.join(u'\n')));
     return;
   }
+  if (Run.Failed.isEmpty() && Run.Skipped.isEmpty()) {
+    StatusBar1->SetSimpleText(QStringLiteral("发送完成..."));
+    return;
+  }
+  // A mail that did not go out must not pass for sent: the run is reported mail by mail.
   const String Report = SlipMailReport(Run);
-  StatusBar1->SetSimpleText(Run.Failed.isEmpty() && Run.Skipped.isEmpty() ? QStringLiteral("发送完成...")
-                                                                           : Report.section(u'\n', 0, 0));
+  StatusBar1->SetSimpleText(Report.section(u'\n', 0, 0));
   ShowAppMessage(Report);
 }
 

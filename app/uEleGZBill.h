@@ -26,11 +26,10 @@ public:
   void Button1Click();
   // "1:开始生成": one slip per record of the month; failures are listed.
   void Button2Click();
-  // "2:发送邮件": mails every slip made from its record as it stands now;
-  // failures and skipped mails are listed. Does nothing while a run goes.
+  // "2:发送邮件": mails every slip made from its record as it stands now; a
+  // run that sent every one ends with "发送完成..." in the status bar, any
+  // other is reported mail by mail. Does nothing while a run goes.
   void cmdEmailClick();
-  // "停止发送": ends the run in progress; what was sent is reported.
-  void btnStopClick();
   bool Sending() const { return FSending; }
 
   // The SMTP settings the fields give.
@@ -52,7 +51,7 @@ public:
   TStatusBar* StatusBar1;
   TButton* Button2;
   TButton* cmdEmail;
-  TButton* btnStop;
+  // "关闭", also during a run: it stops the run, and the window closes once it has ended.
   TButton* btnClose;
 
   // Waits between mails; DelayWithMessages unless a test replaces it.
@@ -63,6 +62,8 @@ public:
   Integer CommandTimeout = TSmtpSettings().CommandTimeout;
 
 private:
+  // Ends the run in progress, if any, after the mail under way or at once when it waits on the server.
+  void StopSending();
   TEdit* LabeledEdit(const String& Name, const String& Caption, Integer Top);
   String SettingsFile() const;
   String BodyFile() const;

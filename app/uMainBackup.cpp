@@ -26,12 +26,13 @@ String LeftOutNote(const QStringList& LeftOut) {
   return Note;
 }
 
-enum TBackupFailure { bfShown, bfSilent };
+// The menu's backup tells how it went. The close closes without a word after a good backup;
+// it tells only what a backup left out, which would otherwise pass unnoticed, and why a
+// folder is refused. Any other failure of the close just keeps the window open.
+enum TBackupOccasion { boMenu, boClose };
 
-// Backs the data folder up into ArchiveName and says where it went, and what it left
-// out. A refused folder is always explained; any other failure is shown with its
-// reason unless Failure asks for silence (the close, which then just stays open).
-bool BackupTo(const String& ArchiveName, TBackupFailure Failure) {
+// Backs the data folder up into ArchiveName, telling of it as Occasion asks.
+bool BackupTo(const String& ArchiveName, TBackupOccasion Occasion) {
   QStringList LeftOut;
   try {
     LeftOut = BackupDataFolder(*DM->ADOLocal, Settings().GAppPath, ArchiveName);
@@ -39,11 +40,12 @@ bool BackupTo(const String& ArchiveName, TBackupFailure Failure) {
     ShowAppMessage(E.Message());
     return false;
   } catch (const Exception& E) {
-    if (Failure == bfShown) ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
+    if (Occasion == boMenu) ShowAppMessage(QStringLiteral("备份文件发生错误，确认目标位置可写入！\n") + E.Message());
     return false;
   }
-  ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName) +
-                 LeftOutNote(LeftOut));
+  if (Occasion == boMenu || !LeftOut.isEmpty())
+    ShowAppMessage(QStringLiteral("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(ArchiveName) +
+                   LeftOutNote(LeftOut));
   return true;
 }
 
@@ -72,7 +74,7 @@ void TfrmMainGZT::MenuItem1Click(TObject*) {
   Request.InitialDir = Folder;
   Request.FileName = TodaysArchiveName(Folder);
   if (!TDialogs::ChooseFile(Request)) return;
-  BackupTo(Request.FileName, bfShown);
+  BackupTo(Request.FileName, boMenu);
 }
 
 void TfrmMainGZT::ToolButton2Click(TObject*) {
@@ -83,7 +85,7 @@ void TfrmMainGZT::ToolButton2Click(TObject*) {
         QStringLiteral("是否立即备份文件到：") + QDir::toNativeSeparators(ArchiveName) +
         QStringLiteral(" ?\n由于磁盘存在整体损坏的可能性，建议定期将备份的数据文件，复制到其他电脑或U盘进行异机备份。");
     if (TDialogs::MessageBox(Question, Application->Title(), MB_YESNO | MB_ICONINFORMATION) == IDYES &&
-        !BackupTo(ArchiveName, bfSilent))
+        !BackupTo(ArchiveName, boClose))
       return;
   }
   Close();

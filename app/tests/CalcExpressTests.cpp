@@ -6,7 +6,7 @@
 
 namespace {
 
-const String FormulaError = FormulaSyntaxErrorText();
+const String FormulaError = QStringLiteral("Error in formula.");
 
 TEST(CalcExpress, EvaluatesPrecedenceSignsPowersAndFunctions) {
   struct Case { const char* formula; long double expected; };

@@ -280,9 +280,13 @@ TEST_F(EleSlipWindowTest, AFreshInstallationStartsOnPort25WithoutSubjectOrLogin)
   EXPECT_TRUE(Form->le_title->Text().isEmpty());
   EXPECT_FALSE(Form->cb_authentication->Checked());
   EXPECT_FALSE(Form->le_smtp->Text().isEmpty());
-  // A dialog without caption buttons: "关闭" closes it.
+  // A dialog without caption buttons: "关闭" closes it, also during a mail run, which has no button of its own.
   EXPECT_EQ(Form->BorderStyle(), bsDialog);
   EXPECT_FALSE(Form->BorderIcons().Contains(biSystemMenu));
+  QStringList Buttons;
+  for (Integer i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* Button = dynamic_cast<TButton*>(Form->Components(i))) Buttons << Button->Caption();
+  EXPECT_EQ(Buttons, (QStringList{U("选择"), U("1:开始生成"), U("2:发送邮件"), U("关闭")}));
 }
 
 TEST_F(EleSlipWindowTest, ASlipThatCannotBeWrittenWholeIsNeitherLeftUnderItsNameNorMailed) {
@@ -493,10 +497,11 @@ TEST_F(EleSlipWindowTest, OnlySlipsMadeFromTheRecordsAsTheyStandNowAreMailedEach
   ASSERT_TRUE(QFile::copy(Out.File(U("0002_张伟.xlsx")), Out.File(U("0001_张伟.xlsx"))));
   RefusedFor("0001_张伟.xlsx：文件在生成后被改动");
 
+  // Every slip went out: the run ends in the status bar, without a report.
   Generate();
   Form->cmdEmailClick();
-  ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送完成：成功 2 封"))) << Messages.Messages()[0].toStdString();
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Form->StatusBar1->SimpleText(), U("发送完成..."));
   const QMap<String, String> Sheets = MailedSheets(Peer);
   ASSERT_EQ(Sheets.size(), 2);
   EXPECT_TRUE(Sheets.value(QStringLiteral("zw.rd@example.com")).contains(QStringLiteral("5500.00")));
@@ -518,7 +523,6 @@ TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppe
   Form->Pause = [&](Cardinal) {
     EXPECT_TRUE(Form->Sending());
     EXPECT_FALSE(Form->cmdEmail->Enabled());
-    EXPECT_TRUE(Form->btnStop->Enabled());
     Form->cmdEmailClick();
     Form->btnClose->Click();
   };
@@ -530,7 +534,6 @@ TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppe
   EXPECT_EQ(Form->ModalResult(), mrCancel);
   EXPECT_FALSE(Form->Sending());
   EXPECT_TRUE(Form->cmdEmail->Enabled());
-  EXPECT_FALSE(Form->btnStop->Enabled());
 
   // The server is stopped after the second mail of a new run.
   auto Again = Window(BuiltTemplate("GZBill.xlsx"));
@@ -577,12 +580,12 @@ TEST_F(EleSlipWindowTest, AStallingServerCostsOneShortWaitPerMailAndStopEndsAWai
   EXPECT_TRUE(Messages.Messages()[0].contains(U("没有应答"))) << Messages.Messages()[0].toStdString();
   EXPECT_FALSE(Messages.Messages()[0].contains(QStringLiteral("250"))) << Messages.Messages()[0].toStdString();
 
-  // With a long wait allowed, the clerk's Stop ends the wait on the server.
+  // With a long wait allowed, closing the window ends the wait on the server.
   Messages.Clear();
   Form->CommandTimeout = 120;
   QTimer Watch;
   QObject::connect(&Watch, &QTimer::timeout, [&] {
-    if (Peer.StalledMails() > 3) Form->btnStop->Click();
+    if (Peer.StalledMails() > 3) Form->btnClose->Click();
   });
   Watch.start(50);
   Clock.restart();

@@ -36,6 +36,7 @@
 #include <QRegion>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -899,11 +900,13 @@ TEST_F(MainWindowTest, CloseOffersABackupIntoTheAutomaticFolder) {
   Settings().GAutoBakPath = Folder + u'/';
   Dialogs.AnswerMessageBox(IDYES);
   Window->ToolButton2Click(nullptr);
+  // A good backup closes the window without a word.
   const String First = Folder + QStringLiteral("/20240115.GZBK");
-  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(First)});
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  EXPECT_TRUE(QFileInfo(First).isFile());
   EXPECT_FALSE(Window->Visible());
 
-  // A second close that day keeps the first archive and says where the new one went.
+  // A second close that day keeps the first archive and asks about a new one.
   const QByteArray FirstBytes = [&] {
     QFile File(First);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
@@ -914,10 +917,26 @@ TEST_F(MainWindowTest, CloseOffersABackupIntoTheAutomaticFolder) {
   Window->ToolButton2Click(nullptr);
   const String Second = Folder + QStringLiteral("/20240115-2.GZBK");
   EXPECT_TRUE(Dialogs.Log().back().contains(QDir::toNativeSeparators(Second))) << Dialogs.Log().back().toStdString();
-  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(Second)});
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  EXPECT_TRUE(QFileInfo(Second).isFile());
+  EXPECT_FALSE(Window->Visible());
   QFile Kept(First);
   ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(Kept.readAll(), FirstBytes);
+
+  // What a backup leaves out is told before the window closes.
+  const String Pipe = Module.Folder().File(QStringLiteral("db/pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  Window->Show();
+  Dialogs.AnswerMessageBox(IDYES);
+  Window->ToolButton2Click(nullptr);
+  ASSERT_TRUE(QFile::remove(Pipe));
+  const String Third = Folder + QStringLiteral("/20240115-3.GZBK");
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("数据文件备份成功！\n备份文件：") + QDir::toNativeSeparators(Third) +
+                                                U("\n以下项目没有备份：\n") + QDir::toNativeSeparators(Pipe)))
+      << Messages.Messages()[0].toStdString();
+  EXPECT_FALSE(Window->Visible());
 
   // A backup that fails keeps the window open without a word.
   Window->Show();

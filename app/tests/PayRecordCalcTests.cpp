@@ -27,21 +27,23 @@ std::vector<TTaxBracket> MonthlyBrackets() {
 }
 
 // The value of a formula's text with the values pasted in, worked the plain way; its error
-// told as the record's calculation tells it, a text that does not parse by its syntax error
-// alone. Tell decides whether an error is told.
+// told as the record's calculation tells it, a text that does not parse after the
+// evaluator's own box. Tell decides whether an error is told.
 Extended PlainValue(const String& Text, const String& Formula, const std::function<bool()>& Tell) {
-  const auto failed = [&](const String& Reason) {
-    if (Tell())
+  const auto failed = [&](const String& Reason, bool Unparsed) {
+    if (Tell()) {
+      if (Unparsed) ShowAppMessage(QStringLiteral("Error in formula."));
       ShowAppMessage(U("计算表达式：") + Text + U(" 发生错误！\n原始计算表达式设置：") + Formula + u'\n' +
                      U("错误原因：") + Reason);
+    }
     return Extended(0);
   };
   TCalcExpress Express;
-  if (!Express.ParseQuietly(Text)) return failed(FormulaSyntaxErrorText());
+  if (!Express.ParseQuietly(Text)) return failed(FormulaSyntaxErrorText(), true);
   try {
     return Express.Evaluate();
   } catch (const Exception& E) {
-    return failed(E.Message());
+    return failed(E.Message(), false);
   }
 }
 
@@ -422,9 +424,11 @@ TEST_F(PayRecordCalcTest, ABoxGivenANumberHoldsWhatItsSpellingGives) {
 TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1")});
   Box("基本工资").SetText(QStringLiteral("100"));
+  // The evaluator's own box comes first, then the calculation's message.
   EXPECT_EQ(Calc.GetCalcValue(U("[基本工资]*(2")), 0);
   EXPECT_EQ(Messages.Messages(),
-            QStringList{U("计算表达式：100.00*(2 发生错误！\n原始计算表达式设置：[基本工资]*(2\n错误原因：计算公式有语法错误，无法计算。")});
+            (QStringList{QStringLiteral("Error in formula."),
+                         U("计算表达式：100.00*(2 发生错误！\n原始计算表达式设置：[基本工资]*(2\n错误原因：计算公式有语法错误，无法计算。")}));
 
   Messages.Clear();
   EXPECT_EQ(Calc.GetCalcValue(U("[基本工资]/0")), 0);
@@ -432,19 +436,34 @@ TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：Floating point division by zero")));
 }
 
-// Items that share a formula that does not parse tell it once a run, every run.
+// Items that share a formula that does not parse tell it once a run, every run, the
+// evaluator's box first; a calculation of many records shows that box only the first time.
 TEST_F(PayRecordCalcTest, AFailingFormulaIsToldOnceARun) {
   Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("补贴A", "GZ2", "[基本工资]*(0.02"),
                              Item("补贴B", "GZ3", "[基本工资]*(0.02"), Item("补贴C", "GZ4", "[基本工资]/0")});
   Box("基本工资").SetText(QStringLiteral("5020"));
+  const auto Told = [this] {
+    QStringList Told;
+    for (const String& Message : Messages.Messages()) Told << Message.section(u'\n', 0, 0);
+    return Told;
+  };
+  const String Unparsed = U("计算表达式：5020.00*(0.02 发生错误！"), ByZero = U("计算表达式：5020.00/0 发生错误！");
   for (int Run = 1; Run <= 2; ++Run) {
     Messages.Clear();
     Calc.ReCalcAll();
-    ASSERT_EQ(Messages.Messages().size(), 2) << Run;
-    EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：计算公式有语法错误，无法计算。"))) << Run;
-    EXPECT_TRUE(Messages.Messages()[1].startsWith(U("计算表达式：5020.00/0 发生错误！"))) << Run;
+    EXPECT_EQ(Told(), (QStringList{QStringLiteral("Error in formula."), Unparsed, ByZero})) << Run;
     EXPECT_EQ(Box("补贴A").Text(), QStringLiteral("0.00"));
     EXPECT_EQ(Box("补贴B").Text(), QStringLiteral("0.00"));
+  }
+  QStringList Errors;
+  Calc.OnCalcError = [&Errors](const String& Message) { Errors << Message.section(u'\n', 0, 0); };
+  Calc.ShowSyntaxBoxOnce();
+  for (int Run = 1; Run <= 2; ++Run) {
+    Messages.Clear();
+    Errors.clear();
+    Calc.ReCalcAll();
+    EXPECT_EQ(Messages.Messages(), Run == 1 ? QStringList{QStringLiteral("Error in formula.")} : QStringList()) << Run;
+    EXPECT_EQ(Errors, (QStringList{Unparsed, ByZero})) << Run;
   }
 }
 

@@ -139,6 +139,26 @@ TEST_F(PayRecordEditorTest, NewRecordIsComputedAsTypedSavedAndEdited) {
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
+// Leaving a box with a formula that does not parse among the items shows the evaluator's own
+// box, then the calculation's message; the item holds 0.
+TEST_F(PayRecordEditorTest, AFormulaThatDoesNotParseShowsTheEvaluatorsBoxThenTheCalculationsMessage) {
+  Db.Exec(U("update TGZSet set CalcStr='[基本工资]*(0.5' where GZField1='GZ3'"));
+  WhenModal<TfrmGZDetailEdit>([this](TfrmGZDetailEdit* Form) {
+    TEdit* Basic = Box(Form, sgEarnings, "基本工资");
+    Basic->SetFocus();
+    Basic->SetText(QStringLiteral("8000"));
+    Messages.Clear();
+    Box(Form, sgEarnings, "加班费")->SetFocus();
+    EXPECT_EQ(Messages.Messages(),
+              (QStringList{QStringLiteral("Error in formula."),
+                           U("计算表达式：8000.00*(0.5 发生错误！\n原始计算表达式设置：[基本工资]*(0.5\n"
+                             "错误原因：计算公式有语法错误，无法计算。")}));
+    EXPECT_EQ(Box(Form, sgEarnings, "岗位工资")->Text(), QStringLiteral("0.00"));
+    Form->btnCancel->Click();
+  });
+  EXPECT_FALSE(EditGZDetail(-1, QStringLiteral("202401")));
+}
+
 TEST_F(PayRecordEditorTest, AThresholdChangedInTheTaxDialogIsUsedByTheNextTax) {
   TfrmMainGZT Window(nullptr);
   ASSERT_EQ(Settings().GGSLimit, 5000);

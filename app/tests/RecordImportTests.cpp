@@ -140,17 +140,24 @@ TEST_F(RecordImportTest, AWorkbookOfTheKindBefore1997ImportsTheSameRecordsAsOfTh
   EXPECT_EQ(ImportedRecords(Workbook("formula-records-biff5.xls")), Later);
 }
 
-// A formula that does not parse is told by the summary alone, in Chinese, not once per row.
-TEST_F(RecordImportTest, AFormulaThatDoesNotParseIsToldInTheSummaryOnly) {
+// A formula that does not parse has the evaluator's box shown once per formula and import,
+// not once per row; the summary names the formula and the rows it failed in.
+TEST_F(RecordImportTest, AFormulaThatDoesNotParseShowsItsBoxOnceAnImportAndTheSummaryNamesIt) {
   Exec(U("update TGZSet set CalcStr='([基本工资]+[岗位工资]*0.1' where GZMonth='202402' and GZField1='GZ3'"));
-  auto Form = OpenForm();
-  Form->Button4Click();
-  EXPECT_EQ(Count(), 3);
-  ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
-  const String Summary = Messages.Messages()[0];
-  EXPECT_TRUE(Summary.contains(U("原始计算表达式设置：([基本工资]+[岗位工资]*0.1"))) << Summary.toStdString();
-  EXPECT_TRUE(Summary.contains(U("错误原因：计算公式有语法错误，无法计算。"))) << Summary.toStdString();
-  EXPECT_FALSE(Summary.contains(QStringLiteral("Error in formula"))) << Summary.toStdString();
+  Exec(U("update TGZSet set CalcStr='[基本工资]*0.08)' where GZMonth='202402' and GZField1='KK1'"));
+  for (int Run = 1; Run <= 2; ++Run) {
+    Exec(U("delete from TGZ where GZMonth='202402'"));
+    auto Form = OpenForm();
+    Messages.Clear();
+    Form->Button4Click();
+    EXPECT_EQ(Count(), 3) << Run;
+    ASSERT_EQ(Messages.Messages().size(), 3) << Messages.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Messages.Messages().mid(0, 2), QStringList(2, QStringLiteral("Error in formula."))) << Run;
+    const String Summary = Messages.Messages()[2];
+    for (const char* Told : {"第 2 行：计算表达式：", "第 4 行：计算表达式：", "原始计算表达式设置：([基本工资]+[岗位工资]*0.1\n",
+                             "原始计算表达式设置：[基本工资]*0.08)\n", "错误原因：计算公式有语法错误，无法计算。"})
+      EXPECT_TRUE(Summary.contains(U(Told))) << Told << "\n" << Summary.toStdString();
+  }
 }
 
 TEST_F(RecordImportTest, EmployeesTheMonthHoldsAreCountedAndTheClerkMayStopTheImport) {

@@ -70,7 +70,7 @@ public:
   // the content), a failed connection and a cancel come back as a result,
   // not raised. Raises EMailMessage when the message cannot be composed.
   TSmtpResult Send(const TMailMessage& Message);
-  // Ends the wait in progress (called from OnIdle, e.g. by a Stop button);
+  // Ends the wait in progress (called from OnIdle, e.g. as its window closes);
   // every later Send comes back cancelled until Connect starts afresh.
   void Cancel();
   // Says goodbye and closes the connection; a session may connect again.
