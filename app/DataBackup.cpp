@@ -2,7 +2,6 @@
 #include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
-#include "platform/db/SqliteImageCheck.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
@@ -300,28 +299,6 @@ private:
   Int64 FPosition = 0;
 };
 
-// What the check of a snapshot found wrong in it.
-MOLI_DECLARE_EXCEPTION(ESnapshotDamaged, EDatabaseError)
-
-// The database of a snapshot must pass SQLite's full integrity check, on
-// every core, and hold the payroll tables; ESnapshotDamaged says what it
-// found. A check that could not be made raises why, as it is.
-void CheckDatabaseBytes(const QByteArray& Bytes) {
-  const QStringList Faults = IntegrityFindings(Bytes, QThread::idealThreadCount(), 5);
-  if (!Faults.isEmpty()) throw ESnapshotDamaged(Faults.join(u'\n'));
-  SqliteDatabase Check;
-  OpenDatabaseImage(Check, Bytes);
-  try {
-    CheckPayrollTables(Check);
-  } catch (const EPayrollTablesMissing& E) {
-    throw ESnapshotDamaged(E.Message());
-  } catch (const EDatabaseError& E) {
-    // Looking failed: damage only when SQLite met it on the way.
-    if (!Check.SawDamage()) throw;
-    throw ESnapshotDamaged(E.Message());
-  }
-}
-
 // Takes what is written to it and compares it with Expected.
 class TCompareStream : public TStream {
 public:
@@ -402,7 +379,7 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   const String Checked = Data + u'/' + Database;
   try {
     SnapshotChecked.get();
-  } catch (const ESnapshotDamaged& E) {
+  } catch (const EPayrollDatabaseDamaged& E) {
     throw EDataBackupError(QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Checked, E.Message()));
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, E.Message()));
@@ -613,7 +590,7 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // The check of the snapshot shares the cores with the deflate from the start, so that
   // neither waits for the other at the end; however the backup ends, the future's end
   // waits for it before the snapshot goes.
-  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckPayrollDatabaseImage(Snapshot); });
   std::future<uint32_t> SnapshotCrc = StartOrDefer([&Snapshot] {
     return ZipCrc32(reinterpret_cast<const uint8_t*>(Snapshot.constData()), size_t(Snapshot.size()));
   });
@@ -701,12 +678,7 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   if (Done != Entries)
     throw EDataBackupError(
         QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries));
-  {
-    TADOConnection Check;
-    Check.SetConnectionString(QStringLiteral("Data Source=") + DatabaseFileOfFolder(Extracted->path()));
-    Check.Open();
-    CheckPayrollDatabase(Check);
-  }
+  CheckPayrollDatabaseFile(DatabaseFileOfFolder(Extracted->path()), false);
   KeepFolderMode(Data, Extracted->path());
   WriteRestoredMarker(Extracted->path());
   // What the swap puts in place is on disk before the swap.

@@ -66,8 +66,8 @@ using TRestoreStepEvent = std::function<void(TRestoreStep Step)>;
 
 // Replaces the data folder of AppPath by the content of ArchiveName: the
 // archive is extracted into a work folder beside the data folder, every
-// entry must come out and the database in it must pass its check, and the
-// whole is forced to disk; only then is Connection closed and the folders
+// entry must come out and the database in it must pass the whole check, and
+// the whole is forced to disk; only then is Connection closed and the folders
 // swapped by renames, each step announced to OnStep. The swap is forced to
 // disk before the call returns. The new data folder takes the old one's
 // mode. Raises EDataBackupError (or the archive's own error) and leaves the
