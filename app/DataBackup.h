@@ -70,11 +70,12 @@ using TRestoreStepEvent = std::function<void(TRestoreStep Step)>;
 // the whole is forced to disk; only then is Connection closed and the folders
 // swapped by renames, each step announced to OnStep. The swap is forced to
 // disk before the call returns. The new data folder takes the old one's
-// mode. Raises EDataBackupError (or the archive's own error) and leaves the
-// data folder as it was on any failure before the swap; EDataRestoreUnsure
-// when the swap was made but not confirmed on disk. A process that ends
-// anywhere in it, or old data that could not all be removed, leaves folders
-// that RecoverDataFolder puts right.
+// mode. Raises EDataBackupError with the reason in words for the clerk (an
+// archive cut short, damaged or foreign, a database found damaged, a file
+// that could not be read or written) and leaves the data folder as it was on
+// any failure before the swap; EDataRestoreUnsure when the swap was made but
+// not confirmed on disk. A process that ends anywhere in it, or old data that
+// could not all be removed, leaves folders that RecoverDataFolder puts right.
 void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName,
                        const TRestoreStepEvent& OnStep = nullptr);
 
