@@ -1,4 +1,5 @@
 #include "app/DataBackup.h"
+#include "app/DataFolderLock.h"
 #include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
@@ -738,6 +739,9 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   SyncTree(Extracted->path());
   Announce(OnStep, rsExtracted);
 
+  // The data stays locked once the folder is in place: a copy of the program reaching it
+  // through a linked folder finds it held.
+  if (ProgramDataLock) ProgramDataLock->HoldAlso(Extracted->path());
   // From here on a rename is the only step between two states that start-up
   // knows how to finish or undo.
   RenameFolder(Extracted->path(), Restored);
