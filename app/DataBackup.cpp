@@ -1,8 +1,9 @@
 #include "app/DataBackup.h"
+#include "app/DataFolderLock.h"
 #include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
-#include "platform/db/SqliteImageCheck.h"
+#include "platform/db/SqliteFileError.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/FileOperations.h"
 #include "platform/rtl/Files.h"
@@ -300,28 +301,6 @@ private:
   Int64 FPosition = 0;
 };
 
-// What the check of a snapshot found wrong in it.
-MOLI_DECLARE_EXCEPTION(ESnapshotDamaged, EDatabaseError)
-
-// The database of a snapshot must pass SQLite's full integrity check, on
-// every core, and hold the payroll tables; ESnapshotDamaged says what it
-// found. A check that could not be made raises why, as it is.
-void CheckDatabaseBytes(const QByteArray& Bytes) {
-  const QStringList Faults = IntegrityFindings(Bytes, QThread::idealThreadCount(), 5);
-  if (!Faults.isEmpty()) throw ESnapshotDamaged(Faults.join(u'\n'));
-  SqliteDatabase Check;
-  OpenDatabaseImage(Check, Bytes);
-  try {
-    CheckPayrollTables(Check);
-  } catch (const EPayrollTablesMissing& E) {
-    throw ESnapshotDamaged(E.Message());
-  } catch (const EDatabaseError& E) {
-    // Looking failed: damage only when SQLite met it on the way.
-    if (!Check.SawDamage()) throw;
-    throw ESnapshotDamaged(E.Message());
-  }
-}
-
 // Takes what is written to it and compares it with Expected.
 class TCompareStream : public TStream {
 public:
@@ -402,7 +381,7 @@ void CheckNewArchive(const String& Written, const String& ArchiveName, const QSt
   const String Checked = Data + u'/' + Database;
   try {
     SnapshotChecked.get();
-  } catch (const ESnapshotDamaged& E) {
+  } catch (const EPayrollDatabaseDamaged& E) {
     throw EDataBackupError(QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(Checked, E.Message()));
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("无法检查数据库“%1”，没有备份：%2").arg(Checked, E.Message()));
@@ -548,6 +527,68 @@ void RefuseForeignArchive(const QStringList& Paths, const String& ArchiveName, c
                              .arg(ArchiveName, Database, Holds));
 }
 
+// The entries of the backup archive Reader is set to, as extraction will place them. A
+// backup cut short (a copy interrupted, a stick pulled out) has lost the directory at its
+// end: it is told so, not taken for an archive that holds nothing.
+QStringList BackupEntries(TZipReader& Reader, const String& ArchiveName) {
+  Reader.OnInCompleteZip = [&ArchiveName](TObject*, TIncompleteZipMode&) {
+    // What was cut short is empty, or starts as an archive does.
+    QFile Archive(ArchiveName);
+    if (!Archive.open(QIODevice::ReadOnly))
+      throw EDataBackupError(QStringLiteral("无法读取备份文件“%1”：%2").arg(ArchiveName, Archive.errorString()));
+    const QByteArray Start = Archive.read(4);
+    if (!Start.isEmpty() && Start != QByteArray("PK\x03\x04", 4))
+      throw EDataBackupError(QStringLiteral("“%1”不是本系统的数据备份：它不是压缩文件").arg(ArchiveName));
+    throw EDataBackupError(
+        QStringLiteral("备份文件“%1”不完整或已损坏：文件末尾的目录缺失，可能是复制或保存时被中断").arg(ArchiveName));
+  };
+  try {
+    Reader.ReadZip();
+    return Reader.EntryPaths();
+  } catch (const EDataBackupError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EDataBackupError(QStringLiteral("无法读取备份文件“%1”：%2").arg(ArchiveName, E.Message()));
+  }
+}
+
+// Extracts every entry of Reader's archive, or raises why not: the archive's damage apart
+// from a failure to write (a full disk).
+void ExtractBackup(TZipReader& Reader, const String& ArchiveName) {
+  const Integer Entries = Reader.Count();
+  Integer Done = 0;
+  try {
+    Done = Reader.ExtractFiles();
+  } catch (const EUnsupportedZipMethod& E) {
+    throw EDataBackupError(
+        QStringLiteral("备份文件“%1”使用了本系统不支持的压缩方法，不能还原（%2）").arg(ArchiveName, E.Message()));
+  } catch (const Exception& E) {
+    // The archive's own faults are damage; anything else (a full disk) kept it from coming out.
+    const bool Damaged = dynamic_cast<const EBadZipEntry*>(&E) || dynamic_cast<const EBadZipFile*>(&E) ||
+                         dynamic_cast<const EFatalUnzipError*>(&E);
+    throw EDataBackupError(
+        (Damaged ? QStringLiteral("备份文件“%1”不完整或已损坏：%2") : QStringLiteral("无法解压备份文件“%1”：%2"))
+            .arg(ArchiveName, E.Message()));
+  }
+  if (Done != Entries)
+    throw EDataBackupError(
+        QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries));
+}
+
+// The database extracted from ArchiveName into File must pass the whole check; what was
+// found wrong is damage of the backup, a file that could not be read is not.
+void CheckRestoredDatabase(const String& File, const String& ArchiveName) {
+  try {
+    CheckPayrollDatabaseFile(File, false);
+  } catch (const EPayrollDatabaseDamaged& E) {
+    throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库已损坏：%2").arg(ArchiveName, E.Message()));
+  } catch (const EDatabaseFileError& E) {
+    throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：%2").arg(ArchiveName, E.Message()));
+  } catch (const Exception& E) {
+    throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库无法使用：%2").arg(ArchiveName, E.Message()));
+  }
+}
+
 }  // namespace
 
 bool Within(const String& Inner, const String& Outer) {
@@ -613,7 +654,7 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
   // The check of the snapshot shares the cores with the deflate from the start, so that
   // neither waits for the other at the end; however the backup ends, the future's end
   // waits for it before the snapshot goes.
-  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckDatabaseBytes(Snapshot); });
+  std::future<void> SnapshotChecked = StartOrDefer([&Snapshot] { CheckPayrollDatabaseImage(Snapshot); });
   std::future<uint32_t> SnapshotCrc = StartOrDefer([&Snapshot] {
     return ZipCrc32(reinterpret_cast<const uint8_t*>(Snapshot.constData()), size_t(Snapshot.size()));
   });
@@ -688,31 +729,19 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
   Reader.SetRecreateDirs(true);
   Reader.SetDoAll(true);
   Reader.SetDestDir(Extracted->path());
-  Reader.ReadZip();
-  RefuseForeignArchive(Reader.EntryPaths(), ArchiveName, QFileInfo(DatabaseFileOfFolder(Extracted->path())).fileName());
-  const Integer Entries = Reader.Count();
-  Integer Done = 0;
-  try {
-    Done = Reader.ExtractFiles();
-  } catch (const EUnsupportedZipMethod& E) {
-    throw EDataBackupError(
-        QStringLiteral("备份文件“%1”使用了本系统不支持的压缩方法，不能还原（%2）").arg(ArchiveName, E.Message()));
-  }
-  if (Done != Entries)
-    throw EDataBackupError(
-        QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries));
-  {
-    TADOConnection Check;
-    Check.SetConnectionString(QStringLiteral("Data Source=") + DatabaseFileOfFolder(Extracted->path()));
-    Check.Open();
-    CheckPayrollDatabase(Check);
-  }
+  RefuseForeignArchive(BackupEntries(Reader, ArchiveName), ArchiveName,
+                       QFileInfo(DatabaseFileOfFolder(Extracted->path())).fileName());
+  ExtractBackup(Reader, ArchiveName);
+  CheckRestoredDatabase(DatabaseFileOfFolder(Extracted->path()), ArchiveName);
   KeepFolderMode(Data, Extracted->path());
   WriteRestoredMarker(Extracted->path());
   // What the swap puts in place is on disk before the swap.
   SyncTree(Extracted->path());
   Announce(OnStep, rsExtracted);
 
+  // The data stays locked once the folder is in place: a copy of the program reaching it
+  // through a linked folder finds it held.
+  if (ProgramDataLock) ProgramDataLock->HoldAlso(Extracted->path());
   // From here on a rename is the only step between two states that start-up
   // knows how to finish or undo.
   RenameFolder(Extracted->path(), Restored);

@@ -66,15 +66,17 @@ using TRestoreStepEvent = std::function<void(TRestoreStep Step)>;
 
 // Replaces the data folder of AppPath by the content of ArchiveName: the
 // archive is extracted into a work folder beside the data folder, every
-// entry must come out and the database in it must pass its check, and the
-// whole is forced to disk; only then is Connection closed and the folders
+// entry must come out and the database in it must pass the whole check, and
+// the whole is forced to disk; the program's lock of the data (ProgramDataLock)
+// then takes that folder too, and only then is Connection closed and the folders
 // swapped by renames, each step announced to OnStep. The swap is forced to
 // disk before the call returns. The new data folder takes the old one's
-// mode. Raises EDataBackupError (or the archive's own error) and leaves the
-// data folder as it was on any failure before the swap; EDataRestoreUnsure
-// when the swap was made but not confirmed on disk. A process that ends
-// anywhere in it, or old data that could not all be removed, leaves folders
-// that RecoverDataFolder puts right.
+// mode. Raises EDataBackupError with the reason in words for the clerk (an
+// archive cut short, damaged or foreign, a database found damaged, a file
+// that could not be read or written) and leaves the data folder as it was on
+// any failure before the swap; EDataRestoreUnsure when the swap was made but
+// not confirmed on disk. A process that ends anywhere in it, or old data that
+// could not all be removed, leaves folders that RecoverDataFolder puts right.
 void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const String& ArchiveName,
                        const TRestoreStepEvent& OnStep = nullptr);
 

@@ -30,6 +30,8 @@ int LockFolder(const String& Path, bool& Taken) {
 
 }  // namespace
 
+TDataFolderLock* ProgramDataLock = nullptr;
+
 TDataFolderLock::TDataFolderLock(const String& AppPath) {
   FHandle = LockFolder(AppPath, FHeldElsewhere);
   if (FHeldElsewhere) return;
@@ -37,7 +39,8 @@ TDataFolderLock::TDataFolderLock(const String& AppPath) {
   // where it really is, is locked too (a folder not made yet holds nothing to share).
   const String Data = QFileInfo(DataFolder(AppPath)).canonicalFilePath();
   if (Data.isEmpty()) return;
-  FDataHandle = LockFolder(Data, FHeldElsewhere);
+  const int DataHandle = LockFolder(Data, FHeldElsewhere);
+  if (DataHandle >= 0) FDataHandles.push_back(DataHandle);
   if (FHeldElsewhere && FHandle >= 0) {
     ::close(FHandle);
     FHandle = -1;
@@ -45,8 +48,14 @@ TDataFolderLock::TDataFolderLock(const String& AppPath) {
 }
 
 TDataFolderLock::~TDataFolderLock() {
-  if (FDataHandle >= 0) ::close(FDataHandle);
+  for (const int DataHandle : FDataHandles) ::close(DataHandle);
   if (FHandle >= 0) ::close(FHandle);
+}
+
+void TDataFolderLock::HoldAlso(const String& Folder) {
+  bool Taken = false;
+  const int Handle = LockFolder(Folder, Taken);
+  if (Handle >= 0) FDataHandles.push_back(Handle);
 }
 
 bool OpenAlongsideAnotherCopy(const String& AppPath) {

@@ -5,6 +5,7 @@
 // lock for its whole life; a later start finds it taken and asks the clerk whether to
 // look at the data read-only or to end.
 #include "platform/rtl/Types.h"
+#include <vector>
 
 // The lock of the data folder of the program folder AppPath, taken without waiting and
 // held while the object lives. It is a lock on the program folder itself (flock), which
@@ -22,12 +23,22 @@ public:
   // Another program holds the lock. (Where the folder cannot be locked at all, as on
   // some network file systems, the program works on without it.)
   bool HeldElsewhere() const { return FHeldElsewhere; }
+  // Locks Folder as well, for the rest of the lock's life: a folder a restore is about
+  // to put in place of the data folder, locked before it is there. The folder it
+  // replaces stays locked until it is gone, so that the data is never without a lock.
+  void HoldAlso(const String& Folder);
 
 private:
   int FHandle = -1;
-  int FDataHandle = -1;  // the data folder's, where it really is
+  // The data folder's, where it really is, and those of folders a restore put in its place.
+  std::vector<int> FDataHandles;
   bool FHeldElsewhere = false;
 };
+
+// The lock the program holds on its data for its life, made before anything touches the
+// data folder; a restore extends it onto the folder it puts in place. None while no lock
+// is held (tests of other parts).
+extern TDataFolderLock* ProgramDataLock;
 
 // Tells the clerk that another program has the data of AppPath open and asks whether to
 // open it read-only; true for read-only, false to end the program.

@@ -1,8 +1,11 @@
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/SqliteFileError.h"
+#include "platform/db/SqliteImageCheck.h"
 #include "platform/rtl/Files.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,6 +89,31 @@ void CreateTables(TADOConnection& Connection) {
 // The tables every payroll database has had since its first start.
 const char* const PayrollTables[] = {"TGZMonth", "TGZ", "TGZSet", "TPara", "TGSModel"};
 
+// How many findings the whole check names: a handful tell enough.
+constexpr int ShownFindings = 5;
+
+// Raises EPayrollDatabaseDamaged with the whole check's Findings, when there are any.
+void RaiseFindings(const QStringList& Findings) {
+  if (!Findings.isEmpty()) throw EPayrollDatabaseDamaged(Findings.join(u'\n'));
+}
+
+// Raises EPayrollDatabaseDamaged when the database Database is open on lacks payroll
+// tables; a look for them that failed is damage only where SQLite met damage reading,
+// never where the file could not be read.
+void RaiseTablesMissing(SqliteDatabase& Database) {
+  try {
+    CheckPayrollTables(Database);
+  } catch (const EPayrollTablesMissing& E) {
+    throw EPayrollDatabaseDamaged(E.Message());
+  } catch (const EDatabaseFileError&) {
+    throw;
+  } catch (const EDatabaseError& E) {
+    RaiseIfFileFailed(Database);
+    if (!Database.SawDamage()) throw;
+    throw EPayrollDatabaseDamaged(E.Message());
+  }
+}
+
 }  // namespace
 
 void EnsurePayrollIndexes(TADOConnection& Connection) {
@@ -127,20 +155,20 @@ void CreatePayrollDatabase(const String& FileName) {
   }
 }
 
-void CheckPayrollDatabase(TADOConnection& Connection) { CheckPayrollDatabase(Connection.Database()); }
+void CheckPayrollDatabaseFile(const String& FileName, bool ReadOnly) {
+  // The check's connections only read: a journal is rolled back by this one as it opens.
+  SqliteDatabase Database;
+  Database.Open(FileName, ReadOnly);
+  Database.Exec("PRAGMA cache_size=-256");
+  RaiseFindings(FileIntegrityFindings(FileName, QThread::idealThreadCount(), ShownFindings));
+  RaiseTablesMissing(Database);
+}
 
-void CheckPayrollDatabase(SqliteDatabase& Database) {
-  QStringList Faults;
-  {
-    // A handful of findings tell enough; the check stops there.
-    SqliteStatement Check(Database, "PRAGMA quick_check(5)");
-    while (Check.Step()) {
-      const String Finding = String::fromUtf8(Check.ColumnText(0));
-      if (Finding != QStringLiteral("ok")) Faults << Finding;
-    }
-  }
-  if (!Faults.isEmpty()) throw EDatabaseError(Faults.join(u'\n'));
-  CheckPayrollTables(Database);
+void CheckPayrollDatabaseImage(const QByteArray& Image) {
+  RaiseFindings(IntegrityFindings(Image, QThread::idealThreadCount(), ShownFindings));
+  SqliteDatabase Database;
+  OpenDatabaseImage(Database, Image);
+  RaiseTablesMissing(Database);
 }
 
 void CheckPayrollTables(SqliteDatabase& Database) {

@@ -18,14 +18,20 @@ void CreatePayrollDatabase(const String& FileName);
 // name and department lists, a month's names and a month's records in the
 // main window's order then come without a sort.
 void EnsurePayrollIndexes(TADOConnection& Connection);
-// Raises EDatabaseError saying what is wrong when the open database of
-// Connection is damaged (SQLite's quick check finds faults) or lacks the
-// payroll tables (an empty file opens as an empty database).
-void CheckPayrollDatabase(TADOConnection& Connection);
-void CheckPayrollDatabase(SqliteDatabase& Database);
 // A database without the payroll tables: a file that is no payroll database, or one
 // that lost them; not a failure to look.
 MOLI_DECLARE_EXCEPTION(EPayrollTablesMissing, EDatabaseError)
+// What the whole check of a payroll database found wrong in what it read.
+MOLI_DECLARE_EXCEPTION(EPayrollDatabaseDamaged, EDatabaseError)
+// The whole check of the payroll database file FileName on every core: SQLite's full
+// integrity check (every page and record, and every index against its table) and the
+// payroll tables. A journal an unclean end left is rolled back first, unless ReadOnly.
+// Raises EPayrollDatabaseDamaged saying what is wrong, EDatabaseFileError with the
+// system's reason where the file could not be read, and any other failure of the check
+// (memory) as it is.
+void CheckPayrollDatabaseFile(const String& FileName, bool ReadOnly);
+// The same of a database image held in memory.
+void CheckPayrollDatabaseImage(const QByteArray& Image);
 // Raises EPayrollTablesMissing naming the payroll tables Database lacks, and
 // EDatabaseError when it cannot look.
 void CheckPayrollTables(SqliteDatabase& Database);

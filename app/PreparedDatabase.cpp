@@ -2,24 +2,11 @@
 #include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
-#include "platform/db/SqliteStatement.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/WorkerThreads.h"
 #include <QThread>
 
 namespace {
-
-// The check reads every page once: a small page cache serves it as well as the default
-// one, whose 2 MB would otherwise stay in the program's memory while the window is made.
-// Unless the data is another program's, the connection may write: a journal left by an
-// unclean end has to be rolled back before the file can be read at all, and only a
-// connection that may write can do it.
-void CheckDatabaseFile(const String& FileName, bool ReadOnly) {
-  SqliteDatabase Checked;
-  Checked.Open(FileName, ReadOnly);
-  Checked.Exec("PRAGMA cache_size=-256");
-  CheckPayrollDatabase(Checked);
-}
 
 std::future<void> StartCheck(const String& FileName, bool ReadOnly, bool Unchanged) {
   // Qt takes the first thread that asks for its thread data for the main thread, and the
@@ -27,7 +14,9 @@ std::future<void> StartCheck(const String& FileName, bool ReadOnly, bool Unchang
   QThread::currentThread();
   return StartOrDefer([FileName, ReadOnly, Unchanged] {
     if (Unchanged && DatabaseContentAsNoted(FileName)) return;
-    CheckDatabaseFile(FileName, ReadOnly);
+    // Unless the data is another program's, the check may write: a journal left by an
+    // unclean end has to be rolled back before the file can be read at all.
+    CheckPayrollDatabaseFile(FileName, ReadOnly);
   });
 }
 

@@ -60,7 +60,8 @@ void ReportOnceShown(TfrmMainGZT* Form) {
 int main(int argc, char** argv) {
   IgnoreFileSizeSignal();
   // Held until the process ends, before anything touches the data folder.
-  const TDataFolderLock DataFolderLock(ProgramFolder());
+  TDataFolderLock DataFolderLock(ProgramFolder());
+  ProgramDataLock = &DataFolderLock;
   const bool ReadOnly = DataFolderLock.HeldElsewhere();
   TPreparedDatabase Database = PrepareDatabase(ProgramFolder(), ReadOnly);
   QApplication QtApplication(argc, argv);

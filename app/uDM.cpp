@@ -4,6 +4,7 @@
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
 #include "app/uPub.h"
+#include "platform/db/SqliteFileError.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -94,20 +95,28 @@ bool TDM::WaitForDatabaseCheck() {
   if (!FDatabaseCheck.valid()) return !FDatabaseDamaged;
   ADOLocal->OnFirstWrite = nullptr;
   const String& ShownName = FShownDatabaseName;
-  try {
-    FDatabaseCheck.get();
-    FDatabaseSound = true;
-  } catch (const Exception& E) {
-    // Working on a damaged file could spoil what is left of it; the program
-    // goes on without a connection, as for a missing one, and no later
-    // statement opens the file again.
+  // Working on a damaged file could spoil what is left of it, and what was read of a file
+  // the disk would not give whole may be incomplete: the program goes on without a
+  // connection, as for a missing one, and no later statement opens the file again.
+  const auto GoWithout = [this](const String& Message) {
     FDatabaseDamaged = true;
     ADOLocal->Close();
     ADOLocal->SetConnectionString(String());
-    ShowAppMessage(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
-                                  "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
-                       .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
+    ShowAppMessage(Message);
     return false;
+  };
+  try {
+    FDatabaseCheck.get();
+    FDatabaseSound = true;
+  } catch (const EDatabaseFileError& E) {
+    // The file may well be sound: a restore would put an older backup over it.
+    return GoWithout(QStringLiteral("无法检查工资数据库文件：读取文件时出错。\n数据库文件：%1\n原因：%2\n"
+                                    "请检查磁盘（或网络连接），然后重新启动本程序。")
+                         .arg(ShownName, E.Message()));
+  } catch (const Exception& E) {
+    return GoWithout(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
+                                    "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
+                         .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
   }
   // Read-only by the clerk's choice needs no word; a file nobody may write does.
   if (FReadOnly) return true;

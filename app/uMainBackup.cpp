@@ -106,9 +106,11 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
   } catch (const EDataRestoreUnsure& E) {
     ShowAppMessage(QStringLiteral("还原的数据已放入数据文件夹，但未能确认已写入磁盘（") + E.Message() +
                    QStringLiteral("）。\n软件将关闭，请手工重新启动系统并检查数据。"));
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    // Why it failed, under the fixed text: a full disk is no damaged backup.
     ShowAppMessage(QStringLiteral("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
-                                  "软件将关闭，请手工重新启动系统。"));
+                                  "软件将关闭，请手工重新启动系统。\n") +
+                   E.Message());
   }
   EndProcess();
 }

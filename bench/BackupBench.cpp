@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+const int kRounds = BenchRounds(7);
 constexpr int kEmployees = 2400;
 String ProgramPath;
 

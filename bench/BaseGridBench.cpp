@@ -29,7 +29,7 @@ constexpr Integer RowHeight = 20;
 constexpr Integer WindowWidth = 1280;
 constexpr Integer WindowHeight = 800;
 constexpr int Stops = 20;
-constexpr int Rounds = 7;
+const int Rounds = BenchRounds(7);
 constexpr int FramesPerRound = 40;
 
 // Texts of the same length at every row count, so that only the grid's own work differs.

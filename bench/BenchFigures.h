@@ -1,6 +1,6 @@
 #pragma once
 // What every benchmark that runs its own rounds prints beside its figures: the median of a
-// side's rounds and the machine's load while they ran.
+// side's rounds and the machine's load while they ran; and how many rounds it runs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,13 @@ inline double Median(std::vector<double> Values) {
   const size_t middle = Values.size() / 2;
   return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
 }
+
+// Under CTest every benchmark makes a short run (the test sets MOLI_BENCH_SMOKE), so that one
+// that waits for ever or fails is caught before it lands; its figures then mean nothing. Such
+// a run takes two rounds: what one round leaves behind (a file written, a state not reset)
+// shows in the next. Run by hand, a benchmark runs its full rounds.
+inline bool SmokeRun() { return std::getenv("MOLI_BENCH_SMOKE") != nullptr; }
+inline int BenchRounds(int Full) { return SmokeRun() ? std::min(Full, 2) : Full; }
 
 inline void PrintLoad(const char* When) {
   double load[3] = {};

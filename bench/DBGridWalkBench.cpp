@@ -45,7 +45,7 @@ constexpr int kSelectSizes[] = {10000, kRows, kMillion};
 constexpr int kColumns = 63;
 constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;
-constexpr int kRounds = 5;
+const int kRounds = BenchRounds(5);
 constexpr int kWidth = 1280, kHeight = 800, kColumnWidth = 70;
 
 // The table's rows as a program of its own would hold them: read with SQLite's C API.

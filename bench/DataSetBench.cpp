@@ -2,6 +2,7 @@
 // 63 columns. Prints the stepping time ratio (data set / SQLite, must be <= 1.15) and the
 // memory ratio (rows held by the data set / their raw values, must be <= 3); also times
 // a local sort on a text column and an UpdateBatch of 10 000 edited rows.
+#include "bench/BenchFigures.h"
 #include "platform/db/ADODB.h"
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -189,14 +190,14 @@ void BM_UpdateBatch10000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LocalSortOnText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_UpdateBatch10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateBatch10000)->Unit(benchmark::kMillisecond)->Iterations(BenchRounds(5));
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Database();
   // Measured first, on a heap that no other benchmark has worked yet.
-  const double Stepping = SteppingRatio(9);
+  const double Stepping = SteppingRatio(BenchRounds(9));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -11,23 +11,27 @@
 // refusal:
 //   /usr/bin/python3 platform/testing/smtp_peer.py --maildir /tmp/mails
 //     --user payroll --password s3cret --refuse refused@example.com
-// prints the port and the CA file to pass on.
+// prints the port and the CA file to pass on. A short run under CTest (BenchFigures.h) that is
+// given no server starts that one itself and mails a month of 20.
 #include "app/EleSlips.h"
 #include "app/SlipMailing.h"
 #include "app/uDM.h"
+#include "bench/BenchFigures.h"
 #include "platform/rtl/Files.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-constexpr int EmployeeCount = 500;
+const int EmployeeCount = SmokeRun() ? 20 : 500;
 const String Month = QStringLiteral("202401");
 
 void FillMonth() {
@@ -153,11 +157,42 @@ void BM_GenerateAndMailSlips(benchmark::State& State) {
 
 BENCHMARK(BM_GenerateAndMailSlips)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The tests' loopback server, its mails under Folder, set as the server to mail through; null
+// when it does not come up. It ends when its input closes.
+std::unique_ptr<QProcess> StartLoopbackServer(const String& Folder) {
+  auto Server = std::make_unique<QProcess>();
+  Server->start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(MOLI_SOURCE_DIR "/platform/testing/smtp_peer.py"), QStringLiteral("--maildir"),
+                 Folder + QStringLiteral("/mails"), QStringLiteral("--user"), QStringLiteral("payroll"),
+                 QStringLiteral("--password"), QStringLiteral("s3cret"), QStringLiteral("--refuse"),
+                 QStringLiteral("refused@example.com")});
+  String Port, CaFile;
+  while ((Port.isEmpty() || CaFile.isEmpty()) && (Server->canReadLine() || Server->waitForReadyRead(60000))) {
+    const String Line = String::fromUtf8(Server->readLine()).trimmed();
+    if (Line.startsWith(QStringLiteral("PORT "))) Port = Line.mid(5);
+    if (Line.startsWith(QStringLiteral("CAFILE "))) CaFile = Line.mid(7);
+  }
+  if (Port.isEmpty() || CaFile.isEmpty()) {
+    std::fprintf(stderr, "the loopback server did not start: %s\n", Server->readAllStandardError().constData());
+    return nullptr;
+  }
+  qputenv("MOLI_SMTP", ("127.0.0.1:" + Port).toUtf8());
+  qputenv("MOLI_SMTP_USER", "payroll");
+  qputenv("MOLI_SMTP_PASS", "s3cret");
+  qputenv("MOLI_SMTP_CAFILE", CaFile.toUtf8());
+  return Server;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   QTemporaryDir Folder;
+  std::unique_ptr<QProcess> Server;
+  if (SmokeRun() && qEnvironmentVariableIsEmpty("MOLI_SMTP")) {
+    Server = StartLoopbackServer(Folder.path());
+    if (!Server) return 1;
+  }
   SetProgramFolder(Folder.path() + u'/');
   TDM Module;
   DM = &Module;
@@ -166,5 +201,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   DM = nullptr;
+  if (Server) {
+    Server->closeWriteChannel();
+    Server->waitForFinished(60000);
+  }
   return 0;
 }

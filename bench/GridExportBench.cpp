@@ -32,7 +32,7 @@ namespace {
 
 constexpr int CsvRecords = 100000;
 constexpr int XlsRecords = 65534;
-constexpr int Rounds = 5;
+const int Rounds = BenchRounds(5);
 
 void FillRecords(TADOConnection& Connection, int Count) {
   QStringList fields, values;

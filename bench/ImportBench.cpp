@@ -79,7 +79,7 @@ void ClearMonth() {
   DM->ADOLocal->ExecuteSql(QStringLiteral("delete from TGZ where GZMonth=") + QuotedStr(Book->Month));
 }
 
-constexpr int Rounds = 5;
+const int Rounds = BenchRounds(5);
 std::vector<double> OpenMs, RowsMs;
 
 void BM_ImportWorkbook(benchmark::State& State) {

@@ -5,6 +5,7 @@
 // reading, not how it compares with another program (MainWindowPeerBench does that).
 #include "app/uDM.h"
 #include "app/uMain.h"
+#include "bench/BenchFigures.h"
 #include "bench/PayrollFixture.h"
 #include "bench/RatioReporter.h"
 #include "platform/rtl/Files.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -41,8 +43,9 @@ void BM_ReadMonthAndRecords(benchmark::State& State) {
   }
 }
 
-BENCHMARK(BM_OpenMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ReadMonthAndRecords)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+const int Iterations = BenchRounds(5);
+BENCHMARK(BM_OpenMainWindow)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseRealTime();
+BENCHMARK(BM_ReadMonthAndRecords)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseRealTime();
 
 }  // namespace
 
@@ -58,8 +61,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const double Window = Reporter.Times["BM_OpenMainWindow/iterations:5/real_time"];
-  const double Reading = Reporter.Times["BM_ReadMonthAndRecords/iterations:5/real_time"];
+  const std::string Suffix = "/iterations:" + std::to_string(Iterations) + "/real_time";
+  const double Window = Reporter.Times["BM_OpenMainWindow" + Suffix];
+  const double Reading = Reporter.Times["BM_ReadMonthAndRecords" + Suffix];
   std::printf("open_ms=%.0f (bar 1000) read_ms=%.0f window / reading: %.1fx\n"
               "(the reading side builds no window: this is the window's cost over reading the same data, "
               "not a peer; MainWindowPeerBench compares with a Qt window)\n",

@@ -146,7 +146,7 @@ struct TStep {
 };
 
 std::vector<double> InTurn(const TStep& Step, std::vector<TChildProcess*> Peers) {
-  constexpr int Rounds = 9, Steps = 10;
+  const int Rounds = BenchRounds(9), Steps = 10;
   std::vector<std::vector<double>> rounds(Peers.size() + 1);
   for (int r = 0; r < Rounds; ++r) {
     double ours = 0;
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   // One start of each first: the files in the page cache, and our note of a checked file.
   if (!StartOnce(OurCopy, {}, OursShown) || !StartOnce(PeerProgram, {PeerDatabase, "lazy"}, {})) return 1;
   TStarts Ours, Checked, Lazy, Full, Fonts;
-  constexpr int Runs = 11;
+  const int Runs = BenchRounds(11);
   for (int r = 0; r < Runs; ++r) {
     if (!DatabaseUnchangedSinceChecked(Database)) std::fprintf(stderr, "our start found no note of a check\n");
     const auto ours = StartOnce(OurCopy, {}, OursShown);

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int RecordCount = 10000;
-constexpr int Rounds = 9;
+const int Rounds = BenchRounds(9);
 constexpr int Threshold = 5000;
 
 std::vector<TTaxBracket> Brackets() {

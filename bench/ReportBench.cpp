@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+const int Rounds = BenchRounds(5);
 constexpr double Dpi = 600;
 
 TfrmMainGZT* Window = nullptr;
@@ -236,7 +236,10 @@ int main(int argc, char** argv) {
               qPrintable(QFileInfo(MainWindow.RvProject1->ProjectFile()).fileName()));
   preview->Hide();
 
-  const QString ourPdf = Folder.filePath(QStringLiteral("ours.pdf")), peerPdf = Folder.filePath(QStringLiteral("peer.pdf"));
+  // Each round prints to a file of its own: a print over an existing file would ask whether
+  // to replace it, and nothing here answers.
+  QString ourPdf;
+  const QString peerPdf = Folder.filePath(QStringLiteral("peer.pdf"));
   TReportSetupDialogs::SetAnswer([&ourPdf](TReportSetupRequest& Request) {
     Request.Destination = rdFile;
     Request.FileName = ourPdf;
@@ -247,6 +250,7 @@ int main(int argc, char** argv) {
   std::vector<double> ours, peer;
   int peerPages = 0;
   for (int round = 0; round < Rounds; ++round) {
+    ourPdf = Folder.filePath(QStringLiteral("ours-%1.pdf").arg(round));
     ours.push_back(Milliseconds([&] { MainWindow.N7Click(nullptr); }));
     peer.push_back(Milliseconds([&] { peerPages = PeerPaySheetPdf(LoadedPage(), database, peerPdf); }));
     if (peerPages < 0) return 1;

@@ -30,7 +30,7 @@ constexpr int kRows = 1000000;
 constexpr int kColumns = 63;
 constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;
-constexpr int kRounds = 7;
+const int kRounds = BenchRounds(7);
 constexpr int kWidth = 1280, kHeight = 800;
 
 // The table's amounts: a spread of values with two decimals, one in eleven empty.

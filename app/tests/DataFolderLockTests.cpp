@@ -1,11 +1,13 @@
 // A second copy of the program on the same data: the lock, the clerk's choice and the
 // read-only data module, against a child process that holds the data folder.
 #include "app/DataFolderLock.h"
+#include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/uDM.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include <QDir>
@@ -140,6 +142,27 @@ TEST_F(SecondCopy, ReadsTheDataButWritesNothingAndLeavesTheFolderToTheFirst) {
   EXPECT_EQ(File.readAll(), Before);
   EXPECT_EQ(QFile::exists(DatabaseCheckMarkFile(Database)), Noted) << "the note is the first copy's";
   EXPECT_TRUE(QDir(Folder.File(QStringLiteral("db-previous"))).exists());
+}
+
+// A restore puts another folder in place of the data folder: the program's lock takes it
+// before it is there, so that a copy reaching the data through a linked folder still finds
+// the data held, after the restore as before it.
+TEST_F(SecondCopy, TheRestoredDataFolderIsLockedBeforeItIsInPlace) {
+  TDM Module;  // makes the data folder
+  Module.WaitForDatabaseCheck();
+  TDataFolderLock Lock(AppPath);
+  ASSERT_FALSE(Lock.HeldElsewhere());
+  ProgramDataLock = &Lock;
+  const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+  const moli::testing::ScratchDir Linked;
+  ASSERT_TRUE(QFile::link(Folder.File(QStringLiteral("db")), Linked.File(QStringLiteral("db"))));
+  const String Archive = Folder.File(QStringLiteral("Bak/backup.GZBK"));
+  BackupDataFolder(*Module.ADOLocal, AppPath, Archive);
+  EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere()) << "before the restore";
+
+  RestoreDataFolder(*Module.ADOLocal, AppPath, Archive);
+  EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere()) << "after the restore";
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/testing/FailingSqliteRead.h"
 #include "platform/testing/TestPaths.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -41,6 +45,21 @@ void WriteFile(const String& Name, const QByteArray& Content) {
   QFile File(Name);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
   File.write(Content);
+}
+
+// A month of records, closed as an unclean end leaves it: the next start checks the file.
+void FillAMonthAndEndUncleanly(const String& Database) {
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    Module.ADOLocal->ExecuteSql(QStringLiteral("insert into TGZMonth (GZMonth) values ('202002')"));
+    Module.ADOLocal->ExecuteSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                       "insert into TGZ (GZMonth, DepartName, EmpCode, EmpName, GZTotal) "
+                       "select '202002', '销售部', 'C' || i, 'e' || i, 3000 from n"));
+  }
+  ForgetDatabaseChecked(Database);
 }
 
 }  // namespace
@@ -300,4 +319,67 @@ TEST_F(ProgramStarts, WhatTheCheckBegunFirstFindsIsToldByTheDataModule) {
       EXPECT_TRUE(Messages.Messages().front().startsWith(Said)) << c.State << ": " << Messages.Messages().front().toStdString();
     }
   }
+}
+
+// A read the disk refuses while the start checks the file is no damage: the clerk is told
+// that the file could not be read, with the system's reason, and to check the disk and
+// start again; not to restore a backup over data that may be sound. The next start,
+// with the disk reading again, finds the file as it is and opens it.
+TEST_F(ProgramStarts, AReadErrorDuringTheStartsCheckIsToldAsSuchNotAsDamage) {
+  FillAMonthAndEndUncleanly(Database);
+  {
+    const TFailingSqliteRead Failing("VIRE.dat", QFileInfo(Database).size() / 2);
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_FALSE(Module.ADOLocal->Connected());
+    ASSERT_TRUE(TFailingSqliteRead::Failed());
+  }
+  ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+  const String Said = Messages.Messages().front();
+  EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件：读取文件时出错。"))) << Said.toStdString();
+  EXPECT_TRUE(Said.contains(QString::fromUtf8("原因：") + String::fromLocal8Bit(std::strerror(EIO)))) << Said.toStdString();
+  EXPECT_TRUE(Said.contains(QString::fromUtf8("请检查磁盘"))) << Said.toStdString();
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+
+  Messages.Clear();
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_TRUE(Module.ADOLocal->Connected());
+    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
+  }
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+// One byte of a record changed on disk, its month no longer the one its index entries
+// hold: a start that checks the file (after an unclean end) finds what the backup's check
+// finds, and the program does not show the month's lists from the damaged file.
+TEST_F(ProgramStarts, ARecordThatDisagreesWithItsIndexesIsFoundByTheStartsCheck) {
+  FillAMonthAndEndUncleanly(Database);
+  {
+    QFile File(Database);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    QByteArray Bytes = File.readAll();
+    // The record's own text: its code lies between department and name only in the table.
+    const QByteArray Record = QByteArray("202002") + QString::fromUtf8("销售部").toUtf8() + "C1137";
+    const qsizetype At = Bytes.indexOf(Record);
+    ASSERT_GE(At, 0);
+    ASSERT_EQ(Bytes.indexOf(Record, At + 1), -1);
+    ASSERT_TRUE(File.seek(At + 5));
+    ASSERT_EQ(File.write("3", 1), 1);
+  }
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_FALSE(Module.ADOLocal->Connected());
+  }
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  const String Said = Messages.Messages().front();
+  EXPECT_TRUE(Said.startsWith(QString::fromUtf8("工资数据库文件已损坏"))) << Said.toStdString();
+  EXPECT_TRUE(Said.contains(QString::fromUtf8("原因：文件内容已损坏，数据库自检未通过。"))) << Said.toStdString();
 }

@@ -20,6 +20,7 @@
 #include "platform/report/ReportWindows.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/StdCtrls.h"
 #include "skin/SkinManage.h"
@@ -34,8 +35,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -869,23 +873,50 @@ TEST_F(MainWindowTest, BackupAndRestoreThroughTheMenus) {
   AddRecord(QStringLiteral("202401"), "销售部", "李四", 4000);
   Exec(QStringLiteral("delete from TGZ where EmpName='张三'"));
 
-  // A truncated archive changes nothing; the program ends all the same.
+  // A failed restore changes nothing and says why under its fixed text; the program ends
+  // all the same. An archive cut short is told as such, a full disk as a full disk.
   const String Broken = Module.Folder().File(QStringLiteral("broken.GZBK"));
   QFile::copy(Archive, Broken);
   QFile(Broken).resize(QFileInfo(Archive).size() / 2);
-  Messages.Clear();
-  Dialogs.AnswerFile(Broken);
-  Window->MenuItem2Click(nullptr);
-  EXPECT_EQ(Messages.Messages(), QStringList{U("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
-                                                "软件将关闭，请手工重新启动系统。")});
-  EXPECT_EQ(ProgramEnds, 1);
-  EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("李四"));
+  int FirstExtractedWrite = 0;
+  {
+    // Where the extraction writes first: a restore of the whole archive, its data put back after.
+    const TFailingFileOperations Record;
+    Dialogs.AnswerFile(Archive);
+    Window->MenuItem2Click(nullptr);
+    FirstExtractedWrite = int(Record.Log().indexOf(QRegularExpression(QStringLiteral("write .*/db-restore-.*")))) + 1;
+  }
+  ASSERT_GT(FirstExtractedWrite, 0);
+  AddRecord(QStringLiteral("202401"), "销售部", "李四", 4000);
+  Exec(QStringLiteral("delete from TGZ where EmpName='张三'"));
+  const String Fixed = U("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
+                         "软件将关闭，请手工重新启动系统。\n");
+  struct Case { String archive; int failAt; const char* reason; };
+  for (const Case& c : std::initializer_list<Case>{
+         {Broken, 0, "不完整或已损坏"},
+         {Archive, FirstExtractedWrite, std::strerror(ENOSPC)}}) {
+    ProgramEnds = 0;
+    Messages.Clear();
+    {
+      const TFailingFileOperations Fail(c.failAt, ENOSPC);
+      Dialogs.AnswerFile(c.archive);
+      Window->MenuItem2Click(nullptr);
+    }
+    ASSERT_EQ(Messages.Messages().size(), 1) << c.reason;
+    const String Said = Messages.Messages().front();
+    EXPECT_TRUE(Said.startsWith(Fixed)) << Said.toStdString();
+    EXPECT_TRUE(Said.mid(Fixed.size()).contains(String::fromLocal8Bit(c.reason))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(U("什么也没有"))) << Said.toStdString();
+    EXPECT_EQ(ProgramEnds, 1);
+    EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("李四"));
+  }
 
+  ProgramEnds = 0;
   Messages.Clear();
   Dialogs.AnswerFile(Archive);
   Window->MenuItem2Click(nullptr);
   EXPECT_EQ(Messages.Messages(), QStringList{U("还原数据成功，软件将关闭，请手工重新启动系统。")});
-  EXPECT_EQ(ProgramEnds, 2);
+  EXPECT_EQ(ProgramEnds, 1);
   EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("张三"));
 }
 

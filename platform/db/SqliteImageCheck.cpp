@@ -1,4 +1,5 @@
 #include "platform/db/SqliteImageCheck.h"
+#include "platform/db/SqliteFileError.h"
 #include "platform/rtl/WorkerThreads.h"
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+// Opens a connection of the check on the database checked; each part has its own.
+using TOpenChecked = std::function<void(SqliteDatabase& Db)>;
 
 // Rows a range of the row check holds at least, so small tables take one.
 constexpr Int64 kRowsPerRange = 4096;
@@ -372,7 +376,11 @@ void PlanTable(SqliteDatabase& Db, const QByteArray& Table, int Threads, std::ve
 QStringList DamageOrRaise(const SqliteDatabase& Db) {
   try {
     throw;
+  } catch (const EDatabaseFileError&) {
+    throw;
   } catch (const EDatabaseError& E) {
+    // A read the disk refused reaches SQLite as damage, and is none.
+    RaiseIfFileFailed(Db);
     if (Db.SawDamage()) return {E.Message()};
     throw;
   }
@@ -381,13 +389,14 @@ QStringList DamageOrRaise(const SqliteDatabase& Db) {
 // What is wrong where a table's entry sums disagree: the rows missing from its indexes;
 // else an index whose count of entries is not wrong (Findings has those) holds entries
 // that no row calls for.
-QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, const QStringList& Findings) {
+QStringList DisagreementOf(const TOpenChecked& Open, const TEntrySums& Sums, const QStringList& Findings) {
   const QList<QByteArray> Disagreeing = Sums.Disagreeing();
   if (Disagreeing.isEmpty()) return {};
   SqliteDatabase Db;
   try {
-    OpenDatabaseImage(Db, Image);
+    Open(Db);
     QStringList Found = MissingRows(Db, Sums.MissingSql, Sums.Indexes, Sums.Low, Sums.High);
+    RaiseIfFileFailed(Db);
     if (!Found.isEmpty()) return Found;
   } catch (...) {
     return DamageOrRaise(Db);
@@ -399,14 +408,17 @@ QStringList DisagreementOf(const QByteArray& Image, const TEntrySums& Sums, cons
   return Found;
 }
 
-// Runs a part of the check on Db (opened on the image unless Unopened says why not): its
-// findings go to Found, and where it could not be made, why to Unmade. Nothing leaves the
-// thread: what stops a part is its finding or its failure.
+// Runs a part of the check on Db (opened unless Unopened says why not): its findings go to
+// Found, and where it could not be made, why to Unmade. A part whose connection met a failing
+// read of the file could not be made, whatever it found: SQLite takes such a page for a
+// damaged one. Nothing leaves the thread: what stops a part is its finding or its failure.
 void RunPart(SqliteDatabase& Db, const std::exception_ptr& Unopened,
              const std::function<QStringList(SqliteDatabase& Db)>& Part, QStringList& Found, std::exception_ptr& Unmade) {
   try {
     if (Unopened) std::rethrow_exception(Unopened);
-    Found = Part(Db);
+    QStringList Made = Part(Db);
+    RaiseIfFileFailed(Db);
+    Found = std::move(Made);
   } catch (...) {
     try {
       Found = DamageOrRaise(Db);
@@ -417,46 +429,36 @@ void RunPart(SqliteDatabase& Db, const std::exception_ptr& Unopened,
 }
 
 // A connection for parts of the check: why it could not be opened goes to Unopened.
-void OpenForParts(SqliteDatabase& Db, const QByteArray& Image, std::exception_ptr& Unopened) {
+void OpenForParts(SqliteDatabase& Db, const TOpenChecked& Open, std::exception_ptr& Unopened) {
   try {
-    OpenDatabaseImage(Db, Image);
+    Open(Db);
     AddEntrySum(Db);
   } catch (...) {
     Unopened = std::current_exception();
   }
 }
 
-// The parts of the check of Image, with the tables' entry sums they fill; the damage met
-// while reading the schema instead, where there is any.
-QStringList PlanChecks(const QByteArray& Image, int Threads, std::vector<TCheckJob>& Jobs,
+// The parts of the check, with the tables' entry sums they fill; the damage met while
+// reading the schema instead, where there is any.
+QStringList PlanChecks(const TOpenChecked& Open, int Threads, std::vector<TCheckJob>& Jobs,
                        std::vector<std::shared_ptr<TEntrySums>>& Summed) {
   SqliteDatabase Plan;
   try {
-    OpenDatabaseImage(Plan, Image);
+    Open(Plan);
     AddEntrySum(Plan);
     QList<QByteArray> Tables;
     SqliteStatement List(Plan, "SELECT name FROM sqlite_master WHERE type='table' AND sql NOT LIKE 'CREATE VIRTUAL%'");
     while (List.Step()) Tables << List.ColumnText(0);
     for (const QByteArray& Table : Tables) PlanTable(Plan, Table, std::max(Threads, 1), Jobs, Summed);
+    RaiseIfFileFailed(Plan);
   } catch (...) {
     return DamageOrRaise(Plan);
   }
   return {};
 }
 
-}  // namespace
-
-void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
-  Db.Open(QStringLiteral(":memory:"));
-  // Read only: SQLite never writes into the bytes it is given.
-  auto* Pages = reinterpret_cast<unsigned char*>(const_cast<char*>(Image.constData()));
-  if (sqlite3_deserialize(Db.Handle(), "main", Pages, Image.size(), Image.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-    Db.RaiseLastError("deserialize");
-  // Pages are then read where they lie instead of copied into the connection's cache.
-  Db.Exec("PRAGMA mmap_size=" + QByteArray::number(Image.size()));
-}
-
-QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
+// What SQLite's full integrity check finds in the database Open opens, on up to Threads threads.
+QStringList FindingsOf(const TOpenChecked& Open, int Threads, int MaxFindings) {
   // The structure of every page is one pass on one thread and the longest part: it starts
   // before the others are planned. Its findings are reported first.
   const std::function<QStringList(SqliteDatabase& Db)> Structure = [MaxFindings](SqliteDatabase& Db) {
@@ -467,7 +469,7 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   const auto CheckStructure = [&] {
     SqliteDatabase Db;
     std::exception_ptr Unopened;
-    OpenForParts(Db, Image, Unopened);
+    OpenForParts(Db, Open, Unopened);
     RunPart(Db, Unopened, Structure, StructureFound, StructureUnmade);
   };
   std::future<void> StructureChecked =
@@ -475,8 +477,8 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
 
   std::vector<TCheckJob> Jobs;
   std::vector<std::shared_ptr<TEntrySums>> Summed;
-  const QStringList Unread = PlanChecks(Image, Threads, Jobs, Summed);
-  // Damage in the schema is the finding; the structure's pass ends before the image may go.
+  const QStringList Unread = PlanChecks(Open, Threads, Jobs, Summed);
+  // Damage in the schema is the finding; the structure's pass ends before the database may go.
   if (!Unread.isEmpty()) return Unread;
 
   std::vector<size_t> Order(Jobs.size());
@@ -489,7 +491,7 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   const auto Work = [&] {
     SqliteDatabase Db;
     std::exception_ptr Unopened;
-    OpenForParts(Db, Image, Unopened);
+    OpenForParts(Db, Open, Unopened);
     for (size_t At; (At = Next++) < Order.size();) RunPart(Db, Unopened, Jobs[Order[At]].Run, Found[Order[At]], Unmade[Order[At]]);
   };
   // One thread fewer: the structure's is one of them.
@@ -509,7 +511,33 @@ QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindi
   // Naming a disagreement scans its table row by row: not once the findings are full.
   for (const std::shared_ptr<TEntrySums>& Sums : Summed) {
     if (Findings.size() >= MaxFindings) break;
-    Findings << DisagreementOf(Image, *Sums, Findings);
+    Findings << DisagreementOf(Open, *Sums, Findings);
   }
   return Findings.mid(0, MaxFindings);
+}
+
+}  // namespace
+
+void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image) {
+  Db.Open(QStringLiteral(":memory:"));
+  // Read only: SQLite never writes into the bytes it is given.
+  auto* Pages = reinterpret_cast<unsigned char*>(const_cast<char*>(Image.constData()));
+  if (sqlite3_deserialize(Db.Handle(), "main", Pages, Image.size(), Image.size(), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    Db.RaiseLastError("deserialize");
+  // Pages are then read where they lie instead of copied into the connection's cache.
+  Db.Exec("PRAGMA mmap_size=" + QByteArray::number(Image.size()));
+}
+
+QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings) {
+  return FindingsOf([&Image](SqliteDatabase& Db) { OpenDatabaseImage(Db, Image); }, Threads, MaxFindings);
+}
+
+QStringList FileIntegrityFindings(const String& FileName, int Threads, int MaxFindings) {
+  // Every connection reads its pages once: a small page cache serves as well as the
+  // default one, which would keep 2 MB a connection while the check runs.
+  const auto Open = [&FileName](SqliteDatabase& Db) {
+    Db.Open(FileName, true);
+    Db.Exec("PRAGMA cache_size=-256");
+  };
+  return FindingsOf(Open, Threads, MaxFindings);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// SQLite's full integrity check of a database image held in memory, its work
-// shared among threads. SQLite checks one table with all its indexes in a
+// SQLite's full integrity check of a database image held in memory or of a
+// database file, its work shared among threads. SQLite checks one table with all its indexes in a
 // single pass on one thread, so a database of one large table costs that
 // table's whole check; here the same findings are split up: the structure of
 // every page and record (SQLite's quick check) on one connection, and the
@@ -8,7 +8,8 @@
 // reading the one image without copying it. That agreement is told by sums of
 // hashed entries, over ranges of rows and over each index, each in one scan
 // instead of a lookup per row and index; only where the sums differ are the
-// rows looked up, to name what is wrong.
+// rows looked up, to name what is wrong. A file is read by every connection
+// itself.
 #include "platform/db/SqliteStatement.h"
 #include <QStringList>
 
@@ -27,3 +28,10 @@ void OpenDatabaseImage(SqliteDatabase& Db, const QByteArray& Image);
 // than damage) finds nothing: it raises that failure as it is (EDatabaseError,
 // std::bad_alloc, ...), unless damage was found anyway.
 QStringList IntegrityFindings(const QByteArray& Image, int Threads, int MaxFindings);
+
+// The same of the database file FileName, each connection reading it on its own (read
+// only, with a small page cache; a journal left by an unclean end must have been rolled
+// back). A read of the file that the system refused (a failing disk or network share)
+// finds nothing: unless damage was found anyway, the check raises EDatabaseFileError with
+// the system's reason, never taking the unread page for a damaged one.
+QStringList FileIntegrityFindings(const String& FileName, int Threads, int MaxFindings);

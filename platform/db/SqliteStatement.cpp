@@ -1,4 +1,6 @@
 #include "platform/db/SqliteStatement.h"
+#include "platform/db/SqliteFileError.h"
+#include "platform/rtl/ScopeGuards.h"
 
 void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
   Close();
@@ -8,19 +10,19 @@ void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
   // A connection is used by one thread only, so SQLite need not lock around every call.
   const int rc = sqlite3_open_v2(path.constData(), &handle,
                                  (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const String reason = handle ? String::fromUtf8(sqlite3_errmsg(handle)) : String::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close(handle);
-    throw EDatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(FileName, reason));
-  }
   FHandle = handle;
-  sqlite3_busy_timeout(FHandle, 5000);
-  // SQLite opens any file lazily; reading the schema now reports a file that is no
-  // database at connect time instead of at the first query.
-  const int check = sqlite3_exec(FHandle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  int check = rc;
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(FHandle, 5000);
+    // SQLite opens any file lazily; reading the schema now reports a file that is no
+    // database at connect time instead of at the first query.
+    check = sqlite3_exec(FHandle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  }
   if (check != SQLITE_OK) {
-    const String reason = String::fromUtf8(sqlite3_errmsg(FHandle));
-    Close();
+    const String reason = FHandle ? String::fromUtf8(sqlite3_errmsg(FHandle)) : String::fromUtf8(sqlite3_errstr(rc));
+    const TScopeGuard closed([this] { Close(); });
+    // A read the disk refused is told as such, not as a file that is no database.
+    RaiseIfFileFailed(*this);
     throw EDatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(FileName, reason));
   }
 }

@@ -1,7 +1,11 @@
+#include "platform/db/SqliteFileError.h"
 #include "platform/db/SqliteImageCheck.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/FailingSqliteRead.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,8 +105,16 @@ TEST(IntegrityFindings, FindWhatTheFullCheckFinds) {
        }) {
     const QByteArray Bytes = Image(c.damage.constData(), c.scribble);
     const QStringList Theirs = SqliteOwnFindings(Bytes);
+    // The same database as a file, read by every connection of the check itself.
+    const moli::testing::ScratchDir Dir;
+    const String File = Dir.File(QStringLiteral("file.db"));
+    {
+      QFile Written(File);
+      ASSERT_TRUE(Written.open(QIODevice::WriteOnly) && Written.write(Bytes) == Bytes.size());
+    }
     for (int Threads : {1, 2, 4}) {
       const QStringList Ours = IntegrityFindings(Bytes, Threads, 5);
+      EXPECT_EQ(FileIntegrityFindings(File, Threads, 5), Ours) << c.name << " on " << Threads << " threads";
       EXPECT_EQ(Ours.isEmpty(), Theirs.isEmpty()) << c.name << " on " << Threads << " threads: " << Ours.join(u'|').toStdString()
                                                   << " / " << Theirs.join(u'|').toStdString();
       EXPECT_LE(Ours.size(), 5) << c.name;
@@ -160,3 +172,35 @@ TEST(IntegrityFindings, ACheckShortOfMemoryRaisesItInsteadOfFindingDamage) {
 }
 
 }  // namespace
+
+// A read the disk refuses while the file is checked is no damage: SQLite's own check calls
+// such a page one it is "unable to get" and a statement calls the file malformed, but the
+// check raises the system's reason, wherever in the file the read fails and however many
+// threads share the work. Damage is never claimed for a page that was not read.
+TEST(IntegrityFindings, AReadTheDiskRefusesRaisesItsReasonInsteadOfFindingDamage) {
+  const moli::testing::ScratchDir Dir;
+  const String File = Dir.File(QStringLiteral("refused.db"));
+  const QByteArray Bytes = Image("");
+  {
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::WriteOnly) && Written.write(Bytes) == Bytes.size());
+  }
+  for (const qint64 From : {qint64(0), qint64(4096), Bytes.size() / 3, Bytes.size() / 2, Bytes.size() - 4096})
+    for (int Threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << "from " << From << " on " << Threads << " threads");
+      String Raised;
+      QStringList Found;
+      {
+        const TFailingSqliteRead Failing("refused.db", From);
+        try {
+          Found = FileIntegrityFindings(File, Threads, 5);
+        } catch (const EDatabaseFileError& E) {
+          Raised = E.Message();
+        }
+        ASSERT_TRUE(TFailingSqliteRead::Failed());
+      }
+      EXPECT_EQ(Found, QStringList()) << Found.join(u'|').toStdString();
+      EXPECT_EQ(Raised, String::fromLocal8Bit(std::strerror(EIO)));
+    }
+  EXPECT_EQ(FileIntegrityFindings(File, 4, 5), QStringList()) << "read again, the file is sound";
+}
