@@ -424,6 +424,10 @@ public:
   void MemTableRecordChanged(Integer RecordIndex, TMemTableChangeKindX Kind, Integer OldIndex) override;
   virtual void RebuildGroupTree();
   virtual void UpdateGroupRowCount();
+  // The group tree's shown rows changed: the rows are counted again and the current row goes
+  // to the current record's row, or to its nearest group row shown when the record's groups
+  // closed.
+  void GroupRowsChanged();
   virtual void UpdateGroupPanel();
   virtual Integer GroupRowHeight(TGroupDataTreeNodeX* Node);
   virtual Integer CalcRecordHeight();
@@ -645,6 +649,14 @@ public:
   // Whether (X, Y) lies in the tree indent of a record; unless CheckOnly a click on its button
   // expands or collapses the record's node.
   virtual bool HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly);
+  // A press in record RecordIndex's indent: on its button it expands or collapses the node (and
+  // the data set goes to the record the table answers), elsewhere the tree is only refreshed.
+  void PressTreeIndent(Integer RecordIndex, bool OnButton);
+  // Record RecordIndex's tree elements and row lines in the indent starting at R.Left, the row
+  // lines at Bottom; Place puts a level's band where it shows and Mirrored draws each element
+  // as its mirror image (for an indent that runs from the right).
+  void DrawTreeIndent(TCanvas* Canvas, Integer RecordIndex, const TRect& R, Integer Bottom, Integer Parity,
+                      const std::function<TRect(const TRect&)>& Place, bool Mirrored);
 
   // ---- cached sizes
   Integer IndicatorWidth() const { return FIndicatorWidth; }
@@ -1036,6 +1048,11 @@ public:
   // ---- a memory table shown row by row
   // The data set offers the memory-table interface and the centre lets the grid use it.
   bool MemTablePixelScroll() const;
+  // A memory table scrolled by pixels with a shown, smoothly stepping vertical bar: the base
+  // grid keeps that bar, by pixels, instead of the rows or the record.
+  bool BaseGridOwnsVertBar() const;
+  // The same scroll message again, its thumb track turned into a thumb position.
+  void PerformAsThumbPosition(const TMessage& Message);
   // Every record of the memory table is a grid row and the vertical bar scrolls by rows
   // (without grouping; with a tree of records, or else with a smoothly scrolling vertical bar).
   bool ScrollsByMemTableRows() const;
@@ -1609,6 +1626,7 @@ private:
   std::unique_ptr<TDBGridXDataGroupsX> FDataGrouping;
   IMemTableX* FMemTable = nullptr;
   bool FSyncingGroupNode = false;
+  bool FFollowingGroupRows = false;  // the current row is being put on the rows just changed
   TScrollBarVisibleModeX FLastVertBarMode = sbAutoShowX;
   bool FInMouseMove = false;  // a mouse action moves the record: no horizontal scrolling to it
   void UpdateMemTableRowCount();

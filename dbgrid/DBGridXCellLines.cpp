@@ -3,6 +3,7 @@
 // the column's colour, so equal values read as one block.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXGrouping.h"
 #include "platform/rtl/ScopeGuards.h"
 #include <algorithm>
 
@@ -78,4 +79,10 @@ void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind
   // Multi-level titles draw their own column lines, which stop under the bands.
   if ((LineKind == 1 || LineKind == 3) && ARow < TitlesShown() && ACol >= FIndicatorColCount && FUseMultiTitle)
     Draw = false;
+  // A group row runs across the columns: no column line cuts its caption, only the grid's
+  // last visible column closes it.
+  if ((LineKind == 1 || LineKind == 3) && ACol >= FIndicatorColCount && GroupRowsShown() && FDataLink->Active()) {
+    const TGroupDataTreeNodeX* node = ARow >= HeaderRowCount() && ARow < RowCount() ? GroupNodeAtRow(ARow) : nullptr;
+    if (node && node->IsGroupNode) Draw = Draw && LineKind == 3 && ACol == FLastVisibleCol;
+  }
 }

@@ -111,10 +111,13 @@ TDBGridXFindDlg::TDBGridXFindDlg(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TDBGridXFindDlg::Prepare(TCustomDBGridX* Grid, const String& Text) {
-  // Grids over tree-shaped in-memory data would show the tree range; no data set offers it.
-  SetClientHeight(dbcTreeFindRange->Top());
-  Label4->SetVisible(false);
-  dbcTreeFindRange->SetVisible(false);
+  // Only a grid over tree-shaped data has a tree range to search in.
+  TDataSet* dataSet = Grid->DataSet();
+  auto* memTable = dataSet && dataSet->Active() ? dynamic_cast<IMemTableX*>(dataSet) : nullptr;
+  const bool tree = memTable && memTable->TreeViewActive();
+  SetClientHeight(tree ? FDesignedHeight : dbcTreeFindRange->Top());
+  Label4->SetVisible(tree);
+  dbcTreeFindRange->SetVisible(tree);
   cbText->SetText(Text);
   FGrid = Grid;
   cbFindIn->OnChange = nullptr;

@@ -148,7 +148,7 @@ Integer TDBGridXDataGroupsX::GroupRowHeight(TGroupDataTreeNodeX* Node) { return 
 
 Integer TDBGridXDataGroupsX::EnteredRecordHeight() { return FDBGrid->CalcRecordHeight(); }
 
-void TDBGridXDataGroupsX::FlatListChanged() { FDBGrid->UpdateGroupRowCount(); }
+void TDBGridXDataGroupsX::FlatListChanged() { FDBGrid->GroupRowsChanged(); }
 
 void TDBGridXDataGroupsX::RecordRowChanged(Integer FlatIndex) { FDBGrid->SetDataRowHeight(FlatIndex); }
 

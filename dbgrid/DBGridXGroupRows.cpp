@@ -3,6 +3,7 @@
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXUnmirrored.h"
 #include "grid/ButtonFacesX.h"
+#include "grid/DBCtrlsX.h"
 #include "grid/PaintHelpersX.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/Forms.h"
@@ -78,6 +79,22 @@ void TCustomDBGridX::UpdateGroupRowCount() {
   Invalidate();
 }
 
+void TCustomDBGridX::GroupRowsChanged() {
+  UpdateGroupRowCount();
+  if (FFollowingGroupRows || FDestroying || !HandleAllocated() || !FDataLink->Active() ||
+      !FDataGrouping->IsGroupingWorking())
+    return;
+  TFlagScopeX following(FFollowingGroupRows);
+  TGroupDataTreeNodeX* recordNode = FDataGrouping->Tree()->FindRecordNode(FMemTable->CurrentRecordIndex());
+  TGroupDataTreeNodeX* shown = ShownGroupNodeOfCurrentRecord();
+  // A row that still shows the record, or the group row the cursor stands on, takes the current
+  // row; a record hidden in a closed group gives its place to that group's row, whose first
+  // record becomes current, unless the record is being edited.
+  const bool browsing = DataSet()->State() == dsBrowse;
+  if (!recordNode || (shown && (shown == recordNode || shown == FCurrentGroupNode)) || !browsing) FollowMemTableRecord();
+  else SelectNearestVisibleGroupNode(recordNode);
+}
+
 Integer TCustomDBGridX::GroupRowHeight(TGroupDataTreeNodeX* Node) {
   TGridDataGroupLevelX* level = Node->GroupLevel;
   TFont* font = level ? level->Font() : FDataGrouping->Font();
@@ -125,7 +142,11 @@ TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeAtRow(Integer Row) const {
 void TCustomDBGridX::SelectGroupNode(TGroupDataTreeNodeX* Node, bool Scroll) {
   if (!Node || (Node->IsGroupNode && !CloseDetailPanelForMove())) return;
   TGridGroupDataTreeX* tree = FDataGrouping->Tree();
-  for (TBaseTreeNodeX* p = Node->Parent(); p && p != tree->Root(); p = p->Parent()) p->SetExpanded(true);
+  {
+    // The rows the opened groups bring follow the node chosen here, not the record left.
+    TFlagScopeX opening(FFollowingGroupRows);
+    for (TBaseTreeNodeX* p = Node->Parent(); p && p != tree->Root(); p = p->Parent()) p->SetExpanded(true);
+  }
   FCurrentGroupNode = Node;
   const Integer flatIndex = tree->FlatIndexOf(Node);
   if (flatIndex < 0) return;
@@ -424,10 +445,10 @@ bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, I
   return true;
 }
 
+// The expand box opens or closes the group and leaves the current row alone; only a press
+// right of the box moves the current row (and the record) to the group row.
 void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
                                          Integer Y) {
-  // The press leaves the record the panel is open on: the panel closes first, or nothing happens.
-  if (!CloseDetailPanelForMove()) return;
   const TGridCoord cell = CellAtPoint(X, Y);
   // The box is painted from the row's start, in the grid's reading order, where the first data
   // column's cell is painted: the point is measured from there.
@@ -435,12 +456,14 @@ void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift,
   const TRect row = GroupRowRect(GridColToColumnIndex(cell.X), TRect(0, 0, painted.Width(), 0));
   const Integer x = FromCellStart(painted, X) - row.Left;
   const Integer boxStart = GroupLevelIndent * (Node->Level() - 1);
-  if (Button == mbLeft && x >= boxStart && x < boxStart + GroupLevelIndent) {
+  if (x >= boxStart && x < boxStart + GroupLevelIndent) {
+    if (Button != mbLeft) return;
     const bool expand = !Node->Expanded();
     TGridGroupDataTreeX* tree = FDataGrouping->Tree();
     if (!Shift.Contains(ssCtrl)) Node->SetExpanded(expand);
     else if (expand) tree->ExpandLevel(Node->Level());
     else tree->CollapseLevel(Node->Level());
+    return;
   }
-  SelectGroupNode(Node);
+  if (x >= boxStart + GroupLevelIndent) SelectGroupNode(Node);
 }

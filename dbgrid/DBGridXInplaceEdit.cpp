@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridXInplaceEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
 #include "dbgrid/DBGridXRoutines.h"
+#include "dbgrid/DBGridXUnmirrored.h"
 #include "dbgrid/DBLookupGridX.h"
 #include "grid/DBCtrlsX.h"
 #include "grid/CalculatorX.h"
@@ -19,6 +20,9 @@
 #include <QTextLayout>
 
 namespace {
+// A tree node's button takes the last band of its record's indent.
+constexpr Integer TreeButtonWidth = 18;
+
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
 bool AllKeyFieldsModifiable(TField* Field) {
@@ -277,7 +281,8 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
   if (FButtonsWidth > 0) takeFrom(buttonsEdge, FButtonsWidth);
   if (column && column->ImageList() && column->ShowImageAndText())
     takeFrom(imageEdge, column->ImageList()->Width() + 5);
-  if (InTreeColumn()) takeFrom(imageEdge, grid->TreeNodeIndent() + 1);
+  // The tree's indent stands where the grid's cells have it, whatever the field's own layout.
+  if (InTreeColumn()) takeFrom(grid->UseRightToLeftAlignment() ? Rect.Right : Rect.Left, grid->TreeNodeIndent() + 1);
 }
 
 bool TDBGridInplaceEdit::InTreeColumn() const {
@@ -831,10 +836,29 @@ void TDBGridInplaceEdit::PaintImage(TCanvas* Canvas) {
   DrawImageCentered(Canvas, r, images, FImageIndex, false);
 }
 
+// The edited record's tree lines and button, in the indent the text leaves at the start of the
+// editor (at its right in a right-to-left grid), as the cell under it shows them.
+void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
+  if (!InTreeColumn()) return;
+  TCustomDBGridX* grid = DBGrid();
+  const Integer indent = grid->TreeNodeIndent();
+  if (indent <= 0) return;
+  const bool mirrored = grid->UseRightToLeftAlignment();
+  const Integer width = ClientWidth();
+  const auto place = [mirrored, width](const TRect& Band) { return mirrored ? MirroredAcross(width, Band) : Band; };
+  Canvas->Brush()->SetColor(Color());
+  Canvas->FillRect(place(TRect(0, 0, indent, ClientHeight())));
+  // The dots keep the phase of the grid's rows behind the editor.
+  const Integer parity = (grid->TreeDotParity() + Top()) & 1;
+  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), TRect(0, 0, indent, ClientHeight()),
+                       ClientHeight(), parity, place, mirrored);
+}
+
 // The edit control fills its whole window when it paints, so the marks and the image go
 // on top of it, where its text never reaches.
 void TDBGridInplaceEdit::PaintWindow(TCanvas* Canvas) {
   TInplaceEdit::PaintWindow(Canvas);
+  PaintTreeIndent(Canvas);
   PaintRequiredMark(Canvas);
   PaintImage(Canvas);
 }
@@ -852,7 +876,17 @@ void TDBGridInplaceEdit::WMSetCursor(TMessage& Message) {
   Message.Result = 1;
 }
 
+// The last band of the edited record's indent, next to the text, is its node's button.
+bool TDBGridInplaceEdit::OnTreeButton(Integer X) {
+  if (!InTreeColumn()) return false;
+  const Integer indent = DBGrid()->TreeNodeIndent();
+  const Integer x = DBGrid()->UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+  return indent > 0 && x >= indent - TreeButtonWidth && x < indent;
+}
+
 void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && !Shift.Contains(ssDouble) && OnTreeButton(X))
+    DBGrid()->PressTreeIndent(DBGrid()->MemTable()->CurrentRecordIndex(), true);
   TInplaceEdit::MouseDown(Button, Shift, X, Y);
   TColumnX* column = Column();
   if (column && column->DblClickNextVal() && Shift.Contains(ssDouble))

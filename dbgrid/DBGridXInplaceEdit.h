@@ -114,6 +114,10 @@ private:
   void LayoutButtons();
   // The editor stands in the first visible column of a grid showing a tree.
   bool InTreeColumn() const;
+  // The edited record's tree lines and button in the editor's indent.
+  void PaintTreeIndent(TCanvas* Canvas);
+  // Client x X lies on the edited record's tree button.
+  bool OnTreeButton(Integer X);
   void ActivateEditorIme();
   void PasteText();
   void CancelDropDowns(TControl* Sender);

@@ -288,6 +288,9 @@ void TCustomDBGridX::InternalLayout() {
   // A failed layout leaves the grid scrolled as it was, as far as the columns allow.
   const Integer savedLeftCol = LeftCol();
   TScopeGuard restoreLeftCol([this, savedLeftCol] { SetLeftCol(std::min(savedLeftCol, ColCount() - 1)); });
+  // Setting the fixed columns below takes the view back to the first row; rows scrolled past
+  // the buffer keep the top row they had, as far as the rows allow.
+  const Integer savedTopRow = TopRow(), savedTopRowOffset = TopRowOffset();
   RebindColumns();
   const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
   FIndicatorColCount = Byte(indicatorOffset);
@@ -338,11 +341,18 @@ void TCustomDBGridX::InternalLayout() {
   MeasureRows();
   const bool horzBar = (!FAutoFitColWidths || Designing()) && FHorzScrollBar->Visible() &&
                        !FHorzScrollBar->ExtScrollBar();
-  SetScrollBars(horzBar ? ssHorizontal : ssNone);
+  const TScrollStyle bars = BaseGridOwnsVertBar() ? (horzBar ? ssBoth : ssVertical) : horzBar ? ssHorizontal : ssNone;
+  const bool barsChanged = bars != ScrollBars();
+  SetScrollBars(bars);
+  if (barsChanged) UpdateVertScrollBar();
   UpdateColumnWidths();
   if (FAutoFitColWidths && !Designing()) FitColumnWidths();
   ComputeTitleHeight();
   UpdateColumnWidths();
+  if (RowsPastBuffer() && RowCount() > FixedRows()) {
+    SetTopRow(std::clamp(savedTopRow, FixedRows(), RowCount() - 1));
+    ScrollByPixels(0, savedTopRowOffset);
+  }
   UpdateRowCount();
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
   FollowActiveRecord();

@@ -12,6 +12,11 @@ bool TCustomDBGridX::MemTablePixelScroll() const {
   return FMemTable && (!FCenter || FCenter->UseMemTableFeatures());
 }
 
+bool TCustomDBGridX::BaseGridOwnsVertBar() const {
+  return MemTablePixelScroll() && FDataLink->Active() && FVertScrollBar->SmoothStep() &&
+         FVertScrollBar->VisibleMode() != sbNeverShowX;
+}
+
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
 
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
@@ -159,7 +164,7 @@ void TCustomDBGridX::HandleVScroll(TMessage& Message) {
 }
 
 void TCustomDBGridX::UpdateVertScrollBarByRows() {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || BaseGridOwnsVertBar()) return;
   TScrollInfo info;
   info.nMin = 1;
   const Integer lastTop = LastTopRow();

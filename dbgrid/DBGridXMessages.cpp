@@ -10,16 +10,21 @@
 #include "grid/PopupListboxX.h"
 #include "platform/rtl/ScopeGuards.h"
 
+void TCustomDBGridX::PerformAsThumbPosition(const TMessage& Message) {
+  Perform(Message.Msg, (WPARAM(Message.WParam) & ~WPARAM(0xFFFF)) | WPARAM(SB_THUMBPOSITION), Message.LParam);
+}
+
 void TCustomDBGridX::WMScroll(TMessage& Message) {
+  // Rows scrolled by pixels: the base grid's bar, whose thumb follows the drag.
+  if (Message.Msg == WM_VSCROLL && RowsPastBuffer() && BaseGridOwnsVertBar()) {
+    if (TWMScroll{Message}.ScrollCode() == SB_THUMBTRACK) return PerformAsThumbPosition(Message);
+    TCustomGridX::WMScroll(Message);
+    return;
+  }
   if (Message.Msg == WM_VSCROLL && RowsPastBuffer()) return HandleVScroll(Message);
   if (Message.Msg == WM_HSCROLL) {
     const TWMScroll scroll{Message};
-    if (FHorzScrollBar->Tracking() && scroll.ScrollCode() == SB_THUMBTRACK) {
-      TMessage position = Message;
-      position.WParam = (WPARAM(Message.WParam) & ~WPARAM(0xFFFF)) | WPARAM(SB_THUMBPOSITION);
-      Perform(position.Msg, position.WParam, position.LParam);
-      return;
-    }
+    if (FHorzScrollBar->Tracking() && scroll.ScrollCode() == SB_THUMBTRACK) return PerformAsThumbPosition(Message);
     TCustomGridX::WMScroll(Message);
     UpdateExtHorzScrollBar();
     return;

@@ -56,46 +56,50 @@ void TCustomDBGridX::PaintTreeLines(Integer DataRow, const TRect& R, TGridDrawSt
     canvas->FillRect(beside);
     PaintTreeLinesOnward(DataRow, beside);
   }
-  const Integer parity = TreeDotParity();
-  auto hasNext = [&](Integer Level) {
-    return Level >= 1 && Level <= Integer(info.LevelHasNextSibling.size()) && info.LevelHasNextSibling[size_t(Level - 1)];
-  };
   // A mirrored canvas sets a line's pixels one beside the mirror of its fills; the elements
   // are drawn unmirrored instead, each the tree routine's own mirror image at its place.
   const Integer saved = canvas->SaveState();
   {
     const TUnmirroredCanvas unmirrored(canvas, GridClientWidth());
-    const bool mirrored = unmirrored.Mirrored();
-    auto band = [&](Integer Level) {
-      const Integer left = R.Left + TreeLevelIndent * (Level - 1);
-      return unmirrored.Place(TRect(left, R.Top, left + TreeLevelIndent, R.Bottom));
-    };
-    for (Integer level = 1; level < info.Level; ++level)
-      if (hasNext(level)) DrawTreeNodeElement(canvas, band(level), 11, parity, 1.0, 1.0, mirrored);
-    const bool following = hasNext(info.Level);
-    Integer kind = 0;
-    if (info.HasChildren) kind = (info.Expanded ? 0 : 4) + (following ? 0 : 1);
-    else kind = following ? 8 : 9;
-    DrawTreeNodeElement(canvas, band(info.Level), kind, parity, 1.0, 1.0, mirrored);
-    if (FOptions.Contains(dgRowLines)) {
-      // The row line runs under the first level always and under a deeper level where the
-      // next record reaches past it; a silver line closes the indent on its right.
-      const Integer nextLevel = FMemTable->RecordNodeInfo(recordIndex + 1).Level;
-      canvas->Pen()->SetColor(LineColors()->BrightLineColor());
-      for (Integer level = 1; level <= info.Level; ++level) {
-        if (level > 1 && level >= nextLevel && nextLevel >= 0) continue;
-        const TRect b = band(level);
-        canvas->MoveTo(b.Left, bottom - 1);
-        canvas->LineTo(b.Right, bottom - 1);
-      }
-      const TRect last = band(info.Level);
-      const Integer x = mirrored ? last.Left : last.Right - 1;
-      canvas->Pen()->SetColor(clSilver);
-      canvas->MoveTo(x, bottom - 1);
-      canvas->LineTo(x, R.Top - 3);
-    }
+    DrawTreeIndent(canvas, recordIndex, R, bottom, TreeDotParity(),
+                   [&unmirrored](const TRect& Band) { return unmirrored.Place(Band); }, unmirrored.Mirrored());
   }
   canvas->RestoreState(saved);
+}
+
+void TCustomDBGridX::DrawTreeIndent(TCanvas* Canvas, Integer RecordIndex, const TRect& R, Integer Bottom, Integer Parity,
+                                    const std::function<TRect(const TRect&)>& Place, bool Mirrored) {
+  const TMemTableNodeInfoX info = FMemTable->RecordNodeInfo(RecordIndex);
+  auto hasNext = [&](Integer Level) {
+    return Level >= 1 && Level <= Integer(info.LevelHasNextSibling.size()) && info.LevelHasNextSibling[size_t(Level - 1)];
+  };
+  auto band = [&](Integer Level) {
+    const Integer left = R.Left + TreeLevelIndent * (Level - 1);
+    return Place(TRect(left, R.Top, left + TreeLevelIndent, R.Bottom));
+  };
+  for (Integer level = 1; level < info.Level; ++level)
+    if (hasNext(level)) DrawTreeNodeElement(Canvas, band(level), 11, Parity, 1.0, 1.0, Mirrored);
+  const bool following = hasNext(info.Level);
+  Integer kind = 0;
+  if (info.HasChildren) kind = (info.Expanded ? 0 : 4) + (following ? 0 : 1);
+  else kind = following ? 8 : 9;
+  DrawTreeNodeElement(Canvas, band(info.Level), kind, Parity, 1.0, 1.0, Mirrored);
+  if (!FOptions.Contains(dgRowLines)) return;
+  // The row line runs under the first level always and under a deeper level where the next
+  // record reaches past it; a silver line closes the indent on its right.
+  const Integer nextLevel = FMemTable->RecordNodeInfo(RecordIndex + 1).Level;
+  Canvas->Pen()->SetColor(LineColors()->BrightLineColor());
+  for (Integer level = 1; level <= info.Level; ++level) {
+    if (level > 1 && level >= nextLevel && nextLevel >= 0) continue;
+    const TRect b = band(level);
+    Canvas->MoveTo(b.Left, Bottom - 1);
+    Canvas->LineTo(b.Right, Bottom - 1);
+  }
+  const TRect last = band(info.Level);
+  const Integer x = Mirrored ? last.Left : last.Right - 1;
+  Canvas->Pen()->SetColor(clSilver);
+  Canvas->MoveTo(x, Bottom - 1);
+  Canvas->LineTo(x, R.Top - 3);
 }
 
 void TCustomDBGridX::PaintTreeLinesOnward(Integer DataRow, const TRect& R) {
@@ -140,23 +144,26 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
   const Integer indent = TreeNodeIndentOf(recordIndex);
   if (x < 0 || x >= indent) return false;
   if (CheckOnly) return true;
-  const bool onButton = x >= indent - TreeLevelIndent;
+  PressTreeIndent(recordIndex, x >= indent - TreeLevelIndent);
+  return true;
+}
+
+void TCustomDBGridX::PressTreeIndent(Integer RecordIndex, bool OnButton) {
   // Another row's button takes the grid to that row's record: an open panel closes first, and
   // a panel that may not close keeps the tree as it is as well as the record.
-  if (onButton && recordIndex != FMemTable->CurrentRecordIndex() && !CloseDetailPanelForMove()) return true;
+  if (OnButton && RecordIndex != FMemTable->CurrentRecordIndex() && !CloseDetailPanelForMove()) return;
   TDataSet* dataSet = DataSet();
   const Integer topRow = TopRow();
   {
     TDisableControlsLock controls(dataSet);
     Integer target = -1;
-    if (onButton) target = FMemTable->SetNodeExpanded(recordIndex, !FMemTable->RecordNodeInfo(recordIndex).Expanded);
+    if (OnButton) target = FMemTable->SetNodeExpanded(RecordIndex, !FMemTable->RecordNodeInfo(RecordIndex).Expanded);
     LockUpdates();
     TScopeGuard unlock([&] { UnlockUpdates(); });
-    if (onButton && target >= 0 && target != FMemTable->CurrentRecordIndex()) FMemTable->SetCurrentRecordIndex(target);
+    if (OnButton && target >= 0 && target != FMemTable->CurrentRecordIndex()) FMemTable->SetCurrentRecordIndex(target);
     else FMemTable->RefreshTreeView();
   }
   if (TopRow() != topRow && topRow < RowCount()) SetTopRow(topRow);
   Invalidate();
   UpdateVertScrollBar();
-  return true;
 }

@@ -1,6 +1,7 @@
 // The custom filter dialog and the find dialog, driven as the user would while they are
 // shown modally.
 #include "DBGridXTestSupport.h"
+#include "RowModeGrid.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXFindDlgs.h"
 #include "dbgrid/DBGridXGlobals.h"
@@ -222,4 +223,26 @@ TEST(FindDialog, CtrlFOpensItAndItSearchesAsTheSettingsSay) {
   Word key = 'F';
   f.Grid->KeyDown(key, TShiftState{ssCtrl});
   EXPECT_EQ(recNos, (std::vector<Integer>{1, 3, 1, 1, 3}));
+}
+
+// Over a memory table shown as a tree the dialog has its full height and offers the tree
+// range; over rows of any other kind both are gone and the form ends above them.
+TEST(FindDialog, ItOffersTheTreeRangeOverATreeOnly) {
+  InitializeGridUnit();
+  for (const dbgridtest::TRowModeCase mode : dbgridtest::AllRowModes()) {
+    dbgridtest::TRowModeGrid g(mode);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghDialogFind});
+    g.Grid->SetFocus();
+    const bool tree = mode == dbgridtest::TRowModeCase::TreeView;
+    bool shown = false;
+    WhenModal<TDBGridXFindDlg>([&](TDBGridXFindDlg* d) {
+      shown = true;
+      EXPECT_EQ(d->Label4->Visible(), tree) << dbgridtest::RowModeName(mode);
+      EXPECT_EQ(d->dbcTreeFindRange->Visible(), tree) << dbgridtest::RowModeName(mode);
+      EXPECT_EQ(d->ClientHeight(), tree ? 150 : d->dbcTreeFindRange->Top()) << dbgridtest::RowModeName(mode);
+      d->bCancel->Click();
+    });
+    PressKey(g.Grid, Qt::Key_F, QString(), Qt::ControlModifier);
+    EXPECT_TRUE(shown) << dbgridtest::RowModeName(mode);
+  }
 }

@@ -163,4 +163,89 @@ TEST(GroupCursor, DraggingFromAGroupRowOntoItsFirstRecordMovesThere) {
   }
 }
 
+// A point in grid row ARow, Offset pixels into the row from where its first column starts in
+// the reading order.
+TPoint IntoRow(TRowModeGrid& G, Integer ARow, Integer Offset) {
+  const TRect cell = G.Grid->CellRect(G.Grid->ColumnToGridCol(0), ARow);
+  const Integer x = G.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - Offset : cell.Left + Offset;
+  return {x, (cell.Top + cell.Bottom) / 2};
+}
+
+// A press on a group row's expand box opens or closes the group and nothing else: the current
+// row stays on the current record. A press on the row's caption moves the current row there,
+// and the record to the group's first one.
+TEST(GroupCursor, TheExpandBoxOnlyOpensAndClosesItsGroupAndTheCaptionTakesTheCursor) {
+  ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
+    const Integer groupRow = StandAboveSecondGroup(g);
+    const Integer id = g.CurrentId();
+    g.Grid->SetTopRow(groupRow - 3);
+    QApplication::processEvents();
+    TGroupDataTreeNodeX* group = g.Grid->GroupNodeAtRow(groupRow);
+    ASSERT_TRUE(group && group->IsGroupNode) << what;
+    for (const bool expanded : {false, true}) {
+      g.Click(IntoRow(g, groupRow, 9));
+      EXPECT_EQ(group->Expanded(), expanded) << what;
+      EXPECT_EQ(g.CurrentId(), id) << what << ": the record stays";
+      EXPECT_EQ(g.Grid->Row(), g.RowShowing(id)) << what << ": the current row shows it";
+    }
+    g.Click(IntoRow(g, groupRow, 40));
+    EXPECT_EQ(g.Grid->Row(), groupRow) << what;
+    EXPECT_EQ(g.CurrentId(), group->FirstRecordNode()->RecordIndex + 1) << what;
+  });
+}
+
+// Groups opened and closed through the grouping model keep the current row on the current
+// record, or on the row of the closed group that hides it.
+TEST(GroupCursor, TheCurrentRowFollowsTheRecordAsTheModelOpensAndClosesGroups) {
+  ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
+    const Integer groupRow = StandAboveSecondGroup(g);
+    const Integer id = g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(groupRow + 1)) + 1;
+    g.GoTo(id);
+    TGridGroupDataTreeX* tree = g.Grid->DataGrouping()->Tree();
+    TGridDataGroupLevelX* level = g.Grid->DataGrouping()->GroupLevels()->Items(0);
+    tree->FlatNode(0)->SetExpanded(false);
+    QApplication::processEvents();
+    EXPECT_EQ(g.CurrentId(), id) << what << ": another group closed";
+    EXPECT_EQ(g.Grid->Row(), g.RowShowing(id)) << what << ": another group closed";
+
+    level->CollapseAll();
+    QApplication::processEvents();
+    TGroupDataTreeNodeX* hiding = static_cast<TGroupDataTreeNodeX*>(tree->FindRecordNode(id - 1)->Parent());
+    EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), hiding) << what << ": on the closed group's row";
+    EXPECT_EQ(g.CurrentId(), hiding->FirstRecordNode()->RecordIndex + 1) << what;
+
+    level->ExpandAll();
+    QApplication::processEvents();
+    const Integer current = g.CurrentId();
+    EXPECT_TRUE(g.Grid->Row() == g.RowShowing(current) || g.Grid->GroupNodeAtRow(g.Grid->Row()) == hiding)
+        << what << ": all groups opened";
+  });
+}
+
+// No column line cuts a group row: its band runs on across the column edges, which only the
+// grid's last column closes; a record row keeps every column line.
+TEST(GroupCursor, NoColumnLineCutsAGroupRow) {
+  ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
+    g.Grid->SetTopRow(g.Grid->FixedRows());
+    const QImage image = GrabClient(g.Grid);
+    const bool mirrored = g.Grid->UseRightToLeftAlignment();
+    const Integer groupRow = g.Grid->HeaderRowCount(), recordRow = groupRow + 1;
+    ASSERT_TRUE(IsGroupRow(g, groupRow) && !IsGroupRow(g, recordRow)) << what;
+    const Integer lastCol = g.Grid->LastVisibleCol();
+    for (Integer col = g.Grid->ColumnToGridCol(0); col <= lastCol; ++col) {
+      // The line after the column, and a pixel of the band just inside the column.
+      const auto lineAndInside = [&](Integer ARow) {
+        const TRect cell = g.Grid->CellRect(col, ARow);
+        const Integer line = mirrored ? cell.Left - 1 : cell.Right, inside = mirrored ? cell.Left + 1 : cell.Right - 2;
+        return std::pair{dbgridtest::PixelAt(image, line, cell.Top + 1), dbgridtest::PixelAt(image, inside, cell.Top + 1)};
+      };
+      const auto [groupLine, groupBand] = lineAndInside(groupRow);
+      const auto [recordLine, recordCell] = lineAndInside(recordRow);
+      EXPECT_NE(recordLine, recordCell) << what << ", column " << col << ": a record row has the line";
+      if (col == lastCol) EXPECT_EQ(groupLine, recordLine) << what << ": the last column closes the group row";
+      else EXPECT_EQ(groupLine, groupBand) << what << ", column " << col << ": the band runs on";
+    }
+  });
+}
+
 }  // namespace

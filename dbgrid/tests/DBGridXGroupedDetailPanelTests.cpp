@@ -175,6 +175,9 @@ TEST(GroupedDetailPanel, MovingOntoAGroupRowClosesThePanelFirst) {
     TRowModeGrid g(mode);
     GroupInTwoLevels(g);
     TCustomDBGridX* grid = g.Grid;
+    // Grouping anew leaves the current row on the current record's group row, further down:
+    // the view goes back up to the first groups by key.
+    for (Integer row = grid->Row(); row > grid->FixedRows(); --row) PressKey(grid, Qt::Key_Up);
     Integer record = -1;
     for (Integer row = g.FirstVisibleRow() + 1; row < g.LastVisibleRow() && record < 0; ++row)
       if (!grid->GroupNodeAtRow(row)->IsGroupNode && grid->GroupNodeAtRow(row - 1)->IsGroupNode) record = row;
@@ -226,9 +229,10 @@ TEST(GroupedDetailPanel, MovingOntoAGroupRowClosesThePanelFirst) {
   }
 }
 
-// Code that finds a record inside a closed group puts the cursor on the group's row: the panel
-// open on the record closes first, and a hide handler that refuses keeps the cursor on the
-// record. The record is its group's first, so that the move changes the row and not the record.
+// Code that finds a record inside another, closed group puts the cursor on that group's row: the
+// panel open on the current record closes first, and a hide handler that refuses keeps the
+// cursor on the current record. The group closes through the grouping model, which leaves the
+// current row on the current record in the group above.
 TEST(GroupedDetailPanel, LocatingARecordInsideAClosedGroupClosesThePanelFirst) {
   for (TRowModeCase mode : GroupedModes)
     for (const bool allow : {false, true}) {
@@ -239,21 +243,25 @@ TEST(GroupedDetailPanel, LocatingARecordInsideAClosedGroupClosesThePanelFirst) {
       OpenPanel(g);
       TRowDetailPanelX* panel = g.Grid->RowDetailPanel();
       ASSERT_TRUE(panel->Shown()) << what;
-      TGroupDataTreeNodeX* record = g.Grid->CurrentGroupNode();
-      ASSERT_TRUE(record && !record->IsGroupNode) << what;
-      auto* group = static_cast<TGroupDataTreeNodeX*>(record->Parent());
+      TGroupDataTreeNodeX* current = g.Grid->CurrentGroupNode();
+      ASSERT_TRUE(current && !current->IsGroupNode) << what;
+      // Record 1 is the first of the department after the current record's.
+      TGroupDataTreeNodeX* located = g.Grid->DataGrouping()->Tree()->FindRecordNode(0);
+      auto* group = static_cast<TGroupDataTreeNodeX*>(located->Parent());
       group->SetExpanded(false);
       const Integer row = g.Grid->Row();
+      ASSERT_EQ(g.Grid->CurrentGroupNode(), current) << what << ": the cursor stays as another group closes";
+      ASSERT_TRUE(panel->Shown()) << what;
       Integer asked = 0;
       g.Grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
         ++asked;
         CanHide = allow;
       };
-      g.Grid->LocateGroupNodeForRecord(record->RecordIndex, false);
+      g.Grid->LocateGroupNodeForRecord(located->RecordIndex, false);
       EXPECT_EQ(asked, 1) << what;
       EXPECT_EQ(panel->Shown(), !allow) << what;
       EXPECT_EQ(g.Grid->RowDetailPanelControl()->Visible(), !allow) << what;
-      EXPECT_EQ(g.Grid->CurrentGroupNode(), allow ? group : record) << what;
+      EXPECT_EQ(g.Grid->CurrentGroupNode(), allow ? group : current) << what;
       if (allow) EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), group) << what << ": on the group's row";
       else EXPECT_EQ(g.Grid->Row(), row) << what << ": the row stays";
       g.Grid->OnRowDetailPanelHide = nullptr;

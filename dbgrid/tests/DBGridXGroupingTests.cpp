@@ -571,7 +571,7 @@ TEST_F(Grouping, PressesOnBoxesFlipTheSortAndOnGroupRowsToggleThem) {
   const TRect ops = Grid->CellRect(Grid->ColumnToGridCol(0), header + 1);
   click(TPoint(ops.Left + 9, (ops.Top + ops.Bottom) / 2));
   EXPECT_TRUE(FindGroup("Ops")->Expanded()) << "the box of the row";
-  EXPECT_EQ(Grid->CurrentGroupNode(), FindGroup("Ops"));
+  EXPECT_NE(Grid->CurrentGroupNode(), FindGroup("Ops")) << "the box only opens the group";
   const TRect sales = Grid->CellRect(Grid->ColumnToGridCol(1), header);
   click(TPoint(sales.Right - 3, (sales.Top + sales.Bottom) / 2));
   EXPECT_FALSE(FindGroup("Sales")->Expanded()) << "elsewhere the row only becomes current";

@@ -1,5 +1,5 @@
-// A memory-table query shown row by row: every record is a grid row, the vertical bar scrolls
-// the rows by record positions without moving the record, paging on asks the table for more
+// A memory-table query shown row by row: every record is a grid row, the smoothly stepping
+// vertical bar scrolls the rows by pixels without moving the record, paging on asks the table for more
 // records, repeated values hide below the top row, and a freed data set leaves the grid safe.
 #include "DBGridXPaintTestSupport.h"
 #include "MemTableQuery.h"
@@ -78,33 +78,28 @@ TEST_F(MemTableRows, EveryRecordIsARowAndTheCurrentRowFollowsTheRecord) {
   EXPECT_LT(Grid->RowCount(), Header() + 30);
 }
 
-TEST_F(MemTableRows, TheVerticalBarScrollsByRecordPositionsWithoutMovingTheRecord) {
+// The smoothly stepping bar is the base grid's: it counts the pixels of the rows, a line is
+// a step of pixels, a thumb dragged or dropped puts the view at its pixel, and the record stays.
+TEST_F(MemTableRows, TheVerticalBarScrollsByPixelsWithoutMovingTheRecord) {
   Query->SetRecNo(3);
   const Integer fixed = Grid->FixedRows();
-  const Integer lastTop = Grid->ScrollToRow(Grid->RowCount(), true);
-  ASSERT_GT(lastTop, fixed + 5);
-  struct Case { Integer code, pos, top; };
-  for (const Case& c : std::initializer_list<Case>{{SB_LINEDOWN, 0, fixed + 1},
-                                                   {SB_LINEDOWN, 0, fixed + 2},
-                                                   {SB_LINEUP, 0, fixed + 1},
-                                                   {SB_THUMBPOSITION, 6, fixed + 5},
-                                                   {SB_BOTTOM, 0, lastTop},
-                                                   {SB_LINEDOWN, 0, lastTop},
-                                                   {SB_TOP, 0, fixed},
-                                                   {SB_LINEUP, 0, fixed}}) {
+  const Integer rowHeight = Grid->RowHeights(fixed) + Grid->GridLineWidth();
+  const auto pixelsAbove = [&] { return (Grid->TopRow() - fixed) * rowHeight + Grid->TopRowOffset(); };
+  const TScrollInfo range = Grid->VertScrollBar()->ReadScrollInfo();
+  EXPECT_EQ(range.nMax, 30 * rowHeight - 1) << "the bar spans the rows' pixels";
+  const Integer lastPixel = range.nMax + 1 - Integer(range.nPage);
+  struct Case { Integer code, pos, pixels; };
+  for (const Case& c : std::initializer_list<Case>{{SB_LINEDOWN, 0, Grid->VertPageExtent() / 20},
+                                                   {SB_THUMBPOSITION, 50, 50},
+                                                   {SB_THUMBTRACK, 70, 70},
+                                                   {SB_BOTTOM, 0, lastPixel},
+                                                   {SB_TOP, 0, 0}}) {
     VScroll(c.code, c.pos);
-    EXPECT_EQ(Grid->TopRow(), c.top) << "code " << c.code;
+    EXPECT_EQ(pixelsAbove(), c.pixels) << "code " << c.code;
     EXPECT_EQ(Query->RecNo(), 3) << "the record stays";
-    const TScrollInfo bar = Grid->VertScrollBar()->ReadScrollInfo();
-    EXPECT_EQ(bar.nPos, Grid->TopRow() - fixed + 1);
-    EXPECT_EQ(bar.nMax, 30);
+    EXPECT_EQ(Grid->VertScrollBar()->ReadScrollInfo().nPos, pixelsAbove()) << "code " << c.code;
   }
-
-  VScroll(SB_PAGEDOWN);
-  const Integer pageTop = Grid->TopRow();
-  EXPECT_GT(pageTop, fixed + 5) << "a page down shows the row after the last whole row on top";
-  VScroll(SB_PAGEUP);
-  EXPECT_EQ(Grid->TopRow(), fixed);
+  ASSERT_LT(Grid->VertPageExtent() / 20, rowHeight);
 }
 
 TEST_F(MemTableRows, ATallerGridClampsTheTopRowAndNoticesRecountTheRows) {
@@ -113,7 +108,8 @@ TEST_F(MemTableRows, ATallerGridClampsTheTopRowAndNoticesRecountTheRows) {
   Grid->SetHeight(400);
   QApplication::processEvents();
   EXPECT_LT(Grid->TopRow(), bottomTop) << "no empty room under the last row";
-  EXPECT_EQ(Grid->TopRow(), Grid->ScrollToRow(Grid->RowCount(), true));
+  const TScrollInfo bar = Grid->VertScrollBar()->ReadScrollInfo();
+  EXPECT_EQ(bar.nPos, bar.nMax + 1 - Integer(bar.nPage)) << "the view ends with the last row";
 
   Connection.ExecuteSql("INSERT INTO t VALUES (31, 'n31')");
   Query->Close();
@@ -182,11 +178,11 @@ TEST_F(MemTableRows, RepeatedValuesHideBelowTheTopRowAndShowWhenScrolledToTheTop
   };
   EXPECT_FALSE(shows(1));
   EXPECT_FALSE(shows(2));
-  VScroll(SB_LINEDOWN);
+  Grid->ScrollToRow(Header() + 1, false);
   ASSERT_EQ(Grid->TopRow(), Header() + 1);
   EXPECT_TRUE(shows(1)) << "the new top row shows its value";
   EXPECT_FALSE(shows(2));
-  VScroll(SB_LINEDOWN);
+  Grid->ScrollToRow(Header() + 2, false);
   EXPECT_TRUE(shows(2));
   EXPECT_FALSE(shows(3));
 }

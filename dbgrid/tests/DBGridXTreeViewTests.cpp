@@ -322,6 +322,53 @@ TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
   }
 }
 
+// While the editor is open in the first visible column, the edited record's indent shows its
+// tree lines and button (mirrored in a right-to-left grid), and a press on that button opens
+// or closes the record's node.
+TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAndItsButtonTogglesTheNode) {
+  const TColor text = dbgridtest::Rgb(clWindowText);
+  std::vector<std::vector<bool>> ltr;
+  for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+    const bool mirrored = bidi == bdRightToLeft;
+    const char* what = mirrored ? "right to left" : "left to right";
+    dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+    g.Grid->SetBiDiMode(bidi);
+    g.GoTo(3);
+    g.Grid->SetFocus();
+    g.Grid->SetCol(g.Grid->ColumnToGridCol(0));
+    dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
+    ASSERT_TRUE(editor && editor->Visible()) << what;
+    const Integer indent = g.Grid->TreeNodeIndent();
+    ASSERT_EQ(indent, 18) << what;
+    // The indent's pixels in the text's reading order: where the box's sign is drawn.
+    const QImage image = editor->Handle()->grab().toImage();
+    const Integer width = editor->ClientWidth(), height = editor->ClientHeight();
+    std::vector<std::vector<bool>> sign(size_t(height), std::vector<bool>(size_t(indent), false));
+    bool any = false;
+    for (Integer y = 0; y < height; ++y)
+      for (Integer i = 0; i < indent; ++i) {
+        const Integer x = mirrored ? width - 1 - i : i;
+        sign[size_t(y)][size_t(i)] = dbgridtest::PixelAt(image, x, y) == text;
+        any = any || sign[size_t(y)][size_t(i)];
+      }
+    EXPECT_TRUE(any) << what << ": the node's box shows in the edited row's indent";
+    if (mirrored) EXPECT_EQ(sign, ltr) << "the mirror image of the left-to-right indent";
+    else ltr = sign;
+
+    const bool expanded = g.MemQuery.RecordNodeInfo(2).Expanded;
+    const Integer buttonX = mirrored ? width - 1 - 9 : 9;
+    dbgridtest::ClickClient(editor, TPoint(buttonX, height / 2));
+    QApplication::processEvents();
+    EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the button toggles the node";
+    EXPECT_EQ(g.CurrentId(), 3) << what;
+    dbgridtest::ClickClient(editor, TPoint(mirrored ? 9 : width - 9, height / 2));
+    QApplication::processEvents();
+    EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": a press on the text leaves the node";
+  }
+}
+
 }  // namespace
 
 TEST_F(TreeView, TreeLinesWithRowLinesPaintThroughABuffer) {
