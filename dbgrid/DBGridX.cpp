@@ -647,14 +647,17 @@ TDBGridXSumList::TDBGridXSumList(TCustomDBGridX* Grid) : TDBSumListProducer(Grid
   SetActive(false);
 }
 
+// While the grid is designed the data set's events stay the form's own: the list only counts
+// them as taken, and the grid recounts its footers on every change of the data set itself.
+// Handlers taken before the design began still go back, else the data set would keep them.
 void TDBGridXSumList::HookDataSetEvents() {
-  if (FGrid->ComponentState().Contains(csDesigning)) return;
-  TDBSumListProducer::HookDataSetEvents();
+  if (FGrid->ComponentState().Contains(csDesigning)) SetEventsHooked(true);
+  else TDBSumListProducer::HookDataSetEvents();
 }
 
 void TDBGridXSumList::RestoreDataSetEvents() {
-  if (FGrid->ComponentState().Contains(csDesigning)) return;
-  TDBSumListProducer::RestoreDataSetEvents();
+  if (FGrid->ComponentState().Contains(csDesigning) && !HandlersTaken()) SetEventsHooked(false);
+  else TDBSumListProducer::RestoreDataSetEvents();
 }
 
 TDBGridXScrollBar::TDBGridXScrollBar(TCustomDBGridX* Grid, TScrollBarKind Kind) : FGrid(Grid), FKind(Kind) {}

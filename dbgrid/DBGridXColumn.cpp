@@ -893,7 +893,6 @@ void TColumnX::Assign(TPersistent* Source) {
   FEditButtons->Assign(source->EditButtons());
   FDropDownBox->Assign(source->DropDownBox());
   FMRUList->Assign(source->MRUList());
-  FSTFilter->Assign(source->STFilter());
   SetDisplayFormat(source->FDisplayFormat);
   SetEditMask(source->FEditMask);
   SetShowImageAndText(source->FShowImageAndText);
@@ -916,11 +915,10 @@ void TSTColumnFilterX::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  FExpressionStr = source->FExpressionStr;
-  FExpression = source->FExpression;
+  // The condition is the user's own for this column: it stays.
   FDataField = source->FDataField;
-  SetListSource(source->ListSource());
-  FListField = source->FListField;
+  SetVisible(source->FVisible);
   FKeyField = source->FKeyField;
-  FVisible = source->FVisible;
+  FListField = source->FListField;
+  SetListSource(source->ListSource());
 }

@@ -3,6 +3,7 @@
 // the settings ask the grid for what the group tree needs.
 #include "dbgrid/DBGridX.h"
 #include "grid/GridsX.h"
+#include "platform/ui/Dialogs.h"
 
 // ---- level
 
@@ -106,6 +107,11 @@ void TDBGridXDataGroupsX::ColumnRemoved(TColumnX* Column) {
 }
 
 void TDBGridXDataGroupsX::ActiveChanged() {
+  // Whoever designs the grid learns at once that the data set cannot be grouped.
+  const TComponentState& state = FDBGrid->ComponentState();
+  if (Active() && state.Contains(csDesigning) && !state.Contains(csLoading) && FDBGrid->GridDataLink()->Active() &&
+      !dynamic_cast<IMemTableX*>(FDBGrid->DataSet()))
+    TDialogs::ShowMessage(QStringLiteral("DataSet doesn't support IMemTableX interface. Groupoing won't work."));
   FDBGrid->HandleLinkActiveChange(FDBGrid->GridDataLink()->Active());
   FDBGrid->RebuildGroupTree();
   FDBGrid->UpdateGroupPanel();

@@ -585,6 +585,8 @@ bool TDBLookupGridX::LocateKeyRecord() {
     found = false;
   }
   FKeyValue = saved;
+  // Among all the records the key's one comes to the middle of the rows in view.
+  if (found && ListRowsAreRecords() && HandleAllocated()) ScrollToRow(Row() - (VisibleDataRowCount() - 1) / 2, false);
   return found;
 }
 
@@ -610,12 +612,7 @@ void TDBLookupGridX::ApplyKeyValue() {
 void TDBLookupGridX::RefreshListWindow() {
   if (FRefreshing) return;
   TFlagOn refreshing(FRefreshing);
-  if (FListActive) {
-    FWinRecIndex = GridDataLink()->ActiveRecord();
-    FWinRecCount = GridDataLink()->RecordCount();
-  } else {
-    FWinRecIndex = FWinRecCount = 0;
-  }
+  ReadListWindow();
   if (HandleAllocated()) {
     UpdateVertScrollBar();
     FollowActiveRecord();
@@ -623,8 +620,23 @@ void TDBLookupGridX::RefreshListWindow() {
   }
 }
 
+void TDBLookupGridX::ReadListWindow() {
+  if (!FListActive) {
+    FWinRecIndex = FWinRecCount = 0;
+  } else if (ListRowsAreRecords()) {
+    FWinRecIndex = std::max<Integer>(ListDataSet()->RecNo(), 0) - 1;
+    FWinRecCount = ListDataSet()->RecordCount();
+  } else {
+    FWinRecIndex = GridDataLink()->ActiveRecord();
+    FWinRecCount = GridDataLink()->RecordCount();
+  }
+}
+
+// Where every record is a row the list stands on the key's record.
 Integer TDBLookupGridX::KeyRecordIndex() {
-  if (FKeyValue.IsNull() || !FListActive) return -1;
+  if (!FListActive) return -1;
+  if (ListRowsAreRecords()) return std::max<Integer>(ListDataSet()->RecNo(), 0) - 1;
+  if (FKeyValue.IsNull()) return -1;
   TGridDataLinkX* link = GridDataLink();
   const Integer saved = link->ActiveRecord();
   Integer found = -1;
@@ -702,7 +714,7 @@ void TDBLookupGridX::ChooseAt(Integer X, Integer Y) {
   const TGridCoord cell = CellAtPoint(X, Y);
   if (cell.Y < HeaderRowCount() || cell.Y >= TCustomGridX::RowCount()) return;
   ListDataSet()->MoveBy(cell.Y - HeaderRowCount() - FWinRecIndex);
-  FWinRecIndex = GridDataLink()->ActiveRecord();
+  ReadListWindow();
   ChooseCurrentRecord();
 }
 
@@ -711,7 +723,7 @@ void TDBLookupGridX::KeyDown(Word& Key, TShiftState Shift) {
     TCustomDBGridX::KeyDown(Key, Shift);
     return;
   }
-  const Integer page = std::max<Integer>(1, TCustomGridX::RowCount() - HeaderRowCount());
+  const Integer page = std::max<Integer>(1, VisibleDataRowCount());
   Integer step = 0;
   bool home = false, end = false;
   switch (Key) {
@@ -745,12 +757,15 @@ void TDBLookupGridX::KeyDown(Word& Key, TShiftState Shift) {
   } else if (end) {
     list->Last();
   } else {
-    const Integer index = KeyRecordIndex();
-    if (index < 0) {
-      ApplyKeyValue();
-      step = 0;
-    } else {
-      list->MoveBy(index - GridDataLink()->ActiveRecord());
+    // Over a window of buffered records the list may stand elsewhere than on the key's one.
+    if (!ListRowsAreRecords()) {
+      const Integer index = KeyRecordIndex();
+      if (index < 0) {
+        ApplyKeyValue();
+        step = 0;
+      } else {
+        list->MoveBy(index - GridDataLink()->ActiveRecord());
+      }
     }
     const Integer moved = step == 0 ? 0 : list->MoveBy(step);
     if (moved == 0 && step < 0 && specShown && !FSpecRow->Selected) {
@@ -870,14 +885,99 @@ void TDBLookupGridX::AutoScrollTick() {
   FScrollTimer->SetEnabled(true);
 }
 
-bool TDBLookupGridX::DoMouseWheelDown(TShiftState, TPoint) {
-  if (FListActive) ListDataSet()->MoveBy(FWinRecCount - FWinRecIndex);
+// The wheel brings the record beyond the window into it and leaves the key alone; rows of
+// every record scroll as the base grid scrolls them, unless a shift key is held.
+bool TDBLookupGridX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (ListRowsAreRecords() && (Shift * TShiftState{ssShift, ssCtrl, ssAlt}).IsEmpty())
+    TCustomDBGridX::DoMouseWheelDown(Shift, MousePos);
+  else if (FListActive)
+    ListDataSet()->MoveBy(FWinRecCount - FWinRecIndex);
   return true;
 }
 
-bool TDBLookupGridX::DoMouseWheelUp(TShiftState, TPoint) {
-  if (FListActive) ListDataSet()->MoveBy(-(FWinRecIndex + 1));
+bool TDBLookupGridX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (ListRowsAreRecords() && (Shift * TShiftState{ssShift, ssCtrl, ssAlt}).IsEmpty())
+    TCustomDBGridX::DoMouseWheelUp(Shift, MousePos);
+  else if (FListActive)
+    ListDataSet()->MoveBy(-(FWinRecIndex + 1));
   return true;
+}
+
+// ---- the vertical scroll bar
+
+void TDBLookupGridX::UpdateVertScrollBar() {
+  if (ListRowsAreRecords()) return TCustomDBGridX::UpdateVertScrollBar();
+  if (!HandleAllocated() || !GridDataLink()) return;
+  TScrollInfo info;
+  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  info.nMin = 0;
+  info.nMax = 2;
+  info.nPage = 0;
+  info.nPos = 0;
+  TDataSet* list = ListDataSet();
+  if (GridDataLink()->Active() && list) {
+    const Integer dataRows = TCustomGridX::RowCount() - HeaderRowCount();
+    if (list->IsSequenced()) {
+      info.nMax = list->RecordCount() - 1;
+      info.nPage = Cardinal(std::max<Integer>(dataRows, 0));
+      const TDataSetState state = list->State();
+      if (state == dsInactive || state == dsBrowse || state == dsEdit)
+        info.nPos = std::max<Integer>(RecNoOfBufferRow(0) - 1, 0);
+    } else {
+      info.nMax = GridDataLink()->RecordCount() == dataRows ? 4 : 0;
+      info.nPos = list->Bof() ? 0 : list->Eof() ? 4 : 2;
+    }
+  }
+  TDBGridXScrollBar* bar = VertScrollBar();
+  const TScrollInfo shown = bar->ReadScrollInfo();
+  if (shown.nMin != info.nMin || shown.nMax != info.nMax || shown.nPage != info.nPage || shown.nPos != info.nPos)
+    bar->WriteScrollInfo(info, true);
+  if (!bar->ExtScrollBar()) ShowScrollBar(SB_VERT, bar->VisibleMode() != sbNeverShowX);
+}
+
+void TDBLookupGridX::MoveWindowTo(Integer Index) {
+  const Integer first = RecNoOfBufferRow(0) - 1;
+  const Integer current = first + FWinRecIndex;
+  // Up the record becomes the window's first, down the last of a window starting there.
+  if (Index < first) ListDataSet()->MoveBy(Index - current);
+  else if (Index > first) ListDataSet()->MoveBy(Index + FWinRecCount - 1 - current);
+}
+
+void TDBLookupGridX::WMScroll(TMessage& Message) {
+  if (Message.Msg != WM_VSCROLL || ListRowsAreRecords()) return TCustomDBGridX::WMScroll(Message);
+  FSearchText.clear();
+  TDataSet* list = ListDataSet();
+  if (!GridDataLink()->Active() || !list) return;
+  const TWMScroll scroll{Message};
+  const auto pageUp = [&] { list->MoveBy(1 - FWinRecIndex - FWinRecCount); };
+  const auto pageDown = [&] { list->MoveBy(2 * FWinRecCount - FWinRecIndex - 2); };
+  switch (scroll.ScrollCode()) {
+    case SB_LINEUP: list->MoveBy(-FWinRecIndex - 1); break;
+    case SB_LINEDOWN: list->MoveBy(FWinRecCount - FWinRecIndex); break;
+    case SB_PAGEUP: pageUp(); break;
+    case SB_PAGEDOWN: pageDown(); break;
+    case SB_THUMBPOSITION:
+      // The thumb of a bar of record numbers is dropped where its tracking took the window;
+      // one of five places names the first record, a page up, a page down or the last record.
+      if (list->IsSequenced()) {
+        MoveWindowTo(scroll.Pos());
+      } else {
+        switch (scroll.Pos()) {
+          case 0: list->First(); break;
+          case 1: pageUp(); break;
+          case 3: pageDown(); break;
+          case 4: list->Last(); break;
+          default: break;
+        }
+      }
+      break;
+    case SB_THUMBTRACK:
+      if (list->IsSequenced()) MoveWindowTo(scroll.Pos());
+      break;
+    case SB_TOP: list->First(); break;
+    case SB_BOTTOM: list->Last(); break;
+    default: break;
+  }
 }
 
 // ---- reactions of the grid
@@ -901,10 +1001,7 @@ void TDBLookupGridX::UpdateRowCount() {
   }
   TFlagOn refreshing(FRefreshing);
   TCustomDBGridX::UpdateRowCount();
-  if (FListActive) {
-    FWinRecIndex = GridDataLink()->ActiveRecord();
-    FWinRecCount = GridDataLink()->RecordCount();
-  }
+  if (FListActive) ReadListWindow();
 }
 
 void TDBLookupGridX::ScrollByRecords(Integer Distance) {

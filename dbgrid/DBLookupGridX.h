@@ -165,6 +165,9 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Over a list whose rows are its records the base grid's bar; otherwise the list's place
+  // among its records, its start, middle or end when it cannot number them.
+  void UpdateVertScrollBar() override;
   Integer UnderTitleRowCount() const override;
   void HandleDataSetChange() override;
   void HandleLinkActiveChange(bool Active) override;
@@ -182,6 +185,8 @@ protected:
   std::unique_ptr<TColumnDefValuesX> CreateColumnDefValues() override;
   std::unique_ptr<TDBGridColumnsX> CreateColumns() override;
   void CreateWnd() override;
+  // The vertical bar moves the list past its window, unless its rows are its records.
+  void WMScroll(TMessage& Message) override;
   void PaintUnderTitleCell(Integer ACol, Integer ARow, Integer DataCol, TRect R, TGridDrawState State) override;
   void FireGetCellParams(TColumnX* Column, TFont* AFont, TColor& Background, TGridDrawState State) override;
   void DataSideRecordChanged(TField* Field);
@@ -191,8 +196,15 @@ protected:
   Integer SpecRowShownHeight();
   // The current record's values of the key fields.
   Variant CurrentListKey() const;
-  // The buffer row of the key's record, -1 when it is not in the window.
+  // The list is a memory table whose every record is a row of the grid: the window is the
+  // whole list, and the base grid scrolls it.
+  bool ListRowsAreRecords() const { return RowMode() == grmMemTableRowsX; }
+  // The current record's place in the window and the window's size.
+  void ReadListWindow();
+  // The window row of the key's record, -1 when it is not in the window.
   Integer KeyRecordIndex();
+  // Moves the list so that its window starts at record Index (0-based).
+  void MoveWindowTo(Integer Index);
   String KeyDisplayText() const;
 
 private:

@@ -240,7 +240,7 @@ void TDBSumListProducer::NotifySumListChanged() {
 }
 
 void TDBSumListProducer::HookDataSetEvents() {
-  if (!FDataSet || FEventsHooked) return;
+  if (!FDataSet || FHandlersTaken) return;
   TDataSet* D = FDataSet;
   FSaved = {D->AfterCancel, D->AfterEdit, D->AfterInsert, D->AfterOpen, D->AfterPost, D->AfterScroll,
             D->BeforeDelete, D->AfterClose, D->AfterFetchAll};
@@ -253,11 +253,15 @@ void TDBSumListProducer::HookDataSetEvents() {
   D->BeforeDelete = [this](TDataSet* S) { HandleBeforeDelete(S); };
   D->AfterClose = [this](TDataSet* S) { HandleAfterClose(S); };
   D->AfterFetchAll = [this](TDataSet* S) { HandleAfterFetchAll(S); };
-  FEventsHooked = true;
+  FEventsHooked = FHandlersTaken = true;
 }
 
 void TDBSumListProducer::RestoreDataSetEvents() {
   if (!FDataSet || !FEventsHooked) return;
+  FEventsHooked = false;
+  FVirtualRecList->ClearBookmarks();
+  if (!FHandlersTaken) return;
+  FHandlersTaken = false;
   TDataSet* D = FDataSet;
   D->AfterCancel = std::move(FSaved.AfterCancel);
   D->AfterEdit = std::move(FSaved.AfterEdit);
@@ -269,8 +273,6 @@ void TDBSumListProducer::RestoreDataSetEvents() {
   D->AfterClose = std::move(FSaved.AfterClose);
   D->AfterFetchAll = std::move(FSaved.AfterFetchAll);
   FSaved = {};
-  FEventsHooked = false;
-  FVirtualRecList->ClearBookmarks();
 }
 
 void TDBSumListProducer::ResetSumValues() {

@@ -106,6 +106,8 @@ public:
   // then recalculated.
   bool AwaitingRows() const { return FAwaitingRows; }
   bool EventsHooked() const { return FEventsHooked; }
+  // The data set's handlers are this producer's (the mark alone may stand without them).
+  bool HandlersTaken() const { return FHandlersTaken; }
   bool DesignTimeWork() const { return FDesignTimeWork; }
   void SetDesignTimeWork(bool Value) { FDesignTimeWork = Value; }
   TDBSumCollection* SumCollection() const { return FSumCollection.get(); }
@@ -134,6 +136,9 @@ public:
 protected:
   bool Blocked() const;
   bool VirtualMode() const;
+  // Marks the events taken (or given back) without touching the data set's handlers: an
+  // owner being designed leaves the data set's events alone but still has its sums worked out.
+  void SetEventsHooked(bool Value) { FEventsHooked = Value; }
 
 private:
   struct TSavedHandlers {
@@ -182,6 +187,7 @@ private:
   TDataSet* FDataSet = nullptr;
   bool FDesignTimeWork = false;
   bool FEventsHooked = false;
+  bool FHandlersTaken = false;
   bool FExternalRecalc = false;
   String FLastFilter;
   bool FLastFiltered = false;

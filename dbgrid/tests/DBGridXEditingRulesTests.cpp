@@ -240,3 +240,36 @@ TEST(DBGridXEditingRules, WhileDesigningEveryDataSetChangeRecountsTheFooters) {
   EXPECT_GT(changeAndCount(), running);
   f.Grid->SetDesigning(false);
 }
+
+// A grid designed from the start leaves the data set's events to the form, yet shows its sums
+// and recounts them on every change of the data set; when it goes, the form's own handlers
+// stay with the data set.
+TEST(DBGridXEditingRules, AGridDesignedFromTheStartShowsItsSumsAndLeavesTheDataSetsEvents) {
+  dbgridtest::TGridForm f;
+  Integer posts = 0;
+  f.Query.AfterPost = [&](TDataSet*) { ++posts; };
+  f.Grid->SetDesigning(true);
+  f.Grid->SetFooterRowCount(1);
+  f.AddColumn("base", 80)->Footer()->SetValueType(fvtSum);
+  f.Grid->SumList()->SetActive(true);
+  f.Bind();
+  String painted;
+  f.Grid->OnGetFooterParams = [&](TObject*, Integer DataCol, Integer, TColumnX*, TFont*, TColor&, TAlignment&,
+                                  TGridDrawState, String& Text) {
+    if (DataCol == 0) painted = Text;
+  };
+  f.Grab();
+  EXPECT_EQ(painted, QStringLiteral("6000.5"));
+  f.Query.Edit();
+  f.Field("base")->SetAsFloat(1500);
+  f.Query.Post();
+  f.Grab();
+  EXPECT_EQ(painted, QStringLiteral("6500.5"));
+  EXPECT_EQ(posts, 1);
+  delete f.Form;
+  f.Form = nullptr;
+  f.Query.Edit();
+  f.Field("base")->SetAsFloat(1000);
+  f.Query.Post();
+  EXPECT_EQ(posts, 2) << "the form's handler is still the data set's";
+}

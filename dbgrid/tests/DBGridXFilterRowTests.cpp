@@ -152,6 +152,51 @@ TEST(DBGridXFilterRow, UpFromTheFirstRecordAndCtrlUpFromAnyRecordEnterTheFilterR
   EXPECT_FALSE(f.Grid->FilterEditMode()) << "a filter inside the titles has no row to enter";
 }
 
+// The condition typed into a filter cell is the user's own for that column: a copied column
+// brings no filter settings along, and copied filter settings bring the field names, the list
+// and the visibility, never the other's condition; a hidden filter then opens no editor.
+TEST(DBGridXFilterRow, ACopiedColumnKeepsTheConditionTypedIntoItsFilterCell) {
+  TFilterRowForm f;
+  f.ClickFilterCell(2);
+  ASSERT_NE(f.Editor(), nullptr);
+  Type(f.Editor(), QStringLiteral("> 1500"));
+  PressKey(f.Editor(), Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_EQ(f.Names(), (std::vector<String>{"Li", "Wang"}));
+  f.LeaveRow();
+  f.Filter(1)->SetFilterText(QStringLiteral("Li"));
+
+  TDataSource list;
+  TDBGridColumnsX loose(nullptr, ColumnClassOf<TDBGridColumnX>());
+  TColumnX* source = loose.Add();
+  source->SetFieldName(QStringLiteral("base"));
+  TSTColumnFilterX* from = source->STFilter();
+  from->SetExpressionText(QStringLiteral("< 10"));
+  from->SetDataField(QStringLiteral("bonus"));
+  from->SetKeyField(QStringLiteral("code"));
+  from->SetListField(QStringLiteral("title"));
+  from->SetListSource(&list);
+  from->SetVisible(false);
+
+  f.Grid->Columns()->Items(2)->Assign(source);
+  TSTColumnFilterX* column = f.Filter(2);
+  EXPECT_EQ(column->ExpressionStr(), QStringLiteral("> 1500"));
+  EXPECT_EQ(column->DataField(), String());
+  EXPECT_EQ(column->ListSource(), nullptr);
+  EXPECT_TRUE(column->Visible());
+
+  TSTColumnFilterX* to = f.Filter(1);
+  to->Assign(from);
+  EXPECT_EQ(to->ExpressionStr(), QStringLiteral("Li"));
+  EXPECT_EQ(to->DataField(), QStringLiteral("bonus"));
+  EXPECT_EQ(to->KeyField(), QStringLiteral("code"));
+  EXPECT_EQ(to->ListField(), QStringLiteral("title"));
+  EXPECT_EQ(to->ListSource(), &list);
+  EXPECT_FALSE(to->Visible());
+  f.ClickFilterCell(1);
+  EXPECT_FALSE(f.Grid->FilterEditMode()) << "a hidden filter";
+  to->SetListSource(nullptr);
+}
+
 TEST(DBGridXFilterRow, InstantApplyFollowsLocalUntilItIsSet) {
   TFilterRowForm f;
   TSTDBGridXFilter* settings = f.Grid->STFilter();

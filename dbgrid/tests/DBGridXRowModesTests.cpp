@@ -986,6 +986,33 @@ TEST(RowModes, TheFilterColumnBecomesTheCurrentColumn) {
   }
 }
 
+// Grouping switched on while the grid is designed says at once when its data set cannot be
+// grouped: once a switch, over an open data set without the memory table's interface only.
+TEST(RowModes, GroupingSwitchedOnWhileDesigningSaysWhenTheDataSetCannotBeGrouped) {
+  const String told = QStringLiteral(": DataSet doesn't support IMemTableX interface. Groupoing won't work.");
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TScriptedDialogs dialogs;
+    auto* grouping = g.Grid->DataGrouping();
+    const auto switchOnAndCount = [&](bool Designing) {
+      grouping->SetActive(false);
+      g.Grid->SetDesigning(Designing);
+      const size_t before = dialogs.Log().size();
+      grouping->SetActive(true);
+      g.Grid->SetDesigning(false);
+      Integer messages = 0;
+      for (size_t i = before; i < dialogs.Log().size(); ++i) messages += dialogs.Log()[i].endsWith(told) ? 1 : 0;
+      EXPECT_EQ(size_t(messages), dialogs.Log().size() - before) << RowModeName(mode) << ": nothing else";
+      return messages;
+    };
+    const bool memTable = g.Data == &g.MemQuery;
+    EXPECT_EQ(switchOnAndCount(true), memTable ? 0 : 1) << RowModeName(mode) << ", designed";
+    EXPECT_EQ(switchOnAndCount(false), 0) << RowModeName(mode) << ", running";
+    g.Data->Close();
+    EXPECT_EQ(switchOnAndCount(true), 0) << RowModeName(mode) << ", designed over a closed data set";
+  }
+}
+
 TEST(RowModes, UpOnTheFirstRecordRowClimbsIntoTheFilterRow) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);

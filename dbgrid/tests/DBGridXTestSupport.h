@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -69,6 +70,18 @@ inline ::testing::AssertionResult ScrollColumnsSideways(TCustomDBGridX* Grid, In
   if (Grid->LeftColOffset() == Pixels) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the columns stand scrolled by " << Grid->LeftColOffset() << ", not "
                                        << Pixels;
+}
+
+// A turn of the mouse wheel by Delta (120 a notch, negative towards the user) over client
+// point P of Grid, through its window.
+inline void TurnWheel(TCustomDBGridX* Grid, TPoint P, Integer Delta) {
+  QWidget* w = Grid->Handle();
+  const TRect client = Grid->ClientRectInWindow();
+  const QPointF local(client.Left + P.X, client.Top + P.Y);
+  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+  QApplication::processEvents();
 }
 
 // Presses or releases Ctrl over Grid, as the keyboard would.

@@ -1,18 +1,36 @@
 // The lookup list grid: sizing in rows, the special row, keys, the incremental search on the
-// injectable clock, column moves, auto-scroll and the drop-down's close requests.
+// injectable clock, column moves, auto-scroll, the wheel and the vertical bar, and the
+// drop-down's close requests; over a list whose window is its buffer and over a memory table
+// whose every record is a row.
 #include "DBGridXEditTestSupport.h"
+#include "RowModeGrid.h"
 #include "platform/rtl/Clock.h"
+#include <QScrollBar>
+#include <map>
 
+using dbgridtest::PressKey;
+using dbgridtest::RowModeName;
 using dbgridtest::TEditGridForm;
+using dbgridtest::TMemTableQuery;
+using dbgridtest::TRowModeCase;
 
 namespace {
+// The ways a lookup grid shows its list: the window of a query's buffered records, or every
+// record of a memory table a row, scrolled smoothly.
+const std::vector<TRowModeCase> ListModes{TRowModeCase::Plain, TRowModeCase::MemTableRows};
+
 class TLookupForm : public TEditGridForm {
 public:
-  TLookupForm() : TEditGridForm(30) {
-    ListSource.SetDataSet(&List);
+  explicit TLookupForm(TRowModeCase Mode = TRowModeCase::Plain, Integer DeptRows = 30)
+      : TEditGridForm(DeptRows), Mode(Mode) {
+    MemList.SetConnection(&Connection);
+    MemList.SQL()->SetText("SELECT * FROM dept ORDER BY rowid");
+    if (Mode == TRowModeCase::MemTableRows) MemList.Open();
+    ListSource.SetDataSet(ListData());
     Lookup = new TDBLookupGridX(Form);
     Lookup->SetParent(Form);
     Lookup->SetBounds(10, 10, 240, 120);
+    if (Mode == TRowModeCase::MemTableRows) Lookup->VertScrollBar()->SetSmoothStep(true);
     Lookup->SetListSource(&ListSource);
     Lookup->SetKeyField(QStringLiteral("code"));
     Lookup->SetListField(QStringLiteral("title;code"));
@@ -20,13 +38,41 @@ public:
     Lookup->SpecRow()->SetValue(Variant(QStringLiteral("none")));
     QApplication::processEvents();
   }
-  void Press(Word Key) {
-    Word key = Key;
-    Lookup->KeyDown(key, TShiftState{});
+  TDataSet* ListData() { return Mode == TRowModeCase::MemTableRows ? static_cast<TDataSet*>(&MemList) : &List; }
+  // A key pressed and released on the grid's window.
+  void Press(int Key) {
+    PressKey(Lookup, Key);
+    QApplication::processEvents();
   }
   void Type(const String& Text) {
     for (QChar ch : Text) Lookup->KeyPress(ch);
   }
+  String Key() const { return Lookup->KeyValue().AsString(); }
+  // The list's code painted in each grid row.
+  std::map<Integer, String> PaintedCodes() {
+    std::map<Integer, String> rows;
+    Lookup->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
+      if (Column->FieldName() != QStringLiteral("code")) return;
+      for (Integer row = Lookup->HeaderRowCount(); row < Lookup->TCustomGridX::RowCount(); ++row)
+        if (Lookup->CellRect(0, row).Top == Rect.Top) rows[row] = Column->Field()->AsString();
+    };
+    Lookup->Invalidate();
+    (void)dbgridtest::GrabClient(Lookup);
+    Lookup->OnDrawColumnCell = nullptr;
+    return rows;
+  }
+  // The grid row painted with Code, -1 when none is.
+  Integer RowShowing(const String& Code) {
+    for (const auto& [row, code] : PaintedCodes())
+      if (code == Code) return row;
+    return -1;
+  }
+  // The number of the list's record painted in the top data row.
+  Integer FirstShownNumber() { return PaintedCodes().begin()->second.mid(1).toInt(); }
+  bool InView(Integer Row) { return Row >= Lookup->TopRow() && Row < Lookup->TopRow() + Lookup->VisibleDataRowCount(); }
+
+  TRowModeCase Mode;
+  TMemTableQuery MemList;
   TDataSource ListSource;
   TDBLookupGridX* Lookup;
 };
@@ -50,41 +96,166 @@ TEST(DBLookupGrid, RowCountStaysWithinOneToAHundredRows) {
 }
 
 TEST(DBLookupGrid, TheSpecialRowStandsForItsValueAndForKeysNotInTheList) {
-  TLookupForm f;
-  TSpecRowX* row = f.Lookup->SpecRow();
-  row->SetVisible(true);
-  struct Case {
-    const char* key;
-    bool showIfNotInKeyList;
-    bool selected;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {"none", true, true}, {"X9", true, true}, {"D2", true, false}, {"X9", false, false}}) {
-    row->SetShowIfNotInKeyList(c.showIfNotInKeyList);
-    f.Lookup->SetKeyValue(Variant::Null());
-    f.Lookup->SetKeyValue(Variant(QString::fromUtf8(c.key)));
-    EXPECT_EQ(row->Selected, c.selected) << c.key;
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    TSpecRowX* row = f.Lookup->SpecRow();
+    row->SetVisible(true);
+    struct Case {
+      const char* key;
+      bool showIfNotInKeyList;
+      bool selected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"none", true, true}, {"X9", true, true}, {"D2", true, false}, {"X9", false, false}}) {
+      row->SetShowIfNotInKeyList(c.showIfNotInKeyList);
+      f.Lookup->SetKeyValue(Variant::Null());
+      f.Lookup->SetKeyValue(Variant(QString::fromUtf8(c.key)));
+      EXPECT_EQ(row->Selected, c.selected) << RowModeName(mode) << ", " << c.key;
+    }
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("none")));
+    EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("(none)")) << RowModeName(mode);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
+    EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("Li")) << RowModeName(mode);
   }
-  f.Lookup->SetKeyValue(Variant(QStringLiteral("none")));
-  EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("(none)"));
-  f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
-  EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("Li"));
 }
 
 TEST(DBLookupGrid, UpOnTheFirstRecordChoosesTheSpecialRowAndDownLeavesIt) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    f.Lookup->SpecRow()->SetVisible(true);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
+    struct Step {
+      int key;
+      Integer chosen;  // the record number of the key chosen, 0 for the special row
+    };
+    for (const Step& step : std::initializer_list<Step>{{Qt::Key_Up, 1},
+                                                        {Qt::Key_Up, 0},
+                                                        {Qt::Key_Down, 1},
+                                                        {Qt::Key_End, 30}}) {
+      f.Press(step.key);
+      EXPECT_EQ(f.Key(), step.chosen > 0 ? QStringLiteral("D%1").arg(step.chosen) : QStringLiteral("none"))
+          << RowModeName(mode) << ", key " << step.key;
+      EXPECT_EQ(f.Lookup->SpecRow()->Selected, step.chosen == 0) << RowModeName(mode) << ", key " << step.key;
+    }
+  }
+}
+
+// The key's record shows in the current row, in view: where every record is a row, in the
+// middle of the rows in view. There the wheel scrolls the rows and leaves the list on the
+// key's record; over a window of buffered records it brings the record beyond the window in.
+// Neither changes the key.
+TEST(DBLookupGrid, TheKeysRecordIsTheCurrentRowInViewAndTheWheelScrollsOrMovesTheList) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode, 40);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D30")));
+    QApplication::processEvents();
+    const Integer row = f.RowShowing(QStringLiteral("D30"));
+    EXPECT_EQ(row, f.Lookup->Row()) << RowModeName(mode);
+    EXPECT_TRUE(f.InView(row)) << RowModeName(mode) << ", row " << row;
+    if (mode == TRowModeCase::MemTableRows) {
+      EXPECT_EQ(row - f.Lookup->TopRow(), (f.Lookup->VisibleDataRowCount() - 1) / 2) << "in the middle";
+    }
+
+    f.Press(Qt::Key_Down);
+    EXPECT_EQ(f.Key(), QStringLiteral("D31")) << RowModeName(mode);
+    EXPECT_EQ(f.RowShowing(QStringLiteral("D31")), f.Lookup->Row()) << RowModeName(mode);
+    EXPECT_TRUE(f.InView(f.Lookup->Row())) << RowModeName(mode);
+
+    const Integer top = f.Lookup->CellRect(0, f.Lookup->Row()).Top;
+    dbgridtest::TurnWheel(f.Lookup, TPoint(20, top + 2), -120);
+    EXPECT_EQ(f.Key(), QStringLiteral("D31")) << RowModeName(mode);
+    const String listCode = f.ListData()->FieldByName(QStringLiteral("code"))->AsString();
+    if (mode == TRowModeCase::MemTableRows) {
+      EXPECT_EQ(listCode, QStringLiteral("D31")) << "the list stays on the key's record";
+      EXPECT_LT(f.Lookup->CellRect(0, f.Lookup->Row()).Top, top) << "the rows scrolled up";
+    } else {
+      EXPECT_EQ(listCode.mid(1).toInt(), f.FirstShownNumber() + f.Lookup->WindowRecordCount() - 1)
+          << "the list moved onto the record below the window";
+      EXPECT_NE(listCode, QStringLiteral("D31"));
+    }
+  }
+}
+
+namespace {
+// A list that cannot number its records.
+class TUnnumberedQuery : public TADOQuery {
+public:
+  bool IsSequenced() const override { return false; }
+};
+}  // namespace
+
+// Over a window of buffered records the vertical bar shows where the window stands among the
+// list's records (its start, middle or end when the list cannot number them) and moves the
+// window, never the key. A thumb dropped where its tracking took the window stays there.
+TEST(DBLookupGrid, TheVerticalBarShowsWhereTheWindowStandsAndMovesIt) {
   TLookupForm f;
-  f.Lookup->SpecRow()->SetVisible(true);
-  f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
-  f.Press(VK_UP);
-  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("D1"));
-  f.Press(VK_UP);
-  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("none"));
-  EXPECT_TRUE(f.Lookup->SpecRow()->Selected);
-  f.Press(VK_DOWN);
-  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("D1"));
-  EXPECT_FALSE(f.Lookup->SpecRow()->Selected);
-  f.Press(VK_END);
-  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("D30"));
+  f.Lookup->SetRowCount(5);
+  f.Lookup->SetKeyValue(Variant(QStringLiteral("D12")));
+  QApplication::processEvents();
+  auto* bar = qobject_cast<QScrollBar*>(f.Lookup->ScrollBarWidget(SB_VERT));
+  ASSERT_NE(bar, nullptr);
+  const auto drag = [&](Integer Position) {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(Position);
+    bar->setSliderDown(false);
+  };
+  const auto action = [&](QAbstractSlider::SliderAction Action) {
+    return [bar, Action] { bar->triggerAction(Action); };
+  };
+  const auto expectBar = [&](Integer Max, Cardinal Page, Integer Pos, const std::string& What) {
+    const TScrollInfo info = f.Lookup->VertScrollBar()->ReadScrollInfo();
+    EXPECT_EQ(info.nMin, 0) << What;
+    EXPECT_EQ(info.nMax, Max) << What;
+    EXPECT_EQ(info.nPage, Page) << What;
+    EXPECT_EQ(info.nPos, Pos) << What;
+    EXPECT_TRUE(f.Lookup->ScrollBarVisible(SB_VERT)) << What;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Integer firstShown;
+  };
+  const Integer first = f.FirstShownNumber(), rows = f.Lookup->WindowRecordCount();
+  ASSERT_EQ(rows, 5);
+  ASSERT_GT(first, 1);
+  expectBar(29, 5, first - 1, "the key's window");
+  for (const Step& step : std::vector<Step>{{"line down", action(QAbstractSlider::SliderSingleStepAdd), first + 1},
+                                            {"line up", action(QAbstractSlider::SliderSingleStepSub), first},
+                                            {"page down", action(QAbstractSlider::SliderPageStepAdd), first + rows - 1},
+                                            {"page up", action(QAbstractSlider::SliderPageStepSub), first},
+                                            {"thumb dragged to 20", [&] { drag(20); }, 21},
+                                            {"thumb dropped on 3", [&] { drag(3); }, 4},
+                                            {"bottom", action(QAbstractSlider::SliderToMaximum), 26},
+                                            {"top", action(QAbstractSlider::SliderToMinimum), 1}}) {
+    step.act();
+    QApplication::processEvents();
+    EXPECT_EQ(f.FirstShownNumber(), step.firstShown) << step.what;
+    expectBar(29, 5, step.firstShown - 1, step.what);
+    EXPECT_EQ(f.Key(), QStringLiteral("D12")) << step.what;
+  }
+
+  TUnnumberedQuery unnumbered;
+  unnumbered.SetConnection(&f.Connection);
+  unnumbered.SQL()->SetText("SELECT * FROM dept ORDER BY rowid");
+  unnumbered.Open();
+  f.ListSource.SetDataSet(&unnumbered);
+  QApplication::processEvents();
+  expectBar(4, 0, 2, "unnumbered, on the key's record");
+  struct Drop {
+    Integer at;
+    const char* code;
+    Integer pos;
+  };
+  for (const Drop& drop : std::initializer_list<Drop>{{4, "D30", 4}, {1, "D22", 2}, {0, "D1", 0}, {3, "D9", 2}}) {
+    drag(drop.at);
+    QApplication::processEvents();
+    EXPECT_EQ(unnumbered.FieldByName(QStringLiteral("code"))->AsString(), QString::fromUtf8(drop.code)) << drop.at;
+    expectBar(4, 0, drop.pos, "unnumbered, thumb dropped on " + std::to_string(drop.at));
+  }
+  unnumbered.Close();
+  QApplication::processEvents();
+  expectBar(2, 0, 0, "a closed list");
+  f.ListSource.SetDataSet(&f.List);
 }
 
 TEST(DBLookupGrid, TheSearchRestartsAfterTwoSecondsAndStopsAtThirtyTwoCharacters) {
@@ -138,15 +309,17 @@ TEST(DBLookupGrid, AMovedColumnKeepsTheListFieldIndexOnItsField) {
 }
 
 TEST(DBLookupGrid, AutoScrollNeverRunsFasterThanTenMilliseconds) {
-  TLookupForm f;
-  f.Lookup->SetKeyValue(Variant(QStringLiteral("D1")));
-  const TRect cell = f.Lookup->CellRect(f.Lookup->IndicatorColCount(), f.Lookup->HeaderRowCount());
-  f.Lookup->MouseDown(mbLeft, TShiftState{ssLeft}, cell.Left + 2, cell.Top + 2);
-  const Integer bottom = f.Lookup->ClientHeight();
-  f.Lookup->MouseMove(TShiftState{ssLeft}, 5, bottom + 1);
-  EXPECT_EQ(f.Lookup->AutoScrollInterval(), 170u);
-  f.Lookup->MouseMove(TShiftState{ssLeft}, 5, bottom + 60);
-  EXPECT_EQ(f.Lookup->AutoScrollInterval(), 10u);
-  f.Lookup->MouseUp(mbLeft, TShiftState{}, 5, 5);
-  EXPECT_EQ(f.Lookup->AutoScrollInterval(), 0u);
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D1")));
+    const TRect cell = f.Lookup->CellRect(f.Lookup->IndicatorColCount(), f.Lookup->HeaderRowCount());
+    f.Lookup->MouseDown(mbLeft, TShiftState{ssLeft}, cell.Left + 2, cell.Top + 2);
+    const Integer bottom = f.Lookup->ClientHeight();
+    f.Lookup->MouseMove(TShiftState{ssLeft}, 5, bottom + 1);
+    EXPECT_EQ(f.Lookup->AutoScrollInterval(), 170u) << RowModeName(mode);
+    f.Lookup->MouseMove(TShiftState{ssLeft}, 5, bottom + 60);
+    EXPECT_EQ(f.Lookup->AutoScrollInterval(), 10u) << RowModeName(mode);
+    f.Lookup->MouseUp(mbLeft, TShiftState{}, 5, 5);
+    EXPECT_EQ(f.Lookup->AutoScrollInterval(), 0u) << RowModeName(mode);
+  }
 }

@@ -6,7 +6,6 @@
 #include "DBGridXTestSupport.h"
 #include "MemTableQuery.h"
 #include "dbgrid/DBGridXGrouping.h"
-#include <QWheelEvent>
 #include <map>
 #include <vector>
 
@@ -139,15 +138,7 @@ public:
   }
   // A turn of the mouse wheel by Delta (120 a notch, negative towards the user) over client
   // point P, through the grid's window.
-  void Wheel(TPoint P, Integer Delta) {
-    QWidget* w = Grid->Handle();
-    const TRect client = Grid->ClientRectInWindow();
-    const QPointF local(client.Left + P.X, client.Top + P.Y);
-    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-    QApplication::processEvents();
-  }
+  void Wheel(TPoint P, Integer Delta) { TurnWheel(Grid, P, Delta); }
   // Groups by department (the grid of group rows is grouped so already), every group open.
   void GroupByDepartment() {
     if (Mode != TRowModeCase::Grouped) {
