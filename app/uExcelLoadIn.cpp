@@ -37,6 +37,24 @@ QStringList RowLines(const QList<TImportRowFailure>& Rows) {
   return Lines;
 }
 
+// The lines of the empty rows' Spans, at most ReportedRows of them.
+QStringList EmptyRowLines(const QList<TImportRowSpan>& Spans) {
+  QStringList Lines;
+  Integer Untold = 0;
+  for (qsizetype i = 0; i < Spans.size(); ++i) {
+    const TImportRowSpan& Span = Spans[i];
+    if (i >= ReportedRows) {
+      Untold += Span.Last - Span.First + 1;
+      continue;
+    }
+    const String Rows = Span.First == Span.Last ? QStringLiteral("第 %1 行").arg(Span.First)
+                                                : QStringLiteral("第 %1 至 %2 行").arg(Span.First).arg(Span.Last);
+    Lines << Rows + QStringLiteral("：对应的列都没有值，不是工资记录");
+  }
+  if (Untold > 0) Lines << QStringLiteral("……另有 %1 行").arg(Untold);
+  return Lines;
+}
+
 // Whether Utf8 may be a number text: only digits, signs, separators, blanks and currency signs.
 bool MayBeNumberText(std::string_view Utf8) {
   bool Digit = false;
@@ -81,7 +99,7 @@ Integer WidestNumberText(const TSheetRows& Rows, int Column, TCanvas& Canvas) {
     std::sort(Heaviest.begin(), Heaviest.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
   };
   char Number[SheetNumberChars];
-  for (qsizetype Row = 0; Row < Rows.size(); ++Row) {
+  for (qsizetype Row = Rows.NextRowWithCells(0); Row < Rows.size(); Row = Rows.NextRowWithCells(Row + 1)) {
     if (Rows.IsNumber(Row, Column)) {
       const std::string_view Text = SheetNumberText(Rows.Number(Row, Column), Number);
       Consider(Text, Weigh(Text));
@@ -358,9 +376,9 @@ void TfrmExcelLoadIn::Button4Click() {
     return;
   }
   String Summary = QStringLiteral("导入数据结束！导入 %1 条，其中按本月工资项目公式和个税计算 %2 条").arg(Run.Imported).arg(Run.Computed);
-  if (!Run.Skipped.isEmpty()) Summary += QStringLiteral("，跳过 %1 条").arg(Run.Skipped.size());
+  if (Run.SkippedCount() > 0) Summary += QStringLiteral("，跳过 %1 条").arg(Run.SkippedCount());
   QStringList Lines{Summary + QStringLiteral("。")};
-  Lines << RowLines(Run.Skipped);
+  Lines << RowLines(Run.Skipped) << EmptyRowLines(Run.EmptyRows);
   if (!Run.CalcErrors.isEmpty()) {
     Lines << QStringLiteral("以下计算公式发生错误，相应工资项目按 0 计：");
     Lines << RowLines(Run.CalcErrors);

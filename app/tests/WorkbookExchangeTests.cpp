@@ -98,6 +98,16 @@ protected:
     Window->EndProcess = [] {};
     return Window;
   }
+  // The import window for 202401 over Window's record columns, with the workbook that the
+  // Perl Code writes (WriteWorkbookWithPerl) open.
+  std::unique_ptr<TfrmExcelLoadIn> OpenWrittenWorkbook(TfrmMainGZT& Window, const String& Code) {
+    moli::testing::ScratchDir Dir;
+    const String File = Dir.File(QStringLiteral("written.xls"));
+    WriteWorkbookWithPerl(File, Code);
+    auto Form = std::make_unique<TfrmExcelLoadIn>(nullptr, U("202401"), ImportFields(Window.DBGridEh2));
+    EXPECT_TRUE(Form->OpenWorkbook(File));
+    return Form;
+  }
 
   TTestDataModule Module;
   TScriptedDialogs Dialogs;
@@ -206,6 +216,26 @@ TEST_F(WorkbookExchangeTest, AnImportKeepsEveryGoodRowOrNoneWhenCancelledOrRefus
   EXPECT_EQ(Query(U("select GZ1 from TGZ where EmpName='职员1500'")), QStringLiteral("1500"));
 }
 
+// Rows with nothing in the matched columns (empty ones between the records, a row of a blank
+// and a note in a column nobody matched, and all those down to a stray number far below) are
+// no records: they are left out and counted as skipped, told by their rows.
+TEST_F(WorkbookExchangeTest, RowsWithNothingInTheMatchedColumnsAreSkippedNotImported) {
+  auto Window = OpenWindow();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("$sheet->write_row(0, 0, ['部门', '姓名', '基本 工资', '说明']);"
+                                                         "for my $i (1 .. 20) {"
+                                                         "  $sheet->write_row($i, 0, ['研发部', \"职员$i\", 1000 + $i]) unless $i == 11 || $i == 12;"
+                                                         "}"
+                                                         "$sheet->write_row(12, 1, [' ', '', '已离职']);"
+                                                         "$sheet->write_number(65535, 255, 7);"));
+  ASSERT_EQ(Form->dsSheet->Table().Rows.size(), 65535);
+  Form->Button4Click();
+  EXPECT_EQ(Messages.Messages(), QStringList{U("导入数据结束！导入 18 条，其中按本月工资项目公式和个税计算 0 条，跳过 65517 条。\n"
+                                               "第 12 至 13 行：对应的列都没有值，不是工资记录\n"
+                                               "第 22 至 65536 行：对应的列都没有值，不是工资记录")});
+  EXPECT_EQ(Query(U("select count(*)||'/'||count(nullif(trim(EmpName), ''))||'/'||sum(GZ1) from TGZ where GZMonth='202401'")),
+            QStringLiteral("18/18/18187.0"));
+}
+
 TEST_F(WorkbookExchangeTest, FormulaResultsAreImportedAndAnErrorResultIsReportedWithItsRow) {
   const TXlsWorkbook Book(moli::testing::SourceDir() + QStringLiteral("/platform/office/tests/fixtures/formulas.xls"));
   const QList<TImportMapping> Mapping{{QStringLiteral("EmpName"), U("姓名")}, {QStringLiteral("GZ1"), U("基本工资")},
@@ -240,14 +270,10 @@ TEST_F(WorkbookExchangeTest, AFileThatIsNoWorkbookIsRefused) {
 
 TEST_F(WorkbookExchangeTest, AnImportThatFillsNeitherDepartmentNorNameIsRefusedSayingWhatMatched) {
   // English captions match only what a clerk matched by hand: nothing that tells records apart.
-  moli::testing::ScratchDir Dir;
-  const String File = Dir.File(QStringLiteral("english.xls"));
-  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
-                                     "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
   auto Window = OpenWindow();
-  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
-  ASSERT_TRUE(Form.OpenWorkbook(File));
-  Form.Button4Click();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
+                                                         "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
+  Form->Button4Click();
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].startsWith(U("没有导入任何数据：工作表中没有与“部门”或“姓名”对应的列"))) << Messages.Messages()[0].toStdString();
   EXPECT_TRUE(Messages.Messages()[0].contains(U("已对应的列：无"))) << Messages.Messages()[0].toStdString();
@@ -279,19 +305,15 @@ TEST_F(WorkbookExchangeTest, ANameWhoseBytesCouldNotBeDecodedIsReportedNotStored
 
 TEST_F(WorkbookExchangeTest, ATimesheetsElapsedHoursImportAsTheHoursTheSheetShows) {
   // Hours in "[h]:mm": 37.5 hours is 1.5625 days, shown as 37:30, never as a time of day.
-  moli::testing::ScratchDir Dir;
-  const String File = Dir.File(QStringLiteral("timesheet.xls"));
-  WriteWorkbookWithPerl(File, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
-                                     "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
-                                     "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
-                                     "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
   auto Window = OpenWindow();
   for (Integer i = 0; i < Window->DBGridEh2->Columns()->Count(); ++i)
     if (Window->DBGridEh2->Columns()->Items(i)->FieldName() == u"HourCount") Window->DBGridEh2->Columns()->Items(i)->SetVisible(true);
-  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
-  ASSERT_TRUE(Form.OpenWorkbook(File));
-  EXPECT_EQ(Form.dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
-  Form.Button4Click();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
+                                                         "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
+                                                         "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
+                                                         "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
+  EXPECT_EQ(Form->dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
+  Form->Button4Click();
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].startsWith(U("导入数据结束！导入 2 条"))) << Messages.Messages()[0].toStdString();
   EXPECT_EQ(Query(U("select group_concat(EmpName||'='||HourCount, ' ') from (select * from TGZ order by EmpName desc)")),
