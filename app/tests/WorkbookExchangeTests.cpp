@@ -10,6 +10,7 @@
 #include "platform/office/SheetDataSet.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -526,6 +527,32 @@ TEST_F(WorkbookExchangeTest, TheMainWindowOffersTheSlowExportTheImportAndTheSlip
   Window->ToolButton7Click(nullptr);
   Window->Button13Click(nullptr);
   EXPECT_EQ(Messages.Messages(), (QStringList{U("请首先建立/选择工资发放月度！"), U("请首先建立/选择工资发放月度！")}));
+}
+
+// A month of more records than the quick export's worksheet holds (65 536 rows, the title and
+// footer rows among them) is told so from each of its menu entries, naming the limit and the
+// slower export that takes it, and nothing is written.
+TEST_F(WorkbookExchangeTest, TheQuickExportOfMoreRecordsThanAWorksheetHoldsSaysSoAndWritesNothing) {
+  Exec(U("with recursive n(i) as (select 1 union all select i + 1 from n where i < 65535) "
+         "insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) select '202401', '研发部', '职员' || i, ' ', i from n"));
+  auto Window = OpenWindow();
+  ASSERT_EQ(Window->dsGZDetail->RecordCount(), 65535);
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  QDir().mkpath(Data);
+  const QStringList Before = FolderEntries(Data);
+  TMenuItem* const Slower = Window->pmExport->Items()->Items(1);
+  const String Told = U("要发送的工资记录有 65535 条，超出了Excel2010以下版本工作表的容量：每张工作表最多 65536 行，"
+                        "除去标题行和合计行最多 65534 条记录。没有生成文件，请使用“") + Slower->Caption() + U("”发送。");
+  for (TMenuItem* Quick : {Window->pmExport->Items()->Items(0), Window->pmDetail->Items()->Items(3),
+                           Window->pmDetail->Items()->Items(4)}) {
+    SCOPED_TRACE(Quick->Caption().toStdString());
+    Messages.Clear();
+    Quick->Click();
+    EXPECT_EQ(Messages.Messages(), QStringList{Told});
+    EXPECT_EQ(FolderEntries(Data), Before);
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_TRUE(Window->DBGridEh2->Enabled());
+  }
 }
 
 TEST_F(WorkbookExchangeTest, TheQuickExportWritesAWorksheetAnotherReaderReads) {
