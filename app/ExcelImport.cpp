@@ -46,7 +46,7 @@ QList<TImportField> ImportFields(TDBGridX* Grid) {
 
 Integer TImportRun::EmptyRowCount() const {
   Integer Rows = 0;
-  for (const TImportRowSpan& Span : EmptyRows) Rows += Span.Last - Span.First + 1;
+  for (const TImportRowSpan& Span : EmptyRows) Rows += Span.Rows();
   return Rows;
 }
 
@@ -108,7 +108,8 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     // soon as it is made (a few dozen to a statement), so the rows are read
     // once and never held twice.
     SqliteDatabase& Db = DM->ADOLocal->DatabaseForWriting();
-    TSqliteBulkLoad Load(Db, "TGZ", Count);
+    // At most one record comes of each row that holds a cell; the rows without are passed over.
+    TSqliteBulkLoad Load(Db, "TGZ", Int64(Sheet.Rows.RowsWithCells()));
     // Every new record's key is above the keys the table holds.
     SqliteStatement LastKey(Db, "SELECT max(ID) FROM TGZ");
     const Int64 FirstKey = (LastKey.Step() ? LastKey.ColumnInt64(0) : 0) + 1;

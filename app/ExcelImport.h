@@ -50,6 +50,8 @@ struct TImportRowFailure {
 struct TImportRowSpan {
   Integer First = 0;
   Integer Last = 0;
+
+  Integer Rows() const { return Last - First + 1; }
 };
 
 struct TImportRun {

@@ -200,7 +200,8 @@ void TImportedRecord::FillCell(TCellFill& Fill, qsizetype Row) {
 bool TImportedRecord::HoldsValue(qsizetype Row) const {
   const TSheetRows& Rows = FSheet.Rows;
   for (const TCellFill& Fill : FFills) {
-    if (Fill.SheetColumn < 0) continue;
+    // Without the column there is no telling; filling the row names the missing column.
+    if (Fill.SheetColumn < 0) return true;
     const int Column = int(Fill.SheetColumn);
     if (Rows.IsNumber(Row, Column) || FSheet.Unreadable.contains(qMakePair(int(Row), Column))) return true;
     if (Rows.IsText(Row, Column) && !BlankText(Rows.Utf8(Row, Column))) return true;

@@ -36,7 +36,8 @@ public:
 
   // Whether a matched cell of sheet row Row (0 for the first row below the names)
   // holds anything: a number, a text other than blanks, or a value that could not be
-  // read. A row without is no record.
+  // read. A row without is no record. A matched column the sheet lacks counts as
+  // holding one, so that Fill tells the row's true fault.
   bool HoldsValue(qsizetype Row) const;
   // Makes the record of sheet row Row (0 for the first row below the names);
   // raises with the reason when a cell cannot be stored. Answers whether an

@@ -28,31 +28,37 @@ constexpr Integer SheetColumnWidthLimit = 100;
 // Rows of an end report listed one by one; the rest are counted.
 constexpr qsizetype ReportedRows = 20;
 
-// The lines of Rows, at most ReportedRows of them, each with its sheet row.
-QStringList RowLines(const QList<TImportRowFailure>& Rows) {
-  QStringList Lines;
-  for (qsizetype i = 0; i < Rows.size() && i < ReportedRows; ++i)
-    Lines << QStringLiteral("第 %1 行：%2").arg(Rows[i].SheetRow).arg(Rows[i].Reason);
-  if (Rows.size() > ReportedRows) Lines << QStringLiteral("……另有 %1 行").arg(Rows.size() - ReportedRows);
-  return Lines;
-}
-
-// The lines of the empty rows' Spans, at most ReportedRows of them.
-QStringList EmptyRowLines(const QList<TImportRowSpan>& Spans) {
+// The lines of Entries, at most ReportedRows of them, each as Line tells it; the sheet rows
+// of the others, RowsOf each, are counted in a last line.
+template <class TEntry, class TLine, class TRowsOf>
+QStringList ReportLines(const QList<TEntry>& Entries, TLine Line, TRowsOf RowsOf) {
   QStringList Lines;
   Integer Untold = 0;
-  for (qsizetype i = 0; i < Spans.size(); ++i) {
-    const TImportRowSpan& Span = Spans[i];
-    if (i >= ReportedRows) {
-      Untold += Span.Last - Span.First + 1;
-      continue;
-    }
-    const String Rows = Span.First == Span.Last ? QStringLiteral("第 %1 行").arg(Span.First)
-                                                : QStringLiteral("第 %1 至 %2 行").arg(Span.First).arg(Span.Last);
-    Lines << Rows + QStringLiteral("：对应的列都没有值，不是工资记录");
+  for (qsizetype i = 0; i < Entries.size(); ++i) {
+    if (i < ReportedRows) Lines << Line(Entries[i]);
+    else Untold += RowsOf(Entries[i]);
   }
   if (Untold > 0) Lines << QStringLiteral("……另有 %1 行").arg(Untold);
   return Lines;
+}
+
+// The lines of Rows, each with its sheet row.
+QStringList RowLines(const QList<TImportRowFailure>& Rows) {
+  return ReportLines(
+      Rows, [](const TImportRowFailure& Row) { return QStringLiteral("第 %1 行：%2").arg(Row.SheetRow).arg(Row.Reason); },
+      [](const TImportRowFailure&) { return Integer(1); });
+}
+
+// The lines of the empty rows' Spans.
+QStringList EmptyRowLines(const QList<TImportRowSpan>& Spans) {
+  return ReportLines(
+      Spans,
+      [](const TImportRowSpan& Span) {
+        const String Rows = Span.First == Span.Last ? QStringLiteral("第 %1 行").arg(Span.First)
+                                                    : QStringLiteral("第 %1 至 %2 行").arg(Span.First).arg(Span.Last);
+        return Rows + QStringLiteral("：对应的列都没有值，不是工资记录");
+      },
+      [](const TImportRowSpan& Span) { return Span.Rows(); });
 }
 
 // Whether Utf8 may be a number text: only digits, signs, separators, blanks and currency signs.

@@ -219,22 +219,54 @@ TEST_F(WorkbookExchangeTest, AnImportKeepsEveryGoodRowOrNoneWhenCancelledOrRefus
 
 // Rows with nothing in the matched columns (empty ones between the records, a row of a blank
 // and a note in a column nobody matched, and all those down to a stray number far below) are
-// no records: they are left out and counted as skipped, told by their rows.
+// no records: they are left out and counted as skipped, told by their rows. The window shows
+// the rows that hold cells, and the import prepares the table for those rows, not for the
+// sheet's reach. A sheet that lacks the matched columns has each row told by the missing column.
 TEST_F(WorkbookExchangeTest, RowsWithNothingInTheMatchedColumnsAreSkippedNotImported) {
+  Exec(U("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) "
+         "insert into TGZ (GZMonth, DepartName, EmpName, ZWName) select '202312', '研发部', '前月' || i, ' ' from n"));
   auto Window = OpenWindow();
   auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("$sheet->write_row(0, 0, ['部门', '姓名', '基本 工资', '说明']);"
                                                          "for my $i (1 .. 20) {"
                                                          "  $sheet->write_row($i, 0, ['研发部', \"职员$i\", 1000 + $i]) unless $i == 11 || $i == 12;"
                                                          "}"
                                                          "$sheet->write_row(12, 1, [' ', '', '已离职']);"
-                                                         "$sheet->write_number(65535, 255, 7);"));
+                                                         "$sheet->write_number(65535, 255, 7);"
+                                                         "my $other = $book->add_worksheet('其他');"
+                                                         "$other->write_row(0, 0, ['甲', '乙']); $other->write_row(1, 0, [1, 2]);"));
   ASSERT_EQ(Form->dsSheet->Table().Rows.size(), 65535);
+  QStringList Shown;
+  for (Form->dsSheet->First(); !Form->dsSheet->Eof(); Form->dsSheet->Next())
+    Shown << Form->dsSheet->Fields()->Fields(1)->AsString() + Form->dsSheet->Fields()->Fields(3)->AsString();
+  EXPECT_EQ(Shown.join(u',').toStdString(), U("职员1,职员2,职员3,职员4,职员5,职员6,职员7,职员8,职员9,职员10, 已离职,"
+                                              "职员13,职员14,职员15,职员16,职员17,职员18,职员19,职员20,")
+                                                .toStdString());
+
+  // Fewer rows than TGZ holds are to come, so its indexes are kept, not dropped and built again.
+  bool IndexDropped = false;
+  sqlite3* Db = DM->ADOLocal->DatabaseForWriting().Handle();
+  sqlite3_set_authorizer(
+      Db,
+      [](void* Dropped, int Action, const char*, const char*, const char*, const char*) {
+        if (Action == SQLITE_DROP_INDEX) *static_cast<bool*>(Dropped) = true;
+        return SQLITE_OK;
+      },
+      &IndexDropped);
+  const TScopeGuard Unwatch([Db] { sqlite3_set_authorizer(Db, nullptr, nullptr); });
   Form->Button4Click();
+  EXPECT_FALSE(IndexDropped);
   EXPECT_EQ(Messages.Messages(), QStringList{U("导入数据结束！导入 18 条，其中按本月工资项目公式和个税计算 0 条，跳过 65517 条。\n"
                                                "第 12 至 13 行：对应的列都没有值，不是工资记录\n"
                                                "第 22 至 65536 行：对应的列都没有值，不是工资记录")});
   EXPECT_EQ(Query(U("select count(*)||'/'||count(nullif(trim(EmpName), ''))||'/'||sum(GZ1) from TGZ where GZMonth='202401'")),
             QStringLiteral("18/18/18187.0"));
+
+  Messages.Clear();
+  Form->cmbTables->SetItemIndex(1);
+  Form->cmbTablesClick();
+  Form->Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].endsWith(U("跳过 1 条。\n第 2 行：工作表没有列“部门”"))) << Messages.Messages()[0].toStdString();
 }
 
 TEST_F(WorkbookExchangeTest, FormulaResultsAreImportedAndAnErrorResultIsReportedWithItsRow) {

@@ -82,6 +82,8 @@ public:
   // The first row from Row on that holds a kept cell, size() when none does: the rows
   // between are empty, so a walk over the values need not visit them.
   qsizetype NextRowWithCells(qsizetype Row) const;
+  // How many rows hold a kept cell: the rows a walk over the values visits.
+  qsizetype RowsWithCells() const { return FView.RowCount; }
   // Every cell of Row as text.
   QStringList operator[](qsizetype Row) const;
 
