@@ -44,6 +44,12 @@ QList<TImportField> ImportFields(TDBGridX* Grid) {
   return Fields;
 }
 
+Integer TImportRun::EmptyRowCount() const {
+  Integer Rows = 0;
+  for (const TImportRowSpan& Span : EmptyRows) Rows += Span.Rows();
+  return Rows;
+}
+
 Integer FindSheetColumn(const TSheetTable& Sheet, const String& Name) {
   for (qsizetype i = 0; i < Sheet.Columns.size(); ++i)
     if (Sheet.Columns[i].compare(Name, Qt::CaseInsensitive) == 0) return Integer(i);
@@ -102,13 +108,28 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
     // soon as it is made (a few dozen to a statement), so the rows are read
     // once and never held twice.
     SqliteDatabase& Db = DM->ADOLocal->DatabaseForWriting();
-    TSqliteBulkLoad Load(Db, "TGZ", Count);
+    // At most one record comes of each row that holds a cell; the rows without are passed over.
+    TSqliteBulkLoad Load(Db, "TGZ", Int64(Sheet.Rows.RowsWithCells()));
     // Every new record's key is above the keys the table holds.
     SqliteStatement LastKey(Db, "SELECT max(ID) FROM TGZ");
     const Int64 FirstKey = (LastKey.Step() ? LastKey.ColumnInt64(0) : 0) + 1;
-    for (Integer Row = 0; Row < Count; ++Row) {
+    // Progress is told at every ProgressStep rows passed, and at the end.
+    Integer Told = 0;
+    const auto Passed = [&](Integer Done) {
+      const bool Tell = Done / ProgressStep != Told / ProgressStep || Done == Count;
+      Told = Done;
+      return !Progress || !Tell || Progress(Done, Count);
+    };
+    for (Integer Row = 0; Row < Count;) {
+      const Integer Filled = Integer(Sheet.Rows.NextRowWithCells(Row));
+      const Integer Next = Filled > Row ? Filled : Row + 1;
       bool Made = false, Computed = false;
-      if (IsTotalsRow(Sheet.Rows, Row)) {
+      if (Filled > Row || !Record->HoldsValue(Row)) {
+        if (!Run.EmptyRows.isEmpty() && Run.EmptyRows.last().Last == Row + 1)
+          Run.EmptyRows.last().Last = Next + 1;
+        else
+          Run.EmptyRows << TImportRowSpan{Row + 2, Next + 1};
+      } else if (IsTotalsRow(Sheet.Rows, Row)) {
         Run.Skipped << TImportRowFailure{Row + 2, QStringLiteral("这是合计行，不是工资记录")};
       } else {
         try {
@@ -124,7 +145,8 @@ TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>
         if (Computed) ++Run.Computed;
         for (const String& Error : CalcErrors) Run.CalcErrors << TImportRowFailure{Row + 2, Error};
       }
-      if (Progress && ((Row + 1) % ProgressStep == 0 || Row + 1 == Count) && !Progress(Row + 1, Count)) {
+      Row = Next;
+      if (!Passed(Row)) {
         Run.Imported = Run.Computed = 0;
         Run.Cancelled = true;
         return Run;
@@ -166,7 +188,7 @@ Integer CountKnownEmployees(const TSheetTable& Sheet, const QList<TImportMapping
   if (Codes.isEmpty() && NamesInDepartments.isEmpty()) return 0;
   const auto Cell = [&Sheet](qsizetype Row, Integer Column) { return Sheet.Rows.Text(Row, Column).trimmed(); };
   Integer Known = 0;
-  for (qsizetype Row = 0; Row < Sheet.Rows.size(); ++Row) {
+  for (qsizetype Row = Sheet.Rows.NextRowWithCells(0); Row < Sheet.Rows.size(); Row = Sheet.Rows.NextRowWithCells(Row + 1)) {
     if (IsTotalsRow(Sheet.Rows, Row)) continue;
     const String RowCode = Cell(Row, CodeColumn), RowName = Cell(Row, NameColumn);
     if ((!RowCode.isEmpty() && Codes.contains(RowCode)) ||

@@ -46,11 +46,22 @@ struct TImportRowFailure {
   String Reason;
 };
 
+// Sheet rows First to Last, numbered as the sheet numbers them.
+struct TImportRowSpan {
+  Integer First = 0;
+  Integer Last = 0;
+
+  Integer Rows() const { return Last - First + 1; }
+};
+
 struct TImportRun {
   Integer Imported = 0;
   // Imported records whose formula items or income tax were computed.
   Integer Computed = 0;
   QList<TImportRowFailure> Skipped;
+  // Rows with no value in any matched column, such as the empty rows between records or
+  // below them: no record, so left out, and skipped like the rows above.
+  QList<TImportRowSpan> EmptyRows;
   // Formulas that could not be evaluated for a row; the item holds 0, as in the record editor.
   QList<TImportRowFailure> CalcErrors;
   // The user cancelled: nothing was kept.
@@ -59,6 +70,10 @@ struct TImportRun {
   String Failure;
   // The imported records have keys from this one on.
   Int64 FirstKey = std::numeric_limits<Int64>::max();
+
+  Integer EmptyRowCount() const;
+  // The rows left out: those in Skipped and the empty ones.
+  Integer SkippedCount() const { return Integer(Skipped.size()) + EmptyRowCount(); }
 };
 
 // Told the rows read so far and the row count, now and then during an import;
@@ -69,10 +84,13 @@ using TImportProgress = std::function<bool(Integer Done, Integer Count)>;
 // Appends one record of Month per sheet row, all written in one transaction.
 // Each record is computed as the record editor computes it, with the month's
 // items: the formula items whose cell the sheet left empty, the income tax and
-// the three totals. A row that cannot be stored (a value its field does not
-// take, or one the workbook cannot give) is skipped whole and reported; the
-// others go on. A row of sums ("合计" in its first cell) is no employee's and
-// is skipped and reported too. A cancel or a failure to write rolls the whole import back, so
+// the three totals. A row with no value in any matched column is no record and
+// is left out (EmptyRows); rows that hold no cell at all are passed over unread,
+// so a sheet that reaches far with few values imports as fast as its values. A
+// row that cannot be stored (a value its field does not take, or one the
+// workbook cannot give) is skipped whole and reported; the others go on. A row
+// of sums ("合计" in its first cell) is no employee's and is skipped and
+// reported too. A cancel or a failure to write rolls the whole import back, so
 // either every row but the reported ones is kept or none is.
 TImportRun ImportSheetRows(const TSheetTable& Sheet, const QList<TImportMapping>& Mapping, const String& Month,
                            const TImportProgress& Progress = {});

@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -21,6 +22,13 @@ std::optional<double> TimeTextHours(std::string_view Utf8) {
   const QRegularExpressionMatch Match = Time.match(QString::fromLatin1(Utf8.data(), qsizetype(Utf8.size())));
   if (!Match.hasMatch()) return std::nullopt;
   return Match.captured(1).toDouble() + Match.captured(2).toDouble() / 60 + Match.captured(3).toDouble() / 3600;
+}
+
+// Whether Utf8 holds only blanks, the full-width one among them.
+bool BlankText(std::string_view Utf8) {
+  const bool Ascii = std::all_of(Utf8.begin(), Utf8.end(), [](char C) { return (C & 0x80) == 0; });
+  if (Ascii) return std::all_of(Utf8.begin(), Utf8.end(), [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); });
+  return String::fromUtf8(Utf8.data(), qsizetype(Utf8.size())).trimmed().isEmpty();
 }
 
 }  // namespace
@@ -188,6 +196,18 @@ void TImportedRecord::FillCell(TCellFill& Fill, qsizetype Row) {
     V.Kind = TImportedValue::vkNumber;
     V.Number = Fill.Field->AsFloat();
   }
+}
+
+bool TImportedRecord::HoldsValue(qsizetype Row) const {
+  const TSheetRows& Rows = FSheet.Rows;
+  for (const TCellFill& Fill : FFills) {
+    // Without the column there is no telling; filling the row names the missing column.
+    if (Fill.SheetColumn < 0) return true;
+    const int Column = int(Fill.SheetColumn);
+    if (Rows.IsNumber(Row, Column) || FSheet.Unreadable.contains(qMakePair(int(Row), Column))) return true;
+    if (Rows.IsText(Row, Column) && !BlankText(Rows.Utf8(Row, Column))) return true;
+  }
+  return false;
 }
 
 bool TImportedRecord::Fill(qsizetype Row, QStringList& Errors) {

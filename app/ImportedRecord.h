@@ -34,6 +34,11 @@ public:
   TImportedRecord(const TImportedRecord&) = delete;
   TImportedRecord& operator=(const TImportedRecord&) = delete;
 
+  // Whether a matched cell of sheet row Row (0 for the first row below the names)
+  // holds anything: a number, a text other than blanks, or a value that could not be
+  // read. A row without is no record. A matched column the sheet lacks counts as
+  // holding one, so that Fill tells the row's true fault.
+  bool HoldsValue(qsizetype Row) const;
   // Makes the record of sheet row Row (0 for the first row below the names);
   // raises with the reason when a cell cannot be stored. Answers whether an
   // amount was computed; formula errors go to Errors.

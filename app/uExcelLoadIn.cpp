@@ -28,13 +28,37 @@ constexpr Integer SheetColumnWidthLimit = 100;
 // Rows of an end report listed one by one; the rest are counted.
 constexpr qsizetype ReportedRows = 20;
 
-// The lines of Rows, at most ReportedRows of them, each with its sheet row.
-QStringList RowLines(const QList<TImportRowFailure>& Rows) {
+// The lines of Entries, at most ReportedRows of them, each as Line tells it; the sheet rows
+// of the others, RowsOf each, are counted in a last line.
+template <class TEntry, class TLine, class TRowsOf>
+QStringList ReportLines(const QList<TEntry>& Entries, TLine Line, TRowsOf RowsOf) {
   QStringList Lines;
-  for (qsizetype i = 0; i < Rows.size() && i < ReportedRows; ++i)
-    Lines << QStringLiteral("第 %1 行：%2").arg(Rows[i].SheetRow).arg(Rows[i].Reason);
-  if (Rows.size() > ReportedRows) Lines << QStringLiteral("……另有 %1 行").arg(Rows.size() - ReportedRows);
+  Integer Untold = 0;
+  for (qsizetype i = 0; i < Entries.size(); ++i) {
+    if (i < ReportedRows) Lines << Line(Entries[i]);
+    else Untold += RowsOf(Entries[i]);
+  }
+  if (Untold > 0) Lines << QStringLiteral("……另有 %1 行").arg(Untold);
   return Lines;
+}
+
+// The lines of Rows, each with its sheet row.
+QStringList RowLines(const QList<TImportRowFailure>& Rows) {
+  return ReportLines(
+      Rows, [](const TImportRowFailure& Row) { return QStringLiteral("第 %1 行：%2").arg(Row.SheetRow).arg(Row.Reason); },
+      [](const TImportRowFailure&) { return Integer(1); });
+}
+
+// The lines of the empty rows' Spans.
+QStringList EmptyRowLines(const QList<TImportRowSpan>& Spans) {
+  return ReportLines(
+      Spans,
+      [](const TImportRowSpan& Span) {
+        const String Rows = Span.First == Span.Last ? QStringLiteral("第 %1 行").arg(Span.First)
+                                                    : QStringLiteral("第 %1 至 %2 行").arg(Span.First).arg(Span.Last);
+        return Rows + QStringLiteral("：对应的列都没有值，不是工资记录");
+      },
+      [](const TImportRowSpan& Span) { return Span.Rows(); });
 }
 
 // Whether Utf8 may be a number text: only digits, signs, separators, blanks and currency signs.
@@ -81,7 +105,7 @@ Integer WidestNumberText(const TSheetRows& Rows, int Column, TCanvas& Canvas) {
     std::sort(Heaviest.begin(), Heaviest.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
   };
   char Number[SheetNumberChars];
-  for (qsizetype Row = 0; Row < Rows.size(); ++Row) {
+  for (qsizetype Row = Rows.NextRowWithCells(0); Row < Rows.size(); Row = Rows.NextRowWithCells(Row + 1)) {
     if (Rows.IsNumber(Row, Column)) {
       const std::string_view Text = SheetNumberText(Rows.Number(Row, Column), Number);
       Consider(Text, Weigh(Text));
@@ -358,9 +382,9 @@ void TfrmExcelLoadIn::Button4Click() {
     return;
   }
   String Summary = QStringLiteral("导入数据结束！导入 %1 条，其中按本月工资项目公式和个税计算 %2 条").arg(Run.Imported).arg(Run.Computed);
-  if (!Run.Skipped.isEmpty()) Summary += QStringLiteral("，跳过 %1 条").arg(Run.Skipped.size());
+  if (Run.SkippedCount() > 0) Summary += QStringLiteral("，跳过 %1 条").arg(Run.SkippedCount());
   QStringList Lines{Summary + QStringLiteral("。")};
-  Lines << RowLines(Run.Skipped);
+  Lines << RowLines(Run.Skipped) << EmptyRowLines(Run.EmptyRows);
   if (!Run.CalcErrors.isEmpty()) {
     Lines << QStringLiteral("以下计算公式发生错误，相应工资项目按 0 计：");
     Lines << RowLines(Run.CalcErrors);

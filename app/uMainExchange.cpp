@@ -8,6 +8,8 @@
 #include "app/uExcelLoadIn.h"
 #include "app/uDM.h"
 #include "app/uEleGZBill.h"
+#include "dbgrid/DBGridX.h"
+#include "gridout/DBGridXExportFormats.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -15,6 +17,22 @@ namespace {
 Integer StoredCount(const String& Sql) {
   double Value = 0;
   return TryStrToFloat(DM->GetDataBySQL(Sql).trimmed(), Value) ? Integer(Value) : 0;
+}
+
+// The quick export of the record list. A list longer than its worksheet holds is
+// told so, naming the limit and the export that takes any length, and nothing is
+// written; other failures raise.
+void ExportRecordsToXls(const String& Title, TDBGridX* Grid) {
+  try {
+    ExportGridToXls(Title, Grid);
+  } catch (const EWorksheetRowLimit& E) {
+    const Integer Records = Grid->DataSet()->RecordCount();
+    ShowAppMessage(QStringLiteral("要发送的工资记录有 %1 条，超出了Excel2010以下版本工作表的容量：每张工作表最多 %2 行，"
+                                  "除去标题行和合计行最多 %3 条记录。没有生成文件，请使用“发送Excel （较慢）”发送。")
+                       .arg(Records)
+                       .arg(E.MaxRows())
+                       .arg(E.MaxRows() - (E.Rows() - Records)));
+  }
 }
 
 }  // namespace
@@ -39,14 +57,15 @@ void TfrmMainGZT::Button13Click(TObject*) {
 void TfrmMainGZT::Excel1Click(TObject*) {
   DBGridEh2->SetEnabled(false);
   try {
-    ExportGridToXls(Caption(), DBGridEh2);
+    ExportRecordsToXls(Caption(), DBGridEh2);
   } catch (const Exception&) {
-    // The quick export from the list's menu stays silent; the other command reports failures.
+    // The quick export from the list's menu says only that the list is too long for it;
+    // the other command reports every failure.
   }
   DBGridEh2->SetEnabled(true);
 }
 
-void TfrmMainGZT::Excel2Click(TObject*) { ExportGridToXls(QStringLiteral("工资表"), DBGridEh2); }
+void TfrmMainGZT::Excel2Click(TObject*) { ExportRecordsToXls(QStringLiteral("工资表"), DBGridEh2); }
 
 void TfrmMainGZT::Excel20101Click(TObject* Sender) { Excel1Click(Sender); }
 

@@ -72,6 +72,20 @@ private:
   char FSeparatorChar;
 };
 
+// Raised before anything is written when an export has more rows than a worksheet holds.
+class EWorksheetRowLimit : public Exception {
+public:
+  EWorksheetRowLimit(Integer Rows, Integer MaxRows);
+  // The rows the export would write, its title and footer rows counted.
+  Integer Rows() const { return FRows; }
+  // The most rows a worksheet holds.
+  Integer MaxRows() const { return FMaxRows; }
+
+private:
+  Integer FRows;
+  Integer FMaxRows;
+};
+
 // A worksheet of BOF, a CODEPAGE record (936), one cell record per exported cell and EOF;
 // a workbook of Unicode labels when code page 936 cannot carry a text.
 class TDBGridXExportAsXLS : public TDBGridXExport {
@@ -83,7 +97,7 @@ public:
   void PutDataCell(TColumnX* Column, TColCellParamsX* Params) override;
   void PutFooterCell(Integer ColumnPos, Integer FooterRow, TColumnX* Column, TFont* AFont, TColor Background,
                      TAlignment Alignment, const String& Text) override;
-  // Raises before writing anything when the rows do not fit the format.
+  // Raise EWorksheetRowLimit before writing anything when the rows do not fit the format.
   void SaveToStream(TStream* AStream, bool WholeGrid) override;
   void SaveToFile(const String& FileName, bool WholeGrid) override;
 

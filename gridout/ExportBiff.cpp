@@ -3,12 +3,16 @@
 #include "gridout/BiffRecords.h"
 #include "gridout/DBGridXExportFormats.h"
 
+EWorksheetRowLimit::EWorksheetRowLimit(Integer Rows, Integer MaxRows)
+    : Exception(QStringLiteral("TDBGridXExportAsXLS.SaveToStream: The worksheet holds at most %1 rows, the export has %2")
+                    .arg(MaxRows)
+                    .arg(Rows)),
+      FRows(Rows),
+      FMaxRows(MaxRows) {}
+
 void TDBGridXExportAsXLS::CheckFits(bool WholeGrid) {
   const Integer rows = ExportRowCount(WholeGrid);
-  if (rows > MaxRows)
-    throw Exception(QStringLiteral("TDBGridXExportAsXLS.SaveToStream: The worksheet holds at most %1 rows, the export has %2")
-                        .arg(MaxRows)
-                        .arg(rows));
+  if (rows > MaxRows) throw EWorksheetRowLimit(rows, MaxRows);
 }
 
 // Rows beyond the format's 16-bit row numbers would overwrite the first rows in a reader.

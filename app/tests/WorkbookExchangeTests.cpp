@@ -10,6 +10,7 @@
 #include "platform/office/SheetDataSet.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -97,6 +98,16 @@ protected:
     auto Window = std::make_unique<TfrmMainGZT>(nullptr);
     Window->EndProcess = [] {};
     return Window;
+  }
+  // The import window for 202401 over Window's record columns, with the workbook that the
+  // Perl Code writes (WriteWorkbookWithPerl) open.
+  std::unique_ptr<TfrmExcelLoadIn> OpenWrittenWorkbook(TfrmMainGZT& Window, const String& Code) {
+    moli::testing::ScratchDir Dir;
+    const String File = Dir.File(QStringLiteral("written.xls"));
+    WriteWorkbookWithPerl(File, Code);
+    auto Form = std::make_unique<TfrmExcelLoadIn>(nullptr, U("202401"), ImportFields(Window.DBGridEh2));
+    EXPECT_TRUE(Form->OpenWorkbook(File));
+    return Form;
   }
 
   TTestDataModule Module;
@@ -206,6 +217,58 @@ TEST_F(WorkbookExchangeTest, AnImportKeepsEveryGoodRowOrNoneWhenCancelledOrRefus
   EXPECT_EQ(Query(U("select GZ1 from TGZ where EmpName='职员1500'")), QStringLiteral("1500"));
 }
 
+// Rows with nothing in the matched columns (empty ones between the records, a row of a blank
+// and a note in a column nobody matched, and all those down to a stray number far below) are
+// no records: they are left out and counted as skipped, told by their rows. The window shows
+// the rows that hold cells, and the import prepares the table for those rows, not for the
+// sheet's reach. A sheet that lacks the matched columns has each row told by the missing column.
+TEST_F(WorkbookExchangeTest, RowsWithNothingInTheMatchedColumnsAreSkippedNotImported) {
+  Exec(U("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) "
+         "insert into TGZ (GZMonth, DepartName, EmpName, ZWName) select '202312', '研发部', '前月' || i, ' ' from n"));
+  auto Window = OpenWindow();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("$sheet->write_row(0, 0, ['部门', '姓名', '基本 工资', '说明']);"
+                                                         "for my $i (1 .. 20) {"
+                                                         "  $sheet->write_row($i, 0, ['研发部', \"职员$i\", 1000 + $i]) unless $i == 11 || $i == 12;"
+                                                         "}"
+                                                         "$sheet->write_row(12, 1, [' ', '', '已离职']);"
+                                                         "$sheet->write_number(65535, 255, 7);"
+                                                         "my $other = $book->add_worksheet('其他');"
+                                                         "$other->write_row(0, 0, ['甲', '乙']); $other->write_row(1, 0, [1, 2]);"));
+  ASSERT_EQ(Form->dsSheet->Table().Rows.size(), 65535);
+  QStringList Shown;
+  for (Form->dsSheet->First(); !Form->dsSheet->Eof(); Form->dsSheet->Next())
+    Shown << Form->dsSheet->Fields()->Fields(1)->AsString() + Form->dsSheet->Fields()->Fields(3)->AsString();
+  EXPECT_EQ(Shown.join(u',').toStdString(), U("职员1,职员2,职员3,职员4,职员5,职员6,职员7,职员8,职员9,职员10, 已离职,"
+                                              "职员13,职员14,职员15,职员16,职员17,职员18,职员19,职员20,")
+                                                .toStdString());
+
+  // Fewer rows than TGZ holds are to come, so its indexes are kept, not dropped and built again.
+  bool IndexDropped = false;
+  sqlite3* Db = DM->ADOLocal->DatabaseForWriting().Handle();
+  sqlite3_set_authorizer(
+      Db,
+      [](void* Dropped, int Action, const char*, const char*, const char*, const char*) {
+        if (Action == SQLITE_DROP_INDEX) *static_cast<bool*>(Dropped) = true;
+        return SQLITE_OK;
+      },
+      &IndexDropped);
+  const TScopeGuard Unwatch([Db] { sqlite3_set_authorizer(Db, nullptr, nullptr); });
+  Form->Button4Click();
+  EXPECT_FALSE(IndexDropped);
+  EXPECT_EQ(Messages.Messages(), QStringList{U("导入数据结束！导入 18 条，其中按本月工资项目公式和个税计算 0 条，跳过 65517 条。\n"
+                                               "第 12 至 13 行：对应的列都没有值，不是工资记录\n"
+                                               "第 22 至 65536 行：对应的列都没有值，不是工资记录")});
+  EXPECT_EQ(Query(U("select count(*)||'/'||count(nullif(trim(EmpName), ''))||'/'||sum(GZ1) from TGZ where GZMonth='202401'")),
+            QStringLiteral("18/18/18187.0"));
+
+  Messages.Clear();
+  Form->cmbTables->SetItemIndex(1);
+  Form->cmbTablesClick();
+  Form->Button4Click();
+  ASSERT_EQ(Messages.Messages().size(), 1);
+  EXPECT_TRUE(Messages.Messages()[0].endsWith(U("跳过 1 条。\n第 2 行：工作表没有列“部门”"))) << Messages.Messages()[0].toStdString();
+}
+
 TEST_F(WorkbookExchangeTest, FormulaResultsAreImportedAndAnErrorResultIsReportedWithItsRow) {
   const TXlsWorkbook Book(moli::testing::SourceDir() + QStringLiteral("/platform/office/tests/fixtures/formulas.xls"));
   const QList<TImportMapping> Mapping{{QStringLiteral("EmpName"), U("姓名")}, {QStringLiteral("GZ1"), U("基本工资")},
@@ -240,14 +303,10 @@ TEST_F(WorkbookExchangeTest, AFileThatIsNoWorkbookIsRefused) {
 
 TEST_F(WorkbookExchangeTest, AnImportThatFillsNeitherDepartmentNorNameIsRefusedSayingWhatMatched) {
   // English captions match only what a clerk matched by hand: nothing that tells records apart.
-  moli::testing::ScratchDir Dir;
-  const String File = Dir.File(QStringLiteral("english.xls"));
-  WriteWorkbookWithPerl(File, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
-                                     "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
   auto Window = OpenWindow();
-  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
-  ASSERT_TRUE(Form.OpenWorkbook(File));
-  Form.Button4Click();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("$sheet->write_row(0, 0, ['Department', 'Name', 'Salary']);"
+                                                         "$sheet->write_row(1, 0, ['R&D', 'Zhang', 5000]);"));
+  Form->Button4Click();
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].startsWith(U("没有导入任何数据：工作表中没有与“部门”或“姓名”对应的列"))) << Messages.Messages()[0].toStdString();
   EXPECT_TRUE(Messages.Messages()[0].contains(U("已对应的列：无"))) << Messages.Messages()[0].toStdString();
@@ -279,19 +338,15 @@ TEST_F(WorkbookExchangeTest, ANameWhoseBytesCouldNotBeDecodedIsReportedNotStored
 
 TEST_F(WorkbookExchangeTest, ATimesheetsElapsedHoursImportAsTheHoursTheSheetShows) {
   // Hours in "[h]:mm": 37.5 hours is 1.5625 days, shown as 37:30, never as a time of day.
-  moli::testing::ScratchDir Dir;
-  const String File = Dir.File(QStringLiteral("timesheet.xls"));
-  WriteWorkbookWithPerl(File, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
-                                     "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
-                                     "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
-                                     "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
   auto Window = OpenWindow();
   for (Integer i = 0; i < Window->DBGridEh2->Columns()->Count(); ++i)
     if (Window->DBGridEh2->Columns()->Items(i)->FieldName() == u"HourCount") Window->DBGridEh2->Columns()->Items(i)->SetVisible(true);
-  TfrmExcelLoadIn Form(nullptr, U("202401"), ImportFields(Window->DBGridEh2));
-  ASSERT_TRUE(Form.OpenWorkbook(File));
-  EXPECT_EQ(Form.dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
-  Form.Button4Click();
+  auto Form = OpenWrittenWorkbook(*Window, QStringLiteral("my $hours = $book->add_format(num_format => '[h]:mm');"
+                                                         "$sheet->write_row(0, 0, ['部门', '姓名', '出勤小时']);"
+                                                         "$sheet->write_row(1, 0, ['车间', '张三']); $sheet->write_number(1, 2, 1.5625, $hours);"
+                                                         "$sheet->write_row(2, 0, ['车间', '李四']); $sheet->write_number(2, 2, 0.34375, $hours);"));
+  EXPECT_EQ(Form->dsSheet->Table().Rows.Text(0, 2), QStringLiteral("37:30:00"));
+  Form->Button4Click();
   ASSERT_EQ(Messages.Messages().size(), 1);
   EXPECT_TRUE(Messages.Messages()[0].startsWith(U("导入数据结束！导入 2 条"))) << Messages.Messages()[0].toStdString();
   EXPECT_EQ(Query(U("select group_concat(EmpName||'='||HourCount, ' ') from (select * from TGZ order by EmpName desc)")),
@@ -504,6 +559,32 @@ TEST_F(WorkbookExchangeTest, TheMainWindowOffersTheSlowExportTheImportAndTheSlip
   Window->ToolButton7Click(nullptr);
   Window->Button13Click(nullptr);
   EXPECT_EQ(Messages.Messages(), (QStringList{U("请首先建立/选择工资发放月度！"), U("请首先建立/选择工资发放月度！")}));
+}
+
+// A month of more records than the quick export's worksheet holds (65 536 rows, the title and
+// footer rows among them) is told so from each of its menu entries, naming the limit and the
+// slower export that takes it, and nothing is written.
+TEST_F(WorkbookExchangeTest, TheQuickExportOfMoreRecordsThanAWorksheetHoldsSaysSoAndWritesNothing) {
+  Exec(U("with recursive n(i) as (select 1 union all select i + 1 from n where i < 65535) "
+         "insert into TGZ (GZMonth, DepartName, EmpName, ZWName, GZ1) select '202401', '研发部', '职员' || i, ' ', i from n"));
+  auto Window = OpenWindow();
+  ASSERT_EQ(Window->dsGZDetail->RecordCount(), 65535);
+  const String Data = Module.Folder().File(QStringLiteral("db"));
+  QDir().mkpath(Data);
+  const QStringList Before = FolderEntries(Data);
+  TMenuItem* const Slower = Window->pmExport->Items()->Items(1);
+  const String Told = U("要发送的工资记录有 65535 条，超出了Excel2010以下版本工作表的容量：每张工作表最多 65536 行，"
+                        "除去标题行和合计行最多 65534 条记录。没有生成文件，请使用“") + Slower->Caption() + U("”发送。");
+  for (TMenuItem* Quick : {Window->pmExport->Items()->Items(0), Window->pmDetail->Items()->Items(3),
+                           Window->pmDetail->Items()->Items(4)}) {
+    SCOPED_TRACE(Quick->Caption().toStdString());
+    Messages.Clear();
+    Quick->Click();
+    EXPECT_EQ(Messages.Messages(), QStringList{Told});
+    EXPECT_EQ(FolderEntries(Data), Before);
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_TRUE(Window->DBGridEh2->Enabled());
+  }
 }
 
 TEST_F(WorkbookExchangeTest, TheQuickExportWritesAWorksheetAnotherReaderReads) {

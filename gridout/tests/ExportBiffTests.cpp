@@ -122,12 +122,18 @@ TEST(ExportAsXls, MoreRowsThanTheFormatHoldsAreRefusedBeforeAnythingIsWritten) {
     existing.write("earlier");
   }
   // 65 536 records and the title row.
-  EXPECT_THROW(ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, file, true), Exception);
+  try {
+    ExportGridToFile(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, file, true);
+    ADD_FAILURE() << "the export was written";
+  } catch (const EWorksheetRowLimit& e) {
+    EXPECT_EQ(e.Rows(), 65537);
+    EXPECT_EQ(e.MaxRows(), 65536);
+  }
   QFile kept(file);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
   TMemoryStream stream;
-  EXPECT_THROW(ExportGridToStream(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, &stream, true), Exception);
+  EXPECT_THROW(ExportGridToStream(ExportClassOf<TDBGridXExportAsXLS>(), f.Grid, &stream, true), EWorksheetRowLimit);
   EXPECT_EQ(stream.Size(), 0);
 
   f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgTitles});

@@ -17,9 +17,9 @@ void TSheetDataSet::InternalOpen() {
   RecordStore& Rows = Store();
   const TSheetRows& Cells = FTable.Rows;
   const int Width = int(qMin<qsizetype>(Cells.Width(), FTable.Columns.size()));
-  Rows.Reserve(size_t(Cells.size()));
+  Rows.Reserve(size_t(Cells.RowsWithCells()));
   char Number[SheetNumberChars];
-  for (qsizetype Row = 0; Row < Cells.size(); ++Row) {
+  for (qsizetype Row = Cells.NextRowWithCells(0); Row < Cells.size(); Row = Cells.NextRowWithCells(Row + 1)) {
     const TRowId Id = AddStoreRow();
     for (int Column = 0; Column < Width; ++Column) {
       if (Cells.IsEmpty(Row, Column)) continue;

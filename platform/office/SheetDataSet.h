@@ -1,6 +1,8 @@
 #pragma once
-// A table of texts as a data set: one text field per column, the rows in
-// their order. Edits and appended rows stay in memory.
+// A table of texts as a data set: one text field per column, the rows that
+// hold a cell in their order. Rows without one are left out, so a sheet that
+// reaches far with few values opens as fast as its values. Edits and appended
+// rows stay in memory.
 #include "platform/db/DB.h"
 #include "platform/office/XlsWorkbook.h"
 

@@ -179,6 +179,14 @@ qsizetype TSheetRows::SearchRow(qsizetype Row, qsizetype Before) const {
   return Found != End && Found->Row == quint32(Row) ? Found - FView.Rows : -1;
 }
 
+qsizetype TSheetRows::NextRowWithCells(qsizetype Row) const {
+  if (Row >= FCount) return FCount;
+  const TRowStart* const End = FView.Rows + FView.RowCount;
+  const TRowStart* const Found = std::lower_bound(FView.Rows, End, quint32(qMax<qsizetype>(Row, 0)),
+                                                  [](const TRowStart& Start, quint32 Wanted) { return Start.Row < Wanted; });
+  return Found != End && qsizetype(Found->Row) < FCount ? qsizetype(Found->Row) : FCount;
+}
+
 const TSheetRows::TCell* TSheetRows::SearchColumn(qsizetype First, qsizetype End, int Column) const {
   const TCell* const Last = FView.Cells + End;
   const TCell* const Found = std::lower_bound(FView.Cells + First, Last, Column,

@@ -79,6 +79,11 @@ public:
   String Text(qsizetype Row, int Column) const;
   // The UTF-8 bytes of a text cell.
   std::string_view Utf8(qsizetype Row, int Column) const;
+  // The first row from Row on that holds a kept cell, size() when none does: the rows
+  // between are empty, so a walk over the values need not visit them.
+  qsizetype NextRowWithCells(qsizetype Row) const;
+  // How many rows hold a kept cell: the rows a walk over the values visits.
+  qsizetype RowsWithCells() const { return FView.RowCount; }
   // Every cell of Row as text.
   QStringList operator[](qsizetype Row) const;
 
