@@ -29,8 +29,8 @@ struct TInputState {
   Qt::MouseButtons Buttons;
   std::array<bool, 256> Keys{};
   Cardinal Time = 0;
-  // Alt or F10 while it is held with no other key or button pressed since: its release asks
-  // the window for its menu bar.
+  // Alt or F10 while it is held, nobody took its press, and no other key or button was pressed
+  // since: its release asks the window for its menu bar.
   Word LoneMenuKey = 0;
 };
 
@@ -65,6 +65,28 @@ bool GiveActivationBack(QWidget* Window) {
   return true;
 }
 
+// Ends a lone Alt or F10 at Event when that is another key's press, a click, or the focus or
+// window going. Qt offers each pressed key to its own shortcuts before the window sees it and
+// one they take never arrives: the offer ends it too. A held key repeating does not.
+void EndLoneMenuKey(QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(Event);
+      Word& lone = InputState().LoneMenuKey;
+      if (!key->isAutoRepeat() || TWidgetEvents::VirtualKey(key->key(), key->modifiers()) != lone) lone = 0;
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+      InputState().LoneMenuKey = 0;
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 TEventScope::TEventScope(TEventContext* Context) { ContextStack().push_back(Context); }
@@ -90,8 +112,6 @@ void NoteInputEvent(QEvent* Event) {
     case QEvent::Wheel: {
       auto* input = static_cast<QInputEvent*>(Event);
       InputState().Modifiers = input->modifiers();
-      if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)
-        InputState().LoneMenuKey = 0;
       // Events made by the program carry no time stamp: the clock tells the time instead.
       InputState().Time = input->timestamp() ? Cardinal(input->timestamp()) : GetTickCount();
       if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
@@ -100,6 +120,7 @@ void NoteInputEvent(QEvent* Event) {
     }
     default: break;
   }
+  EndLoneMenuKey(Event);
 }
 
 Cardinal GetMessageTime() { return InputState().Time; }
@@ -406,14 +427,6 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     if (vk && vk == std::exchange(loneMenuKey, 0) && keyDefault && guard) AskForKeyMenu(Control, 0);
     return true;
   }
-  Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  if (vk == VK_MENU) held &= ~Qt::AltModifier;  // Alt's own press carries it
-  if ((vk == VK_MENU || vk == VK_F10) && !held) {
-    if (!key->isAutoRepeat()) loneMenuKey = vk;
-  } else {
-    loneMenuKey = 0;
-  }
-
   // A key that runs one of the form's menu items is the menu's, not the control's.
   if (vk) {
     bool shortCut = false;
@@ -471,6 +484,10 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     keyDefault = true;
   }
   if (!guard) return true;
+  // Alt or F10 alone that nobody took: its release may ask for the menu bar.
+  Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (vk == VK_MENU) held &= ~Qt::AltModifier;  // Alt's own press carries it
+  if ((vk == VK_MENU || vk == VK_F10) && !held && keyDefault && !key->isAutoRepeat()) loneMenuKey = vk;
   // Alt+Space that nobody took asks the window for its menu, as the window system does.
   if (alt && vk == VK_SPACE && keyDefault && !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
     AskForKeyMenu(Control, LPARAM(' '));

@@ -1,3 +1,4 @@
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -32,6 +33,75 @@ void DropDownOpening(TCustomForm* Form, TMenuItem* Item, qsizetype BarIndex) {
   }
 }
 
+// The bar's drop-down whose item's click is running as it opens. Qt shows that very drop-down
+// once the click returns: a change the click makes to the menu fills it again in place, and the
+// rest of the bar is made again once it has closed.
+struct TOpeningDropDown {
+  TCustomForm* Form = nullptr;
+  QMenu* Menu = nullptr;
+  TMenuItem* Item = nullptr;
+  bool Changed = false;
+};
+
+TOpeningDropDown& Opening() {
+  static TOpeningDropDown opening;
+  return opening;
+}
+
+// Connects the drop-downs and items made under Built, on Form's Bar, to Form's menu.
+void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
+  for (QMenu* menu : Built->findChildren<QMenu*>()) {
+    const qsizetype barIndex = Bar->actions().indexOf(menu->menuAction());
+    // A drop-down of the bar tells the form first, which runs its item's click; then a menu
+    // shows its items' state as it is when it opens.
+    QObject::connect(menu, &QMenu::aboutToShow, Bar, [Form, menu, barIndex] {
+      if (barIndex >= 0) {
+        TMenuItem* item = LiveItem(Form->Menu(), menu->menuAction());
+        Opening() = {Form, menu, item, false};
+        TScopeGuard done([] { Opening() = {}; });
+        DropDownOpening(Form, item, barIndex);
+        if (Opening().Changed)
+          QObject::connect(menu, &QMenu::aboutToHide, Form->Handle(), [Form, source = Form->Menu()] {
+            PostMessage(Form, CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(source)));
+          }, Qt::SingleShotConnection);
+      }
+      for (QAction* action : menu->actions()) {
+        TMenuItem* item = LiveItem(Form->Menu(), action);
+        if (!item) continue;
+        if (item->Action()) item->Action()->Update();
+        action->setEnabled(item->Enabled());
+        if (action->isCheckable()) action->setChecked(item->Checked());
+      }
+    });
+  }
+  for (QAction* action : Built->findChildren<QAction*>()) {
+    // The click runs once the menu has closed, as after any menu choice.
+    QObject::connect(action, &QAction::triggered, Bar, [Form, action] {
+      TMenuItem* item = LiveItem(Form->Menu(), action);
+      if (!item || !item->Enabled()) return;
+      try {
+        item->Click();
+      } catch (...) {
+        // Called from Qt's menu action: no exception may cross Qt's event loop.
+        if (Application) Application->HandleException(Form);
+      }
+    }, Qt::QueuedConnection);
+  }
+}
+
+// Fills DropDown, open on Form's Bar, again with the sub-items Item has now.
+void Refill(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown, TMenuItem* Item) {
+  for (QMenu* sub : DropDown->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+  DropDown->clear();
+  std::unique_ptr<QMenu> built = Form->Menu()->BuildMenu(Item, nullptr);
+  Connect(Form, Bar, built.get());
+  for (QAction* action : built->actions()) {
+    if (action->parent() == built.get()) action->setParent(DropDown);
+    else if (QMenu* sub = action->menu()) sub->setParent(DropDown, sub->windowFlags());
+    DropDown->addAction(action);
+  }
+}
+
 }  // namespace
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
@@ -45,14 +115,13 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 Integer TCustomForm::MenuBarHeight() const { return FMenuBar ? FMenuBar->sizeHint().height() : 0; }
 
 void TCustomForm::BuildMenuBar() {
-  if (QWidget* old = FMenuBar.data()) {
-    // The bar may be made again while one of its drop-downs is opening (its item's click
-    // changed the menu): the old one goes once that has returned.
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
-    FMenuBar = nullptr;
+  // Changed by a click while its drop-down opens, the menu shows in that drop-down at once.
+  if (TOpeningDropDown& opening = Opening(); opening.Form == this && FMenuBar && FMenu && opening.Item) {
+    opening.Changed = true;
+    Refill(this, qobject_cast<QMenuBar*>(FMenuBar.data()), opening.Menu, opening.Item);
+    return;
   }
+  delete FMenuBar.data();
   if (FMenu) {
     auto* bar = new QMenuBar(Handle());
     bar->setNativeMenuBar(false);
@@ -60,34 +129,7 @@ void TCustomForm::BuildMenuBar() {
     QMenu* source = FMenu->BuildMenu(FMenu->Items(), nullptr).release();
     source->setParent(bar, source->windowFlags());
     bar->addActions(source->actions());
-    for (QMenu* menu : source->findChildren<QMenu*>()) {
-      const qsizetype barIndex = bar->actions().indexOf(menu->menuAction());
-      // A drop-down of the bar tells the form first, which runs its item's click; then a menu
-      // shows its items' state as it is when it opens.
-      QObject::connect(menu, &QMenu::aboutToShow, bar, [this, menu, barIndex] {
-        if (barIndex >= 0) DropDownOpening(this, LiveItem(FMenu, menu->menuAction()), barIndex);
-        for (QAction* action : menu->actions()) {
-          TMenuItem* item = LiveItem(FMenu, action);
-          if (!item) continue;
-          if (item->Action()) item->Action()->Update();
-          action->setEnabled(item->Enabled());
-          if (action->isCheckable()) action->setChecked(item->Checked());
-        }
-      });
-    }
-    for (QAction* action : source->findChildren<QAction*>()) {
-      // The click runs once the menu has closed, as after any menu choice.
-      QObject::connect(action, &QAction::triggered, bar, [this, action] {
-        TMenuItem* item = LiveItem(FMenu, action);
-        if (!item || !item->Enabled()) return;
-        try {
-          item->Click();
-        } catch (...) {
-          // Called from Qt's menu action: no exception may cross Qt's event loop.
-          if (Application) Application->HandleException(this);
-        }
-      }, Qt::QueuedConnection);
-    }
+    Connect(this, bar, source);
     bar->show();
     FMenuBar = bar;
   }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -250,6 +251,79 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
     EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
     dropDown->close();
     QApplication::processEvents();
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  QStringList ran;
+  TMenuItem* top = form.MainMenu->Items();
+  const auto command = [&](const char* Caption, TShortCut Keys) {
+    TMenuItem* item = Item(&form, Caption);
+    item->SetShortCut(Keys);
+    item->OnClick = [&ran, item](TObject*) { ran << item->Caption(); };
+    top->Items(0)->Add(item);
+    return item;
+  };
+  TMenuItem* refresh = command("刷新", ShortCut(VK_F1 + 9, {}));
+  command("导出", ShortCut('X', {ssAlt}));
+  bool formTakesF10 = false;
+  form.OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (formTakesF10 && Key == VK_F1 + 9) Key = 0;
+  };
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  // A key of Qt's own, which the form never sees.
+  QShortcut mnemonic(QKeySequence(Qt::ALT | Qt::Key_Q), form.Handle());
+  QObject::connect(&mnemonic, &QShortcut::activated, [&ran] { ran << QStringLiteral("Qt"); });
+  QWindow* window = form.Handle()->windowHandle();
+  const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
+  };
+  const auto altWith = [&](Qt::Key Letter, const QString& Text) {
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    key(QEvent::KeyPress, Letter, Qt::AltModifier, Text);
+    key(QEvent::KeyRelease, Letter, Qt::AltModifier, Text);
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  };
+  struct Case {
+    const char* how;
+    const char* runs;
+    std::function<void()> keys;
+  };
+  const Case cases[] = {
+      {"F10 runs its menu item", "刷新", [&] {
+         key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+         key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+       }},
+      {"the form takes F10 as it goes down", "", [&] {
+         refresh->SetShortCut(scNone);
+         formTakesF10 = true;
+         key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+         key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+         formTakesF10 = false;
+       }},
+      {"Alt+X runs its menu item", "导出", [&] { altWith(Qt::Key_X, QStringLiteral("x")); }},
+      {"Alt+Q is Qt's shortcut", "Qt", [&] { altWith(Qt::Key_Q, QStringLiteral("q")); }},
+      {"Alt released after the window lost the focus", "", [&] {
+         key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+         QWidget other;
+         other.show();
+         QApplication::setActiveWindow(&other);
+         QApplication::setActiveWindow(form.Handle());
+         key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ran.clear();
+    c.keys();
+    QApplication::processEvents();
+    EXPECT_EQ(ran, c.runs[0] ? QStringList({QString::fromUtf8(c.runs)}) : QStringList());
+    for (QAction* action : bar->actions()) EXPECT_FALSE(action->menu() && action->menu()->isVisible());
   }
   EXPECT_EQ(session.Exceptions, QStringList());
 }

@@ -154,11 +154,18 @@ TEST_F(FormMenuFixture, ABarItemsClickRunsOnceEachTimeItsDropDownOpensBeforeTheD
   QApplication::processEvents();
   EXPECT_EQ(Clicks, QStringList({"帮助"}));
 
-  // A click that fills its drop-down makes the bar again while the drop-down is opening; the
-  // new bar holds what it added.
+  // A click that fills its drop-down as it opens: the drop-down that stays open holds what it
+  // added, and so does the bar once the drop-down has closed.
   File->OnClick = [this](TObject*) { Add(File, "最近的文件"); };
   ClickOnBar(Bar(), Bar()->actions()[0]);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  QMenu* open = Bar()->actions()[0]->menu();
+  ASSERT_TRUE(open->isVisible());
+  QStringList shown;
+  for (QAction* action : open->actions()) shown << action->text().section(u'\t', 0, 0);
+  EXPECT_EQ(shown, QStringList({"保存(&S)", "删除", "最近的文件"}));
+  open->close();
   QApplication::processEvents();
   EXPECT_NE(BarAction("最近的文件"), nullptr);
   EXPECT_TRUE(Shown.Exceptions.isEmpty());
