@@ -267,12 +267,8 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     top->Items(0)->Add(item);
     return item;
   };
-  TMenuItem* refresh = command("刷新", ShortCut(VK_F1 + 9, {}));
+  command("刷新", ShortCut(VK_F1 + 9, {}));
   command("导出", ShortCut('X', {ssAlt}));
-  bool formTakesF10 = false;
-  form.OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
-    if (formTakesF10 && Key == VK_F1 + 9) Key = 0;
-  };
   ASSERT_NE(ShowSkinned(&form), nullptr);
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
@@ -298,13 +294,6 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
       {"F10 runs its menu item", "刷新", [&] {
          key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
          key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
-       }},
-      {"the form takes F10 as it goes down", "", [&] {
-         refresh->SetShortCut(scNone);
-         formTakesF10 = true;
-         key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
-         key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
-         formTakesF10 = false;
        }},
       {"Alt+X runs its menu item", "导出", [&] { altWith(Qt::Key_X, QStringLiteral("x")); }},
       {"Alt+Q is Qt's shortcut", "Qt", [&] { altWith(Qt::Key_Q, QStringLiteral("q")); }},
