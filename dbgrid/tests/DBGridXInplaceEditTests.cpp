@@ -365,19 +365,29 @@ TEST(DBGridInplaceEdit, AWrappingColumnKeepsOneLineBesideAnOpenDetailPanel) {
   EXPECT_FALSE(f.Edit(TEditGridForm::colName)->WordWrap());
 }
 
-TEST(DBGridInplaceEdit, OnlyAPressWaitingNextForAButtonIsTakenOffTheQueue) {
+// The button has no window: its presses wait on the editor's queue, at its place there.
+TEST(DBGridInplaceEdit, OnlyAPressWaitingNextOnAButtonIsTakenOffTheEditorsQueue) {
   TEditGridForm f;
   f.Column(TEditGridForm::colQty)->SetButtonStyle(cbsUpDown);
-  TEditButtonControlX* button = DefaultButton(f.Edit(TEditGridForm::colQty));
-  PostMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colQty);
+  TEditButtonControlX* button = DefaultButton(editor);
+  ASSERT_EQ(button->Parent(), editor);
+  const LPARAM on = PointToLParam(TPoint(button->Left() + 1, button->Top() + 1));
+  const LPARAM beside = PointToLParam(TPoint(button->Left() - 1, button->Top() + 1));
+  PostMessage(editor, WM_LBUTTONDOWN, MK_LBUTTON, beside);
+  EXPECT_FALSE(TakePendingClickOnControl(button)) << "a press beside the button";
+  EXPECT_TRUE(HasPendingMessage(editor, WM_LBUTTONDOWN));
+  KillPendingMessages(editor, WM_LBUTTONDOWN);
+  PostMessage(editor, WM_LBUTTONDOWN, MK_LBUTTON, on);
   EXPECT_TRUE(TakePendingClickOnControl(button));
-  EXPECT_FALSE(HasPendingMessage(button, WM_LBUTTONDOWN));
+  EXPECT_FALSE(HasPendingMessage(editor, WM_LBUTTONDOWN));
   EXPECT_FALSE(TakePendingClickOnControl(button)) << "nothing waits any more";
-  PostMessage(button, WM_LBUTTONUP, 0, 0);
-  PostMessage(button, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+  PostMessage(editor, WM_LBUTTONUP, 0, on);
+  PostMessage(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, on);
   EXPECT_FALSE(TakePendingClickOnControl(button)) << "a release comes first";
-  EXPECT_TRUE(HasPendingMessage(button, WM_LBUTTONDBLCLK));
-  QApplication::processEvents();
+  EXPECT_TRUE(HasPendingMessage(editor, WM_LBUTTONDBLCLK));
+  KillPendingMessages(editor, WM_LBUTTONUP);
+  KillPendingMessages(editor, WM_LBUTTONDBLCLK);
 }
 
 TEST(DBGridInplaceEdit, CtrlFInTheEditorOpensTheFindDialogWithTheSelectedText) {

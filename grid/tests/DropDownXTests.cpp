@@ -90,10 +90,11 @@ TEST(SizeGripX, DraggingStopsAtTheWorkAreaAndIgnoresRepeatedPoints) {
   EXPECT_EQ(Grip.Left() + Grip.Width(), Popup.ClientWidth());
 }
 
-// A left press still queued when a drop-down closes is taken only when it falls inside the
+// A left press still queued when a drop-down closes is taken only when it falls on the
 // control: a windowed one looks at its own queue, a window-less one at its parent's, where the
-// child at the point (enabled or not) must be the control.
-TEST(TakePendingClickInside, TakesOnlyALeftPressQueuedInsideTheControl) {
+// child at the point (enabled or not) must be the control. Taking it "inside" also keeps a
+// windowed control from taking a press outside its client area.
+TEST(TakePendingClick, TakesOnlyALeftPressQueuedOnTheControl) {
   TForm Form(nullptr);
   Form.SetBounds(10, 10, 300, 200);
   auto* Panel = new TPanel(&Form);
@@ -114,24 +115,33 @@ TEST(TakePendingClickInside, TakesOnlyALeftPressQueuedInsideTheControl) {
     TControl* Window;
     Cardinal Msg;
     TPoint At;
-    bool Taken;
+    bool TakenInside, TakenOnControl;
   };
+  struct Take {
+    const char* Name;
+    bool (*Function)(TControl*);
+    bool Case::*Taken;
+  };
+  const Take Takes[] = {{"inside", TakePendingClickInside, &Case::TakenInside},
+                        {"on the control", TakePendingClickOnControl, &Case::TakenOnControl}};
   for (const Case& C : std::initializer_list<Case>{
-         {"press inside", Panel, Panel, WM_LBUTTONDOWN, {5, 5}, true},
-         {"double click inside", Panel, Panel, WM_LBUTTONDBLCLK, {99, 49}, true},
-         {"press right of it", Panel, Panel, WM_LBUTTONDOWN, {100, 5}, false},
-         {"press above it", Panel, Panel, WM_LBUTTONDOWN, {5, -1}, false},
-         {"release inside", Panel, Panel, WM_LBUTTONUP, {5, 5}, false},
-         {"right press inside", Panel, Panel, WM_RBUTTONDOWN, {5, 5}, false},
-         {"press on the window-less control", Shape, &Form, WM_LBUTTONDOWN, {155, 25}, true},
-         {"double click on it", Shape, &Form, WM_LBUTTONDBLCLK, {150, 20}, true},
-         {"press beside it", Shape, &Form, WM_LBUTTONDOWN, {145, 25}, false},
-         {"press where another control covers it", Shape, &Form, WM_LBUTTONDOWN, {175, 25}, false},
-         {"right press on it", Shape, &Form, WM_RBUTTONDOWN, {155, 25}, false}}) {
-    PostMessage(C.Window, C.Msg, MK_LBUTTON, PointToLParam(C.At));
-    EXPECT_EQ(TakePendingClickInside(C.Control), C.Taken) << C.What;
-    EXPECT_EQ(HasPendingMessage(C.Window, C.Msg), !C.Taken) << C.What;
-    KillPendingMessages(C.Window, C.Msg);
+         {"press inside", Panel, Panel, WM_LBUTTONDOWN, {5, 5}, true, true},
+         {"double click inside", Panel, Panel, WM_LBUTTONDBLCLK, {99, 49}, true, true},
+         {"press right of it", Panel, Panel, WM_LBUTTONDOWN, {100, 5}, false, true},
+         {"press above it", Panel, Panel, WM_LBUTTONDOWN, {5, -1}, false, true},
+         {"release inside", Panel, Panel, WM_LBUTTONUP, {5, 5}, false, false},
+         {"right press inside", Panel, Panel, WM_RBUTTONDOWN, {5, 5}, false, false},
+         {"press on the window-less control", Shape, &Form, WM_LBUTTONDOWN, {155, 25}, true, true},
+         {"double click on it", Shape, &Form, WM_LBUTTONDBLCLK, {150, 20}, true, true},
+         {"press beside it", Shape, &Form, WM_LBUTTONDOWN, {145, 25}, false, false},
+         {"press where another control covers it", Shape, &Form, WM_LBUTTONDOWN, {175, 25}, false, false},
+         {"right press on it", Shape, &Form, WM_RBUTTONDOWN, {155, 25}, false, false}}) {
+    for (const Take& T : Takes) {
+      PostMessage(C.Window, C.Msg, MK_LBUTTON, PointToLParam(C.At));
+      EXPECT_EQ(T.Function(C.Control), C.*T.Taken) << C.What << ", taken " << T.Name;
+      EXPECT_EQ(HasPendingMessage(C.Window, C.Msg), !(C.*T.Taken)) << C.What << ", taken " << T.Name;
+      KillPendingMessages(C.Window, C.Msg);
+    }
   }
 
   // Only the next left press or release counts; what was taken never arrives.

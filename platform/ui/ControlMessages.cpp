@@ -91,23 +91,28 @@ bool TakePendingLeftPress(TControl* Window, const std::function<bool(TPoint)>& A
   return PeekPendingMessage(Window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, true);
 }
 
-}  // namespace
-
-bool TakePendingClickOnControl(TControl* Control) {
-  return TakePendingLeftPress(Control, [](TPoint) { return true; });
-}
-
-bool TakePendingClickInside(TControl* Control) {
+// Takes the left press waiting next on the window Control gets its mouse messages through (its
+// own, or its parent's when it has none) when it falls on Control: without a window of its own
+// Control must be the child at the point, and with InsideOnly the point must lie in its client area.
+bool TakePendingPressOn(TControl* Control, bool InsideOnly) {
   if (!Control) return false;
   if (dynamic_cast<TWinControl*>(Control))
-    return TakePendingLeftPress(Control, [Control](TPoint P) { return PtInRect(Control->ClientRect(), P); });
-  // A control without a window gets its mouse messages through its parent's.
+    return TakePendingLeftPress(Control, [Control, InsideOnly](TPoint P) {
+      return !InsideOnly || PtInRect(Control->ClientRect(), P);
+    });
   TWinControl* parent = Control->Parent();
-  return parent && TakePendingLeftPress(parent, [Control, parent](TPoint P) {
+  return parent && TakePendingLeftPress(parent, [Control, parent, InsideOnly](TPoint P) {
            return parent->ControlAtPos(P, true) == Control &&
-                  PtInRect(Control->ClientRect(), TPoint(P.X - Control->Left(), P.Y - Control->Top()));
+                  (!InsideOnly ||
+                   PtInRect(Control->ClientRect(), TPoint(P.X - Control->Left(), P.Y - Control->Top())));
          });
 }
+
+}  // namespace
+
+bool TakePendingClickOnControl(TControl* Control) { return TakePendingPressOn(Control, false); }
+
+bool TakePendingClickInside(TControl* Control) { return TakePendingPressOn(Control, true); }
 
 bool KeyDownPending() {
   auto& targets = KeyDownTargets();

@@ -7,9 +7,11 @@
 // with Remove; false when none waits.
 bool PeekPendingMessage(TControl* Control, Cardinal MsgFirst, Cardinal MsgLast, TMessage& Message, bool Remove);
 
-// Removes a left press (or double click) waiting for Control, when it is the next press or
-// release queued for it, so that the click that closed a button's drop-down menu does not
-// press the button again; true when one was removed.
+// Removes a left press (or double click) that is the next press or release queued for the
+// window Control receives its mouse messages through (its own, or its parent's when it has
+// none), when, without a window of its own, Control is the child at its point, so that the
+// click that closed a button's drop-down menu does not press the button again; true when one
+// was removed.
 bool TakePendingClickOnControl(TControl* Control);
 // Removes a left press (or double click) that is the next press or release queued for the
 // window Control receives its mouse messages through (its own, or its parent's when it has
