@@ -417,7 +417,8 @@ bool TPayRecordCalc::ShowsSyntaxBox(const String& Formula) const {
 }
 
 void TPayRecordCalc::ShowCalcError(const String& Text, const String& Formula, const String& Reason) {
-  // Items that share a formula share its error: a run tells it once.
+  // In a calculation of many records, items that share a formula share its error: a run
+  // tells it once.
   if (FRunErrors) {
     if (FRunErrors->contains(Formula)) return;
     FRunErrors->insert(Formula);
@@ -494,7 +495,7 @@ void TPayRecordCalc::ReCalcAll() {
   FollowLayout();
   // The boxes recompute the totals on every change, also when a conversion
   // error stops the walk half-way.
-  FRunErrors.emplace();
+  if (FSyntaxBoxShown) FRunErrors.emplace();
   TScopeGuard totals([this] {
     FRunErrors.reset();
     AutoCalc();

@@ -152,7 +152,8 @@ public:
   // Told the message of a formula error instead of showing it, when assigned.
   std::function<void(const String& Message)> OnCalcError;
   // For a calculation of many records (an import): the evaluator's own box for a formula
-  // that does not parse is shown for the first record it fails in, not for every record.
+  // that does not parse is shown for the first record it fails in, not for every record,
+  // and a ReCalcAll tells a formula's error once however many items share it.
   void ShowSyntaxBoxOnce() { FSyntaxBoxShown.emplace(); }
 
   // Value of one formula; a formula error is shown and gives 0. A slot text
@@ -195,8 +196,8 @@ private:
   // The formula's value rounded to cents, worked in cents from inputs that hold cents;
   // false when it must be evaluated.
   bool CentsValue(TFormula& Parsed, Int64& Cents);
-  // Whether setting Formula's text in the evaluator may show its box: not where the run has
-  // told the formula's error already, nor again after ShowSyntaxBoxOnce.
+  // Whether setting Formula's text in the evaluator may show its box: always, but after
+  // ShowSyntaxBoxOnce not where the run has told the formula's error or the box was shown.
   bool ShowsSyntaxBox(const String& Formula) const;
   void ShowCalcError(const String& Text, const String& Formula, const String& Reason);
   // Parsed formulas and formula items follow the slots' captions and visibility.
@@ -218,7 +219,8 @@ private:
   std::map<String, TFormula> FFormulas;
   std::vector<std::pair<bool, String>> FLayout;
   std::array<std::vector<TFormulaItem>, 2> FFormulaItems;
-  // Inside ReCalcAll, the formulas whose error it has told; none outside it.
+  // Inside ReCalcAll after ShowSyntaxBoxOnce, the formulas whose error it has told; none
+  // otherwise.
   std::optional<QSet<String>> FRunErrors;
   // After ShowSyntaxBoxOnce, the formulas whose box has been shown.
   std::optional<QSet<String>> FSyntaxBoxShown;

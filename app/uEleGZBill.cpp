@@ -80,8 +80,6 @@ TfrmEleEleGZBill::TfrmEleEleGZBill(TComponent* AOwner, const String& Month, cons
   btnClose->SetCaption(QStringLiteral("关闭"));
   btnClose->SetCancel(true);
   btnClose->SetModalResult(mrCancel);
-  // Closing during a run stops it; the window closes once the run has ended.
-  btnClose->OnClick = [this](TObject*) { StopSending(); };
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetName(QStringLiteral("StatusBar1"));
@@ -244,6 +242,12 @@ QList<TSlipRecipient> TfrmEleEleGZBill::MailRecipients() const {
   return Recipients;
 }
 
+void TfrmEleEleGZBill::StopIfClosing() {
+  // Every way of closing the window ("关闭", Esc, the window system's close) sets its result,
+  // and the window closes once the run has ended: the run looks at it after letting events through.
+  if (ModalResult() != mrNone && !FStopRequested) StopSending();
+}
+
 void TfrmEleEleGZBill::StopSending() {
   if (!FSending) return;
   FStopRequested = true;
@@ -301,7 +305,10 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
   const auto Connect = [&] {
     Session = std::make_unique<TSmtpSession>(Smtp);
     FSession = Session.get();
-    Session->OnIdle = [] { Application->ProcessMessages(); };
+    Session->OnIdle = [this] {
+      Application->ProcessMessages();
+      StopIfClosing();
+    };
     if (FStopRequested) throw ESmtpCancelled(String());
     Session->Connect();
   };
@@ -332,22 +339,25 @@ void TfrmEleEleGZBill::SendSlips(QList<TSlipRecipient>& Recipients) {
   FMailer.OnStatus = [this](const String& Text) {
     StatusBar1->SetSimpleText(Text);
     Application->ProcessMessages();
+    StopIfClosing();
   };
-  FMailer.Pause = Pause;
+  FMailer.Pause = [this](Cardinal Milliseconds) {
+    Pause(Milliseconds);
+    StopIfClosing();
+  };
   // The attachment field names the slip of the record the run has come to.
   FMailer.OnRecipient = [this](const TSlipRecipient& Recipient) {
     ledAttachment->SetText(QDir::toNativeSeparators(Recipient.Attachment));
   };
   // A Stop that came while connecting has cancelled the session: nothing is sent.
   const TSlipMailRun Run = FMailer.Send(*Session, Recipients, Mail);
+  const bool AllSent = Run.MissingSlips.isEmpty() && Run.Failed.isEmpty() && Run.Skipped.isEmpty();
+  if (AllSent) StatusBar1->SetSimpleText(QStringLiteral("发送完成..."));
   Session->Disconnect();
+  if (AllSent) return;
   if (!Run.MissingSlips.isEmpty()) {
     ShowAppMessage(QStringLiteral("指定工资条存放路径下没找到工资条Excel文件。未发送任何邮件。\n") +
                    QDir::toNativeSeparators(Run.MissingSlips.join(u'\n')));
-    return;
-  }
-  if (Run.Failed.isEmpty() && Run.Skipped.isEmpty()) {
-    StatusBar1->SetSimpleText(QStringLiteral("发送完成..."));
     return;
   }
   // A mail that did not go out must not pass for sent: the run is reported mail by mail.

@@ -64,6 +64,8 @@ public:
 private:
   // Ends the run in progress, if any, after the mail under way or at once when it waits on the server.
   void StopSending();
+  // Stops the run once the window has been told to close.
+  void StopIfClosing();
   TEdit* LabeledEdit(const String& Name, const String& Caption, Integer Top);
   String SettingsFile() const;
   String BodyFile() const;

@@ -9,6 +9,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include <QDir>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -513,27 +515,47 @@ TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppe
   for (const char* Name : {"赵一", "钱二", "孙三", "周四"}) AddRecord("研发", Name, "", "staff@example.com", 4000);
   moli::testing::ScratchDir PeerDir;
   moli::testing::SmtpPeer Peer(PeerDir.Path(), {false, QStringLiteral("payroll"), QStringLiteral("s3cret"), {}});
-  auto Form = Window(BuiltTemplate("GZBill.xlsx"));
-  PointAt(*Form, Peer, true);
-  Dialogs.AnswerMessageBox(mrNo);
-  Form->Button2Click();
-  Messages.Clear();
-
-  // After the first mail the clerk clicks "2:发送邮件" again, then "关闭".
-  Form->Pause = [&](Cardinal) {
-    EXPECT_TRUE(Form->Sending());
-    EXPECT_FALSE(Form->cmdEmail->Enabled());
-    Form->cmdEmailClick();
-    Form->btnClose->Click();
+  // After the first mail the clerk clicks "2:发送邮件" again, then closes the window shown
+  // as the program shows it: by "关闭", or through the window system (its close box, Alt+F4).
+  struct TCase {
+    const char* Way;
+    std::function<void(TfrmEleEleGZBill&)> Close;
   };
-  Form->cmdEmailClick();
-  ASSERT_EQ(Messages.Messages().size(), 1);
-  EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送已停止：成功 1 封，失败 0 封，跳过 6 封。\n"))) << Messages.Messages()[0].toStdString();
-  EXPECT_TRUE(Messages.Messages()[0].contains(U("：已发送\n"))) << Messages.Messages()[0].toStdString();
-  EXPECT_EQ(Peer.Mails().size(), 1);
-  EXPECT_EQ(Form->ModalResult(), mrCancel);
-  EXPECT_FALSE(Form->Sending());
-  EXPECT_TRUE(Form->cmdEmail->Enabled());
+  const TCase Cases[] = {
+      {"关闭", [](TfrmEleEleGZBill& Form) { Form.btnClose->Click(); }},
+      {"window system",
+       [](TfrmEleEleGZBill& Form) {
+         QCloseEvent Close;
+         QCoreApplication::sendEvent(Form.Handle(), &Close);
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    auto Form = Window(BuiltTemplate("GZBill.xlsx"));
+    PointAt(*Form, Peer, true);
+    Dialogs.AnswerMessageBox(mrNo);
+    Form->Button2Click();
+    Messages.Clear();
+    const auto Mailed = Peer.Mails().size();
+    // Shown, the window has read its settings back: the run points at the server again.
+    QTimer::singleShot(0, [&] {
+      PointAt(*Form, Peer, true);
+      Form->Pause = [&](Cardinal) {
+        EXPECT_TRUE(Form->Sending());
+        EXPECT_FALSE(Form->cmdEmail->Enabled());
+        Form->cmdEmailClick();
+        Case.Close(*Form);
+      };
+      Form->cmdEmailClick();
+    });
+    EXPECT_EQ(Form->ShowModal(), mrCancel) << Case.Way;
+    ASSERT_EQ(Messages.Messages().size(), 1) << Case.Way;
+    EXPECT_TRUE(Messages.Messages()[0].startsWith(U("发送已停止：成功 1 封，失败 0 封，跳过 6 封。\n")))
+        << Case.Way << Messages.Messages()[0].toStdString();
+    EXPECT_TRUE(Messages.Messages()[0].contains(U("：已发送\n"))) << Case.Way << Messages.Messages()[0].toStdString();
+    EXPECT_EQ(Peer.Mails().size(), Mailed + 1) << Case.Way;
+    EXPECT_FALSE(Form->Sending()) << Case.Way;
+    EXPECT_TRUE(Form->cmdEmail->Enabled()) << Case.Way;
+  }
 
   // The server is stopped after the second mail of a new run.
   auto Again = Window(BuiltTemplate("GZBill.xlsx"));

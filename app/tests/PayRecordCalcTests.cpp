@@ -436,34 +436,32 @@ TEST_F(PayRecordCalcTest, AFormulaErrorIsShownAndGivesZero) {
   EXPECT_TRUE(Messages.Messages()[0].endsWith(U("错误原因：Floating point division by zero")));
 }
 
-// Items that share a formula that does not parse tell it once a run, every run, the
-// evaluator's box first; a calculation of many records shows that box only the first time.
-TEST_F(PayRecordCalcTest, AFailingFormulaIsToldOnceARun) {
-  Calc.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("补贴A", "GZ2", "[基本工资]*(0.02"),
-                             Item("补贴B", "GZ3", "[基本工资]*(0.02"), Item("补贴C", "GZ4", "[基本工资]/0")});
-  Box("基本工资").SetText(QStringLiteral("5020"));
-  const auto Told = [this] {
-    QStringList Told;
-    for (const String& Message : Messages.Messages()) Told << Message.section(u'\n', 0, 0);
-    return Told;
+// Items that share a formula that does not parse tell it item by item in the record editor's
+// calculation, the evaluator's box before each message; a calculation of many records tells
+// it once a run and shows the box only the first time.
+TEST_F(PayRecordCalcTest, AFailingFormulaIsToldPerItemOrOnceARunForManyRecords) {
+  const String Syntax = QStringLiteral("Error in formula."), Unparsed = U("计算表达式：5020.00*(0.02 发生错误！"),
+               ByZero = U("计算表达式：5020.00/0 发生错误！");
+  struct TCase {
+    bool ManyRecords;
+    QStringList FirstRun, LaterRun;
   };
-  const String Unparsed = U("计算表达式：5020.00*(0.02 发生错误！"), ByZero = U("计算表达式：5020.00/0 发生错误！");
-  for (int Run = 1; Run <= 2; ++Run) {
-    Messages.Clear();
-    Calc.ReCalcAll();
-    EXPECT_EQ(Told(), (QStringList{QStringLiteral("Error in formula."), Unparsed, ByZero})) << Run;
-    EXPECT_EQ(Box("补贴A").Text(), QStringLiteral("0.00"));
-    EXPECT_EQ(Box("补贴B").Text(), QStringLiteral("0.00"));
-  }
-  QStringList Errors;
-  Calc.OnCalcError = [&Errors](const String& Message) { Errors << Message.section(u'\n', 0, 0); };
-  Calc.ShowSyntaxBoxOnce();
-  for (int Run = 1; Run <= 2; ++Run) {
-    Messages.Clear();
-    Errors.clear();
-    Calc.ReCalcAll();
-    EXPECT_EQ(Messages.Messages(), Run == 1 ? QStringList{QStringLiteral("Error in formula.")} : QStringList()) << Run;
-    EXPECT_EQ(Errors, (QStringList{Unparsed, ByZero})) << Run;
+  for (const TCase& Case : {TCase{false, {Syntax, Unparsed, Syntax, Unparsed, ByZero}, {Syntax, Unparsed, Syntax, Unparsed, ByZero}},
+                            TCase{true, {Syntax, Unparsed, ByZero}, {Unparsed, ByZero}}}) {
+    TPayRecordCalc Calculation;
+    if (Case.ManyRecords) Calculation.ShowSyntaxBoxOnce();
+    Calculation.SetItems(sgEarnings, {Item("基本工资", "GZ1"), Item("补贴A", "GZ2", "[基本工资]*(0.02"),
+                               Item("补贴B", "GZ3", "[基本工资]*(0.02"), Item("补贴C", "GZ4", "[基本工资]/0")});
+    Calculation.FindEditCtrlByName(U("基本工资"))->SetText(QStringLiteral("5020"));
+    for (int Run = 1; Run <= 2; ++Run) {
+      Messages.Clear();
+      Calculation.ReCalcAll();
+      QStringList Told;
+      for (const String& Message : Messages.Messages()) Told << Message.section(u'\n', 0, 0);
+      EXPECT_EQ(Told, Run == 1 ? Case.FirstRun : Case.LaterRun) << Case.ManyRecords << Run;
+      EXPECT_EQ(Calculation.FindEditCtrlByName(U("补贴A"))->Text(), QStringLiteral("0.00"));
+      EXPECT_EQ(Calculation.FindEditCtrlByName(U("补贴B"))->Text(), QStringLiteral("0.00"));
+    }
   }
 }
 

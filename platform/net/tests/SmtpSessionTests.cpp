@@ -193,7 +193,7 @@ TEST(SmtpSession, CancelEndsAWaitOnTheServerAndEveryLaterMail) {
   Session.Connect();
   QElapsedTimer Clock;
   Clock.start();
-  // The wait calls OnIdle, where a window's Stop button is clicked.
+  // The wait calls OnIdle, where the window being closed cancels it.
   Session.OnIdle = [&] {
     if (Peer.StalledMails() > 0) Session.Cancel();
   };
