@@ -560,6 +560,7 @@ TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppe
   // The server is stopped after the second mail of a new run.
   auto Again = Window(BuiltTemplate("GZBill.xlsx"));
   PointAt(*Again, Peer, true);
+  const auto Mailed = Peer.Mails().size();
   int Pauses = 0;
   QStringList Statuses;
   Again->Pause = [&](Cardinal) {
@@ -575,7 +576,7 @@ TEST_F(EleSlipWindowTest, ARunStopsOnCloseIgnoresASecondClickAndGivesUpOnAStoppe
   // Reasons speak Chinese; no library text.
   for (const char* English : {"Couldn't", "Failed", "connect to"}) EXPECT_FALSE(Report.contains(QLatin1String(English))) << Report.toStdString();
   EXPECT_TRUE(Statuses.size() >= 3 && Statuses[2].startsWith(U("发送失败 (3/7)"))) << Statuses.join(u'|').toStdString();
-  EXPECT_EQ(Peer.Mails().size(), 3);
+  EXPECT_EQ(Peer.Mails().size(), Mailed + 2);
 }
 
 TEST_F(EleSlipWindowTest, AStallingServerCostsOneShortWaitPerMailAndStopEndsAWaitAtOnce) {
