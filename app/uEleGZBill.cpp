@@ -35,7 +35,7 @@ TfrmEleEleGZBill::TfrmEleEleGZBill(TComponent* AOwner, const String& Month, cons
   SetName(QStringLiteral("frmEleEleGZBill"));
   SetCaption(QStringLiteral("生成电子工资条(直接按打印格式，生成Excel工资条文件，用于通过Excel发送工资条)"));
   SetBorderStyle(bsDialog);
-  // Closed through "关闭" only, which also stops a mail run.
+  // No system buttons: "关闭" closes it; any close during a mail run also stops the run.
   SetBorderIcons({});
   SetPosition(poScreenCenter);
   SetClientWidth(560);
