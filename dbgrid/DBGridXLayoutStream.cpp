@@ -847,8 +847,9 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   // their own values; what the layout does not set follows the grid.
   for (Integer i = 0; i < Count(); ++i) {
     Items(i)->KeepAssigned(loaded.Items(i)->AssignedMask());
-    // A column's copy leaves its special row out; a layout carries it.
+    // A column's copy leaves its special row and its filter settings out; a layout carries them.
     Items(i)->DropDownSpecRow()->Assign(loaded.Items(i)->DropDownSpecRow());
+    Items(i)->STFilter()->Assign(loaded.Items(i)->STFilter());
     Items(i)->SetStored(true);
   }
 }

@@ -568,7 +568,8 @@ TEST(DBGridXColumns, SettingAnOwnedPartCopiesIntoTheColumnsOwn) {
   EXPECT_EQ(column->MRUList(), recent);
   EXPECT_TRUE(column->MRUList()->Active());
   EXPECT_EQ(column->STFilter(), filter);
-  EXPECT_EQ(column->STFilter()->ExpressionStr(), QStringLiteral("> 5"));
+  // The condition typed for a column is its own: copying filter settings leaves it.
+  EXPECT_EQ(column->STFilter()->ExpressionStr(), QString());
 }
 
 TEST(DBGridXColumns, AnAssignedColumnLeavesTheSourcesDrawingHandlers) {
