@@ -285,6 +285,9 @@ private:
 // leaves its fields writable, so keyboard navigation still stops on them.
 bool FieldReadOnlyX(TField* Field);
 
+// The width of one level of a tree's indent; the last level's width holds the node's button.
+inline constexpr Integer TreeLevelIndent = 18;
+
 class TCustomDBGridX : public TCustomGridX, public IMemTableChangeNotifyX, public IInplaceEditHolderX {
 public:
   explicit TCustomDBGridX(TComponent* AOwner);
@@ -1053,8 +1056,8 @@ public:
   bool BaseGridOwnsVertBar() const;
   // The same scroll message again, its thumb track turned into a thumb position.
   void PerformAsThumbPosition(const TMessage& Message);
-  // Every record of the memory table is a grid row and the vertical bar scrolls by rows
-  // (without grouping; with a tree of records, or else with a smoothly scrolling vertical bar).
+  // Every record of the memory table is a grid row and the vertical bar scrolls the rows, not
+  // the record (without grouping; with a tree of records, or else with a smoothly scrolling bar).
   bool ScrollsByMemTableRows() const;
   // Grouping shows group and record rows of the memory table's group tree.
   bool GroupRowsShown() const;

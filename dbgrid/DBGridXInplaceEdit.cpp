@@ -21,7 +21,6 @@
 
 namespace {
 // A tree node's button takes the last band of its record's indent.
-constexpr Integer TreeButtonWidth = 18;
 
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
@@ -881,7 +880,7 @@ bool TDBGridInplaceEdit::OnTreeButton(Integer X) {
   if (!InTreeColumn()) return false;
   const Integer indent = DBGrid()->TreeNodeIndent();
   const Integer x = DBGrid()->UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
-  return indent > 0 && x >= indent - TreeButtonWidth && x < indent;
+  return indent > 0 && x >= indent - TreeLevelIndent && x < indent;
 }
 
 void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -1,8 +1,8 @@
 // A memory table shown row by row: every record of the table is a grid row, the current row
-// is the table's current record, and the vertical bar scrolls by rows instead of moving the
-// record. Used while the table offers its record positions, without grouping (its rows are
-// the group tree's), for a tree of records always and otherwise while the vertical bar
-// scrolls smoothly.
+// is the table's current record, and the vertical bar scrolls the rows instead of moving the
+// record: by pixels through the base grid's bar when it steps smoothly, else row by row. Used
+// while the table offers its record positions, without grouping (its rows are the group
+// tree's), for a tree of records always and otherwise while the vertical bar scrolls smoothly.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "platform/rtl/ScopeGuards.h"

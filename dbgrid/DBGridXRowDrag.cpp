@@ -9,7 +9,6 @@
 
 namespace {
 constexpr Cardinal RecordDragInterval = 60;
-constexpr Integer TreeLevelIndent = 18;
 
 // A bookmark list that holds one given bookmark, for dragging a record that is not selected.
 class TSingleBookmarkList : public TBMListX {

@@ -6,7 +6,6 @@
 #include "grid/PaintHelpersX.h"
 
 namespace {
-constexpr Integer TreeLevelIndent = 18;
 }
 
 bool TCustomDBGridX::TreeViewShown() const { return FMemTable && FMemTable->TreeViewActive(); }
