@@ -4,15 +4,21 @@
 #include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
+#include "app/PreparedDatabase.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/uDM.h"
 #include "platform/rtl/Files.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/RefusedThreads.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +148,65 @@ TEST_F(SecondCopy, ReadsTheDataButWritesNothingAndLeavesTheFolderToTheFirst) {
   EXPECT_EQ(File.readAll(), Before);
   EXPECT_EQ(QFile::exists(DatabaseCheckMarkFile(Database)), Noted) << "the note is the first copy's";
   EXPECT_TRUE(QDir(Folder.File(QStringLiteral("db-previous"))).exists());
+}
+
+// While installed, the first copy saves a pay record through Writer as the Nth connection
+// of the process opens: a save made while the second copy's check is under way.
+class TSaveAtConnection {
+public:
+  TSaveAtConnection(SqliteDatabase& Writer, int At) {
+    FWriter = &Writer;
+    FAt = At;
+    FOpened = 0;
+    FSaved = false;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+  }
+  ~TSaveAtConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Opened)); }
+  TSaveAtConnection(const TSaveAtConnection&) = delete;
+  TSaveAtConnection& operator=(const TSaveAtConnection&) = delete;
+  static bool Saved() { return FSaved; }
+
+private:
+  static int Opened(sqlite3*, char**, const sqlite3_api_routines*) {
+    if (++FOpened != FAt) return SQLITE_OK;
+    // Nothing is thrown through SQLite's frames: a save that fails leaves Saved false.
+    try {
+      FWriter->Exec("INSERT INTO TGZ (GZMonth, DepartName, EmpCode, EmpName) VALUES ('202002', 'x', 'C9999', 'saved')");
+      FSaved = true;
+    } catch (const Exception&) {
+    }
+    return SQLITE_OK;
+  }
+  static inline SqliteDatabase* FWriter = nullptr;
+  static inline int FAt = 0;
+  static inline int FOpened = 0;
+  static inline bool FSaved = false;
+};
+
+// The first copy may save while a second copy checks the data it opens read-only: the
+// check finds the file sound, saved or not. The check runs on one thread, so that the save
+// comes at a fixed point: as its parts open their connections, after the plan of the check
+// read the file and before its parts do.
+TEST_F(SecondCopy, ASaveByTheFirstCopyDuringTheCheckIsNoDamage) {
+  {
+    TDM First;
+    First.WaitForDatabaseCheck();
+    First.ADOLocal->ExecuteSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                       "insert into TGZ (GZMonth, DepartName, EmpCode, EmpName) select '202002', 'd', 'C' || i, 'e' || i from n"));
+  }
+  SqliteDatabase Writer;
+  Writer.Open(DatabaseFileName(AppPath));
+  {
+    const TSaveAtConnection Saving(Writer, 3);
+    const TRefusedThreads OneThread(1, true);
+    TPreparedDatabase Prepared = PrepareDatabase(AppPath, true);
+    EXPECT_NO_THROW(Prepared.Check.get());
+    ASSERT_TRUE(TSaveAtConnection::Saved());
+  }
+  SqliteStatement Count(Writer, "SELECT count(*) FROM TGZ");
+  ASSERT_TRUE(Count.Step());
+  EXPECT_EQ(Count.ColumnInt64(0), 3001);
 }
 
 // A restore puts another folder in place of the data folder: the program's lock takes it
