@@ -663,7 +663,11 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
 
   // The data stays locked once the folder is in place: a copy of the program reaching it
   // through a linked folder finds it held.
-  if (ProgramDataLock) ProgramDataLock->HoldAlso(Extracted->path());
+  if (ProgramDataLock) {
+    const String Refused = ProgramDataLock->HoldAlso(Extracted->path());
+    if (!Refused.isEmpty())
+      throw EDataBackupError(QStringLiteral("无法锁定还原出的数据文件夹“%1”：%2").arg(Extracted->path(), Refused));
+  }
   // From here on a rename is the only step between two states that start-up
   // knows how to finish or undo.
   RenameFolder(Extracted->path(), Restored);

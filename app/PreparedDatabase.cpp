@@ -49,6 +49,11 @@ TPreparedDatabase PrepareDatabase(const String& AppPath, bool ReadOnly) {
     Unchanged = DatabaseUnchangedSinceChecked(Prepared.FileName);
     if (!Unchanged) ForgetDatabaseChecked(Prepared.FileName);
     if (!FileExists(Prepared.FileName)) CreatePayrollDatabase(Prepared.FileName);
+    // The program's lock found no data folder to take where a restore cut short had it
+    // aside or none was made yet: it takes the one now in place before it is opened.
+    const String Refused = ProgramDataLock ? ProgramDataLock->HoldAlso(DataFolder(AppPath)) : String();
+    if (!Refused.isEmpty())
+      throw EDataBackupError(QStringLiteral("无法锁定数据文件夹“%1”：%2").arg(DataFolder(AppPath), Refused));
   } catch (const Exception& E) {
     Prepared.Failure = E.Message();
     return Prepared;

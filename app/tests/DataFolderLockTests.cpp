@@ -230,4 +230,67 @@ TEST_F(SecondCopy, TheRestoredDataFolderIsLockedBeforeItIsInPlace) {
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
+// A folder the program's lock cannot take is never put in place of the data folder: the
+// restore stops before its first rename, says why, and leaves the data as it was.
+TEST_F(SecondCopy, ARestoreWhoseFolderCannotBeLockedIsRefusedBeforeItIsPutInPlace) {
+  TDM Module;
+  Module.WaitForDatabaseCheck();
+  TDataFolderLock Lock(AppPath);
+  ASSERT_FALSE(Lock.HeldElsewhere());
+  ProgramDataLock = &Lock;
+  const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+  const String Archive = Folder.File(QStringLiteral("Bak/backup.GZBK"));
+  BackupDataFolder(*Module.ADOLocal, AppPath, Archive);
+  Module.ADOLocal->ExecuteSql(QStringLiteral("insert into TGZMonth (GZMonth) values ('202402')"));
+
+  // Another program takes the extracted folder before the restore can.
+  std::unique_ptr<TLockingChild> Holder;
+  const auto TakeExtracted = [&](TRestoreStep Step) {
+    if (Step != rsExtracted) return;
+    const QStringList Work = QDir(AppPath).entryList({QStringLiteral("db-restore-*")}, QDir::Dirs);
+    if (Work.size() == 1) Holder = std::make_unique<TLockingChild>(QDir(AppPath).filePath(Work.front()));
+  };
+  try {
+    RestoreDataFolder(*Module.ADOLocal, AppPath, Archive, TakeExtracted);
+    ADD_FAILURE() << "the restore went on without its lock";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().startsWith(U("无法锁定还原出的数据文件夹"))) << E.Message().toStdString();
+  }
+  ASSERT_TRUE(Holder && Holder->Held);
+  Holder.reset();
+  EXPECT_EQ(QDir(AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{U("Bak"), U("db")}));
+  EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZMonth where GZMonth = '202402'")), U("1"));
+}
+
+// A restore cut short after the old data went aside leaves no data folder for the lock to
+// take at the next start: the start takes the folder it puts in place before the data is
+// opened, so that a copy reaching the data through a linked folder finds it held.
+TEST_F(SecondCopy, TheDataFolderAnInterruptedRestorePutsInPlaceAtTheStartIsLocked) {
+  const String Archive = Folder.File(QStringLiteral("Bak/backup.GZBK"));
+  {
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    BackupDataFolder(*Module.ADOLocal, AppPath, Archive);
+    EXPECT_EXIT(RestoreDataFolder(*Module.ADOLocal, AppPath, Archive,
+                                  [](TRestoreStep Step) {
+                                    if (Step == rsMovedAside) ::_exit(7);
+                                  }),
+                ::testing::ExitedWithCode(7), "");
+    Module.ADOLocal->Close();
+  }
+  ASSERT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("db"))));
+  const moli::testing::ScratchDir Linked;
+  ASSERT_TRUE(QFile::link(Folder.File(QStringLiteral("db")), Linked.File(QStringLiteral("db"))));
+
+  TDataFolderLock Lock(AppPath);
+  ASSERT_FALSE(Lock.HeldElsewhere());
+  ProgramDataLock = &Lock;
+  const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+  TPreparedDatabase Prepared = PrepareDatabase(AppPath, false);
+  EXPECT_EQ(Prepared.Failure, String());
+  ASSERT_TRUE(QFileInfo::exists(Prepared.FileName));
+  EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere());
+  Prepared.Check.get();
+}
+
 }  // namespace
