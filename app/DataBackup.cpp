@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <new>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -508,6 +509,9 @@ void CheckRestoredDatabase(const String& File, const String& ArchiveName) {
     throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：%2").arg(ArchiveName, E.Message()));
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库无法使用：%2").arg(ArchiveName, E.Message()));
+  } catch (const std::bad_alloc&) {
+    // A check that could not be made says nothing of the backup.
+    throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：内存不足").arg(ArchiveName));
   }
 }
 
