@@ -1,5 +1,6 @@
 #include "app/DataBackup.h"
 #include "app/DataFolderLock.h"
+#include "app/DatabaseSnapshot.h"
 #include "app/ExportFile.h"
 #include "app/PayrollDatabase.h"
 #include "platform/db/ADODB.h"
@@ -20,12 +21,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <new>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,96 +104,18 @@ void LinkOrCopy(const String& Source, const String& Target) {
       throw EDataBackupError(QStringLiteral("无法为备份复制“%1”：%2").arg(Source, SystemReason()));
 }
 
-// Whether the files of Vfs read at an offset given with each call, with no position
-// shared between calls: SQLite's files for this system do where SQLite was built to read
-// with pread, and then one handle may be read at several places at once.
-bool ReadsAtOffsets(sqlite3_vfs* Vfs) {
-  if (!Vfs || !Vfs->zName || std::strncmp(Vfs->zName, "unix", 4) != 0 || Vfs->iVersion < 3 || !Vfs->xGetSystemCall)
-    return false;
-  return Vfs->xGetSystemCall(Vfs, "pread64") || Vfs->xGetSystemCall(Vfs, "pread");
-}
-
-// Reads Size bytes of File from its start into Target, in parts; on every core where the
-// file reads at offsets (ReadsAtOffsets), as the copying and the first touch of the fresh
-// memory are most of a snapshot's time. Raises EDatabaseError with a failure met.
-void ReadInParts(sqlite3_file& File, bool AtOffsets, char* Target, sqlite3_int64 Size) {
-  constexpr sqlite3_int64 Part = 1 << 20;
-  const sqlite3_int64 Parts = (Size + Part - 1) / Part;
-  std::atomic<sqlite3_int64> Next{0};
-  std::atomic<int> Failure{SQLITE_OK};
-  const size_t Helpers = AtOffsets ? size_t(std::clamp<sqlite3_int64>(Parts, 1, QThread::idealThreadCount()) - 1) : 0;
-  RunAlsoOnHelpers(Helpers, [&] {
-    for (sqlite3_int64 Index; Failure == SQLITE_OK && (Index = Next++) < Parts;) {
-      const sqlite3_int64 At = Index * Part;
-      const int Read = File.pMethods->xRead(&File, Target + At, int(std::min(Part, Size - At)), At);
-      int None = SQLITE_OK;
-      if (Read != SQLITE_OK) Failure.compare_exchange_strong(None, Read);
-    }
-  });
-  if (Failure != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Failure)));
-}
-
-// The database of Connection as it stands committed in its file. A second
-// connection holds a read transaction while the file is read whole through
-// that connection's own handle of it: no writer changes the file
-// meanwhile, and no lock of SQLite's is lost as it would be by opening and
-// closing the file elsewhere in the process. What the program's connection
-// has not committed is not in it. A database with a write-ahead log is
-// copied page by page as that transaction sees it, and kept without the log.
-class TDatabaseSnapshot {
-public:
-  explicit TDatabaseSnapshot(TADOConnection& Connection) {
-    sqlite3* Handle = Connection.Database().Handle();
-    const char* File = Handle ? sqlite3_db_filename(Handle, "main") : nullptr;
-    if (!File || !*File) throw EDataBackupError(QStringLiteral("无法读取数据库的快照：数据库没有打开"));
-    SqliteDatabase Reader;
-    try {
-      Reader.Open(String::fromUtf8(File));
-      Reader.Exec("BEGIN");
-      SqliteStatement(Reader, "SELECT count(*) FROM sqlite_master").Execute();
-      SqliteStatement Mode(Reader, "PRAGMA journal_mode");
-      if (Mode.Step() && QByteArray(Mode.ColumnText(0)).toLower() == "wal") {
-        // The file alone lacks what the log holds: SQLite copies the pages as the transaction sees them.
-        sqlite3_int64 Size = 0;
-        FSerialized.reset(sqlite3_serialize(Reader.Handle(), "main", &Size, 0));
-        if (!FSerialized) throw EDatabaseError(String::fromUtf8(sqlite3_errmsg(Reader.Handle())));
-        // The copy has no log beside it: its header says so (file format versions 1).
-        if (Size >= 20) FSerialized.get()[18] = FSerialized.get()[19] = 1;
-        FView = QByteArray::fromRawData(reinterpret_cast<const char*>(FSerialized.get()), qsizetype(Size));
-        return;
-      }
-      sqlite3_file* Opened = nullptr;
-      if (sqlite3_file_control(Reader.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &Opened) != SQLITE_OK || !Opened ||
-          !Opened->pMethods)
-        throw EDatabaseError(QStringLiteral("the file is not open"));
-      sqlite3_int64 Size = 0;
-      const int Sized = Opened->pMethods->xFileSize(Opened, &Size);
-      if (Sized != SQLITE_OK) throw EDatabaseError(String::fromUtf8(sqlite3_errstr(Sized)));
-      // Plain pages, first touched by the threads that read into them: to hand out huge
-      // pages the system may first compact memory, which took several times the read.
-      FMemory.reset(new char[size_t(Size)]);
-      sqlite3_vfs* Vfs = nullptr;
-      sqlite3_file_control(Reader.Handle(), "main", SQLITE_FCNTL_VFS_POINTER, &Vfs);
-      ReadInParts(*Opened, ReadsAtOffsets(Vfs), FMemory.get(), Size);
-      FView = QByteArray::fromRawData(FMemory.get(), qsizetype(Size));
-    } catch (const EDatabaseError& E) {
-      throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));
-    } catch (const std::bad_alloc&) {
-      throw EDataBackupError(
-          QStringLiteral("无法读取数据库的快照：%1").arg(String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
-    }
+// The database of Connection as it stands committed in its file (TDatabaseSnapshot): what
+// the program's connection has not committed is not in it.
+std::unique_ptr<TDatabaseSnapshot> SnapshotOf(TADOConnection& Connection) {
+  sqlite3* Handle = Connection.Database().Handle();
+  const char* File = Handle ? sqlite3_db_filename(Handle, "main") : nullptr;
+  if (!File || !*File) throw EDataBackupError(QStringLiteral("无法读取数据库的快照：数据库没有打开"));
+  try {
+    return std::make_unique<TDatabaseSnapshot>(String::fromUtf8(File), false);
+  } catch (const EDatabaseError& E) {
+    throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));
   }
-  // Valid while the snapshot lives.
-  const QByteArray& Bytes() const { return FView; }
-
-private:
-  struct TSqliteFree {
-    void operator()(unsigned char* Pages) const { sqlite3_free(Pages); }
-  };
-  std::unique_ptr<char[]> FMemory;
-  std::unique_ptr<unsigned char, TSqliteFree> FSerialized;
-  QByteArray FView;
-};
+}
 
 // The database's place among the staged files: the archive takes its content from the
 // snapshot in memory, so the file stays empty.
@@ -579,13 +502,16 @@ void ExtractBackup(TZipReader& Reader, const String& ArchiveName) {
 // found wrong is damage of the backup, a file that could not be read is not.
 void CheckRestoredDatabase(const String& File, const String& ArchiveName) {
   try {
-    CheckPayrollDatabaseFile(File, false);
+    CheckPayrollDatabaseFile(File);
   } catch (const EPayrollDatabaseDamaged& E) {
     throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库已损坏：%2").arg(ArchiveName, E.Message()));
   } catch (const EDatabaseFileError& E) {
     throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：%2").arg(ArchiveName, E.Message()));
   } catch (const Exception& E) {
     throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库无法使用：%2").arg(ArchiveName, E.Message()));
+  } catch (const std::bad_alloc&) {
+    // A check that could not be made says nothing of the backup.
+    throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：内存不足").arg(ArchiveName));
   }
 }
 
@@ -649,8 +575,8 @@ QStringList BackupDataFolder(TADOConnection& Connection, const String& AppPath, 
     if (File != Database && !IsDatabaseCompanion(File, Database) && File != QLatin1String(RestoredMarker) &&
         !IsExportWorkFile(File))
       LinkOrCopy(Data + u'/' + File, Staging->filePath(File));
-  const TDatabaseSnapshot Taken(Connection);
-  const QByteArray& Snapshot = Taken.Bytes();
+  const std::unique_ptr<TDatabaseSnapshot> Taken = SnapshotOf(Connection);
+  const QByteArray& Snapshot = Taken->Bytes();
   // The check of the snapshot shares the cores with the deflate from the start, so that
   // neither waits for the other at the end; however the backup ends, the future's end
   // waits for it before the snapshot goes.
@@ -741,7 +667,11 @@ void RestoreDataFolder(TADOConnection& Connection, const String& AppPath, const 
 
   // The data stays locked once the folder is in place: a copy of the program reaching it
   // through a linked folder finds it held.
-  if (ProgramDataLock) ProgramDataLock->HoldAlso(Extracted->path());
+  if (ProgramDataLock) {
+    const String Refused = ProgramDataLock->HoldAlso(Extracted->path());
+    if (!Refused.isEmpty())
+      throw EDataBackupError(QStringLiteral("无法锁定还原出的数据文件夹“%1”：%2").arg(Extracted->path(), Refused));
+  }
   // From here on a rename is the only step between two states that start-up
   // knows how to finish or undo.
   RenameFolder(Extracted->path(), Restored);

@@ -68,8 +68,9 @@ using TRestoreStepEvent = std::function<void(TRestoreStep Step)>;
 // archive is extracted into a work folder beside the data folder, every
 // entry must come out and the database in it must pass the whole check, and
 // the whole is forced to disk; the program's lock of the data (ProgramDataLock)
-// then takes that folder too, and only then is Connection closed and the folders
-// swapped by renames, each step announced to OnStep. The swap is forced to
+// then takes that folder too (a folder it cannot take stops the restore), and
+// only then is Connection closed and the folders swapped by renames, each step
+// announced to OnStep. The swap is forced to
 // disk before the call returns. The new data folder takes the old one's
 // mode. Raises EDataBackupError with the reason in words for the clerk (an
 // archive cut short, damaged or foreign, a database found damaged, a file

@@ -7,25 +7,37 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A lock of the folder Path, taken without waiting: its handle, or -1 with Taken telling
-// whether another program holds it (false where the folder cannot be locked at all).
-int LockFolder(const String& Path, bool& Taken) {
-  Taken = false;
+// A lock of the folder Path, taken without waiting: its handle, or -1 with Error telling
+// why (EWOULDBLOCK: another program holds it).
+int LockFolder(const String& Path, int& Error) {
+  Error = 0;
   const int Handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Handle < 0) return -1;
+  if (Handle < 0) {
+    Error = errno;
+    return -1;
+  }
   int Result;
   do Result = ::flock(Handle, LOCK_EX | LOCK_NB);
   while (Result != 0 && errno == EINTR);
   if (Result == 0) return Handle;
-  Taken = errno == EWOULDBLOCK;
+  Error = errno;
   ::close(Handle);
   return -1;
+}
+
+// Whether Handle is open on the folder Path.
+bool IsFolder(int Handle, const String& Path) {
+  struct stat Open, Named;
+  return ::fstat(Handle, &Open) == 0 && ::stat(QFile::encodeName(Path).constData(), &Named) == 0 &&
+         Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
 }
 
 }  // namespace
@@ -33,13 +45,17 @@ int LockFolder(const String& Path, bool& Taken) {
 TDataFolderLock* ProgramDataLock = nullptr;
 
 TDataFolderLock::TDataFolderLock(const String& AppPath) {
-  FHandle = LockFolder(AppPath, FHeldElsewhere);
+  int Error = 0;
+  FHandle = LockFolder(AppPath, Error);
+  FHeldElsewhere = Error == EWOULDBLOCK;
   if (FHeldElsewhere) return;
   // Another program folder may reach this data folder through a link: the data folder,
-  // where it really is, is locked too (a folder not made yet holds nothing to share).
+  // where it really is, is locked too (a folder not there yet is locked once it is put
+  // in place, with HoldAlso).
   const String Data = QFileInfo(DataFolder(AppPath)).canonicalFilePath();
   if (Data.isEmpty()) return;
-  const int DataHandle = LockFolder(Data, FHeldElsewhere);
+  const int DataHandle = LockFolder(Data, Error);
+  FHeldElsewhere = Error == EWOULDBLOCK;
   if (DataHandle >= 0) FDataHandles.push_back(DataHandle);
   if (FHeldElsewhere && FHandle >= 0) {
     ::close(FHandle);
@@ -52,10 +68,19 @@ TDataFolderLock::~TDataFolderLock() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
-void TDataFolderLock::HoldAlso(const String& Folder) {
-  bool Taken = false;
-  const int Handle = LockFolder(Folder, Taken);
-  if (Handle >= 0) FDataHandles.push_back(Handle);
+String TDataFolderLock::HoldAlso(const String& Folder) {
+  // A program folder that takes no lock leaves the program working without one.
+  if (FHandle < 0) return String();
+  for (const int Held : FDataHandles)
+    if (IsFolder(Held, Folder)) return String();
+  int Error = 0;
+  const int Handle = LockFolder(Folder, Error);
+  if (Handle >= 0) {
+    FDataHandles.push_back(Handle);
+    return String();
+  }
+  if (Error == EWOULDBLOCK) return QStringLiteral("该文件夹已被另一个程序锁定");
+  return String::fromLocal8Bit(std::strerror(Error));
 }
 
 bool OpenAlongsideAnotherCopy(const String& AppPath) {

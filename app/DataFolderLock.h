@@ -24,9 +24,12 @@ public:
   // some network file systems, the program works on without it.)
   bool HeldElsewhere() const { return FHeldElsewhere; }
   // Locks Folder as well, for the rest of the lock's life: a folder a restore is about
-  // to put in place of the data folder, locked before it is there. The folder it
-  // replaces stays locked until it is gone, so that the data is never without a lock.
-  void HoldAlso(const String& Folder);
+  // to put in place of the data folder, locked before it is there, or the data folder put
+  // in place after the lock was taken. The folder it replaces stays locked until it is
+  // gone, so that the data is never without a lock. Returns why Folder could not be locked
+  // (another program holds it, or the system's reason), in words for the clerk; empty when
+  // it is held, also when it was already, and when the program works on without a lock.
+  String HoldAlso(const String& Folder);
 
 private:
   int FHandle = -1;

@@ -155,10 +155,10 @@ void CreatePayrollDatabase(const String& FileName) {
   }
 }
 
-void CheckPayrollDatabaseFile(const String& FileName, bool ReadOnly) {
+void CheckPayrollDatabaseFile(const String& FileName) {
   // The check's connections only read: a journal is rolled back by this one as it opens.
   SqliteDatabase Database;
-  Database.Open(FileName, ReadOnly);
+  Database.Open(FileName);
   Database.Exec("PRAGMA cache_size=-256");
   RaiseFindings(FileIntegrityFindings(FileName, QThread::idealThreadCount(), ShownFindings));
   RaiseTablesMissing(Database);

@@ -25,11 +25,13 @@ MOLI_DECLARE_EXCEPTION(EPayrollTablesMissing, EDatabaseError)
 MOLI_DECLARE_EXCEPTION(EPayrollDatabaseDamaged, EDatabaseError)
 // The whole check of the payroll database file FileName on every core: SQLite's full
 // integrity check (every page and record, and every index against its table) and the
-// payroll tables. A journal an unclean end left is rolled back first, unless ReadOnly.
+// payroll tables. A journal an unclean end left is rolled back first. The parts of the
+// check read the file each on its own connection: a file another program may write
+// meanwhile is checked as a snapshot (TDatabaseSnapshot) with CheckPayrollDatabaseImage.
 // Raises EPayrollDatabaseDamaged saying what is wrong, EDatabaseFileError with the
 // system's reason where the file could not be read, and any other failure of the check
 // (memory) as it is.
-void CheckPayrollDatabaseFile(const String& FileName, bool ReadOnly);
+void CheckPayrollDatabaseFile(const String& FileName);
 // The same of a database image held in memory.
 void CheckPayrollDatabaseImage(const QByteArray& Image);
 // Raises EPayrollTablesMissing naming the payroll tables Database lacks, and

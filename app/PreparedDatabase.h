@@ -24,8 +24,9 @@ struct TPreparedDatabase {
 };
 
 // Makes the database of the program folder AppPath ready and starts its check: a restore
-// cut short is finished or undone, the file is made with its tables when it is missing, and
-// a file that is no longer as its check note describes it loses the note. A file as this
+// cut short is finished or undone, the file is made with its tables when it is missing, the
+// program's lock of the data (ProgramDataLock) takes the data folder now in place, and a
+// file that is no longer as its check note describes it loses the note. A file as this
 // program left it after a check is only read once to compare its bytes with the note.
 // With ReadOnly the data folder, the file and its note are left as they are.
 TPreparedDatabase PrepareDatabase(const String& AppPath, bool ReadOnly);

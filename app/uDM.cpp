@@ -12,6 +12,23 @@
 
 TDM* DM = nullptr;
 
+namespace {
+
+// What the start tells of a database file the system would not read or write while the
+// program opened or checked it (What: "打开" or "检查"). The file may well be sound: a
+// restore would put an older backup over it.
+String FileFaultMessage(const char* What, const String& ShownName, const EDatabaseFileError& E) {
+  if (dynamic_cast<const EDatabaseWriteError*>(&E))
+    return QStringLiteral("无法%1工资数据库文件：写入文件时出错。\n数据库文件：%2\n原因：%3\n"
+                          "请检查磁盘空间（或网络连接），然后重新启动本程序。")
+        .arg(QString::fromUtf8(What), ShownName, E.Message());
+  return QStringLiteral("无法%1工资数据库文件：读取文件时出错。\n数据库文件：%2\n原因：%3\n"
+                        "请检查磁盘（或网络连接），然后重新启动本程序。")
+      .arg(QString::fromUtf8(What), ShownName, E.Message());
+}
+
+}  // namespace
+
 TPubSettings& Settings() {
   if (!DM) throw EInvalidOperation(QStringLiteral("The program's settings are used before its data module exists"));
   return DM->Settings;
@@ -54,6 +71,9 @@ void TDM::DataModuleCreate() {
   if (Failure.isEmpty()) {
     try {
       ADOLocal->Open();
+    } catch (const EDatabaseFileError& E) {
+      ShowAppMessage(FileFaultMessage("打开", ShownName, E));
+      return;
     } catch (const Exception& E) {
       Failure = E.Message();
     }
@@ -109,10 +129,7 @@ bool TDM::WaitForDatabaseCheck() {
     FDatabaseCheck.get();
     FDatabaseSound = true;
   } catch (const EDatabaseFileError& E) {
-    // The file may well be sound: a restore would put an older backup over it.
-    return GoWithout(QStringLiteral("无法检查工资数据库文件：读取文件时出错。\n数据库文件：%1\n原因：%2\n"
-                                    "请检查磁盘（或网络连接），然后重新启动本程序。")
-                         .arg(ShownName, E.Message()));
+    return GoWithout(FileFaultMessage("检查", ShownName, E));
   } catch (const Exception& E) {
     return GoWithout(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
                                     "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")

@@ -9,6 +9,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include <QDir>
+#include <new>
 
 namespace {
 
@@ -100,6 +101,12 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
   Request.Filter = QStringLiteral("工资条数据备份(*.GZBK)|*.GZBK");
   Request.DefaultExt = QStringLiteral("GZBK");
   if (!TDialogs::ChooseFile(Request)) return;
+  // Why it failed, under the fixed text: a full disk is no damaged backup.
+  const auto Failed = [](const String& Reason) {
+    ShowAppMessage(QStringLiteral("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
+                                  "软件将关闭，请手工重新启动系统。\n") +
+                   Reason);
+  };
   try {
     RestoreDataFolder(*DM->ADOLocal, Settings().GAppPath, Request.FileName);
     ShowAppMessage(QStringLiteral("还原数据成功，软件将关闭，请手工重新启动系统。"));
@@ -107,10 +114,9 @@ void TfrmMainGZT::MenuItem2Click(TObject*) {
     ShowAppMessage(QStringLiteral("还原的数据已放入数据文件夹，但未能确认已写入磁盘（") + E.Message() +
                    QStringLiteral("）。\n软件将关闭，请手工重新启动系统并检查数据。"));
   } catch (const Exception& E) {
-    // Why it failed, under the fixed text: a full disk is no damaged backup.
-    ShowAppMessage(QStringLiteral("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
-                                  "软件将关闭，请手工重新启动系统。\n") +
-                   E.Message());
+    Failed(E.Message());
+  } catch (const std::bad_alloc&) {
+    Failed(QStringLiteral("内存不足"));
   }
   EndProcess();
 }

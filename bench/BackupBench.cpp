@@ -39,7 +39,8 @@
 namespace {
 
 const int kRounds = BenchRounds(7);
-constexpr int kEmployees = 2400;
+// A short run backs up an office of a 24th of the size.
+const int kEmployees = SmokeRun() ? 100 : 2400;
 String ProgramPath;
 
 // The program's own backup folder: a backup never goes where the data folder is.

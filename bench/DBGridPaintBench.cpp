@@ -4,6 +4,7 @@
 // over 1 000 records) and should stay close to a plain table view showing texts of the same
 // lengths from a model of 1 000 000 rows. Editing one record with the footers kept current
 // must not walk the records either.
+#include "bench/BenchFigures.h"
 #include "bench/PayGridColumns.h"
 #include "bench/RatioReporter.h"
 #include "dbgrid/DBGridX.h"
@@ -161,9 +162,16 @@ void BM_FooterEdit(benchmark::State& State) {
   window.Grid->SetDataSource(nullptr);
 }
 
-BENCHMARK(BM_GridFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// A short run leaves out the large tables: filling them is most of a run's time.
+BENCHMARK(BM_GridFrame)->Apply([](benchmark::internal::Benchmark* B) {
+  B->Arg(1000);
+  if (!SmokeRun()) B->Arg(1000000);
+})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FooterEdit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FooterEdit)->Apply([](benchmark::internal::Benchmark* B) {
+  B->Arg(1000);
+  if (!SmokeRun()) B->Arg(100000);
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,9 +39,11 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kMillion = 1000000;
-constexpr int kSelectSizes[] = {10000, kRows, kMillion};
+// A short run walks tables of a 50th of the size: filling them is most of its time.
+const int kScale = SmokeRun() ? 50 : 1;
+const int kRows = 100000 / kScale;
+const int kMillion = 1000000 / kScale;
+const int kSelectSizes[] = {10000 / kScale, kRows, kMillion};
 constexpr int kColumns = 63;
 constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;

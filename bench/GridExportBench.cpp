@@ -30,8 +30,9 @@
 
 namespace {
 
-constexpr int CsvRecords = 100000;
-constexpr int XlsRecords = 65534;
+// A short run exports a 50th of the records.
+const int CsvRecords = SmokeRun() ? 2000 : 100000;
+const int XlsRecords = SmokeRun() ? 1310 : 65534;
 const int Rounds = BenchRounds(5);
 
 void FillRecords(TADOConnection& Connection, int Count) {

@@ -6,6 +6,7 @@
 // page width under the header "工资表" and the footer "第&[Page]页 共&[Pages]页", replayed
 // to the PDF printer, and prints pdf_pages=.
 #include "app/PayrollDatabase.h"
+#include "bench/BenchFigures.h"
 #include "app/RecordColumns.h"
 #include "gridout/PreviewFormX.h"
 #include "gridout/PrintDBGridX.h"
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   // About 38 rows of the 63-column grid fit a page at 600 dpi, and the grid spreads over
-  // several page groups: 7 800 records make over 1 000 pages.
-  TBenchGrid bench(dir.filePath(QStringLiteral("VIRE.dat")), 7800);
+  // several page groups: 7 800 records make over 1 000 pages (a short run prints a few).
+  TBenchGrid bench(dir.filePath(QStringLiteral("VIRE.dat")), SmokeRun() ? 100 : 7800);
   std::printf("first_page_ms=%.1f\n", PreviewUntilFirstPage(bench.Print));
   std::printf("pages=%d\n", PreviewForm->PreviewEh1->PageCount());
   bench.Print.PageFooter()->CenterText()->SetText(QStringLiteral("第&[Page]页 共&[Pages]页"));

@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr int SheetRows = 65535;
+// A short run imports a 50th of the rows.
+const int SheetRows = SmokeRun() ? 1310 : 65535;
 constexpr int TextColumns = 4;
 
 struct TBook {

@@ -39,7 +39,8 @@
 
 namespace {
 
-constexpr int kEmployees = 2000;
+// A short run starts on an office of a 20th of the size.
+const int kEmployees = SmokeRun() ? 100 : 2000;
 
 std::string Bin(const char* Name) { return (QCoreApplication::applicationDirPath() + u'/' + QLatin1String(Name)).toStdString(); }
 

@@ -3,6 +3,7 @@
 // recorded page against the same drawing recorded by Qt's own picture recorder (the peer)
 // and prints the ratio. With MOLI_BENCH_OUT set to a folder it leaves pages2-3.pdf there:
 // pages 2 and 3 replayed to the PDF printer.
+#include "bench/BenchFigures.h"
 #include "bench/RatioReporter.h"
 #include "gridout/PreviewFormX.h"
 #include "platform/print/PrintDialogs.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr int kPages = 1000;
+// A short run records a few pages: enough to show page 1 and go on.
+const int kPages = SmokeRun() ? 3 : 1000;
 
 // One page as grid printing draws it: a title, 60 rows of text and their ruling.
 void DrawPage(QPainter& P, int Page) {

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+// A short run sums a 50th of the rows.
+const int kRows = SmokeRun() ? 20000 : 1000000;
 constexpr int kColumns = 63;
 constexpr int kFirstAmount = 3;
 constexpr int kSums = 45;

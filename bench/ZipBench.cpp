@@ -2,6 +2,7 @@
 // binary data. After the timings it prints the three ratios that matter:
 // compressed size at level 6 (ours / zlib), compression throughput and
 // inflate throughput (ours / zlib, higher is better).
+#include "bench/BenchFigures.h"
 #include "bench/RatioReporter.h"
 #include "zip/Deflate.h"
 #include "zip/Inflate.h"
@@ -50,10 +51,14 @@ Bytes BinaryCorpus(size_t Size) {
   return out;
 }
 
+// A short run takes a corpus of a 64th and times each codec for a moment only.
+const size_t kCorpusScale = SmokeRun() ? 64 : 1;
+const double kMinTime = SmokeRun() ? 0.01 : 2.0;
+
 const Bytes& Corpus() {
   static const Bytes corpus = [] {
-    Bytes text = TextCorpus(24u << 20);
-    const Bytes binary = BinaryCorpus(12u << 20);
+    Bytes text = TextCorpus((24u << 20) / kCorpusScale);
+    const Bytes binary = BinaryCorpus((12u << 20) / kCorpusScale);
     text.insert(text.end(), binary.begin(), binary.end());
     return text;
   }();
@@ -105,10 +110,17 @@ void BM_InflateZlib(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Corpus().size()));
 }
 
-BENCHMARK(BM_DeflateOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeflateZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InflateOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeflateOurs)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+BENCHMARK(BM_DeflateZlib)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+BENCHMARK(BM_InflateOurs)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+
+// A benchmark's name as the run reports it.
+std::string RunName(const char* Benchmark) {
+  char Name[64];
+  std::snprintf(Name, sizeof Name, "%s/min_time:%.3f", Benchmark, kMinTime);
+  return Name;
+}
 
 }  // namespace
 
@@ -127,8 +139,8 @@ int main(int argc, char** argv) {
   std::printf("\ncorpus %zu bytes; level 6: ours %.0f bytes, zlib %.0f bytes\n", Corpus().size(), ours, zlib);
   std::printf("compressed size ratio (ours / zlib, must be <= 1.01): %.4f\n", ours / zlib);
   std::printf("compression throughput ratio (ours / zlib, must be >= 0.7): %.3f\n",
-              reporter.SpeedRatio("BM_DeflateOurs/min_time:2.000", "BM_DeflateZlib/min_time:2.000"));
+              reporter.SpeedRatio(RunName("BM_DeflateOurs"), RunName("BM_DeflateZlib")));
   std::printf("inflate throughput ratio (ours / zlib, must be >= 0.7): %.3f\n",
-              reporter.SpeedRatio("BM_InflateOurs/min_time:2.000", "BM_InflateZlib/min_time:2.000"));
+              reporter.SpeedRatio(RunName("BM_InflateOurs"), RunName("BM_InflateZlib")));
   return 0;
 }

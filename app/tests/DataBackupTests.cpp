@@ -8,6 +8,7 @@
 #include "app/tests/WithoutFileAccessOverride.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/FailingAllocations.h"
 #include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/RefusedThreads.h"
 #include "platform/ui/Dialogs.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -671,6 +673,51 @@ TEST_F(DataBackupTest, AFailedCallWhileTheOldDataIsRemovedIsFinishedAtTheNextSta
     if (!Failed) break;
     WriteFile(AppPath() + QStringLiteral("db/ContractFile/a/old.txt"), "old");
   }
+}
+
+// Arms TFailingAllocations to fail the ArmedAllocation'th allocation from the moment the
+// check of a restore first opens the database it extracted.
+std::atomic<long> ArmedAllocation{0};
+int ArmAtTheRestoresCheck(sqlite3* Db, char**, const sqlite3_api_routines*) {
+  const char* File = sqlite3_db_filename(Db, "main");
+  if (File && std::strstr(File, "/db-restore-") && ArmedAllocation > 0) TFailingAllocations::Arm(ArmedAllocation.exchange(0));
+  return SQLITE_OK;
+}
+
+// Memory that runs out while a restore checks the database it extracted is no damaged
+// backup, and nothing the clerk would see as a crash: the restore fails saying so, and
+// the data stays as it was; with memory enough, the restore is made.
+TEST_F(DataBackupTest, ARestoreWhoseCheckRunsOutOfMemoryFailsSayingSo) {
+  AddMonth("202401");
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  AddMonth("202402");
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ArmAtTheRestoresCheck));
+  const TScopeGuard Disarmed([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ArmAtTheRestoresCheck)); });
+  // Allocations the check makes early on, however many cores it runs on: it makes hundreds.
+  for (const long FailAt : {1L, 2L, 3L, 5L, 8L, 13L, 21L, 34L}) {
+    SCOPED_TRACE(FailAt);
+    ArmedAllocation = FailAt;
+    String Reason;
+    {
+      const TFailingAllocations Failing;
+      try {
+        RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+      } catch (const EDataBackupError& E) {
+        Reason = E.Message();
+      }
+      EXPECT_TRUE(TFailingAllocations::Failed());
+    }
+    EXPECT_TRUE(Reason.contains(QString::fromUtf8("内存不足"))) << Reason.toStdString();
+    EXPECT_FALSE(Reason.contains(QString::fromUtf8("损坏"))) << Reason.toStdString();
+    EXPECT_TRUE(DM->ADOLocal->Connected());
+    EXPECT_EQ(Months(), QStringLiteral("202401,202402"));
+  }
+  ArmedAllocation = 0;
+  RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  DM->DataModuleCreate();
+  DM->WaitForDatabaseCheck();
+  EXPECT_EQ(Months(), QStringLiteral("202401"));
+  EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
 TEST_F(DataBackupTest, ADamagedOrForeignArchiveLeavesTheDataAsItWas) {

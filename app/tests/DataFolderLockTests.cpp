@@ -4,15 +4,21 @@
 #include "app/DataBackup.h"
 #include "app/DatabaseCheckMark.h"
 #include "app/PayrollDatabase.h"
+#include "app/PreparedDatabase.h"
 #include "app/tests/MessageRecorder.h"
 #include "app/uDM.h"
 #include "platform/rtl/Files.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/RefusedThreads.h"
 #include "platform/testing/TestPaths.h"
 #include "platform/ui/Dialogs.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +150,65 @@ TEST_F(SecondCopy, ReadsTheDataButWritesNothingAndLeavesTheFolderToTheFirst) {
   EXPECT_TRUE(QDir(Folder.File(QStringLiteral("db-previous"))).exists());
 }
 
+// While installed, the first copy saves a pay record through Writer as the Nth connection
+// of the process opens: a save made while the second copy's check is under way.
+class TSaveAtConnection {
+public:
+  TSaveAtConnection(SqliteDatabase& Writer, int At) {
+    FWriter = &Writer;
+    FAt = At;
+    FOpened = 0;
+    FSaved = false;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+  }
+  ~TSaveAtConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Opened)); }
+  TSaveAtConnection(const TSaveAtConnection&) = delete;
+  TSaveAtConnection& operator=(const TSaveAtConnection&) = delete;
+  static bool Saved() { return FSaved; }
+
+private:
+  static int Opened(sqlite3*, char**, const sqlite3_api_routines*) {
+    if (++FOpened != FAt) return SQLITE_OK;
+    // Nothing is thrown through SQLite's frames: a save that fails leaves Saved false.
+    try {
+      FWriter->Exec("INSERT INTO TGZ (GZMonth, DepartName, EmpCode, EmpName) VALUES ('202002', 'x', 'C9999', 'saved')");
+      FSaved = true;
+    } catch (const Exception&) {
+    }
+    return SQLITE_OK;
+  }
+  static inline SqliteDatabase* FWriter = nullptr;
+  static inline int FAt = 0;
+  static inline int FOpened = 0;
+  static inline bool FSaved = false;
+};
+
+// The first copy may save while a second copy checks the data it opens read-only: the
+// check finds the file sound, saved or not. The check runs on one thread, so that the save
+// comes at a fixed point: as its parts open their connections, after the plan of the check
+// read the file and before its parts do.
+TEST_F(SecondCopy, ASaveByTheFirstCopyDuringTheCheckIsNoDamage) {
+  {
+    TDM First;
+    First.WaitForDatabaseCheck();
+    First.ADOLocal->ExecuteSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                       "insert into TGZ (GZMonth, DepartName, EmpCode, EmpName) select '202002', 'd', 'C' || i, 'e' || i from n"));
+  }
+  SqliteDatabase Writer;
+  Writer.Open(DatabaseFileName(AppPath));
+  {
+    const TSaveAtConnection Saving(Writer, 3);
+    const TRefusedThreads OneThread(1, true);
+    TPreparedDatabase Prepared = PrepareDatabase(AppPath, true);
+    EXPECT_NO_THROW(Prepared.Check.get());
+    ASSERT_TRUE(TSaveAtConnection::Saved());
+  }
+  SqliteStatement Count(Writer, "SELECT count(*) FROM TGZ");
+  ASSERT_TRUE(Count.Step());
+  EXPECT_EQ(Count.ColumnInt64(0), 3001);
+}
+
 // A restore puts another folder in place of the data folder: the program's lock takes it
 // before it is there, so that a copy reaching the data through a linked folder still finds
 // the data held, after the restore as before it.
@@ -163,6 +228,69 @@ TEST_F(SecondCopy, TheRestoredDataFolderIsLockedBeforeItIsInPlace) {
   RestoreDataFolder(*Module.ADOLocal, AppPath, Archive);
   EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere()) << "after the restore";
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+// A folder the program's lock cannot take is never put in place of the data folder: the
+// restore stops before its first rename, says why, and leaves the data as it was.
+TEST_F(SecondCopy, ARestoreWhoseFolderCannotBeLockedIsRefusedBeforeItIsPutInPlace) {
+  TDM Module;
+  Module.WaitForDatabaseCheck();
+  TDataFolderLock Lock(AppPath);
+  ASSERT_FALSE(Lock.HeldElsewhere());
+  ProgramDataLock = &Lock;
+  const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+  const String Archive = Folder.File(QStringLiteral("Bak/backup.GZBK"));
+  BackupDataFolder(*Module.ADOLocal, AppPath, Archive);
+  Module.ADOLocal->ExecuteSql(QStringLiteral("insert into TGZMonth (GZMonth) values ('202402')"));
+
+  // Another program takes the extracted folder before the restore can.
+  std::unique_ptr<TLockingChild> Holder;
+  const auto TakeExtracted = [&](TRestoreStep Step) {
+    if (Step != rsExtracted) return;
+    const QStringList Work = QDir(AppPath).entryList({QStringLiteral("db-restore-*")}, QDir::Dirs);
+    if (Work.size() == 1) Holder = std::make_unique<TLockingChild>(QDir(AppPath).filePath(Work.front()));
+  };
+  try {
+    RestoreDataFolder(*Module.ADOLocal, AppPath, Archive, TakeExtracted);
+    ADD_FAILURE() << "the restore went on without its lock";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().startsWith(U("无法锁定还原出的数据文件夹"))) << E.Message().toStdString();
+  }
+  ASSERT_TRUE(Holder && Holder->Held);
+  Holder.reset();
+  EXPECT_EQ(QDir(AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{U("Bak"), U("db")}));
+  EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZMonth where GZMonth = '202402'")), U("1"));
+}
+
+// A restore cut short after the old data went aside leaves no data folder for the lock to
+// take at the next start: the start takes the folder it puts in place before the data is
+// opened, so that a copy reaching the data through a linked folder finds it held.
+TEST_F(SecondCopy, TheDataFolderAnInterruptedRestorePutsInPlaceAtTheStartIsLocked) {
+  const String Archive = Folder.File(QStringLiteral("Bak/backup.GZBK"));
+  {
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    BackupDataFolder(*Module.ADOLocal, AppPath, Archive);
+    EXPECT_EXIT(RestoreDataFolder(*Module.ADOLocal, AppPath, Archive,
+                                  [](TRestoreStep Step) {
+                                    if (Step == rsMovedAside) ::_exit(7);
+                                  }),
+                ::testing::ExitedWithCode(7), "");
+    Module.ADOLocal->Close();
+  }
+  ASSERT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("db"))));
+  const moli::testing::ScratchDir Linked;
+  ASSERT_TRUE(QFile::link(Folder.File(QStringLiteral("db")), Linked.File(QStringLiteral("db"))));
+
+  TDataFolderLock Lock(AppPath);
+  ASSERT_FALSE(Lock.HeldElsewhere());
+  ProgramDataLock = &Lock;
+  const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+  TPreparedDatabase Prepared = PrepareDatabase(AppPath, false);
+  EXPECT_EQ(Prepared.Failure, String());
+  ASSERT_TRUE(QFileInfo::exists(Prepared.FileName));
+  EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere());
+  Prepared.Check.get();
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -353,6 +357,89 @@ TEST_F(ProgramStarts, AReadErrorDuringTheStartsCheckIsToldAsSuchNotAsDamage) {
     EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
   }
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+// An unclean end in the middle of a save: the records' pages are changed in the file and
+// the journal holds them as they were, for the next start to roll back.
+void LeaveAHotJournal(const String& Database) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    SqliteDatabase Db;
+    Db.Open(Database);
+    Db.Exec("PRAGMA cache_size=2");
+    Db.Exec("BEGIN");
+    Db.Exec("UPDATE TGZ SET GZTotal = GZTotal + 1");
+    ::_exit(0);
+  }
+  ASSERT_GT(Child, 0);
+  ::waitpid(Child, nullptr, 0);
+  ASSERT_GT(QFileInfo(Database + QStringLiteral("-journal")).size(), 0);
+}
+
+// The file opens without its check (unchanged since it was noted) or is rolled back after
+// an unclean end: a read or a write the system refuses then is told as such, with the
+// system's reason and what to check, never as damage; the next start opens the file whole.
+TEST_F(ProgramStarts, AFileTheSystemWouldNotReadOrWriteAtTheStartIsToldAsSuch) {
+  struct Case {
+    const char* What;
+    std::function<void()> Leave;
+    std::function<std::function<bool()>()> Fail;  // installs the fault; tells whether it struck
+    int Errno;
+    const char* Said;
+  };
+  const std::vector<Case> Cases{
+      {"a read as the file opens",
+       [&] {
+         FillAMonthAndEndUncleanly(Database);
+         const TSettledClock Clock;
+         TDM Module;
+         Module.WaitForDatabaseCheck();
+       },
+       [&] {
+         auto Failing = std::make_shared<TFailingSqliteRead>("VIRE.dat", 0);
+         return std::function<bool()>([Failing] { return TFailingSqliteRead::Failed(); });
+       },
+       EIO, "工资数据库文件：读取文件时出错。"},
+      {"a full disk as the journal is rolled back",
+       [&] {
+         FillAMonthAndEndUncleanly(Database);
+         LeaveAHotJournal(Database);
+       },
+       [&] {
+         auto Failing = std::make_shared<TFailingSqliteWrite>("VIRE.dat", 0, ENOSPC);
+         return std::function<bool()>([Failing] { return TFailingSqliteWrite::Failed(); });
+       },
+       ENOSPC, "工资数据库文件：写入文件时出错。"},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.What);
+    QFile::remove(Database);
+    c.Leave();
+    Messages.Clear();
+    {
+      const std::function<bool()> Struck = c.Fail();
+      const TSettledClock Clock;
+      TDM Module;
+      Module.WaitForDatabaseCheck();
+      EXPECT_TRUE(Struck());
+    }
+    ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+    const String Said = Messages.Messages().front();
+    EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法"))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QString::fromUtf8(c.Said))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QString::fromUtf8("原因：") + String::fromLocal8Bit(std::strerror(c.Errno)))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QString::fromUtf8("然后重新启动本程序"))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+
+    Messages.Clear();
+    {
+      const TSettledClock Clock;
+      TDM Module;
+      Module.WaitForDatabaseCheck();
+      EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ where GZTotal = 3000")), QStringLiteral("3000"));
+    }
+    EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  }
 }
 
 // One byte of a record changed on disk, its month no longer the one its index entries

@@ -7,8 +7,11 @@
 
 // What was read of the file may be incomplete; the message is the system's reason.
 MOLI_DECLARE_EXCEPTION(EDatabaseFileError, EDatabaseError)
+// A write to the file failed (a full disk, as when a journal an unclean end left is rolled
+// back); the message is the system's reason.
+MOLI_DECLARE_EXCEPTION(EDatabaseWriteError, EDatabaseFileError)
 
-// Raises EDatabaseFileError with the system's reason when a system call on the main
-// database file of Db failed since Db was opened. SqliteDatabase::Open raises it where
+// Raises EDatabaseFileError (EDatabaseWriteError for a write) with the system's reason
+// when a system call on the main database file of Db failed since Db was opened. SqliteDatabase::Open raises it where
 // the file could not be read.
 void RaiseIfFileFailed(const SqliteDatabase& Db);
