@@ -1862,17 +1862,25 @@ TPoint GroupBoxOf(TRowModeGrid& G, Integer Row) {
   return {cell.Left + 18 * (G.Grid->GroupNodeAtRow(Row)->Level() - 1) + 9, (cell.Top + cell.Bottom) / 2};
 }
 
+// Groups the grid by department, with the first group's row on top; none where the grid shows
+// no group rows.
+TGroupDataTreeNodeX* GroupedWithTheFirstGroupOnTop(TRowModeGrid& G) {
+  G.GroupByDepartment();
+  if (!G.Grid->GroupRowsShown()) return nullptr;
+  ScrollRowsToTop(G);
+  TGroupDataTreeNodeX* group = G.Grid->GroupNodeAtRow(G.Grid->TopRow());
+  return group && group->IsGroupNode ? group : nullptr;
+}
+
 // Opening a group above the current record puts its rows under the group's row: the rows above
 // stay where they were in view, and the record stays current though pushed down out of view.
 TEST(RowModes, OpeningAGroupAboveTheCurrentRecordLeavesTheViewWhereItWas) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    g.GroupByDepartment();
+    TGroupDataTreeNodeX* group = GroupedWithTheFirstGroupOnTop(g);
     if (!g.Grid->GroupRowsShown()) continue;
-    ScrollRowsToTop(g);
+    ASSERT_NE(group, nullptr) << RowModeName(mode);
     const Integer top = g.Grid->TopRow();
-    TGroupDataTreeNodeX* group = g.Grid->GroupNodeAtRow(top);
-    ASSERT_TRUE(group && group->IsGroupNode) << RowModeName(mode);
     group->SetExpanded(false);
     QApplication::processEvents();
     // The lowest record wholly in view becomes current: the last one in view may show in part.
@@ -1896,12 +1904,10 @@ TEST(RowModes, OpeningAGroupAboveTheCurrentRecordLeavesTheViewWhereItWas) {
 TEST(RowModes, EveryMouseButtonWorksAGroupRow) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
-    g.GroupByDepartment();
+    TGroupDataTreeNodeX* group = GroupedWithTheFirstGroupOnTop(g);
     if (!g.Grid->GroupRowsShown()) continue;
-    ScrollRowsToTop(g);
+    ASSERT_NE(group, nullptr) << RowModeName(mode);
     const Integer row = g.Grid->TopRow();
-    TGroupDataTreeNodeX* group = g.Grid->GroupNodeAtRow(row);
-    ASSERT_TRUE(group && group->IsGroupNode) << RowModeName(mode);
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
       const bool expanded = group->Expanded();
       g.Click(GroupBoxOf(g, row), button);
