@@ -429,8 +429,11 @@ public:
   virtual void UpdateGroupRowCount();
   // The group tree's shown rows changed: the rows are counted again and the current row goes
   // to the current record's row, or to its nearest group row shown when the record's groups
-  // closed.
+  // closed; the record stays current and the view does not scroll.
   void GroupRowsChanged();
+  // Whether Group may close: asked before a group closes over the current record's open detail
+  // panel, which closes first.
+  bool GroupMayClose(TGroupDataTreeNodeX* Group);
   virtual void UpdateGroupPanel();
   virtual Integer GroupRowHeight(TGroupDataTreeNodeX* Node);
   virtual Integer CalcRecordHeight();
@@ -1435,6 +1438,9 @@ protected:
   void CMSysColorChange(TMessage& Message) override;
   void CMMouseWheel(TMessage& Message) override;
   void ScrollPositionChanged() override;
+  // An external vertical bar stands in for the window's own, the base grid's by pixels too.
+  void ReadBarInfo(Integer Bar, TScrollInfo& Info) const override;
+  void WriteBarInfo(Integer Bar, const TScrollInfo& Info) override;
   virtual TInplaceFilterEditX* CreateFilterEditor();
   virtual void LoadFilterEditor(Integer Col);
   void WMTimer(TMessage& Message) override;
@@ -1637,8 +1643,8 @@ private:
   // one more when the last row is the last one visible.
   void FillMemTableView();
   bool FFillingMemTableView = false;
-  // The current row follows the memory table's current record.
-  void FollowMemTableRecord();
+  // The current row follows the memory table's current record, scrolled into view with ShowVert.
+  void FollowMemTableRecord(bool ShowVert = true);
   // The current cell moves to row ARow of the rows past the buffer: the editor hides unless
   // always shown and reloads, the old and new rows repaint.
   void MoveCurrentRowTo(Integer ARow, bool ShowHorz, bool ShowVert);

@@ -158,6 +158,8 @@ void TDBGridXDataGroupsX::FlatListChanged() { FDBGrid->GroupRowsChanged(); }
 
 void TDBGridXDataGroupsX::RecordRowChanged(Integer FlatIndex) { FDBGrid->SetDataRowHeight(FlatIndex); }
 
+bool TDBGridXDataGroupsX::GroupMayClose(TGroupDataTreeNodeX* Group) { return FDBGrid->GroupMayClose(Group); }
+
 bool TDBGridXDataGroupsX::InsertingRecord(Integer RecordIndex) const {
   TDataSet* dataSet = FDBGrid->DataSet();
   IMemTableX* memTable = FDBGrid->MemTable();

@@ -85,14 +85,24 @@ void TCustomDBGridX::GroupRowsChanged() {
       !FDataGrouping->IsGroupingWorking())
     return;
   TFlagScopeX following(FFollowingGroupRows);
-  TGroupDataTreeNodeX* recordNode = FDataGrouping->Tree()->FindRecordNode(FMemTable->CurrentRecordIndex());
-  TGroupDataTreeNodeX* shown = ShownGroupNodeOfCurrentRecord();
-  // A row that still shows the record, or the group row the cursor stands on, takes the current
-  // row; a record hidden in a closed group gives its place to that group's row, whose first
-  // record becomes current, unless the record is being edited.
-  const bool browsing = DataSet()->State() == dsBrowse;
-  if (!recordNode || (shown && (shown == recordNode || shown == FCurrentGroupNode)) || !browsing) FollowMemTableRecord();
-  else SelectNearestVisibleGroupNode(recordNode);
+  // The record stays current whatever rows show: its own row, or the nearest group row shown
+  // above it, becomes the current row. Rows opened above it push it down without scrolling the
+  // view; rows closed above it bring the view up to it when it left the view upwards; an open
+  // detail panel that came along with its record is shown whole.
+  FollowMemTableRecord(FRowDetailPanel->Shown());
+  if (Row() >= FixedRows() && Row() < TopRow()) SetTopRow(Row());
+}
+
+// Closing a group that holds the current record takes the current row onto the group's row,
+// which has no detail panel: an open panel closes first, and one that may not close keeps the
+// group open.
+bool TCustomDBGridX::GroupMayClose(TGroupDataTreeNodeX* Group) {
+  if (!FRowDetailPanel->Shown() || !GroupRowsShown()) return true;
+  TGridGroupDataTreeX* tree = FDataGrouping->Tree();
+  TGroupDataTreeNodeX* recordNode = tree->FindRecordNode(FMemTable->CurrentRecordIndex());
+  for (TBaseTreeNodeX* p = recordNode ? recordNode->Parent() : nullptr; p && p != tree->Root(); p = p->Parent())
+    if (p == Group) return CloseDetailPanelForMove();
+  return true;
 }
 
 Integer TCustomDBGridX::GroupRowHeight(TGroupDataTreeNodeX* Node) {
@@ -446,8 +456,9 @@ bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, I
 }
 
 // The expand box opens or closes the group and leaves the current row alone; only a press
-// right of the box moves the current row (and the record) to the group row.
-void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
+// right of the box moves the current row (and the record) to the group row. Every button does
+// either.
+void TCustomDBGridX::HandleGroupRowClick(TMouseButton, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
                                          Integer Y) {
   const TGridCoord cell = CellAtPoint(X, Y);
   // The box is painted from the row's start, in the grid's reading order, where the first data
@@ -457,7 +468,6 @@ void TCustomDBGridX::HandleGroupRowClick(TMouseButton Button, TShiftState Shift,
   const Integer x = FromCellStart(painted, X) - row.Left;
   const Integer boxStart = GroupLevelIndent * (Node->Level() - 1);
   if (x >= boxStart && x < boxStart + GroupLevelIndent) {
-    if (Button != mbLeft) return;
     const bool expand = !Node->Expanded();
     TGridGroupDataTreeX* tree = FDataGrouping->Tree();
     if (!Shift.Contains(ssCtrl)) Node->SetExpanded(expand);

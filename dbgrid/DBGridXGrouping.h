@@ -60,6 +60,7 @@ public:
   void EndUpdate() { if (FUpdateCount > 0) --FUpdateCount; }
   void RebuildFlatList();
 
+  bool ExpandedChanging(TBaseTreeNodeX* Node) override;
   void ExpandedChanged(TBaseTreeNodeX* Node) override;
 
 private:
@@ -205,6 +206,8 @@ public:
   virtual void RecordRowChanged(Integer) {}
   // Whether the grid's data set is inserting the record at RecordIndex.
   virtual bool InsertingRecord(Integer) const { return false; }
+  // Whether the group node may close now.
+  virtual bool GroupMayClose(TGroupDataTreeNodeX*) { return true; }
 
 private:
   void FontChanged();
@@ -295,6 +298,7 @@ public:
   void FlatListChanged() override;
   void RecordRowChanged(Integer FlatIndex) override;
   bool InsertingRecord(Integer RecordIndex) const override;
+  bool GroupMayClose(TGroupDataTreeNodeX* Group) override;
 
 private:
   TCustomDBGridX* FDBGrid;

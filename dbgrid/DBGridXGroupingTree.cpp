@@ -99,6 +99,11 @@ TGroupDataTreeNodeX* TGridGroupDataTreeX::FindRecordNode(Integer RecordIndex) co
   return nullptr;
 }
 
+bool TGridGroupDataTreeX::ExpandedChanging(TBaseTreeNodeX* Node) {
+  if (!TTreeListX::ExpandedChanging(Node)) return false;
+  return !Node->Expanded() || FGroups->GroupMayClose(GroupNode(Node));
+}
+
 void TGridGroupDataTreeX::ExpandedChanged(TBaseTreeNodeX* Node) {
   TTreeListX::ExpandedChanged(Node);
   if (FUpdateCount == 0) RebuildFlatList();

@@ -289,8 +289,8 @@ void TCustomDBGridX::InternalLayout() {
   const Integer savedLeftCol = LeftCol();
   TScopeGuard restoreLeftCol([this, savedLeftCol] { SetLeftCol(std::min(savedLeftCol, ColCount() - 1)); });
   // Setting the fixed columns below takes the view back to the first row; rows scrolled past
-  // the buffer keep the top row they had, as far as the rows allow.
-  const Integer savedTopRow = TopRow(), savedTopRowOffset = TopRowOffset();
+  // the buffer keep the data row they had on top, as far as the rows allow.
+  const Integer savedTopDataRow = TopRow() - FixedRows(), savedTopRowOffset = TopRowOffset();
   RebindColumns();
   const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
   FIndicatorColCount = Byte(indicatorOffset);
@@ -350,7 +350,7 @@ void TCustomDBGridX::InternalLayout() {
   ComputeTitleHeight();
   UpdateColumnWidths();
   if (RowsPastBuffer() && RowCount() > FixedRows()) {
-    SetTopRow(std::clamp(savedTopRow, FixedRows(), RowCount() - 1));
+    SetTopRow(std::clamp(FixedRows() + savedTopDataRow, FixedRows(), RowCount() - 1));
     ScrollByPixels(0, savedTopRowOffset);
   }
   UpdateRowCount();
@@ -574,7 +574,7 @@ void TCustomDBGridX::UpdateRowCount() {
   if (ScrollsByMemTableRows()) return UpdateMemTableRowCount();
   const Integer header = HeaderRowCount();
   if (RowCount() <= header) SetRowCount(header + 1);
-  const Integer oldRows = RowCount(), oldTop = TopRow();
+  const Integer oldRows = RowCount(), oldTopDataRow = TopRow() - FixedRows();
   const Integer line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   Integer fixedHeight = 0;
   if (FOptions.Contains(dgTitles)) fixedHeight += FTitleRowHeight + line;
@@ -596,9 +596,10 @@ void TCustomDBGridX::UpdateRowCount() {
   TCustomGridX::SetContraRowCount(FFooterRowCount);
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   if (GroupRowsShown()) {
-    // Group rows scroll by themselves: the top row stays where it was, as far as the rows allow.
+    // Group rows scroll by themselves: the data row on top stays there, under as many header
+    // rows as there are now, as far as the rows allow.
     UpdateGroupRowCount();
-    SetTopRow(std::clamp(oldTop, FixedRows(), RowCount() - 1));
+    SetTopRow(std::clamp(FixedRows() + oldTopDataRow, FixedRows(), RowCount() - 1));
     ClampTopRow();
   } else if (TopRow() != FixedRows()) {
     SetTopRow(FixedRows());

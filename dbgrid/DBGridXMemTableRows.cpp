@@ -17,6 +17,16 @@ bool TCustomDBGridX::BaseGridOwnsVertBar() const {
          FVertScrollBar->VisibleMode() != sbNeverShowX;
 }
 
+void TCustomDBGridX::ReadBarInfo(Integer Bar, TScrollInfo& Info) const {
+  if (Bar == SB_VERT && FVertScrollBar && FVertScrollBar->ExtScrollBar()) Info = FVertScrollBar->ReadScrollInfo();
+  else TCustomGridX::ReadBarInfo(Bar, Info);
+}
+
+void TCustomDBGridX::WriteBarInfo(Integer Bar, const TScrollInfo& Info) {
+  if (Bar == SB_VERT && FVertScrollBar && FVertScrollBar->ExtScrollBar()) FVertScrollBar->WriteScrollInfo(Info, true);
+  else TCustomGridX::WriteBarInfo(Bar, Info);
+}
+
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
 
 bool TCustomDBGridX::ScrollsByMemTableRows() const {
@@ -26,6 +36,7 @@ bool TCustomDBGridX::ScrollsByMemTableRows() const {
 
 void TCustomDBGridX::UpdateMemTableRowCount() {
   const Integer header = HeaderRowCount();
+  const Integer oldFixedRows = FixedRows(), topDataRow = TopRow() - FixedRows(), topOffset = TopRowOffset();
   const Integer line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
   TCustomGridX::SetContraRowCount(0);
   SetRowCount(std::max(RowCount(), header + 1));
@@ -41,6 +52,11 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   TCustomGridX::SetContraRowCount(FFooterRowCount);
   for (Integer i = 0; i < FFooterRowCount; ++i) SetRowHeights(RowCount() + i, FStdRowHeight);
   UpdateDataRowHeights();
+  // New header rows take the view back to the first row: the data row on top stays there.
+  if (FixedRows() != oldFixedRows) {
+    SetTopRow(std::clamp(FixedRows() + topDataRow, FixedRows(), RowCount() - 1));
+    ScrollByPixels(0, topOffset);
+  }
   ClampTopRow();
   FollowMemTableRecord();
   FillMemTableView();
@@ -64,7 +80,7 @@ void TCustomDBGridX::FillMemTableView() {
   if (lastVisible >= RowCount() - 1) FMemTable->FetchRecords(1);
 }
 
-void TCustomDBGridX::FollowMemTableRecord() {
+void TCustomDBGridX::FollowMemTableRecord(bool ShowVert) {
   if (!FKeepSearch) StopIncSearch();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   InvalidateCurrentRow();
@@ -73,7 +89,7 @@ void TCustomDBGridX::FollowMemTableRecord() {
   const Integer dataRow = DataRowOfCurrentRecord();
   Integer target = GridRowOfDataRow(dataRow);
   if (dataRow < 0 || target >= RowCount()) target = GridRowOfDataRow(0);
-  if (dataRow >= 0 || !GroupRowsShown()) MoveCurrentRowTo(target, !FInMouseMove && !FRowPanel->Active(), true);
+  if (dataRow >= 0 || !GroupRowsShown()) MoveCurrentRowTo(target, !FInMouseMove && !FRowPanel->Active(), ShowVert);
   if (EditorVisible()) ReloadEditorAfterChange(nullptr);
   InvalidateFooter();
   UpdateVertScrollBar();

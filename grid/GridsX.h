@@ -518,6 +518,10 @@ public:
   virtual void RemoveRow(Integer ARow);
   virtual void PaintCell(Integer ACol, Integer ARow, TGridDrawState State, TRect R) = 0;
   virtual void PaintOutBoundaryAreas();
+  // Where the grid keeps the scroll information of its bar Bar (SB_HORZ or SB_VERT): the
+  // window's own bar, unless a subclass shows it elsewhere.
+  virtual void ReadBarInfo(Integer Bar, TScrollInfo& Info) const;
+  virtual void WriteBarInfo(Integer Bar, const TScrollInfo& Info);
   // The smallest top-left that still shows Cell whole (the top of the last page for Cell).
   TGridCoord CalcMaxTopLeft(const TGridCoord& Cell, const TGridDrawInfoX& DrawInfo) const;
   // Feedback a subclass draws over the painted cells while the mouse holds something.

@@ -285,10 +285,14 @@ void TCustomGridX::UpdateScrollPos() {
   }
 }
 
+void TCustomGridX::ReadBarInfo(Integer Bar, TScrollInfo& Info) const { GetScrollInfo(Bar, Info); }
+
+void TCustomGridX::WriteBarInfo(Integer Bar, const TScrollInfo& Info) { SetScrollInfo(Bar, Info, true); }
+
 void TCustomGridX::SetBarInfo(Integer Bar, Integer Min, Integer Max, Integer Page, Integer Pos) {
   TScrollInfo current;
   current.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  GetScrollInfo(Bar, current);
+  ReadBarInfo(Bar, current);
   if (current.nMin == Min && current.nMax == Max && Integer(current.nPage) == Page && current.nPos == Pos) return;
   TScrollInfo info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -296,7 +300,7 @@ void TCustomGridX::SetBarInfo(Integer Bar, Integer Min, Integer Max, Integer Pag
   info.nMax = Max;
   info.nPage = Cardinal(std::max(0, Page));
   info.nPos = Pos;
-  SetScrollInfo(Bar, info, true);
+  WriteBarInfo(Bar, info);
 }
 
 void TCustomGridX::RefreshBar(bool Horz, Integer ClientExtent, bool ClampView) {

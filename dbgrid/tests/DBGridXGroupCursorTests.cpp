@@ -212,7 +212,7 @@ TEST(GroupCursor, TheCurrentRowFollowsTheRecordAsTheModelOpensAndClosesGroups) {
     QApplication::processEvents();
     TGroupDataTreeNodeX* hiding = static_cast<TGroupDataTreeNodeX*>(tree->FindRecordNode(id - 1)->Parent());
     EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), hiding) << what << ": on the closed group's row";
-    EXPECT_EQ(g.CurrentId(), hiding->FirstRecordNode()->RecordIndex + 1) << what;
+    EXPECT_EQ(g.CurrentId(), id) << what << ": the record stays current";
 
     level->ExpandAll();
     QApplication::processEvents();

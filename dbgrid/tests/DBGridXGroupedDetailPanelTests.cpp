@@ -315,4 +315,40 @@ TEST(GroupedDetailPanel, AGroupRowOpensNoPanel) {
     }
 }
 
+// A press on the box of the group that holds the record the panel is open on closes the panel
+// first: a hide handler that refuses keeps the group open and the current row on the record; a
+// handler that lets it close leaves the current row on the group's row, the record current.
+TEST(GroupedDetailPanel, ClosingTheCurrentRecordsGroupClosesThePanelFirst) {
+  for (TRowModeCase mode : GroupedModes)
+    for (const bool allow : {false, true}) {
+      const std::string what = std::string(RowModeName(mode)) + (allow ? ", closing allowed" : ", closing refused");
+      TRowModeGrid g(mode);
+      GroupInTwoLevels(g);
+      TCustomDBGridX* grid = g.Grid;
+      // Record 3 is the first of its department, right under its group of notes.
+      g.GoTo(3);
+      OpenPanel(g);
+      TRowDetailPanelX* panel = grid->RowDetailPanel();
+      ASSERT_TRUE(panel->Shown()) << what;
+      const Integer record = grid->Row();
+      ASSERT_EQ(g.RowShowing(3), record) << what;
+      TGroupDataTreeNodeX* group = grid->GroupNodeAtRow(record - 1);
+      ASSERT_TRUE(group && group->IsGroupNode && grid->GroupNodeAtRow(record)->Parent() == group) << what;
+      Integer asked = 0;
+      grid->OnRowDetailPanelHide = [&](TObject*, bool& CanHide) {
+        ++asked;
+        CanHide = allow;
+      };
+      const TRect groupCell = grid->CellRect(grid->IndicatorColCount(), record - 1);
+      g.Click(TPoint(groupCell.Left + 18 * (group->Level() - 1) + 9, (groupCell.Top + groupCell.Bottom) / 2));
+      EXPECT_EQ(asked, 1) << what;
+      EXPECT_EQ(panel->Shown(), !allow) << what;
+      EXPECT_EQ(group->Expanded(), !allow) << what;
+      EXPECT_EQ(g.CurrentId(), 3) << what << ": the record stays current";
+      if (allow) EXPECT_EQ(grid->GroupNodeAtRow(grid->Row()), group) << what << ": on the group's row";
+      else EXPECT_EQ(g.RowShowing(3), grid->Row()) << what << ": the current row shows the record";
+      grid->OnRowDetailPanelHide = nullptr;
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Hints.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <array>
 #include <set>
 
@@ -1810,3 +1811,168 @@ TEST(RowModes, BesideTheGroupBandsTheFirstColumnsContentLeavesTheCellsBottomLine
   }
 }
 
+
+// ---- the current record, the rows in view and the tree's lines as the shown rows change
+
+namespace {
+
+// The current row shows the current record (Id), or a group row over it whose group is closed.
+bool CurrentRowShowsRecordOrItsGroup(TRowModeGrid& G, Integer Id) {
+  const TGroupDataTreeNodeX* row = G.Grid->GroupNodeAtRow(G.Grid->Row());
+  if (!row || !row->IsGroupNode) return G.RowShowing(Id) == G.Grid->Row();
+  const TGroupDataTreeNodeX* record = G.Grid->DataGrouping()->Tree()->FindRecordNode(Id - 1);
+  for (const TBaseTreeNodeX* p = record ? record->Parent() : nullptr; p; p = p->Parent())
+    if (p == row) return !row->Expanded();
+  return false;
+}
+
+// Grouping switched on over closed groups, a level added and the data set reset under the
+// groups all keep the current record current and in view, on its own row or its group's.
+TEST(RowModes, GroupingAnewKeepsTheCurrentRecordAndShowsItsRow) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TGridDataGroupsX* grouping = g.Grid->DataGrouping();
+    g.GoTo(30);
+    struct Step { const char* what; std::function<void()> run; };
+    const Step steps[] = {
+        {"grouping switched on",
+         [&] {
+           grouping->SetActive(false);
+           if (grouping->GroupLevels()->Count() == 0) grouping->GroupLevels()->Add()->SetColumn(g.Grid->Columns()->Items(2));
+           grouping->SetActive(true);
+         }},
+        {"a level added", [&] { grouping->GroupLevels()->Add()->SetColumn(g.Grid->Columns()->Items(0)); }},
+        {"the data set reset", [&] { g.MemQuery.Notify(-1, mtcDataResetX); }},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      QApplication::processEvents();
+      EXPECT_EQ(g.CurrentId(), 30) << RowModeName(mode) << ", " << step.what;
+      EXPECT_TRUE(CurrentRowShowsRecordOrItsGroup(g, 30)) << RowModeName(mode) << ", " << step.what;
+      EXPECT_GE(g.Grid->Row(), g.FirstVisibleRow()) << RowModeName(mode) << ", " << step.what;
+      EXPECT_LE(g.Grid->Row(), g.LastVisibleRow()) << RowModeName(mode) << ", " << step.what;
+    }
+  }
+}
+
+// Where the box of the group row Row is pressed: at the start of the row's first cell, after
+// the bands of the levels above.
+TPoint GroupBoxOf(TRowModeGrid& G, Integer Row) {
+  const TRect cell = G.Grid->CellRect(G.Grid->IndicatorColCount(), Row);
+  return {cell.Left + 18 * (G.Grid->GroupNodeAtRow(Row)->Level() - 1) + 9, (cell.Top + cell.Bottom) / 2};
+}
+
+// Groups the grid by department, with the first group's row on top; none where the grid shows
+// no group rows.
+TGroupDataTreeNodeX* GroupedWithTheFirstGroupOnTop(TRowModeGrid& G) {
+  G.GroupByDepartment();
+  if (!G.Grid->GroupRowsShown()) return nullptr;
+  ScrollRowsToTop(G);
+  TGroupDataTreeNodeX* group = G.Grid->GroupNodeAtRow(G.Grid->TopRow());
+  return group && group->IsGroupNode ? group : nullptr;
+}
+
+// Opening a group above the current record puts its rows under the group's row: the rows above
+// stay where they were in view, and the record stays current though pushed down out of view.
+TEST(RowModes, OpeningAGroupAboveTheCurrentRecordLeavesTheViewWhereItWas) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TGroupDataTreeNodeX* group = GroupedWithTheFirstGroupOnTop(g);
+    if (!g.Grid->GroupRowsShown()) continue;
+    ASSERT_NE(group, nullptr) << RowModeName(mode);
+    const Integer top = g.Grid->TopRow();
+    group->SetExpanded(false);
+    QApplication::processEvents();
+    // The lowest record wholly in view becomes current: the last one in view may show in part.
+    const std::vector<Integer> rows = RecordRowsInView(g);
+    ASSERT_GT(rows.size(), 2u) << RowModeName(mode);
+    const Integer id = IdOfName(g.Painted().at(rows[rows.size() - 2]).Name);
+    g.GoTo(id);
+    ASSERT_EQ(g.Grid->TopRow(), top) << RowModeName(mode);
+    g.Click(GroupBoxOf(g, top));
+    EXPECT_TRUE(group->Expanded()) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->TopRow(), top) << RowModeName(mode) << ": the view stays";
+    EXPECT_EQ(g.Grid->GroupNodeAtRow(top), group) << RowModeName(mode);
+    EXPECT_EQ(g.CurrentId(), id) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), g.Grid->DataGrouping()->Tree()->FindRecordNode(id - 1))
+        << RowModeName(mode) << ": the current row follows the record";
+  }
+}
+
+// Every button of the mouse opens and closes a group row's box, and moves the current row onto
+// the group row right of the box.
+TEST(RowModes, EveryMouseButtonWorksAGroupRow) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TGroupDataTreeNodeX* group = GroupedWithTheFirstGroupOnTop(g);
+    if (!g.Grid->GroupRowsShown()) continue;
+    ASSERT_NE(group, nullptr) << RowModeName(mode);
+    const Integer row = g.Grid->TopRow();
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      const bool expanded = group->Expanded();
+      g.Click(GroupBoxOf(g, row), button);
+      EXPECT_NE(group->Expanded(), expanded) << RowModeName(mode) << ", button " << button << ": the box";
+      // From a record's row to the group row, by a press right of its box.
+      ScrollRowsToTop(g);
+      ASSERT_EQ(g.Grid->TopRow(), row) << RowModeName(mode);
+      const std::vector<Integer> records = RecordRowsInView(g);
+      ASSERT_FALSE(records.empty()) << RowModeName(mode);
+      g.Click(TRowModeGrid::Middle(g.Grid->CellRect(g.Grid->ColumnToGridCol(2), records.front())));
+      ASSERT_NE(g.Grid->Row(), row) << RowModeName(mode);
+      const TPoint box = GroupBoxOf(g, row);
+      g.Click(TPoint(box.X + 30, box.Y), button);
+      EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", button " << button << ": right of the box";
+    }
+  }
+}
+
+// Where the vertical bar scrolls the rows themselves by whole rows: a line, a page, the ends,
+// and the thumb, which the view follows while it is dragged only with the setting's Tracking,
+// and once it is let go in any case. The record stays current.
+TEST(RowModes, TheVerticalBarScrollsRowsPastTheBufferByWholeRows) {
+  for (TRowModeCase mode : AllRowModes()) {
+    for (const bool tracking : {true, false}) {
+      TRowModeGrid g(mode);
+      if (!g.Grid->RowsPastBuffer() || g.Grid->BaseGridOwnsVertBar()) continue;
+      const std::string what = std::string(RowModeName(mode)) + (tracking ? ", tracking" : ", not tracking");
+      g.Grid->VertScrollBar()->SetTracking(tracking);
+      g.GoTo(5);
+      auto* bar = qobject_cast<QScrollBar*>(g.Grid->ScrollBarWidget(SB_VERT));
+      ASSERT_NE(bar, nullptr) << what;
+      const Integer fixed = g.Grid->FixedRows();
+      const auto act = [&](QAbstractSlider::SliderAction Action) {
+        bar->triggerAction(Action);
+        QApplication::processEvents();
+        return g.Grid->TopRow();
+      };
+      // The last row wholly in view.
+      const auto lastWhole = [&] {
+        Integer row = g.Grid->TopRow(), bottom = g.Grid->CellRect(0, row).Top;
+        while (row < g.Grid->RowCount() && bottom + g.Grid->RowHeights(row) <= g.Grid->ClientHeight())
+          bottom += g.Grid->RowHeights(row++) + g.Grid->GridLineWidth();
+        return row - 1;
+      };
+      EXPECT_EQ(act(QAbstractSlider::SliderToMinimum), fixed) << what << ": the top";
+      EXPECT_EQ(act(QAbstractSlider::SliderSingleStepAdd), fixed + 1) << what << ": a line down";
+      const Integer page = lastWhole() - g.Grid->TopRow() + 1;
+      EXPECT_EQ(act(QAbstractSlider::SliderPageStepAdd), fixed + 1 + page) << what << ": a page down";
+      EXPECT_EQ(act(QAbstractSlider::SliderToMinimum), fixed) << what << ": the top";
+      const Integer lastTop = act(QAbstractSlider::SliderToMaximum);
+      EXPECT_GT(lastTop, fixed + page) << what << ": the bottom";
+      EXPECT_EQ(lastWhole(), g.Grid->RowCount() - 1) << what << ": the last row in view";
+      EXPECT_EQ(act(QAbstractSlider::SliderSingleStepSub), lastTop - 1) << what << ": a line up";
+
+      const Integer before = g.Grid->TopRow();
+      bar->setSliderDown(true);
+      bar->setSliderPosition(7);
+      EXPECT_EQ(act(QAbstractSlider::SliderMove), tracking ? fixed + 6 : before) << what << ": the thumb dragged";
+      bar->setSliderDown(false);
+      QApplication::processEvents();
+      EXPECT_EQ(g.Grid->TopRow(), fixed + 6) << what << ": the thumb let go";
+      EXPECT_EQ(bar->value(), 7) << what;
+      EXPECT_EQ(g.CurrentId(), 5) << what;
+    }
+  }
+}
+
+}  // namespace

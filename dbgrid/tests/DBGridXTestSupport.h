@@ -91,22 +91,23 @@ inline void SendCtrl(TCustomDBGridX* Grid, bool Down) {
   QApplication::sendEvent(Grid->Handle(), &event);
 }
 
-// A left click of the mouse at window point At of Window; a double click adds a second press
-// the window system reports as such.
-inline void ClickWindow(QWidget* Window, QPointF At, bool Double = false) {
+// A click of the mouse's Button (the left one unless another is named) at window point At of
+// Window; a double click adds a second press the window system reports as such.
+inline void ClickWindow(QWidget* Window, QPointF At, bool Double = false, Qt::MouseButton Button = Qt::LeftButton) {
   std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
   if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
   for (const QEvent::Type type : types) {
-    QMouseEvent e(type, At, Window->mapToGlobal(At), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(type, At, Window->mapToGlobal(At), Button, type == QEvent::MouseButtonRelease ? Qt::NoButton : Button,
+                  Qt::NoModifier);
     QApplication::sendEvent(Window, &e);
   }
 }
 
-// A left click of the mouse at client point P of Control, through its window.
-inline void ClickClient(TWinControl* Control, TPoint P) {
+// A click of the mouse's Button (the left one unless another is named) at client point P of
+// Control, through its window.
+inline void ClickClient(TWinControl* Control, TPoint P, Qt::MouseButton Button = Qt::LeftButton) {
   const TRect client = Control->ClientRectInWindow();
-  ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y));
+  ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y), false, Button);
 }
 
 // The left mouse button pressed (Down) or released at client point P of Control, through its

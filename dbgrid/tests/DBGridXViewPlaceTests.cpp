@@ -1,6 +1,7 @@
 // Where the view stands in every way the grid shows rows: a rebuilt layout leaves the rows in
-// view where they were, and the vertical bar's thumb shows where the view is after the bar or
-// the wheel moved it (by pixels where a memory table's rows scroll smoothly).
+// view where they were, under as many header rows as there are, and the vertical bar's thumb,
+// the grid's own or an external one, shows where the view is after the bar or the wheel moved
+// it (by pixels where a memory table's rows scroll smoothly).
 #include "RowModeGrid.h"
 #include <QScrollBar>
 #include <functional>
@@ -88,6 +89,78 @@ TEST(RowModes, ALayoutRebuildKeepsTheRowsInViewAndTheCurrentRow) {
       EXPECT_EQ(after.at(shown).Name, painted.Name) << RowModeName(mode) << ", row " << shown;
       EXPECT_EQ(after.at(shown).Cell, painted.Cell) << RowModeName(mode) << ", row " << shown;
     }
+  }
+}
+
+// A change in the number of header rows (a filter row under the titles, the titles hidden)
+// rebuilds the layout: the same data row stays on top and the current row on its record.
+TEST(RowModes, AChangeOfTheHeaderRowsKeepsTheDataRowOnTop) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.GoTo(30);
+    // The first record in view becomes current, so that a view one row lower keeps it.
+    Integer id = -1;
+    for (const auto& [row, painted] : g.Painted())
+      if (row >= g.FirstVisibleRow() && id < 0) id = painted.Name.section(u' ', -1).toInt();
+    ASSERT_GT(id, 0) << RowModeName(mode);
+    g.GoTo(id);
+    const auto topShows = [&] {
+      const Integer top = g.Grid->TopRow();
+      const auto painted = g.Painted();
+      if (painted.count(top)) return painted.at(top).Name;
+      TGroupDataTreeNodeX* node = g.Grid->GroupNodeAtRow(top);
+      return node ? QStringLiteral("the group row at level %1 of record index %2")
+                        .arg(node->Level())
+                        .arg(node->FirstRecordNode()->RecordIndex)
+                  : QStringLiteral("nothing");
+    };
+    const String shown = topShows();
+    struct Step { const char* what; std::function<void()> run; Integer headerRows; };
+    const Step steps[] = {
+        {"a filter row under the titles",
+         [&] {
+           g.Grid->STFilter()->SetLocation(stflUnderTitleFilterX);
+           g.Grid->STFilter()->SetVisible(true);
+         },
+         2},
+        {"the titles hidden", [&] { g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgTitles}); }, 1},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      QApplication::processEvents();
+      ASSERT_EQ(g.Grid->HeaderRowCount(), step.headerRows) << RowModeName(mode) << ", " << step.what;
+      EXPECT_EQ(topShows(), shown) << RowModeName(mode) << ", " << step.what;
+      EXPECT_EQ(g.CurrentId(), id) << RowModeName(mode) << ", " << step.what;
+      EXPECT_EQ(g.RowShowing(id), g.Grid->Row()) << RowModeName(mode) << ", " << step.what;
+    }
+  }
+}
+
+// An external vertical bar stands in for the grid's own: it shows where the view is after the
+// wheel moved it, and its thumb moves the view, in every way of showing rows.
+TEST(RowModes, AnExternalVerticalBarShowsWhereTheViewIsAndMovesIt) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    auto* external = new TScrollBar(g.Form);
+    external->SetKind(sbVertical);
+    external->SetBounds(415, 10, 17, 220);
+    external->SetParent(g.Form);
+    g.Grid->VertScrollBar()->SetExtScrollBar(external);
+    QApplication::processEvents();
+    g.Wheel(TRowModeGrid::Middle(g.Grid->ClientRect()), -3 * 120);
+    ASSERT_GT(ViewPlace(g), 1) << RowModeName(mode) << ": the wheel moved the view";
+    EXPECT_EQ(external->Position(), ViewPlace(g)) << RowModeName(mode) << ", the wheel";
+
+    auto* thumb = qobject_cast<QScrollBar*>(external->Handle());
+    ASSERT_NE(thumb, nullptr);
+    const Integer target = (external->Min() + external->Max()) / 3;
+    ASSERT_GT(target, ViewPlace(g)) << RowModeName(mode);
+    thumb->setSliderDown(true);
+    thumb->setSliderPosition(target);
+    thumb->setSliderDown(false);
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPlace(g), target) << RowModeName(mode) << ", the thumb";
+    EXPECT_EQ(external->Position(), target) << RowModeName(mode) << ", the thumb";
   }
 }
 

@@ -131,9 +131,10 @@ public:
   Integer LastVisibleRow() { return std::min(Grid->TopRow() + Grid->VisibleDataRowCount(), Grid->RowCount() - 1); }
 
   LRESULT Send(Cardinal Msg, TPoint P, Word Keys = 0) { return Grid->Perform(Msg, Keys, PointToLParam(P)); }
-  // A left click of the mouse at client point P, through the grid's window.
-  void Click(TPoint P) {
-    ClickClient(Grid, P);
+  // A click of the mouse's Button (the left one unless another is named) at client point P,
+  // through the grid's window.
+  void Click(TPoint P, Qt::MouseButton Button = Qt::LeftButton) {
+    ClickClient(Grid, P, Button);
     QApplication::processEvents();
   }
   // A turn of the mouse wheel by Delta (120 a notch, negative towards the user) over client
