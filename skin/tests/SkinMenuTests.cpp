@@ -267,8 +267,14 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     top->Items(0)->Add(item);
     return item;
   };
-  command("刷新", ShortCut(VK_F1 + 9, {}));
+  TMenuItem* refresh = command("刷新", ShortCut(VK_F1 + 9, {}));
   command("导出", ShortCut('X', {ssAlt}));
+  // Who takes F10 as it goes down: the form, seeing keys first, or the focused control.
+  TWinControl* takerOfF10 = nullptr;
+  const TKeyEvent takeF10 = [&](TObject* Sender, Word& Key, TShiftState) {
+    if (Sender == takerOfF10 && Key == VK_F1 + 9) Key = 0;
+  };
+  form.SetKeyPreview(true);
   ASSERT_NE(ShowSkinned(&form), nullptr);
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
@@ -285,6 +291,14 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     key(QEvent::KeyRelease, Letter, Qt::AltModifier, Text);
     key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
   };
+  const auto takenF10 = [&](TWinControl* Taker) {
+    refresh->SetShortCut(scNone);
+    takerOfF10 = Taker;
+    Taker->OnKeyDown = takeF10;
+    key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    takerOfF10 = nullptr;
+  };
   struct Case {
     const char* how;
     const char* runs;
@@ -295,6 +309,8 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
          key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
          key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
        }},
+      {"the form takes F10 as it goes down", "", [&] { takenF10(&form); }},
+      {"the focused control takes F10 as it goes down", "", [&] { takenF10(form.ActiveControl()); }},
       {"Alt+X runs its menu item", "导出", [&] { altWith(Qt::Key_X, QStringLiteral("x")); }},
       {"Alt+Q is Qt's shortcut", "Qt", [&] { altWith(Qt::Key_Q, QStringLiteral("q")); }},
       {"Alt released after the window lost the focus", "", [&] {
