@@ -71,9 +71,12 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // the component asks for menu updates; otherwise the form's new bar shows as the form
       // draws it, and the skinned one waits for a change after updates are asked for again.
       const bool takeMenu = FFrameSkinned && FMenuBarPainter && FSkinData->MenuUpdate();
+      if (FTidyingMenu) return;
       if (takeMenu) TidyMenu();
       PassMenuChanged(Message);
-      if (takeMenu && FControl->MenuBarWidget()) StyleMenuBar(true);
+      // A bar kept while its drop-down is open keeps its painter, and the drop-down's tracking.
+      QWidget* bar = FControl->MenuBarWidget();
+      if (takeMenu && bar && FMenuBarPainter->Bar() != bar) StyleMenuBar(true);
       return;
     }
     case WM_NCPAINT:
