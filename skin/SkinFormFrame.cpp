@@ -70,11 +70,11 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form
       // draws it, and the skinned one waits for a change after updates are asked for again.
-      const bool takeMenu = FFrameSkinned && FMenuBarPainter && FSkinData->MenuUpdate();
       if (FTidyingMenu) return;
+      const bool takeMenu = FFrameSkinned && FMenuBarPainter && FSkinData->MenuUpdate();
       if (takeMenu) TidyMenu();
       PassMenuChanged(Message);
-      // A bar kept while its drop-down is open keeps its painter, and the drop-down's tracking.
+      // A bar kept, its drop-downs filled again, keeps its painter and an open drop-down's tracking.
       QWidget* bar = FControl->MenuBarWidget();
       if (takeMenu && bar && FMenuBarPainter->Bar() != bar) StyleMenuBar(true);
       return;

@@ -33,8 +33,8 @@ void DropDownOpening(TCustomForm* Form, TMenuItem* Item, qsizetype BarIndex) {
   }
 }
 
-// The form whose bar's drop-down is opening, while that drop-down's item's click runs: a change
-// the click makes is shown once the click has returned, before the drop-down shows.
+// The form whose bar's drop-down is opening, while that drop-down's item's click runs: Qt goes
+// on to show that very drop-down, so the bar is not made again before it has closed.
 TCustomForm*& OpeningForm() {
   static TCustomForm* form = nullptr;
   return form;
@@ -99,7 +99,8 @@ void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
     if (barIndex >= 0)
       QObject::connect(menu, &QMenu::aboutToHide, Bar, [Form, Bar] {
         // Made again from the queue, once the drop-down that opens next, if any, has closed too.
-        if (Bar->property(StaleBarProperty).toBool()) PostMessage(Form, CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(Form->Menu())));
+        if (Bar->property(StaleBarProperty).toBool())
+          PostMessage(Form, CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(Form->Menu())));
       });
   }
   for (QAction* action : Built->findChildren<QAction*>()) {
