@@ -1,6 +1,7 @@
 // Attaching a skinned form: what it changes on the form and gives back, its frame metrics
 // and caption buttons, and the hand-over of its controls to painters.
 #include "skin/SkinForm.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
@@ -208,6 +209,8 @@ void TSkinForm::StyleMenuBar(bool Skinned) {
 void TSkinForm::TidyMenu() {
   TMainMenu* menu = FControl ? FControl->Menu() : nullptr;
   if (!menu) return;
+  FTidyingMenu = true;
+  TScopeGuard tidied([this] { FTidyingMenu = false; });
   for (Integer i = 0; i < menu->Items()->Count(); ++i) TidySeparators(menu->Items()->Items(i));
 }
 

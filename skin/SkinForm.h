@@ -257,4 +257,6 @@ private:
   TNCObject* FHotObject = nullptr;
   std::unique_ptr<QTimer> FHoverTimer;
   std::unique_ptr<TSkinMenuBar> FMenuBarPainter;
+  // TidyMenu runs: the separators it shows or hides are part of the change it tidies after.
+  bool FTidyingMenu = false;
 };

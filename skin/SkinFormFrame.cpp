@@ -70,10 +70,13 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form
       // draws it, and the skinned one waits for a change after updates are asked for again.
+      if (FTidyingMenu) return;
       const bool takeMenu = FFrameSkinned && FMenuBarPainter && FSkinData->MenuUpdate();
       if (takeMenu) TidyMenu();
       PassMenuChanged(Message);
-      if (takeMenu && FControl->MenuBarWidget()) StyleMenuBar(true);
+      // A bar kept, its drop-downs filled again, keeps its painter and an open drop-down's tracking.
+      QWidget* bar = FControl->MenuBarWidget();
+      if (takeMenu && bar && FMenuBarPainter->Bar() != bar) StyleMenuBar(true);
       return;
     }
     case WM_NCPAINT:

@@ -23,12 +23,10 @@ bool TSkinForm::OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex) {
   if (!bar || !Item || BarIndex < 0 || BarIndex >= bar->actions().size()) return false;
   QAction* action = bar->actions()[BarIndex];
   if (TMenu::ItemOfAction(action) != Item || !action->menu()) return false;
-  // The click may make the bar again: the drop-down is held from before.
-  QMenu* dropDown = action->menu();
-  // Sent rather than posted: Qt's drop-down takes its items' state as it opens, so the click
-  // prepares what it shows only when it runs first.
-  FControl->Perform(WM_COMMAND, MakeWParam(Item->Command(), 0), 0);
-  if (FMenuBarPainter) FMenuBarPainter->StartTracking(dropDown);
+  // Posted: the click runs from the queue once the drop-down is open; a change it makes to the
+  // menu shows in the open drop-down (the form fills it again), before its first item is selected.
+  PostMessage(FControl, WM_COMMAND, MakeWParam(Item->Command(), 0));
+  FMenuBarPainter->StartTracking(action->menu());
   return true;
 }
 

@@ -33,20 +33,47 @@ void DropDownOpening(TCustomForm* Form, TMenuItem* Item, qsizetype BarIndex) {
   }
 }
 
-// The bar's drop-down whose item's click is running as it opens. Qt shows that very drop-down
-// once the click returns: a change the click makes to the menu fills it again in place, and the
-// rest of the bar is made again once it has closed.
-struct TOpeningDropDown {
-  TCustomForm* Form = nullptr;
-  QMenu* Menu = nullptr;
-  TMenuItem* Item = nullptr;
-  bool Changed = false;
-};
-
-TOpeningDropDown& Opening() {
-  static TOpeningDropDown opening;
-  return opening;
+// The form whose bar's drop-down is opening, while that drop-down's item's click runs: Qt goes
+// on to show that very drop-down, so the bar is not made again before it has closed.
+TCustomForm*& OpeningForm() {
+  static TCustomForm* form = nullptr;
+  return form;
 }
+
+// A bar whose menu changed while one of its drop-downs was open is made again once none is.
+const char* const StaleBarProperty = "moliStaleBar";
+// What the bar shows of its items, and a drop-down of its item's sub-items, as they stood when
+// it was filled.
+const char* const ShownProperty = "moliShownItems";
+
+// Item's sub-items as a menu shows them, with theirs at every depth when Deep.
+String ShownState(const TMenuItem* Item, bool Deep) {
+  String state;
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    const TMenuItem* sub = Item->Items(i);
+    state += QStringLiteral("%1|%2|%3%4%5%6%7|%8[")
+                 .arg(quintptr(sub))
+                 .arg(sub->Caption())
+                 .arg(int(sub->Visible()))
+                 .arg(int(sub->Enabled()))
+                 .arg(int(sub->Checked()))
+                 .arg(int(sub->Default()))
+                 .arg(int(sub->Count() > 0))
+                 .arg(sub->ShortCut());
+    if (Deep) state += ShownState(sub, true);
+    state += u']';
+  }
+  return state;
+}
+
+// The drop-down of Bar that is open, or nullptr.
+QMenu* OpenDropDown(const QMenuBar* Bar) {
+  for (const QAction* action : Bar->actions())
+    if (action->menu() && action->menu()->isVisible()) return action->menu();
+  return nullptr;
+}
+
+void RefreshDropDown(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown);
 
 // Connects the drop-downs and items made under Built, on Form's Bar, to Form's menu.
 void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
@@ -54,16 +81,11 @@ void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
     const qsizetype barIndex = Bar->actions().indexOf(menu->menuAction());
     // A drop-down of the bar tells the form first, which runs its item's click; then a menu
     // shows its items' state as it is when it opens.
-    QObject::connect(menu, &QMenu::aboutToShow, Bar, [Form, menu, barIndex] {
+    QObject::connect(menu, &QMenu::aboutToShow, Bar, [Form, Bar, menu, barIndex] {
       if (barIndex >= 0) {
-        TMenuItem* item = LiveItem(Form->Menu(), menu->menuAction());
-        Opening() = {Form, menu, item, false};
-        TScopeGuard done([] { Opening() = {}; });
-        DropDownOpening(Form, item, barIndex);
-        if (Opening().Changed)
-          QObject::connect(menu, &QMenu::aboutToHide, Form->Handle(), [Form, source = Form->Menu()] {
-            PostMessage(Form, CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(source)));
-          }, Qt::SingleShotConnection);
+        TCustomForm* opening = std::exchange(OpeningForm(), Form);
+        TScopeGuard done([opening] { OpeningForm() = opening; });
+        DropDownOpening(Form, LiveItem(Form->Menu(), menu->menuAction()), barIndex);
       }
       for (QAction* action : menu->actions()) {
         TMenuItem* item = LiveItem(Form->Menu(), action);
@@ -72,25 +94,38 @@ void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
         action->setEnabled(item->Enabled());
         if (action->isCheckable()) action->setChecked(item->Checked());
       }
+      if (barIndex >= 0) RefreshDropDown(Form, Bar, menu);
     });
+    if (barIndex >= 0)
+      QObject::connect(menu, &QMenu::aboutToHide, Bar, [Form, Bar] {
+        // Made again from the queue, once the drop-down that opens next, if any, has closed too.
+        if (Bar->property(StaleBarProperty).toBool())
+          PostMessage(Form, CM_MENUCHANGED, 0, LPARAM(static_cast<TMenu*>(Form->Menu())));
+      });
   }
   for (QAction* action : Built->findChildren<QAction*>()) {
-    // The click runs once the menu has closed, as after any menu choice.
+    // The click runs once the menu has closed, as after any menu choice; a bar made again
+    // meanwhile does not lose it, and a form that has gone takes its window's queue with it.
     QObject::connect(action, &QAction::triggered, Bar, [Form, action] {
       TMenuItem* item = LiveItem(Form->Menu(), action);
-      if (!item || !item->Enabled()) return;
-      try {
-        item->Click();
-      } catch (...) {
-        // Called from Qt's menu action: no exception may cross Qt's event loop.
-        if (Application) Application->HandleException(Form);
-      }
-    }, Qt::QueuedConnection);
+      if (!item) return;
+      QMetaObject::invokeMethod(Form->Handle(), [Form, item] {
+        if (!Form->Menu() || !InMenu(Form->Menu()->Items(), item) || !item->Enabled()) return;
+        try {
+          item->Click();
+        } catch (...) {
+          // Called from the queue: no exception may cross Qt's event loop.
+          if (Application) Application->HandleException(Form);
+        }
+      }, Qt::QueuedConnection);
+    });
   }
 }
 
-// Fills DropDown, open on Form's Bar, again with the sub-items Item has now.
+// Fills DropDown, on Form's Bar, again with the sub-items Item has now. The item the user is
+// on stays current when it is still shown.
 void Refill(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown, TMenuItem* Item) {
+  const TMenuItem* current = DropDown->activeAction() ? TMenu::ItemOfAction(DropDown->activeAction()) : nullptr;
   for (QMenu* sub : DropDown->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
   DropDown->clear();
   std::unique_ptr<QMenu> built = Form->Menu()->BuildMenu(Item, nullptr);
@@ -100,6 +135,16 @@ void Refill(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown, TMenuItem* Item) 
     else if (QMenu* sub = action->menu()) sub->setParent(DropDown, sub->windowFlags());
     DropDown->addAction(action);
   }
+  DropDown->setProperty(ShownProperty, ShownState(Item, true));
+  if (!current) return;
+  for (QAction* action : DropDown->actions())
+    if (TMenu::ItemOfAction(action) == current) DropDown->setActiveAction(action);
+}
+
+// DropDown of Form's Bar shows its item's sub-items as they are now.
+void RefreshDropDown(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown) {
+  TMenuItem* item = LiveItem(Form->Menu(), DropDown->menuAction());
+  if (item && DropDown->property(ShownProperty).toString() != ShownState(item, true)) Refill(Form, Bar, DropDown, item);
 }
 
 }  // namespace
@@ -115,11 +160,18 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 Integer TCustomForm::MenuBarHeight() const { return FMenuBar ? FMenuBar->sizeHint().height() : 0; }
 
 void TCustomForm::BuildMenuBar() {
-  // Changed by a click while its drop-down opens, the menu shows in that drop-down at once.
-  if (TOpeningDropDown& opening = Opening(); opening.Form == this && FMenuBar && FMenu && opening.Item) {
-    opening.Changed = true;
-    Refill(this, qobject_cast<QMenuBar*>(FMenuBar.data()), opening.Menu, opening.Item);
-    return;
+  // A change below the bar's own items fills the drop-downs it touches again in place; one that
+  // is open stays open with the item the user is on. The bar is made again when its own items
+  // changed, once no drop-down of it is opening or open.
+  if (auto* bar = qobject_cast<QMenuBar*>(FMenuBar.data()); bar && FMenu) {
+    const bool barChanged = bar->property(ShownProperty).toString() != ShownState(FMenu->Items(), false);
+    const bool dropDownShown = OpeningForm() == this || OpenDropDown(bar);
+    if (!barChanged || dropDownShown) {
+      if (barChanged) bar->setProperty(StaleBarProperty, true);
+      for (QAction* action : bar->actions())
+        if (action->menu()) RefreshDropDown(this, bar, action->menu());
+      return;
+    }
   }
   delete FMenuBar.data();
   if (FMenu) {
@@ -130,6 +182,9 @@ void TCustomForm::BuildMenuBar() {
     source->setParent(bar, source->windowFlags());
     bar->addActions(source->actions());
     Connect(this, bar, source);
+    bar->setProperty(ShownProperty, ShownState(FMenu->Items(), false));
+    for (QAction* action : bar->actions())
+      if (action->menu()) action->menu()->setProperty(ShownProperty, ShownState(TMenu::ItemOfAction(action), true));
     bar->show();
     FMenuBar = bar;
   }

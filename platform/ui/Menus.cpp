@@ -181,11 +181,35 @@ TMenu* TMenuItem::GetParentMenu() const {
   return item->FMenu;
 }
 
+void TMenuItem::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  MenuChanged(this);
+}
+
+void TMenuItem::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  MenuChanged(this);
+}
+
+void TMenuItem::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  MenuChanged(this);
+}
+
 void TMenuItem::SetChecked(bool Value) {
-  FChecked = Value;
-  if (!Value || !FRadioItem || !FParent) return;
-  for (TMenuItem* sibling : FParent->FItems)
-    if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex) sibling->FChecked = false;
+  if (ApplyChecked(Value)) MenuChanged(this);
+}
+
+bool TMenuItem::ApplyChecked(bool Value) {
+  bool changed = std::exchange(FChecked, Value) != Value;
+  if (Value && FRadioItem && FParent)
+    for (TMenuItem* sibling : FParent->FItems)
+      if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex)
+        changed |= std::exchange(sibling->FChecked, false);
+  return changed;
 }
 
 void TMenuItem::SetAction(TAction* Value) {
@@ -205,7 +229,8 @@ void TMenuItem::ActionChanged() {
   FHint = FAction->Hint();
   FImageIndex = FAction->ImageIndex();
   FShortCut = FAction->ShortCut();
-  SetChecked(FAction->Checked());
+  // The menu shows its items' action state as it opens.
+  ApplyChecked(FAction->Checked());
 }
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {

@@ -60,9 +60,10 @@ public:
   ~TMenuItem() override;
   String ClassName() const override { return QStringLiteral("TMenuItem"); }
 
-  // "&" marks the accelerator; "-" makes the item a separator line.
+  // "&" marks the accelerator; "-" makes the item a separator line. A change to the caption,
+  // Checked, Enabled or Visible of an item in a form's menu shows in the form's menu bar.
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value);
   bool IsLine() const { return FCaption == QStringLiteral("-"); }
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value) { FShortCut = Value; }
@@ -77,9 +78,9 @@ public:
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool Value) { FAutoCheck = Value; }
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
+  void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool Value);
   bool Default() const { return FDefault; }
   void SetDefault(bool Value) { FDefault = Value; }
   Integer ImageIndex() const { return FImageIndex; }
@@ -168,6 +169,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // Sets Checked (unchecking the item's radio group) without telling the menu; true when a
+  // state changed.
+  bool ApplyChecked(bool Value);
   friend class TMenu;
   String FCaption;
   TShortCut FShortCut = scNone;

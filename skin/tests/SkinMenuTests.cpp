@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
@@ -244,7 +245,8 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
     clicks.clear();
     c.open();
     QMenu* dropDown = bar->actions()[c.index]->menu();
-    ProcessEventsUntil([&] { return dropDown->isVisible() && dropDown->activeAction(); });
+    // The click runs from the queue.
+    ProcessEventsUntil([&] { return dropDown->isVisible() && dropDown->activeAction() && !clicks.isEmpty(); });
     EXPECT_EQ(clicks, QStringList({top->Items(c.index)->Caption()}));
     EXPECT_TRUE(dropDown->isVisible());
     if (!dropDown->isVisible()) continue;
@@ -267,8 +269,14 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     top->Items(0)->Add(item);
     return item;
   };
-  command("刷新", ShortCut(VK_F1 + 9, {}));
+  TMenuItem* refresh = command("刷新", ShortCut(VK_F1 + 9, {}));
   command("导出", ShortCut('X', {ssAlt}));
+  // Who takes F10 as it goes down: the form, seeing keys first, or the focused control.
+  TWinControl* takerOfF10 = nullptr;
+  const TKeyEvent takeF10 = [&](TObject* Sender, Word& Key, TShiftState) {
+    if (Sender == takerOfF10 && Key == VK_F1 + 9) Key = 0;
+  };
+  form.SetKeyPreview(true);
   ASSERT_NE(ShowSkinned(&form), nullptr);
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
@@ -285,6 +293,14 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     key(QEvent::KeyRelease, Letter, Qt::AltModifier, Text);
     key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
   };
+  const auto takenF10 = [&](TWinControl* Taker) {
+    refresh->SetShortCut(scNone);
+    takerOfF10 = Taker;
+    Taker->OnKeyDown = takeF10;
+    key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    takerOfF10 = nullptr;
+  };
   struct Case {
     const char* how;
     const char* runs;
@@ -295,6 +311,8 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
          key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
          key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
        }},
+      {"the form takes F10 as it goes down", "", [&] { takenF10(&form); }},
+      {"the focused control takes F10 as it goes down", "", [&] { takenF10(form.ActiveControl()); }},
       {"Alt+X runs its menu item", "导出", [&] { altWith(Qt::Key_X, QStringLiteral("x")); }},
       {"Alt+Q is Qt's shortcut", "Qt", [&] { altWith(Qt::Key_Q, QStringLiteral("q")); }},
       {"Alt released after the window lost the focus", "", [&] {
@@ -314,6 +332,116 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     EXPECT_EQ(ran, c.runs[0] ? QStringList({QString::fromUtf8(c.runs)}) : QStringList());
     for (QAction* action : bar->actions()) EXPECT_FALSE(action->menu() && action->menu()->isVisible());
   }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+// The captions an open drop-down shows, without their shortcuts.
+QStringList Shown(const QMenu* DropDown) {
+  QStringList shown;
+  for (const QAction* action : DropDown->actions())
+    if (action->isVisible()) shown << action->text().section(u'\t', 0, 0);
+  return shown;
+}
+
+TEST(SkinMenus, ABarItemsClickRunsFromTheQueueWithItsDropDownOpenAndShowsWhatItChangesThere) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* file = form.MainMenu->Items()->Items(0);
+  TMenuItem* open = file->Items(0);
+  TMenuItem* save = Item(&form, "保存");
+  TMenuItem* remove = Item(&form, "删除");
+  file->Add(save);
+  file->Add(remove);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  QMenu* dropDown = bar->actions()[0]->menu();
+  int clicks = 0;
+  bool openWhenClicked = false;
+  file->OnClick = [&](TObject*) {
+    ++clicks;
+    openWhenClicked = dropDown->isVisible();
+    open->SetCaption(QStringLiteral("打开月度"));
+    save->SetEnabled(false);
+    remove->SetVisible(false);
+  };
+  QWindow* window = form.Handle()->windowHandle();
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"F10", [&] {
+         qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+         qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+       }},
+      {"mouse", [&] { QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center()); }},
+  };
+  for (const auto& [how, openIt] : ways) {
+    SCOPED_TRACE(how);
+    open->SetCaption(QStringLiteral("打开"));
+    save->SetEnabled(true);
+    remove->SetVisible(true);
+    clicks = 0;
+    openIt();
+    ProcessEventsUntil([&] { return clicks > 0 && dropDown->activeAction(); });
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(openWhenClicked);
+    ASSERT_TRUE(dropDown->isVisible());
+    EXPECT_EQ(Shown(dropDown), QStringList({"打开月度", "保存"}));
+    EXPECT_FALSE(dropDown->actions()[1]->isEnabled());
+    EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
+    dropDown->close();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinMenus, ABarMadeAgainAfterAClickWaitsForTheDropDownsTheUserMovesToAndLosesNoChoice) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* top = form.MainMenu->Items();
+  TMenuItem* undo = Item(&form, "撤销");
+  top->Items(1)->Add(undo);
+  QStringList ran;
+  TMenuItem* chosen = top->Items(0)->Items(0);
+  chosen->OnClick = [&ran](TObject*) { ran << QStringLiteral("打开"); };
+  // The file item's click adds an item to the bar itself, which is made again once no
+  // drop-down of it is open.
+  top->Items(0)->OnClick = [&](TObject*) {
+    if (top->Count() == 4) top->Add(Item(&form, "窗口"));
+  };
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  QWindow* window = form.Handle()->windowHandle();
+  const auto openFile = [&] {
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    ProcessEventsUntil([&] { return top->Count() == 5 && bar->actions()[0]->menu()->activeAction(); });
+    return bar;
+  };
+
+  // Right moves on to the next drop-down, where Down moves to its second item: the bar made
+  // again from the queue meanwhile would close it.
+  QMenuBar* bar = openFile();
+  Key(bar->actions()[0]->menu(), Qt::Key_Right);
+  ASSERT_EQ(form.MenuBarWidget(), bar);
+  QPointer<QMenu> edit = bar->actions()[1]->menu();
+  ASSERT_TRUE(edit && edit->isVisible());
+  Key(edit, Qt::Key_Down);
+  for (int round = 0; round < 5; ++round) QApplication::processEvents();
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(form.MenuBarWidget(), bar);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_EQ(TMenu::ItemOfAction(edit->activeAction()), undo);
+  Key(edit, Qt::Key_Escape);
+  ProcessEventsUntil([&] { return form.MenuBarWidget() != bar; });
+  bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->actions().size(), 5);
+
+  // An item chosen from a drop-down of a bar that is made again still runs, once.
+  top->Delete(4);
+  bar = openFile();
+  qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  ProcessEventsUntil([&] { return form.MenuBarWidget() != bar && !ran.isEmpty(); });
+  for (int round = 0; round < 5; ++round) QApplication::processEvents();
+  EXPECT_EQ(ran, QStringList({"打开"}));
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 

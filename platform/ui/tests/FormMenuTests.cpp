@@ -168,5 +168,19 @@ TEST_F(FormMenuFixture, ABarItemsClickRunsOnceEachTimeItsDropDownOpensBeforeTheD
   open->close();
   QApplication::processEvents();
   EXPECT_NE(BarAction("最近的文件"), nullptr);
+
+  // So does a click that only renames and hides sub-items.
+  File->OnClick = [this](TObject*) {
+    Save->SetCaption(QStringLiteral("另存为(&A)"));
+    Delete->SetVisible(false);
+  };
+  ClickOnBar(Bar(), Bar()->actions()[0]);
+  QApplication::processEvents();
+  open = Bar()->actions()[0]->menu();
+  ASSERT_TRUE(open->isVisible());
+  shown.clear();
+  for (QAction* action : open->actions()) shown << action->text().section(u'\t', 0, 0);
+  EXPECT_EQ(shown, QStringList({"另存为(&A)", "最近的文件"}));
+  open->close();
   EXPECT_TRUE(Shown.Exceptions.isEmpty());
 }
