@@ -1786,6 +1786,7 @@ private:
   bool FLayoutPending = false;  // a deferred request arrived while a lock was held
   bool FRowSized = false;       // the user sized a row with the mouse
   bool FInDataSetChange = false;
+  bool FApplyingFilter = false;  // the grid's own filter is being applied: its records change as a whole
   bool FCopyingFont = false;
   bool FDestroying = false;
   bool FBufferedPaint = false;

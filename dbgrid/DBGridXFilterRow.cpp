@@ -4,6 +4,7 @@
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "grid/DBCtrlsX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/SystemColors.h"
 #include <QApplication>
@@ -237,15 +238,15 @@ void TCustomDBGridX::FilterEditorCloseUp(bool Accept) {
 
 void TCustomDBGridX::ApplyFilter() {
   StoreCurrentFilterText();
+  // The data set stands where the new filter put it; only the columns in view stay.
   const Integer leftCol = LeftCol();
-  SavePosition();
   TScopeGuard finish([this, leftCol] {
-    RestorePosition();
     if (leftCol >= FixedCols() && leftCol < ColCount()) SetLeftCol(leftCol);
     UpdateFilterEditor(true);
     if (FSumList->Active()) FSumList->RecalcAll();
     Invalidate();
   });
+  TFlagScopeX applying(FApplyingFilter);
   if (OnApplyFilter) OnApplyFilter(this);
   else DefaultApplyFilter();
 }

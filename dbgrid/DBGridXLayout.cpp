@@ -805,6 +805,9 @@ void TCustomDBGridX::HandleDataSetChange() {
     FRowDetailPanel->SetShown(false);
   // Footers shown while designing follow every change of the data set.
   if (Designing() && FSumList->Active() && !FSumList->Recalculating()) FSumList->RecalcAll();
+  // A filter keeps other records: the group rows are built anew from them before the rows are
+  // counted, so that nothing scrolls or paints over rows of records that no longer show.
+  if (FApplyingFilter && GroupRowsShown()) RebuildGroupTree();
   const Integer width = IndicatorWidthOf();
   if (width == FIndicatorWidth) UpdateRowCount();
   else {

@@ -987,6 +987,28 @@ TEST(RowModes, TheFilterColumnBecomesTheCurrentColumn) {
   }
 }
 
+// An applied filter leaves the data set on its first passing record, not on the one current
+// before, and the current row shows that record; no row of a record the filter dropped is
+// read on the way (grouped rows are built anew before the rows are counted).
+TEST(RowModes, AnAppliedFilterLeavesTheFirstPassingRecordCurrent) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TScriptedDialogs dialogs;
+    g.Grid->STFilter()->SetVisible(true);
+    g.GoTo(28);
+    ASSERT_EQ(g.Data->FieldByName(QStringLiteral("dept"))->AsString(), QStringLiteral("D1")) << "a passing record";
+    g.Grid->ShowFilterEditor(2);
+    ASSERT_NE(g.Grid->FilterEditor(), nullptr) << RowModeName(mode);
+    dbgridtest::TypeText(g.Grid->FilterEditor(), QStringLiteral("D1"));
+    dbgridtest::PressKey(g.Grid->FilterEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    QApplication::processEvents();
+    ASSERT_EQ(g.Data->RecordCount(), 14) << RowModeName(mode) << ": " << g.Data->Filter().toStdString();
+    EXPECT_EQ(g.CurrentId(), 1) << RowModeName(mode);
+    EXPECT_EQ(g.RowShowing(1), g.Grid->Row()) << RowModeName(mode);
+    EXPECT_TRUE(dialogs.Log().empty()) << RowModeName(mode) << ": " << dialogs.Log().front().toStdString();
+  }
+}
+
 // Grouping switched on while the grid is designed says at once when its data set cannot be
 // grouped: once a switch, over an open data set without the memory table's interface only.
 TEST(RowModes, GroupingSwitchedOnWhileDesigningSaysWhenTheDataSetCannotBeGrouped) {
