@@ -185,14 +185,22 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const TRect oldClient = ClientRect();
   const bool resized = AWidth != FWidth || AHeight != FHeight;
+  const bool moved = ALeft != FLeft || ATop != FTop;
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
   if (resized) FFrameValid = false;
   PlaceWidget();
+  if (moved) SendMoveMessage();
   if (resized) ClientSizeChanged(oldClient);
   RequestAlign();
+}
+
+void TWinControl::SendMoveMessage() {
+  if (!HandleAllocated()) return;
+  const TRect client = ClientRectInWindow();
+  Perform(WM_MOVE, 0, PointToLParam(TPoint(FLeft + client.Left, FTop + client.Top)));
 }
 
 void TWinControl::ClientSizeChanged(const TRect& OldClient) {
@@ -219,8 +227,10 @@ void TWinControl::HostResized() {
 }
 
 void TWinControl::HostMoved(TPoint Pos) {
+  if (Pos.X == FLeft && Pos.Y == FTop) return;
   FLeft = Pos.X;
   FTop = Pos.Y;
+  SendMoveMessage();
 }
 
 TRect TWinControl::ClientRectInWindow() const {
