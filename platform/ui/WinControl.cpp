@@ -1,5 +1,6 @@
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowFrame.h"
 #include <algorithm>
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FScrollBars(std::make_unique<TControlScrollBars>(this)) {}
@@ -276,10 +277,9 @@ void TWinControl::DefaultNcCalcSize(TMessage& Message) {
   TCreateParams params;
   CreateParams(params);
   // Framed top-level windows get their frame from the window system.
-  if (LayerDrawsBorder(params)) {
-    if (params.ExStyle & WS_EX_CLIENTEDGE) InflateRect(r, -2, -2);
-    if (params.Style & WS_BORDER) InflateRect(r, -1, -1);
-  }
+  TRect frame(0, 0, 0, 0);
+  AdjustWindowRectEx(frame, params.Style, params.ExStyle);
+  r = TRect(r.Left - frame.Left, r.Top - frame.Top, r.Right - frame.Right, r.Bottom - frame.Bottom);
   const bool leftBar = (params.ExStyle & WS_EX_LEFTSCROLLBAR) || UseRightToLeftScrollBar();
   FVertBarRect = FHorzBarRect = TRect();
   if (FScrollBars->Bar(SB_VERT).Visible) {
