@@ -203,18 +203,24 @@ bool TBMListX::IsCurrentRowSelected() {
   return SearchBookmark(CurrentBookmark(), Index);
 }
 
-void TBMListX::ClearBookmarks() {
-  if (GetCount() == 0) return;
+bool TBMListX::RemoveAll() {
+  if (GetCount() == 0) return false;
   const bool hadRuns = !FRuns.Empty();
   FRuns.Clear();
   FItems->Clear();
   if (hadRuns) RunsChanged();
+  return true;
+}
+
+void TBMListX::ClearBookmarks() {
+  if (!RemoveAll()) return;
   SelectionChanged();
   RefreshView();
 }
 
 void TBMListX::SetDataSetOpen(bool Open) {
-  ClearBookmarks();
+  // The owner repaints for the opened or closed data set anyway: one signal, no refresh.
+  RemoveAll();
   SelectionChanged();
   FDataSetOpen = Open;
 }

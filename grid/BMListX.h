@@ -65,6 +65,8 @@ private:
   // Turns the runs into bookmark strings, for lists that are then changed entry by entry.
   void RunsToBookmarks();
   void RunsChanged();
+  // Empties the list (entries and runs) without signalling the selection; false when it was empty.
+  bool RemoveAll();
   void QuickSort(Integer L, Integer R, void* Context, TBMListCompareX Compare);
   // The strings' binary search.
   bool SearchItems(const TBookmarkStr& Bookmark, Integer& Index) const;

@@ -1,6 +1,8 @@
 #include "grid/CalculatorX.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/WindowFrame.h"
 #include <cmath>
 #include <limits>
 
@@ -58,6 +60,26 @@ TCalculatorX::TCalculatorX(TComponent* AOwner) : TCustomControl(AOwner) {
     Key->OnClick = [this, I](TObject*) { HandleCalcKey(QChar(KeyLayouts[I].Produces)); };
     FKeys.push_back(Key);
   }
+  AdjustToLayout();
+}
+
+Integer TCalculatorX::BorderExtent() {
+  TCreateParams Params;
+  CreateParams(Params);
+  TRect Frame(0, 0, 0, 0);
+  AdjustWindowRectEx(Frame, Params.Style, Params.ExStyle);
+  return Frame.Height();
+}
+
+bool TCalculatorX::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
+  NewWidth = LayoutWidth + BorderExtent();
+  NewHeight = LayoutHeight + BorderExtent();
+  return true;
+}
+
+void TCalculatorX::AdjustToLayout() {
+  Integer W = Width(), H = Height();
+  if (CanAutoSize(W, H)) SetBounds(Left(), Top(), W, H);
 }
 
 void TCalculatorX::Paint() {
@@ -187,18 +209,19 @@ void TCalculatorX::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_DELETE) HandleCalcKey(u'C');
 }
 
-void TCalculatorX::StepDisplay(Extended Delta) {
-  if (FStatus != csErrorX) SetDisplayValue(DisplayValue() + Delta);
+bool TCalculatorX::StepDisplay(Extended Delta) {
+  // An error stays until cleared: the turn is left to whoever else wants it.
+  if (FStatus == csErrorX) return false;
+  SetDisplayValue(DisplayValue() + Delta);
+  return true;
 }
 
 bool TCalculatorX::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) StepDisplay(-1);
-  return true;
+  return TCustomControl::DoMouseWheelDown(Shift, MousePos) || StepDisplay(-1);
 }
 
 bool TCalculatorX::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) StepDisplay(1);
-  return true;
+  return TCustomControl::DoMouseWheelUp(Shift, MousePos) || StepDisplay(1);
 }
 
 // ---- TPopupCalculatorX
@@ -207,7 +230,23 @@ TPopupCalculatorX::TPopupCalculatorX(TComponent* AOwner) : TCalculatorX(AOwner) 
   SetVisible(false);
   SetTabStop(false);
   SetCtl3D(true);
-  SetBounds(0, 0, LayoutWidth + 4, LayoutHeight + 4);
+  FBorderWidth = Ctl3D() ? 2 : 0;
+  AdjustToLayout();
+}
+
+bool TPopupCalculatorX::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
+  TCalculatorX::CanAutoSize(NewWidth, NewHeight);
+  NewWidth += 2 * FBorderWidth;
+  NewHeight += 2 * FBorderWidth;
+  return true;
+}
+
+void TPopupCalculatorX::PaintBorder(TCanvas* Canvas) {
+  TRect R(0, 0, Width(), Height());
+  Canvas->Brush()->SetColor(cl3DDkShadow);
+  Canvas->FrameRect(R);
+  InflateRect(R, -1, -1);
+  DrawEdge(Canvas, R, BDR_RAISEDINNER, BF_RECT);
 }
 
 void TPopupCalculatorX::CreateParams(TCreateParams& Params) {
@@ -257,6 +296,14 @@ void TPopupCalculatorX::Dispatch(TMessage& Message) {
       break;
     case WM_GETDLGCODE: TCalculatorX::Dispatch(Message); Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
     case WM_MOUSEACTIVATE: Message.Result = 3; return;  // a click never activates the popup
+    case WM_NCCALCSIZE:
+      TCalculatorX::Dispatch(Message);
+      if (Ctl3D()) InflateRect(TWMNCCalcSize{Message}.Rect(), -FBorderWidth, -FBorderWidth);
+      return;
+    case WM_NCPAINT:
+      TCalculatorX::Dispatch(Message);
+      if (Ctl3D()) PaintBorder(reinterpret_cast<TCanvas*>(Message.WParam));
+      return;
     default: break;
   }
   TCalculatorX::Dispatch(Message);

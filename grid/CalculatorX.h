@@ -41,6 +41,10 @@ public:
   // Digits, the decimal point, Backspace (#8), 'I' negate, 'R' reciprocal, 'S' square root,
   // 'C' or Escape clear, the operators + - * / % = and Enter, Ctrl+C and Ctrl+V.
   virtual void HandleCalcKey(QChar Key);
+  // The height of the frame the window's styles put around its client area.
+  virtual Integer BorderExtent();
+  // The size that holds the laid-out client area in the window's frame.
+  virtual bool CanAutoSize(Integer& NewWidth, Integer& NewHeight);
   void SpeedButtonClick(TObject* Sender);
   void ResetCalculator();
   void CopyToClipboard();
@@ -57,9 +61,12 @@ protected:
   void ShowError();
   void RefreshEqualsCaption();
   static constexpr Integer LayoutWidth = 184, LayoutHeight = 127;
+  // Sizes the window to what CanAutoSize asks for.
+  void AdjustToLayout();
 
 private:
-  void StepDisplay(Extended Delta);
+  // Moves the display value by Delta; false in the error status, which the wheel leaves alone.
+  bool StepDisplay(Extended Delta);
   TLabel* FTextBox;
   std::vector<TSpeedButtonX*> FKeys;
   TCalcStatusX FStatus = csReadyX;
@@ -87,8 +94,12 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
+  // The raised frame of a 3D popup: a dark-shadow line with a raised edge inside it.
+  virtual void PaintBorder(TCanvas* Canvas);
 
 private:
   void Finish(bool Accept);
   bool FFlat = true;
+  Integer FBorderWidth = 0;  // the 3D frame on each side
 };

@@ -12,7 +12,9 @@ public:
   explicit TListOn(TDataSet* D) : FD(D) {}
   TDataSet* GetDataSet() const override { return FD; }
   void SelectionChanged() override { ++Signals; }
+  void RefreshView() override { ++Refreshes; }
   int Signals = 0;
+  int Refreshes = 0;
 private:
   TDataSet* FD;
 };
@@ -241,4 +243,26 @@ TEST(FieldLists, ResolveInListOrderAndNameTheMissingField) {
   EXPECT_TRUE(D->FieldByName("Name")->IsNull());
   EXPECT_TRUE(D->FieldByName("Pay")->IsNull());
   D->Cancel();
+}
+
+// Opening or closing the data set empties the list with one selection signal, whether or not
+// anything was listed, and no view refresh of its own; clearing signals only a listed selection.
+TEST(BMListX, OpeningOrClosingTheDataSetSignalsTheSelectionOnce) {
+  auto D = People();
+  TListOn L(D.get());
+  L.SetDataSetOpen(true);
+  EXPECT_EQ(L.Signals, 1);
+  SelectRecNos(D.get(), L, {2, 4});
+  L.Signals = L.Refreshes = 0;
+  L.SetDataSetOpen(false);
+  EXPECT_EQ(L.GetCount(), 0);
+  EXPECT_EQ(L.Signals, 1) << "a listed selection";
+  EXPECT_EQ(L.Refreshes, 0);
+  L.SetDataSetOpen(true);
+  SelectRecNos(D.get(), L, {3});
+  L.Signals = L.Refreshes = 0;
+  L.ClearBookmarks();
+  L.ClearBookmarks();
+  EXPECT_EQ(L.Signals, 1);
+  EXPECT_EQ(L.Refreshes, 1);
 }

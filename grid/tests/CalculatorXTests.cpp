@@ -39,10 +39,11 @@ TEST(CalculatorX, KeysClickIntoTheCalculatorAndTheWheelStopsOnErrors) {
     Calc.Key(Tag)->Perform(WM_LBUTTONUP, 0, PointToLParam(TPoint(5, 5)));
   }
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("5"));
-  Calc.Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(SmallInt(-120))), 0);
+  auto Wheel = [&](SmallInt Delta) { return Calc.Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(Delta)), 0); };
+  EXPECT_NE(Wheel(-120), 0);
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("4"));
   Keys(Calc, "/0=");
-  Calc.Perform(WM_MOUSEWHEEL, MakeWParam(0, Word(SmallInt(120))), 0);
+  EXPECT_EQ(Wheel(120), 0) << "in the error status the turn is not handled";
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("Error"));
 }
 
@@ -109,4 +110,23 @@ TEST(PopupCalculatorX, AResultTooLargeForTheOwnerIsAnError) {
   EXPECT_TRUE(Popup.GetValue().IsEmpty());
   Keys(Popup, "C2");
   EXPECT_EQ(Popup.GetValue().AsDouble(), 2.0);
+}
+
+// The drop-down's frame: a dark-shadow line with a raised edge inside it, round the client
+// area the keys are laid out in.
+TEST(PopupCalculatorX, FramesTheLaidOutKeysWithARaisedBorder) {
+  SetSystemTable(ClassicSystemTable());
+  TPopupCalculatorX Popup(nullptr);
+  EXPECT_EQ(TSize(Popup.Width(), Popup.Height()), TSize(188, 131));
+  Popup.SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Popup.ClientRectInWindow(), TRect(2, 2, 186, 129));
+  EXPECT_EQ(TPoint(Popup.Key(1)->Left(), Popup.Key(1)->Top()), TPoint(6, 29)) << "in client coordinates";
+  const QImage Image = Popup.Handle()->grab().toImage();
+  struct Case { int X, Y; TColor Color; };
+  for (const Case& C : std::initializer_list<Case>{{0, 60, cl3DDkShadow}, {60, 0, cl3DDkShadow}, {187, 60, cl3DDkShadow},
+                                                   {60, 130, cl3DDkShadow}, {1, 60, clBtnHighlight}, {60, 1, clBtnHighlight},
+                                                   {186, 60, clBtnShadow}, {60, 129, clBtnShadow}, {185, 128, clBtnFace}})
+    EXPECT_EQ(QColorToColor(Image.pixelColor(C.X, C.Y)), ColorToRGB(C.Color)) << C.X << "," << C.Y;
+  Popup.SetVisible(false);
 }

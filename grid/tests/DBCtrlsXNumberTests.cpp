@@ -305,3 +305,18 @@ TEST(DBNumberEditX, ABoundEditRefusesANegativeNumberTheFieldsLimitsDoNotAllow) {
   dbedits::Type(edit, "-5");
   EXPECT_EQ(edit->EditText(), "-") << "a lone sign is still zero; the digit after it is refused";
 }
+
+// A calculator showing an error leaves the wheel to the edit, which steps its own value.
+TEST(DBNumberEditX, AnOpenCalculatorShowingAnErrorLeavesTheWheelToTheEdit) {
+  TPayTableForm f;
+  TDBNumberEditX* edit = UnboundNumberEdit(f);
+  dbedits::Type(edit, "5");
+  dbedits::PressKey(edit, Qt::Key_Down, QString(), Qt::AltModifier);
+  ASSERT_TRUE(edit->CalculatorOpen());
+  dbedits::Type(edit, "/0=");
+  ASSERT_EQ(edit->CalculatorPopup()->DisplayText(), "Error");
+  dbedits::Wheel(edit, 120);
+  EXPECT_EQ(edit->CalculatorPopup()->DisplayText(), "Error");
+  EXPECT_DOUBLE_EQ(edit->CurrentValue().AsDouble(), 6);
+  EXPECT_EQ(f.Exceptions, QStringList());
+}

@@ -4,7 +4,10 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/PendingMessages.h"
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -90,19 +93,60 @@ TEST(SizeGripX, DraggingStopsAtTheWorkAreaAndIgnoresRepeatedPoints) {
   EXPECT_EQ(Grip.Left() + Grip.Width(), Popup.ClientWidth());
 }
 
+// Moved from outside, the grip goes back into its corner; the move it makes itself is no
+// reason to move again.
+TEST(SizeGripX, MovedFromOutsideItGoesBackIntoItsCorner) {
+  TForm Popup(nullptr);
+  Popup.SetBounds(100, 100, 160, 120);
+  auto* Grip = new TSizeGripX(&Popup);
+  Grip->SetParent(&Popup);
+  Popup.Show();
+  QApplication::processEvents();
+  ASSERT_TRUE(Grip->HandleAllocated());
+  const TPoint Corner(Popup.ClientWidth() - Grip->Width(), Popup.ClientHeight() - Grip->Height());
+  ASSERT_EQ(TPoint(Grip->Left(), Grip->Top()), Corner);
+  int Moves = 0;
+  Grip->WindowProc = [&, Old = Grip->WindowProc](TMessage& M) {
+    if (M.Msg == WM_MOVE) ++Moves;
+    Old(M);
+  };
+  struct Case {
+    const char* How;
+    std::function<void()> Move;
+  };
+  for (const Case& C : std::initializer_list<Case>{{"bounds", [&] { Grip->SetBounds(3, 4, Grip->Width(), Grip->Height()); }},
+                                                   {"left", [&] { Grip->SetLeft(10); }},
+                                                   {"top", [&] { Grip->SetTop(7); }}}) {
+    Moves = 0;
+    C.Move();
+    EXPECT_EQ(TPoint(Grip->Left(), Grip->Top()), Corner) << C.How;
+    EXPECT_EQ(Moves, 2) << C.How << ": the move from outside and the grip's own";
+  }
+}
+
+// A form with a windowed panel and a window-less shape to click on.
+struct TClickForm {
+  TClickForm() {
+    Form.SetBounds(10, 10, 300, 200);
+    Panel->SetParent(&Form);
+    Panel->SetBounds(10, 10, 100, 50);
+    Shape->SetParent(&Form);
+    Shape->SetBounds(150, 20, 40, 30);
+  }
+  TForm Form{nullptr};
+  TPanel* Panel = new TPanel(&Form);
+  TShape* Shape = new TShape(&Form);
+};
+
 // A left press still queued when a drop-down closes is taken only when it falls on the
 // control: a windowed one looks at its own queue, a window-less one at its parent's, where the
 // child at the point (enabled or not) must be the control. Taking it "inside" also keeps a
 // windowed control from taking a press outside its client area.
 TEST(TakePendingClick, TakesOnlyALeftPressQueuedOnTheControl) {
-  TForm Form(nullptr);
-  Form.SetBounds(10, 10, 300, 200);
-  auto* Panel = new TPanel(&Form);
-  Panel->SetParent(&Form);
-  Panel->SetBounds(10, 10, 100, 50);
-  auto* Shape = new TShape(&Form);
-  Shape->SetParent(&Form);
-  Shape->SetBounds(150, 20, 40, 30);
+  TClickForm F;
+  TForm& Form = F.Form;
+  TPanel* Panel = F.Panel;
+  TShape* Shape = F.Shape;
   Shape->SetEnabled(false);
   auto* Cover = new TShape(&Form);  // over the shape's right half
   Cover->SetParent(&Form);
@@ -158,4 +202,84 @@ TEST(TakePendingClick, TakesOnlyALeftPressQueuedOnTheControl) {
   EXPECT_FALSE(TakePendingClickInside(Panel)) << "behind a release";
   QApplication::processEvents();
   EXPECT_EQ(Arrived, (std::vector<Cardinal>{WM_RBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}));
+}
+
+// Input Qt still holds for the window counts as waiting too: the press Qt posts to the
+// window after a popup closed, and one posted to a control's own widget. A press that is not
+// taken reaches its control once, in its turn.
+TEST(TakePendingClick, SeesTheMouseInputQtStillHoldsForTheWindow) {
+  TClickForm F;
+  TForm& Form = F.Form;
+  TPanel* Panel = F.Panel;
+  TShape* Shape = F.Shape;
+  Form.Show();
+  QApplication::processEvents();
+  std::vector<std::pair<TControl*, Cardinal>> Arrived;
+  for (TControl* C : std::initializer_list<TControl*>{&Form, Panel, Shape})
+    C->WindowProc = [&, C, Old = C->WindowProc](TMessage& M) {
+      if (M.Msg >= WM_LBUTTONDOWN && M.Msg <= WM_LBUTTONDBLCLK) Arrived.emplace_back(C, M.Msg);
+      Old(M);
+    };
+  QWidget* FormWidget = Form.Handle();
+  enum TReceiver { toWindow, toFormWidget, toPanelWidget };
+  // Posts a left-button event at a client point of Control to the chosen receiver.
+  auto Post = [&](TReceiver To, QEvent::Type Type, TControl* Control, TPoint At) {
+    const TPoint S = Control->ClientToScreen(At);
+    const QPoint Global(S.X, S.Y);
+    const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QObject* Receiver = To == toWindow ? static_cast<QObject*>(FormWidget->windowHandle())
+                        : To == toFormWidget ? static_cast<QObject*>(FormWidget)
+                                             : static_cast<QObject*>(Panel->Handle());
+    const QPoint Local = To == toWindow ? FormWidget->windowHandle()->mapFromGlobal(Global)
+                         : To == toFormWidget ? FormWidget->mapFromGlobal(Global)
+                                              : Panel->Handle()->mapFromGlobal(Global);
+    QCoreApplication::postEvent(Receiver, new QMouseEvent(Type, Local, Global, Qt::LeftButton, Held, Qt::NoModifier));
+  };
+  // Each press is followed by its release, which no helper takes.
+  struct Case {
+    const char* What;
+    TReceiver To;
+    QEvent::Type Type;
+    TControl* Control;  // under the point, and At in its client coordinates
+    TPoint At;
+    bool (*Take)(TControl*);
+    bool Taken;
+  };
+  for (const Case& C : std::initializer_list<Case>{
+         {"press inside the panel, on its widget", toPanelWidget, QEvent::MouseButtonPress, Panel, {5, 5},
+          TakePendingClickInside, true},
+         {"double click inside the panel, on the window", toWindow, QEvent::MouseButtonDblClick, Panel, {99, 49},
+          TakePendingClickInside, true},
+         {"press beside the panel, on the window", toWindow, QEvent::MouseButtonPress, &Form, {5, 5},
+          TakePendingClickInside, false},
+         {"press on the window-less shape, on the window", toWindow, QEvent::MouseButtonPress, Shape, {5, 5},
+          TakePendingClickOnControl, true},
+         {"double click on the shape, on the form's widget", toFormWidget, QEvent::MouseButtonDblClick, Shape, {0, 0},
+          TakePendingClickOnControl, true},
+         {"press beside the shape", toFormWidget, QEvent::MouseButtonPress, &Form, {145, 25}, TakePendingClickOnControl,
+          false},
+         {"press inside the panel, asked of the shape", toWindow, QEvent::MouseButtonPress, Panel, {5, 5},
+          TakePendingClickOnControl, false}}) {
+    Arrived.clear();
+    Post(C.To, C.Type, C.Control, C.At);
+    Post(C.To, QEvent::MouseButtonRelease, C.Control, C.At);
+    TControl* Asked = C.Take == TakePendingClickOnControl ? static_cast<TControl*>(Shape) : Panel;
+    EXPECT_EQ(C.Take(Asked), C.Taken) << C.What;
+    QApplication::processEvents();
+    std::vector<std::pair<TControl*, Cardinal>> Expected;
+    if (!C.Taken) Expected.emplace_back(C.Control, C.Type == QEvent::MouseButtonPress ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK);
+    // The window drops a release whose press it never saw; a widget takes what it is sent.
+    if (!C.Taken || C.To != toWindow) Expected.emplace_back(C.Control, WM_LBUTTONUP);
+    EXPECT_EQ(Arrived, Expected) << C.What;
+  }
+
+  // Presses and releases the helpers leave behind keep their order.
+  Arrived.clear();
+  Post(toPanelWidget, QEvent::MouseButtonRelease, Panel, {5, 5});
+  Post(toPanelWidget, QEvent::MouseButtonPress, Panel, {6, 6});
+  Post(toPanelWidget, QEvent::MouseButtonRelease, Panel, {6, 6});
+  EXPECT_FALSE(TakePendingClickInside(Panel)) << "behind a release";
+  QApplication::processEvents();
+  EXPECT_EQ(Arrived, (std::vector<std::pair<TControl*, Cardinal>>{
+                         {Panel, WM_LBUTTONUP}, {Panel, WM_LBUTTONDOWN}, {Panel, WM_LBUTTONUP}}));
 }

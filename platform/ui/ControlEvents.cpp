@@ -268,12 +268,24 @@ void Guarded(TControl* Control, const std::function<void()>& Action) {
   }
 }
 
+// The window-less child a mouse message at P belongs to: the capture holder, else the
+// enabled graphic control under the point.
+TControl* MouseTarget(TWinControl* Control, TPoint P) {
+  TControl* capture = GetCaptureControl();
+  if (capture && capture->Parent() == Control && !dynamic_cast<TWinControl*>(capture)) return capture;
+  if (capture == Control) return Control;
+  TControl* child = Control->ControlAtPos(P, false, false);
+  return child ? child : Control;
+}
+
+}  // namespace
+
 // Local, a point of Widget, in Control's client coordinates. The client area of a wrapped
 // scroll area is its viewport, where its items are laid out, with the margins the area
 // keeps around the viewport (a wrapping edit's room for buttons); a part of a wrapped
 // widget (a calendar's day table) maps into the widget; any other wrapped widget's client
 // area lies inside its border, where its own painting lands too.
-TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
+TPoint TWidgetEvents::ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   if (dynamic_cast<THostWidget*>(Widget)) {
     const TRect client = Control->ClientRectInWindow();
     return {Local.x() - client.Left, Local.y() - client.Top};
@@ -291,17 +303,18 @@ TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local) {
   return {p.x(), p.y()};
 }
 
-// The window-less child a mouse message at P belongs to: the capture holder, else the
-// enabled graphic control under the point.
-TControl* MouseTarget(TWinControl* Control, TPoint P) {
-  TControl* capture = GetCaptureControl();
-  if (capture && capture->Parent() == Control && !dynamic_cast<TWinControl*>(capture)) return capture;
-  if (capture == Control) return Control;
-  TControl* child = Control->ControlAtPos(P, false, false);
-  return child ? child : Control;
+Cardinal TWidgetEvents::MouseMessage(QEvent::Type Type, Qt::MouseButton Button) {
+  const int index = Button == Qt::RightButton ? 1 : Button == Qt::MiddleButton ? 2 : 0;
+  static const Cardinal down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+  static const Cardinal up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+  static const Cardinal dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+  switch (Type) {
+    case QEvent::MouseButtonPress: return down[index];
+    case QEvent::MouseButtonRelease: return up[index];
+    case QEvent::MouseButtonDblClick: return dbl[index];
+    default: return WM_MOUSEMOVE;
+  }
 }
-
-}  // namespace
 
 bool TWidgetEvents::TranslatePaint(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default) {
   auto* paint = static_cast<QPaintEvent*>(Event);
@@ -338,18 +351,7 @@ bool TWidgetEvents::TranslateMouse(TWinControl* Control, QWidget* Widget, QEvent
   const TPoint p = ClientPoint(Control, Widget, mouse->position().toPoint());
   // A click on the frame's scroll bars never gets here: they are widgets of their own.
   const Word keys = MouseKeys(mouse->buttons(), mouse->modifiers());
-  Cardinal msg = WM_MOUSEMOVE;
-  const Qt::MouseButton b = mouse->button();
-  const int index = b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0;
-  static const Cardinal down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  static const Cardinal up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-  static const Cardinal dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
-  switch (Event->type()) {
-    case QEvent::MouseButtonPress: msg = down[index]; break;
-    case QEvent::MouseButtonRelease: msg = up[index]; break;
-    case QEvent::MouseButtonDblClick: msg = dbl[index]; break;
-    default: break;
-  }
+  const Cardinal msg = MouseMessage(Event->type(), mouse->button());
   QPointer<QWidget> guard(Widget);
   const bool host = dynamic_cast<THostWidget*>(Widget) != nullptr;
   TControl* capture = GetCaptureControl();
@@ -596,7 +598,7 @@ bool TWidgetEvents::Translate(TWinControl* Control, QWidget* Widget, QEvent* Eve
     case QEvent::Move:
       if (Widget->isWindow()) {
         Default(Event);
-        Control->HostMoved({Widget->x(), Widget->y()});
+        Guarded(Control, [&] { Control->HostMoved({Widget->x(), Widget->y()}); });
         return true;
       }
       return false;

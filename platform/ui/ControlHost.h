@@ -3,6 +3,8 @@
 // into messages, posted messages and timers, and the frame's scroll bars.
 #include "platform/ui/Controls.h"
 #include <QEvent>
+#include <QPointer>
+#include <memory>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QWidget>
@@ -56,6 +58,10 @@ public:
   // Virtual-key code of a Qt key, 0 when it has none.
   static Word VirtualKey(int QtKey, Qt::KeyboardModifiers Modifiers);
   static Word MouseKeys(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers);
+  // The client message of a mouse event (WM_MOUSEMOVE for a move).
+  static Cardinal MouseMessage(QEvent::Type Type, Qt::MouseButton Button);
+  // Local, a point of Widget (Control's own widget or one inside it), in Control's client coordinates.
+  static TPoint ClientPoint(TWinControl* Control, QWidget* Widget, QPoint Local);
 private:
   static bool TranslatePaint(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default);
   static bool TranslateMouse(TWinControl* Control, QWidget* Widget, QEvent* Event, const std::function<bool(QEvent*)>& Default);
@@ -105,6 +111,9 @@ public:
   // The control is going: nothing more is delivered and the object goes later.
   void Detach();
   void Post(const TMessage& Message);
+  // Queues input taken out of Qt's queue: the waiting message reads as Message, and its
+  // delivery sends Input to Receiver as Qt would have.
+  void PostInput(const TMessage& Message, QObject* Receiver, std::unique_ptr<QEvent> Input);
   bool HasPending(Cardinal Msg) const;
   void KillPending(Cardinal Msg);
   bool PeekPending(Cardinal MsgFirst, Cardinal MsgLast, TMessage& Message, bool Remove);
@@ -112,10 +121,22 @@ protected:
   void customEvent(QEvent* Event) override;
   void timerEvent(QTimerEvent* Event) override;
 private:
+  struct TPending {
+    TMessage Message;
+    QPointer<QObject> Receiver;
+    std::unique_ptr<QEvent> Input;  // null for a message posted as such
+  };
+  void Enqueue(TPending Pending);
   TControl* FControl;
-  std::map<quint64, TMessage> FPending;  // by posting order
+  std::map<quint64, TPending> FPending;  // by posting order
   quint64 FNext = 0;
 };
+
+// Moves the input Qt holds in its posted-event queue for Window's widgets (and for the window
+// system's window they lie in) into the layer's queues, each event as a message of the control
+// it falls on, in order; so a look at the messages waiting for Window sees it too. What is not
+// taken from there reaches its widget later as if Qt had delivered it.
+void MoveQueuedInputToMessages(TWinControl* Window);
 
 // The scroll code of a Qt slider action (SB_LINEUP ...), -1 for actions without one.
 Integer ScrollCodeOfSliderAction(int Action);

@@ -83,7 +83,8 @@ namespace {
 
 // Takes off Window's queue the left press or double click waiting there, when it is the next
 // press or release queued and Accept takes its point (Window's client coordinates).
-bool TakePendingLeftPress(TControl* Window, const std::function<bool(TPoint)>& Accept) {
+bool TakePendingLeftPress(TWinControl* Window, const std::function<bool(TPoint)>& Accept) {
+  MoveQueuedInputToMessages(Window);
   TMessage next;
   if (!PeekPendingMessage(Window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, next, false)) return false;
   if (next.Msg != WM_LBUTTONDOWN && next.Msg != WM_LBUTTONDBLCLK) return false;
@@ -96,8 +97,8 @@ bool TakePendingLeftPress(TControl* Window, const std::function<bool(TPoint)>& A
 // Control must be the child at the point, and with InsideOnly the point must lie in its client area.
 bool TakePendingPressOn(TControl* Control, bool InsideOnly) {
   if (!Control) return false;
-  if (dynamic_cast<TWinControl*>(Control))
-    return TakePendingLeftPress(Control, [Control, InsideOnly](TPoint P) {
+  if (auto* window = dynamic_cast<TWinControl*>(Control))
+    return TakePendingLeftPress(window, [Control, InsideOnly](TPoint P) {
       return !InsideOnly || PtInRect(Control->ClientRect(), P);
     });
   TWinControl* parent = Control->Parent();
@@ -133,23 +134,29 @@ void TMessageTarget::Detach() {
   deleteLater();
 }
 
-void TMessageTarget::Post(const TMessage& Message) {
+void TMessageTarget::Post(const TMessage& Message) { Enqueue({Message, nullptr, nullptr}); }
+
+void TMessageTarget::PostInput(const TMessage& Message, QObject* Receiver, std::unique_ptr<QEvent> Input) {
+  Enqueue({Message, Receiver, std::move(Input)});
+}
+
+void TMessageTarget::Enqueue(TPending Pending) {
   const quint64 seq = FNext++;
-  FPending.emplace(seq, Message);
-  if (IsKeyDownMessage(Message.Msg)) KeyDownTargets().insert(this);
+  if (IsKeyDownMessage(Pending.Message.Msg)) KeyDownTargets().insert(this);
+  FPending.emplace(seq, std::move(Pending));
   QCoreApplication::postEvent(this, new TPostedMessageEvent(seq));
 }
 
 bool TMessageTarget::HasPending(Cardinal Msg) const {
-  for (const auto& [seq, m] : FPending)
-    if (m.Msg == Msg) return true;
+  for (const auto& [seq, pending] : FPending)
+    if (pending.Message.Msg == Msg) return true;
   return false;
 }
 
 bool TMessageTarget::PeekPending(Cardinal MsgFirst, Cardinal MsgLast, TMessage& Message, bool Remove) {
   for (auto it = FPending.begin(); it != FPending.end(); ++it) {
-    if (it->second.Msg < MsgFirst || it->second.Msg > MsgLast) continue;
-    Message = it->second;
+    if (it->second.Message.Msg < MsgFirst || it->second.Message.Msg > MsgLast) continue;
+    Message = it->second.Message;
     if (Remove) FPending.erase(it);
     return true;
   }
@@ -157,16 +164,21 @@ bool TMessageTarget::PeekPending(Cardinal MsgFirst, Cardinal MsgLast, TMessage& 
 }
 
 void TMessageTarget::KillPending(Cardinal Msg) {
-  std::erase_if(FPending, [Msg](const auto& entry) { return entry.second.Msg == Msg; });
+  std::erase_if(FPending, [Msg](const auto& entry) { return entry.second.Message.Msg == Msg; });
 }
 
 void TMessageTarget::customEvent(QEvent* Event) {
   if (Event->type() != PostedMessageEvent || !FControl) return;
   auto it = FPending.find(static_cast<TPostedMessageEvent*>(Event)->Sequence);
   if (it == FPending.end()) return;
-  TMessage m = it->second;
+  TPending pending = std::move(it->second);
   FPending.erase(it);
-  DeliverMessage(FControl, m);
+  if (!pending.Input) {
+    DeliverMessage(FControl, pending.Message);
+    return;
+  }
+  // Input goes its ordinary way, through the window's event handling.
+  if (pending.Receiver) QCoreApplication::sendEvent(pending.Receiver, pending.Input.get());
 }
 
 void TMessageTarget::timerEvent(QTimerEvent* Event) {

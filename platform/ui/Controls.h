@@ -522,6 +522,9 @@ private:
   // A top-level window was resized or moved by the window system.
   void HostResized();
   void HostMoved(TPoint Pos);
+  // Tells the window where its client area now lies (in its parent's client area, or on the
+  // screen for a top-level window), as the window system does after every move.
+  void SendMoveMessage();
   // Tells window-less children when the mouse moves onto or off them.
   void SetMouseControl(TControl* Control);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowFrame.h"
 #include <algorithm>
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FScrollBars(std::make_unique<TControlScrollBars>(this)) {}
@@ -185,14 +186,22 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const TRect oldClient = ClientRect();
   const bool resized = AWidth != FWidth || AHeight != FHeight;
+  const bool moved = ALeft != FLeft || ATop != FTop;
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
   if (resized) FFrameValid = false;
   PlaceWidget();
+  if (moved) SendMoveMessage();
   if (resized) ClientSizeChanged(oldClient);
   RequestAlign();
+}
+
+void TWinControl::SendMoveMessage() {
+  if (!HandleAllocated()) return;
+  const TRect client = ClientRectInWindow();
+  Perform(WM_MOVE, 0, PointToLParam(TPoint(FLeft + client.Left, FTop + client.Top)));
 }
 
 void TWinControl::ClientSizeChanged(const TRect& OldClient) {
@@ -219,8 +228,10 @@ void TWinControl::HostResized() {
 }
 
 void TWinControl::HostMoved(TPoint Pos) {
+  if (Pos.X == FLeft && Pos.Y == FTop) return;
   FLeft = Pos.X;
   FTop = Pos.Y;
+  SendMoveMessage();
 }
 
 TRect TWinControl::ClientRectInWindow() const {
@@ -266,10 +277,9 @@ void TWinControl::DefaultNcCalcSize(TMessage& Message) {
   TCreateParams params;
   CreateParams(params);
   // Framed top-level windows get their frame from the window system.
-  if (LayerDrawsBorder(params)) {
-    if (params.ExStyle & WS_EX_CLIENTEDGE) InflateRect(r, -2, -2);
-    if (params.Style & WS_BORDER) InflateRect(r, -1, -1);
-  }
+  TRect frame(0, 0, 0, 0);
+  AdjustWindowRectEx(frame, params.Style, params.ExStyle);
+  r = TRect(r.Left - frame.Left, r.Top - frame.Top, r.Right - frame.Right, r.Bottom - frame.Bottom);
   const bool leftBar = (params.ExStyle & WS_EX_LEFTSCROLLBAR) || UseRightToLeftScrollBar();
   FVertBarRect = FHorzBarRect = TRect();
   if (FScrollBars->Bar(SB_VERT).Visible) {

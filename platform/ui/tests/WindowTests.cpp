@@ -40,6 +40,37 @@ TEST(Painting, BackgroundPaintWindowlessChildrenAndFrameLandWhereExpected) {
   EXPECT_EQ(PixelAt(painted, {72, 22}), clLime);  // children paint over their parent
 }
 
+// A window that moves hears where its client area now lies; one only resized does not, nor one
+// without a window yet.
+TEST(Layout, AMovedWindowIsToldItsNewClientPosition) {
+  TShownForm shown;
+  TCustomControl early(nullptr);
+  std::vector<TPoint> earlyMoves;
+  early.WindowProc = [&, old = early.WindowProc](TMessage& M) {
+    if (M.Msg == WM_MOVE) earlyMoves.push_back(LParamToPoint(M.LParam));
+    old(M);
+  };
+  early.SetBounds(5, 5, 50, 50);
+  EXPECT_TRUE(earlyMoves.empty()) << "no window yet";
+
+  auto* control = new TCustomControl(shown.Form);
+  control->SetParent(shown.Form);
+  control->SetBorderStyle(bsSingle);
+  control->SetBounds(20, 20, 120, 80);
+  ASSERT_TRUE(control->HandleAllocated());
+  const TPoint edge = control->ClientRectInWindow().TopLeft();
+  ASSERT_NE(edge, TPoint(0, 0));
+  std::vector<TPoint> moves;
+  control->WindowProc = [&, old = control->WindowProc](TMessage& M) {
+    if (M.Msg == WM_MOVE) moves.push_back(LParamToPoint(M.LParam));
+    old(M);
+  };
+  control->SetBounds(30, 25, 120, 80);
+  control->SetWidth(140);
+  control->SetLeft(-10);
+  EXPECT_EQ(moves, (std::vector<TPoint>{{30 + edge.X, 25 + edge.Y}, {-10 + edge.X, 25 + edge.Y}}));
+}
+
 TEST(Layout, AlignAndAnchorsWorkBeforeAnyWindowExists) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 300);
