@@ -450,23 +450,30 @@ void RefuseForeignArchive(const QStringList& Paths, const String& ArchiveName, c
                              .arg(ArchiveName, Database, Holds));
 }
 
+// A backup whose copy was cut short (a copy interrupted, a stick pulled out).
+[[noreturn]] void RaiseCutShort(const String& ArchiveName) {
+  throw EDataBackupError(
+      QStringLiteral("备份文件“%1”不完整或已损坏：文件末尾的目录缺失，可能是复制或保存时被中断").arg(ArchiveName));
+}
+
 // The entries of the backup archive Reader is set to, as extraction will place them. A
-// backup cut short (a copy interrupted, a stick pulled out) has lost the directory at its
-// end: it is told so, not taken for an archive that holds nothing.
+// backup cut short has lost the directory at its end, or every byte: it is told so, not
+// taken for an archive that holds nothing.
 QStringList BackupEntries(TZipReader& Reader, const String& ArchiveName) {
   Reader.OnInCompleteZip = [&ArchiveName](TObject*, TIncompleteZipMode&) {
-    // What was cut short is empty, or starts as an archive does.
+    // What was cut short starts as an archive does, as far as it goes.
     QFile Archive(ArchiveName);
     if (!Archive.open(QIODevice::ReadOnly))
       throw EDataBackupError(QStringLiteral("无法读取备份文件“%1”：%2").arg(ArchiveName, Archive.errorString()));
     const QByteArray Start = Archive.read(4);
-    if (!Start.isEmpty() && Start != QByteArray("PK\x03\x04", 4))
+    if (!QByteArray("PK\x03\x04", 4).startsWith(Start))
       throw EDataBackupError(QStringLiteral("“%1”不是本系统的数据备份：它不是压缩文件").arg(ArchiveName));
-    throw EDataBackupError(
-        QStringLiteral("备份文件“%1”不完整或已损坏：文件末尾的目录缺失，可能是复制或保存时被中断").arg(ArchiveName));
+    RaiseCutShort(ArchiveName);
   };
   try {
     Reader.ReadZip();
+    // An empty file reads as an archive of nothing; no backup is written empty.
+    if (Reader.Count() == 0 && QFileInfo(ArchiveName).size() == 0) RaiseCutShort(ArchiveName);
     return Reader.EntryPaths();
   } catch (const EDataBackupError&) {
     throw;
@@ -475,27 +482,57 @@ QStringList BackupEntries(TZipReader& Reader, const String& ArchiveName) {
   }
 }
 
-// Extracts every entry of Reader's archive, or raises why not: the archive's damage apart
-// from a failure to write (a full disk).
+// Why reading entries of ArchiveName failed with E, in words for the clerk: a method the
+// reader lacks, the archive's damage, a file that could not be read, or what else kept the
+// entries from coming out (a full disk).
+EDataBackupError ExtractionFailure(const Exception& E, const String& ArchiveName) {
+  if (dynamic_cast<const EUnsupportedZipMethod*>(&E))
+    return EDataBackupError(
+        QStringLiteral("备份文件“%1”使用了本系统不支持的压缩方法，不能还原（%2）").arg(ArchiveName, E.Message()));
+  if (dynamic_cast<const EReadError*>(&E))
+    return EDataBackupError(QStringLiteral("无法读取备份文件“%1”：%2").arg(ArchiveName, E.Message()));
+  const bool Damaged = dynamic_cast<const EBadZipEntry*>(&E) || dynamic_cast<const EBadZipFile*>(&E) ||
+                       dynamic_cast<const EFatalUnzipError*>(&E);
+  return EDataBackupError(
+      (Damaged ? QStringLiteral("备份文件“%1”不完整或已损坏：%2") : QStringLiteral("无法解压备份文件“%1”：%2"))
+          .arg(ArchiveName, E.Message()));
+}
+
+// Why the entry at Index did not pass its check: decoded once more, it says whether its
+// method is one the reader lacks or its data is damaged.
+String WhyBadEntry(TZipReader& Reader, Integer Index, const String& ArchiveName) {
+  try {
+    TDiscardStream Ignored;
+    Reader.ExtractToStream(Index, Ignored);
+  } catch (const Exception& E) {
+    return ExtractionFailure(E, ArchiveName).Message();
+  }
+  return QStringLiteral("备份文件“%1”不完整或已损坏：%2").arg(ArchiveName, Reader.Filename(Index));
+}
+
+// Extracts every entry of Reader's archive, or raises why not. Entries left out are told by
+// the extraction's events; the first of them gives the reason.
 void ExtractBackup(TZipReader& Reader, const String& ArchiveName) {
   const Integer Entries = Reader.Count();
+  std::function<String()> FirstWhy;
+  Reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer FileIndex) {
+    if (!FirstWhy) FirstWhy = [&, FileIndex] { return WhyBadEntry(Reader, FileIndex, ArchiveName); };
+  };
+  Reader.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String& FName, Integer, bool&) {
+    if (Reason != srCreateError || FirstWhy) return;
+    FirstWhy = [Said = QStringLiteral("无法建立文件“%1”：%2").arg(QDir::toNativeSeparators(FName), Reader.SkipCause())] {
+      return Said;
+    };
+  };
   Integer Done = 0;
   try {
     Done = Reader.ExtractFiles();
-  } catch (const EUnsupportedZipMethod& E) {
-    throw EDataBackupError(
-        QStringLiteral("备份文件“%1”使用了本系统不支持的压缩方法，不能还原（%2）").arg(ArchiveName, E.Message()));
   } catch (const Exception& E) {
-    // The archive's own faults are damage; anything else (a full disk) kept it from coming out.
-    const bool Damaged = dynamic_cast<const EBadZipEntry*>(&E) || dynamic_cast<const EBadZipFile*>(&E) ||
-                         dynamic_cast<const EFatalUnzipError*>(&E);
-    throw EDataBackupError(
-        (Damaged ? QStringLiteral("备份文件“%1”不完整或已损坏：%2") : QStringLiteral("无法解压备份文件“%1”：%2"))
-            .arg(ArchiveName, E.Message()));
+    throw ExtractionFailure(E, ArchiveName);
   }
-  if (Done != Entries)
-    throw EDataBackupError(
-        QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries));
+  if (Done == Entries) return;
+  const String Count = QStringLiteral("备份文件的 %2 项中只解压出 %1 项").arg(Done).arg(Entries);
+  throw EDataBackupError(FirstWhy ? FirstWhy() + u'\n' + Count : Count);
 }
 
 // The database extracted from ArchiveName into File must pass the whole check; what was

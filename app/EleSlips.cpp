@@ -217,7 +217,17 @@ TSlipTemplate::TSlipTemplate(const String& FileName) : FFileName(FileName) {
     Reader.SetDoProcessMessages(false);
     Reader.FilesList()->Add(SheetPart);
     Reader.FilesList()->Add(SharedStringsPart);
+    // A part that does not come out whole is left out by the extraction; slips filled
+    // without it would lose its texts.
+    QStringList LeftOut;
+    Reader.OnBadCRC = [&Reader, &LeftOut](TObject*, uint32_t, uint32_t, Integer Index) {
+      LeftOut << QStringLiteral("Damaged archive entry: %1").arg(Reader.Filename(Index));
+    };
+    Reader.OnSkippingFile = [&Reader, &LeftOut](TObject*, TSkipReason, const String& FName, Integer, bool&) {
+      LeftOut << (Reader.SkipCause().isEmpty() ? FName : Reader.SkipCause());
+    };
     Reader.ExtractFiles();
+    if (!LeftOut.isEmpty()) throw EInOutError(LeftOut.join(QStringLiteral("; ")));
   } catch (const Exception& E) {
     throw ESlipTemplateError(QStringLiteral("工资条模板文件不能读取：%1（%2）").arg(FileName, E.Message()));
   }

@@ -305,13 +305,15 @@ bool TZipReader::MayOverwrite(Integer Index, const TZipHeaderInfo& Entry, String
 
 void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   const TZipHeaderInfo& entry = *Presented()->Entry(Index);
-  auto skipped = [&](TSkipReason Reason, const String& Name) {
+  auto skipped = [&](TSkipReason Reason, const String& Name, const String& Cause = String()) {
+    FSkipCause = Cause;
+    const TScopeGuard told([this] { FSkipCause.clear(); });
     bool retry = false;
     if (OnSkippingFile) OnSkippingFile(this, Reason, Name, Index, retry);
     --Run.ToDo;
   };
-  auto skip = [&](TSkipReason Reason, const String& Name) {
-    skipped(Reason, Name);
+  auto skip = [&](TSkipReason Reason, const String& Name, const String& Cause = String()) {
+    skipped(Reason, Name, Cause);
     FTotalBytes -= entry.UncompressedSize;
   };
   const String folder = DestinationFolder(entry);
@@ -344,7 +346,7 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   const QFileInfo existing(fname);
   if (existing.exists() && !existing.permissions().testFlag(QFile::WriteOwner)) {
     if (!FReplaceReadOnly || !QFile::setPermissions(fname, QFile::permissions(fname) | QFile::WriteOwner)) {
-      skip(srCreateError, fname);
+      skip(srCreateError, fname, QStringLiteral("The file is read-only: %1").arg(fname));
       return;
     }
   }
@@ -352,8 +354,8 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
   std::unique_ptr<TPendingFile> pending;
   try {
     pending = std::make_unique<TPendingFile>(QFileInfo(fname).absolutePath());
-  } catch (const EFCreateError&) {
-    skip(srCreateError, fname);
+  } catch (const EFCreateError& e) {
+    skip(srCreateError, fname, e.Message());
     return;
   }
   // An entry of a method the reader lacks decodes to nothing: the checks below refuse it
@@ -372,15 +374,17 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
         skipped(srBadPassword, entry.StoredName());
       return;
     }
+    // The entry's bytes stay in the total: they were read, as the progress told.
     if (OnBadCRC) OnBadCRC(this, crc, entry.Crc32, Index);
-    RaiseUndecoded(entry);
+    --Run.ToDo;
+    return;
   }
   SetFileDosDateTime(pending->Path(), entry.FileDateTime);
   QFile::setPermissions(pending->Path(), FRetainAttributes ? StoredPermissions(entry) : CreatedFilePermissions(fname));
   try {
     pending->Commit(fname);
-  } catch (const EFCreateError&) {
-    skip(srCreateError, fname);
+  } catch (const EFCreateError& e) {
+    skip(srCreateError, fname, e.Message());
     return;
   }
   ++Run.Extracted;
@@ -477,6 +481,8 @@ bool TZipReader::DecodeEntry(const TZipHeaderInfo& Entry, TStream& Output, uint3
         throw;
       } catch (const ECantWriteUCF&) {
         throw;
+      } catch (const EReadError&) {
+        throw;  // an archive the disk cannot read is not damaged
       } catch (const EFatalUnzipError&) {
         // An archive that ends inside an entry is cut short, not damaged, except inside
         // deflated data, where running out of input is how a broken stream shows.

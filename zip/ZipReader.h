@@ -132,11 +132,18 @@ public:
   // Extracts the chosen entries into DestDir; returns how many were written
   // with a correct CRC (folder entries count too). Files are decoded beside
   // their target and renamed over it only when size and CRC check out, so a
-  // damaged entry never costs the old file; it raises EBadZipEntry. A name
-  // that starts at a root is taken from that root below DestDir; one that
-  // would still climb out of it, or cannot be a file, raises EUnsafeZipEntry
-  // before anything is written.
+  // damaged entry never costs the old file. An entry that cannot come out (a
+  // bad CRC or a method the reader lacks, a wrong password, a file not to be
+  // overwritten or that cannot be made) raises nothing: its event tells of it
+  // and the run goes on with the next entry. A name that starts at a root is
+  // taken from that root below DestDir; one that would still climb out of it,
+  // or cannot be a file, raises EUnsafeZipEntry before anything is written.
+  // An archive that cannot be read or ends early, and decoded bytes that
+  // cannot be written, raise.
   Integer ExtractFiles();
+  // While OnSkippingFile is told of an entry whose file could not be made
+  // (srCreateError): why, with the system's reason where a call failed.
+  const String& SkipCause() const { return FSkipCause; }
   // Decodes the entry at Index (in the presented order) into Output; raises
   // EBadZipEntry when its data does not come to its declared size and CRC.
   void ExtractToStream(Integer Index, TStream& Output);
@@ -274,4 +281,5 @@ private:
   // The part of a split set in use, 0-based.
   Integer FCurrentDisk = 0;
   TArchiveStamp FStamp;
+  String FSkipCause;
 };

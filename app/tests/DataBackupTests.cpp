@@ -720,22 +720,58 @@ TEST_F(DataBackupTest, ARestoreWhoseCheckRunsOutOfMemoryFailsSayingSo) {
   EXPECT_EQ(FoldersBesideTheData(), (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
 }
 
-TEST_F(DataBackupTest, ADamagedOrForeignArchiveLeavesTheDataAsItWas) {
+// A backup cut short anywhere, to nothing at all, is told as incomplete, never as an archive
+// of something else; what is no archive is told as foreign. The data stays as it was.
+TEST_F(DataBackupTest, ADamagedOrForeignArchiveLeavesTheDataAsItWasAndSaysWhy) {
   AddMonth("202401");
   BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
   const QByteArray Whole = ReadFile(Archive);
   AddMonth("202402");
 
   const String Broken = Module.Folder().File(QStringLiteral("broken.GZBK"));
-  for (const QByteArray& Content : {Whole.left(Whole.size() / 2), Whole.left(Whole.size() - 30),
-                                    QByteArray("not an archive at all"), QByteArray()}) {
-    WriteFile(Broken, Content);
-    EXPECT_ANY_THROW(RestoreDataFolder(*DM->ADOLocal, AppPath(), Broken)) << Content.size();
+  const String Cut = QStringLiteral("不完整或已损坏"), Foreign = QStringLiteral("不是本系统的数据备份");
+  struct Case {
+    QByteArray Content;
+    String Said;
+  };
+  for (const Case& C : {Case{Whole.left(Whole.size() / 2), Cut}, Case{Whole.left(Whole.size() - 30), Cut},
+                        Case{Whole.left(Whole.size() - 1), Cut}, Case{Whole.left(3), Cut}, Case{Whole.left(1), Cut},
+                        Case{QByteArray(), Cut}, Case{QByteArray("not an archive at all"), Foreign}}) {
+    WriteFile(Broken, C.Content);
+    try {
+      RestoreDataFolder(*DM->ADOLocal, AppPath(), Broken);
+      ADD_FAILURE() << C.Content.size() << ": restored";
+    } catch (const EDataBackupError& E) {
+      EXPECT_TRUE(E.Message().contains(C.Said)) << C.Content.size() << ": " << E.Message().toStdString();
+    }
     EXPECT_TRUE(DM->ADOLocal->Connected());
     EXPECT_EQ(Months(), QStringLiteral("202401,202402"));
   }
   EXPECT_EQ(QDir(AppPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
             (QStringList{QStringLiteral("Bak"), QStringLiteral("db")}));
+}
+
+// A backup the disk fails to read, in its data or in its directory, is told as a file that
+// could not be read, with the system's reason, never as damaged.
+TEST_F(DataBackupTest, ABackupTheDiskCannotReadIsToldSoWithTheSystemsReason) {
+  AddMonth("202401");
+  AddRecordsOfAtLeast(300000);
+  BackupDataFolder(*DM->ADOLocal, AppPath(), Archive);
+  AddMonth("202402");
+  const qint64 Size = QFileInfo(Archive).size();
+  ASSERT_GT(Size, 200000);
+  for (const qint64 From : {qint64(100000), Size - 40}) {
+    try {
+      TFailingFileOperations Disk(0, EIO);
+      Disk.FailReadsFrom(Archive, From);
+      RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+      ADD_FAILURE() << From << ": restored";
+    } catch (const EDataBackupError& E) {
+      EXPECT_TRUE(E.Message().startsWith(QStringLiteral("无法读取备份文件"))) << From << ": " << E.Message().toStdString();
+      EXPECT_TRUE(E.Message().contains(String::fromLocal8Bit(std::strerror(EIO)))) << From << ": " << E.Message().toStdString();
+    }
+    EXPECT_EQ(Months(), QStringLiteral("202401,202402"));
+  }
 }
 
 TEST_F(DataBackupTest, AnArchiveWithoutAPayrollDatabaseIsRefused) {

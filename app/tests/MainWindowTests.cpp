@@ -874,38 +874,49 @@ TEST_F(MainWindowTest, BackupAndRestoreThroughTheMenus) {
   Exec(QStringLiteral("delete from TGZ where EmpName='张三'"));
 
   // A failed restore changes nothing and says why under its fixed text; the program ends
-  // all the same. An archive cut short is told as such, a full disk as a full disk.
+  // all the same. An archive cut short, even to nothing, is told as such, a full disk as a
+  // full disk, a file the disk cannot read or a file that cannot be made with the system's
+  // reason.
   const String Broken = Module.Folder().File(QStringLiteral("broken.GZBK"));
   QFile::copy(Archive, Broken);
   QFile(Broken).resize(QFileInfo(Archive).size() / 2);
-  int FirstExtractedWrite = 0;
+  const String Empty = Module.Folder().File(QStringLiteral("empty.GZBK"));
+  QFile(Empty).open(QIODevice::WriteOnly);
+  int FirstExtractedWrite = 0, FirstExtractedLink = 0;
   {
     // Where the extraction writes first: a restore of the whole archive, its data put back after.
     const TFailingFileOperations Record;
     Dialogs.AnswerFile(Archive);
     Window->MenuItem2Click(nullptr);
     FirstExtractedWrite = int(Record.Log().indexOf(QRegularExpression(QStringLiteral("write .*/db-restore-.*")))) + 1;
+    FirstExtractedLink = int(Record.Log().indexOf(QRegularExpression(QStringLiteral("link .*/db-restore-.*")))) + 1;
   }
   ASSERT_GT(FirstExtractedWrite, 0);
+  ASSERT_GT(FirstExtractedLink, 0);
   AddRecord(QStringLiteral("202401"), "销售部", "李四", 4000);
   Exec(QStringLiteral("delete from TGZ where EmpName='张三'"));
   const String Fixed = U("数据文件还原失败，确认选择的文件是本系统自动升级文件，或该自动升级文件已损坏！\n"
                          "软件将关闭，请手工重新启动系统。\n");
-  struct Case { String archive; int failAt; const char* reason; };
+  struct Case { String archive; int failAt; int error; qint64 unreadableFrom; QStringList said; };
+  const QString NoRoom = String::fromLocal8Bit(std::strerror(ENOSPC)), Unreadable = String::fromLocal8Bit(std::strerror(EIO));
   for (const Case& c : std::initializer_list<Case>{
-         {Broken, 0, "不完整或已损坏"},
-         {Archive, FirstExtractedWrite, std::strerror(ENOSPC)}}) {
+         {Broken, 0, 0, -1, {U("不完整或已损坏")}},
+         {Empty, 0, 0, -1, {U("不完整或已损坏")}},
+         {Archive, FirstExtractedWrite, ENOSPC, -1, {NoRoom}},
+         {Archive, 0, EIO, 0, {U("无法读取备份文件"), Unreadable}},
+         {Archive, FirstExtractedLink, EIO, -1, {U("无法建立文件"), Unreadable}}}) {
     ProgramEnds = 0;
     Messages.Clear();
     {
-      const TFailingFileOperations Fail(c.failAt, ENOSPC);
+      TFailingFileOperations Fail(c.failAt, c.error);
+      if (c.unreadableFrom >= 0) Fail.FailReadsFrom(c.archive, c.unreadableFrom);
       Dialogs.AnswerFile(c.archive);
       Window->MenuItem2Click(nullptr);
     }
-    ASSERT_EQ(Messages.Messages().size(), 1) << c.reason;
+    ASSERT_EQ(Messages.Messages().size(), 1) << c.said.join(u' ').toStdString();
     const String Said = Messages.Messages().front();
     EXPECT_TRUE(Said.startsWith(Fixed)) << Said.toStdString();
-    EXPECT_TRUE(Said.mid(Fixed.size()).contains(String::fromLocal8Bit(c.reason))) << Said.toStdString();
+    for (const String& Reason : c.said) EXPECT_TRUE(Said.mid(Fixed.size()).contains(Reason)) << Said.toStdString();
     EXPECT_FALSE(Said.contains(U("什么也没有"))) << Said.toStdString();
     EXPECT_EQ(ProgramEnds, 1);
     EXPECT_EQ(Query(QStringLiteral("select group_concat(EmpName) from TGZ")), U("李四"));

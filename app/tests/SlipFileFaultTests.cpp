@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -77,6 +78,32 @@ TEST(SlipFileFaults, AFailedCallAtAnyPointLeavesAWholeSlipOrNoneAndAReason) {
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden),
               QFileInfo::exists(Slip) ? QStringList{QFileInfo(Slip).fileName()} : QStringList())
         << FailAt << ": " << Reason.toStdString();
+  }
+}
+
+// A template part that does not come out whole is named as the reason the template cannot be
+// read; it is never taken for a part the template lacks.
+TEST(SlipFileFaults, ATemplateWithADamagedPartIsRefusedNamingThePart) {
+  const moli::testing::ScratchDir Folder;
+  const String Damaged = Folder.File(QStringLiteral("GZBill.xlsx"));
+  QFile Built(BuiltTemplate("GZBill.xlsx"));
+  ASSERT_TRUE(Built.open(QIODevice::ReadOnly));
+  QByteArray Bytes = Built.readAll();
+  const QByteArray Sheet("xl/worksheets/sheet1.xml");
+  const qsizetype Name = Bytes.indexOf(Sheet);
+  ASSERT_GE(Name, 30);
+  const qsizetype Data = Name + Sheet.size() + qFromLittleEndian<quint16>(Bytes.constData() + Name - 2);
+  Bytes[Data + 100] = char(Bytes[Data + 100] ^ 0x5A);
+  QFile Copy(Damaged);
+  ASSERT_TRUE(Copy.open(QIODevice::WriteOnly));
+  Copy.write(Bytes);
+  Copy.close();
+  try {
+    const TSlipTemplate Template(Damaged);
+    ADD_FAILURE() << "a damaged template was read";
+  } catch (const ESlipTemplateError& E) {
+    EXPECT_TRUE(E.Message().startsWith(QStringLiteral("工资条模板文件不能读取："))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("sheet1.xml"))) << E.Message().toStdString();
   }
 }
 

@@ -163,9 +163,12 @@ TFileStream::~TFileStream() {
 Integer TFileStream::Read(void* Buffer, Integer Count) {
   Integer done = 0;
   while (done < Count) {
-    const ssize_t n = ::read(FHandle, static_cast<char*>(Buffer) + done, size_t(Count - done));
+    const ssize_t n = FileOperations().Read(FHandle, static_cast<char*>(Buffer) + done, size_t(Count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // A failing disk is no end of the file: the caller learns why the bytes are missing.
+    if (n < 0)
+      throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(FFileName, String::fromLocal8Bit(std::strerror(errno))));
+    if (n == 0) break;
     done += Integer(n);
   }
   return done;

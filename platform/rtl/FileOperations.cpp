@@ -10,6 +10,7 @@ std::atomic<TFileOperations*> Installed{&SystemOperations};
 
 }  // namespace
 
+ssize_t TFileOperations::Read(int Handle, void* Buffer, size_t Count) { return ::read(Handle, Buffer, Count); }
 ssize_t TFileOperations::Write(int Handle, const void* Buffer, size_t Count) { return ::write(Handle, Buffer, Count); }
 int TFileOperations::Fsync(int Handle) { return ::fsync(Handle); }
 int TFileOperations::Close(int Handle) { return ::close(Handle); }

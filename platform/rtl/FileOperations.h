@@ -1,7 +1,8 @@
 #pragma once
-// The system calls by which the program puts data on disk, in one replaceable
-// place, so that a test can make any single one of them fail as a failing or
-// full disk does and see what the program then reports and leaves behind.
+// The system calls by which the program puts data on disk and reads its files
+// back, in one replaceable place, so that a test can make any single one of
+// them fail as a failing or full disk does and see what the program then
+// reports and leaves behind.
 #include <sys/types.h>
 
 // Each call answers as the system call of its name does: -1 with errno set on
@@ -9,6 +10,7 @@
 class TFileOperations {
 public:
   virtual ~TFileOperations() = default;
+  virtual ssize_t Read(int Handle, void* Buffer, size_t Count);
   virtual ssize_t Write(int Handle, const void* Buffer, size_t Count);
   virtual int Fsync(int Handle);
   virtual int Close(int Handle);

@@ -1,10 +1,12 @@
 #pragma once
-// File operations for tests that make the Nth call (counted over every kind)
-// fail with a chosen errno, or end the process there as a kill would, and
-// keep a log of the calls made. Installed for the object's life. Calls made
-// on several threads at once are counted one after the other.
+// File operations for tests that make the Nth call (counted over every kind
+// but reads) fail with a chosen errno, or end the process there as a kill
+// would, and keep a log of the calls made; reads of one file can be made to
+// fail as a bad spot of the disk does. Installed for the object's life. Calls
+// made on several threads at once are counted one after the other.
 #include "platform/rtl/FileOperations.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
 #include <mutex>
@@ -30,6 +32,25 @@ public:
   const QStringList& Log() const { return FLog; }
   // The process ends with this code where it is cut.
   static constexpr int CutExitCode = 86;
+
+  // Every read of the existing file Path that reaches its byte Offset or beyond fails with
+  // the chosen errno. Reads are neither counted nor logged.
+  void FailReadsFrom(const QString& Path, qint64 Offset) {
+    FUnreadable = QFileInfo(Path).canonicalFilePath();
+    FUnreadableFrom = Offset;
+  }
+
+  ssize_t Read(int Handle, void* Buffer, size_t Count) override {
+    if (!FUnreadable.isEmpty() && PathOf(Handle) == FUnreadable &&
+        ::lseek(Handle, 0, SEEK_CUR) + qint64(Count) > FUnreadableFrom) {
+      const std::lock_guard<std::mutex> Counting(FCounting);
+      FFailed = true;
+      FFailedCall = QStringLiteral("read ") + FUnreadable;
+      errno = FErrno;
+      return -1;
+    }
+    return TFileOperations::Read(Handle, Buffer, Count);
+  }
 
   ssize_t Write(int Handle, const void* Buffer, size_t Count) override {
     if (Hit(QStringLiteral("write ") + PathOf(Handle))) return -1;
@@ -91,4 +112,6 @@ private:
   bool FFailed = false;
   QString FFailedCall;
   QStringList FLog;
+  QString FUnreadable;
+  qint64 FUnreadableFrom = 0;
 };

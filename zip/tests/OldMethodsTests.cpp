@@ -181,7 +181,8 @@ TEST(OldMethods, AnEntryRunningPastTheArchivesEndIsAPrematureEnd) {
     reader.SetDestDir(dir.File(QStringLiteral("out")));
     int badCrcs = 0;
     reader.OnBadCRC = [&badCrcs](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
-    EXPECT_EQ(raised([&] { reader.ExtractFiles(); }), c.raised);
+    // A run tells of a damaged entry through OnBadCRC and goes on; a stream is refused.
+    EXPECT_EQ(raised([&] { reader.ExtractFiles(); }), c.raised == damaged ? "nothing" : c.raised);
     EXPECT_EQ(badCrcs, c.raised == damaged ? 1 : 0);
     TMemoryStream stream;
     EXPECT_EQ(raised([&] { reader.ExtractToStream(0, stream); }), c.raised);

@@ -1,12 +1,15 @@
 // How the reader and writer components choose, name, skip and report entries.
 #include "ZipTestSupport.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -255,7 +258,11 @@ TEST(ZipExtraction, ReadOnlyFilesAreReplacedOnlyWhenAllowed) {
     QFile::setPermissions(dest + "/a.txt", QFile::ReadOwner);
     TZipReader reader;
     QList<TSkipReason> skips;
-    reader.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String&, Integer, bool&) { skips << Reason; };
+    String cause;
+    reader.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String&, Integer, bool&) {
+      skips << Reason;
+      cause = reader.SkipCause();
+    };
     reader.SetZipName(f.Archive);
     reader.SetDoAll(true);
     reader.SetOverwriteMode(TUZOverwriteMode::Always);
@@ -264,8 +271,43 @@ TEST(ZipExtraction, ReadOnlyFilesAreReplacedOnlyWhenAllowed) {
     EXPECT_EQ(reader.ExtractFiles(), allowed ? 1 : 0);
     EXPECT_EQ(skips.isEmpty(), allowed);
     EXPECT_EQ(skips, allowed ? QList<TSkipReason>{} : QList<TSkipReason>{srCreateError});
+    EXPECT_EQ(cause, allowed ? String() : QStringLiteral("The file is read-only: ") + dest + "/a.txt");
     EXPECT_EQ(ReadFile(dest + "/a.txt") == "existing", !allowed);
   }
+}
+
+// A file the system refuses to make is skipped with the system's reason, and the run goes
+// on with the next entry.
+TEST(ZipExtraction, AFileTheSystemCannotMakeIsSkippedSayingWhyAndTheRunGoesOn) {
+  TFixture f;
+  ASSERT_EQ(f.Zip({"a.txt", "pic.jpg"}), 2);
+  const auto extract = [&f](const QString& Dest, QStringList& Skips) {
+    TZipReader reader;
+    reader.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String& FName, Integer, bool&) {
+      Skips << QStringLiteral("%1 %2: %3").arg(int(Reason)).arg(QFileInfo(FName).fileName(), reader.SkipCause());
+    };
+    reader.SetZipName(f.Archive);
+    reader.SetDoAll(true);
+    reader.SetDestDir(Dest);
+    return reader.ExtractFiles();
+  };
+  QStringList skips;
+  qsizetype firstLink = -1;
+  {
+    const TFailingFileOperations record;
+    ASSERT_EQ(extract(f.Scratch.File("whole"), skips), 2);
+    firstLink = record.Log().indexOf(QRegularExpression("link .*"));
+  }
+  ASSERT_GE(firstLink, 0);
+  const QString dest = f.Scratch.File("dest");
+  {
+    const TFailingFileOperations disk(int(firstLink) + 1, ENOSPC);
+    EXPECT_EQ(extract(dest, skips), 1);
+  }
+  ASSERT_EQ(skips.size(), 1);
+  EXPECT_TRUE(skips[0].startsWith(QStringLiteral("%1 a.txt: ").arg(int(srCreateError)))) << skips[0].toStdString();
+  EXPECT_TRUE(skips[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << skips[0].toStdString();
+  EXPECT_EQ(Tree(dest).keys(), QStringList{"pic.jpg"});
 }
 
 // Without the entries' attributes, an extracted file gets the mode a file

@@ -1,11 +1,16 @@
-// Damaged, truncated, foreign and hostile archives: failures raise, and no
-// file outside the extraction folder (or already there) is harmed.
+// Damaged, truncated, foreign and hostile archives: archives that cannot be
+// read raise, damaged entries are told of and left out, and no file outside
+// the extraction folder (or already there) is harmed.
 #include "ZipTestSupport.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
+#include "zip/ZipCrc32.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace ziptest;
@@ -22,25 +27,68 @@ TZipReader* Restorer(TZipReader& Reader, const QString& Archive, const QString& 
   return &Reader;
 }
 
-TEST(ZipDamage, AFlippedByteLeavesTheOldFileAndRaises) {
+// A damaged entry raises nothing: OnBadCRC gets both values, the old file stays and nothing
+// of the entry is left behind, and the run goes on with the next entry, which alone counts.
+TEST(ZipDamage, AFlippedByteIsToldAsABadCRCAndTheRunGoesOn) {
   for (const QByteArray& content : {TextBytes(200000, 1), RandomBytes(3000, 2)}) {
     ScratchDir scratch;
     const QString archive = OneFileArchive(scratch.Path(), content);
+    WriteFile(scratch.File("src/next.txt"), "the next entry");
+    TZipWriter writer;
+    writer.SetZipName(archive);
+    writer.SetRootDir(scratch.File("src"));
+    writer.FilesList()->Add("next.txt");
+    ASSERT_EQ(writer.CompressFiles(), 1);
     QByteArray bytes = ReadFile(archive);
     bytes[kLocalHeaderSize + 8 + 100] = char(bytes[kLocalHeaderSize + 8 + 100] ^ 0x5A);
     WriteFile(archive, bytes);
 
     const QString dest = scratch.File("dest");
     WriteFile(dest + "/data.bin", "the old file");
-    uint32_t badCrcs = 0;
+    struct TBadCRC {
+      uint32_t Calculated, Stored;
+      Integer Index;
+    };
+    QList<TBadCRC> badCrcs;
+    QList<Integer> completed;
     TZipReader reader;
-    reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
-    EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EBadZipEntry);
-    EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
-    EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});  // no temporary left behind
-    EXPECT_EQ(badCrcs, 1u);
+    reader.OnBadCRC = [&](TObject*, uint32_t CalcCRC, uint32_t StoredCRC, Integer FileIndex) {
+      badCrcs << TBadCRC{CalcCRC, StoredCRC, FileIndex};
+    };
+    reader.OnUnZipComplete = [&](TObject*, Integer FileCount) { completed << FileCount; };
+    EXPECT_EQ(Restorer(reader, archive, dest)->ExtractFiles(), 1);
+    ASSERT_EQ(badCrcs.size(), 1);
+    EXPECT_EQ(reader.Filename(badCrcs[0].Index), "data.bin");
+    EXPECT_EQ(badCrcs[0].Stored, ZipCrc32(reinterpret_cast<const uint8_t*>(content.constData()), size_t(content.size())));
+    EXPECT_NE(badCrcs[0].Calculated, badCrcs[0].Stored);
+    EXPECT_EQ(completed, QList<Integer>{1});
+    EXPECT_EQ(Tree(dest), (QMap<QString, QByteArray>{{"data.bin", "the old file"}, {"next.txt", "the next entry"}}));
     EXPECT_EQ(reader.FilesList()->Count(), 0);
   }
+}
+
+// An archive the disk fails to read is not damaged: the read error leaves the run with the
+// system's reason, no entry is called bad and the old file stays.
+TEST(ZipDamage, AnArchiveTheDiskCannotReadRaisesItsReadError) {
+  ScratchDir scratch;
+  const QString archive = OneFileArchive(scratch.Path(), RandomBytes(100000, 4));
+  const QString dest = scratch.File("dest");
+  WriteFile(dest + "/data.bin", "the old file");
+  TZipReader reader;
+  int badCrcs = 0;
+  reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
+  Restorer(reader, archive, dest)->ReadZip();
+  TFailingFileOperations disk(0, EIO);
+  disk.FailReadsFrom(archive, 50000);
+  try {
+    reader.ExtractFiles();
+    ADD_FAILURE() << "a read error passed";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(EIO)))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(badCrcs, 0);
+  EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
+  EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});
 }
 
 TEST(ZipDamage, TruncatedAndForeignArchivesRaise) {
@@ -273,7 +321,7 @@ TEST(ZipHostile, StoredDataLongerThanDeclaredIsADamagedEntry) {
   TZipReader reader;
   int badCrcs = 0;
   reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
-  EXPECT_THROW(Restorer(reader, archive, dest)->ExtractFiles(), EBadZipEntry);
+  EXPECT_EQ(Restorer(reader, archive, dest)->ExtractFiles(), 0);
   EXPECT_EQ(badCrcs, 1);
   EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
   EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});

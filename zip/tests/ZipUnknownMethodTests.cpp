@@ -1,6 +1,7 @@
 // Entries of a compression method the reader lacks: the extraction says so in a
 // box and decodes nothing for them, so an empty one comes out as an empty file
-// and any other is refused naming its method, with nothing left behind.
+// and any other fails its CRC check and is left out, with nothing left behind;
+// a stream is refused naming the method.
 #include "ScriptedQuestions.h"
 #include "ZipTestSupport.h"
 #include "platform/testing/TestPaths.h"
@@ -33,7 +34,7 @@ QString ArchiveOfMethod(const ScratchDir& Scratch, uint16_t Method, const QByteA
   return archive;
 }
 
-TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing) {
+TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsLeftOutAsABadCRC) {
   struct Case {
     const char* What;
     uint16_t Method;
@@ -41,17 +42,17 @@ TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing
     const char* Password;
     std::optional<uint32_t> Crc;
     Integer Extracted;
-    bool Refused;      // raises EUnsupportedZipMethod from ExtractFiles
+    int BadCrcs;
     int PasswordAsks;  // as for any encrypted entry whose CRC does not match
   };
   const Case cases[] = {
-      {"empty, BZip2", 12, "", "", {}, 1, false, 0},
-      {"empty, unnamed method", 77, "", "", {}, 1, false, 0},
-      {"empty, encrypted", 14, "", "pa55", {}, 1, false, 0},
-      {"data, BZip2", 12, TextBytes(3000, 1), "", {}, 0, true, 0},
-      {"data, unnamed method", 77, "x", "", {}, 0, true, 0},
-      {"data, encrypted", 14, TextBytes(3000, 2), "pa55", {}, 0, false, 1},
-      {"data, stored CRC 0", 77, TextBytes(300, 3), "", 0, 0, true, 0},
+      {"empty, BZip2", 12, "", "", {}, 1, 0, 0},
+      {"empty, unnamed method", 77, "", "", {}, 1, 0, 0},
+      {"empty, encrypted", 14, "", "pa55", {}, 1, 0, 0},
+      {"data, BZip2", 12, TextBytes(3000, 1), "", {}, 0, 1, 0},
+      {"data, unnamed method", 77, "x", "", {}, 0, 1, 0},
+      {"data, encrypted", 14, TextBytes(3000, 2), "pa55", {}, 0, 0, 1},
+      {"data, stored CRC 0", 77, TextBytes(300, 3), "", 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
     ScratchDir scratch;
@@ -67,16 +68,10 @@ TEST(ZipUnknownMethod, AnEmptyEntryIsExtractedAndAnyOtherIsRefusedLeavingNothing
     reader.OnBadPassword = [&](TObject*, Integer, String&) { ++asks; };
     reader.OnBadCRC = [&](TObject*, uint32_t, uint32_t, Integer) { ++badCrcs; };
     const String method = QStringLiteral("method %1").arg(c.Method);
-    try {
-      EXPECT_EQ(reader.ExtractFiles(), c.Extracted) << c.What;
-      EXPECT_FALSE(c.Refused) << c.What;
-    } catch (const EUnsupportedZipMethod& e) {
-      EXPECT_TRUE(c.Refused) << c.What;
-      EXPECT_TRUE(e.Message().contains(method)) << c.What << ": " << e.Message().toStdString();
-    }
+    EXPECT_EQ(reader.ExtractFiles(), c.Extracted) << c.What;
     EXPECT_EQ(questions.Log, QStringList{"Tell Zip Error: Unknown Compression Method"}) << c.What;
     EXPECT_EQ(asks, c.PasswordAsks) << c.What;
-    EXPECT_EQ(badCrcs, c.Refused ? 1 : 0) << c.What;
+    EXPECT_EQ(badCrcs, c.BadCrcs) << c.What;
     const QMap<QString, QByteArray> left = c.Extracted ? QMap<QString, QByteArray>{{"data.bin", ""}} : QMap<QString, QByteArray>{};
     EXPECT_EQ(TreeDiff(Tree(dest), left), "") << c.What;
 

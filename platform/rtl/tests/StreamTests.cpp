@@ -1,6 +1,9 @@
 #include "platform/rtl/Classes.h"
+#include "platform/testing/FailingFileOperations.h"
 #include "platform/testing/TestPaths.h"
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +115,31 @@ TEST(FileStream, ModesCreateOpenAndRefuse) {
   EXPECT_EQ(FileBytes(path), "");
   EXPECT_THROW(TFileStream(dir.File("no/such/folder.bin"), fmCreate), EFCreateError);
   EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead), EFOpenError);
+}
+
+TEST(FileStream, AFailingReadRaisesWithTheSystemsReasonWhileTheEndOfTheFileReadsShort) {
+  moli::testing::ScratchDir dir;
+  const QString path = dir.File("data.bin");
+  {
+    TFileStream created(path, fmCreate);
+    created.WriteBuffer(QByteArray("0123456789"));
+  }
+  TFailingFileOperations disk(0, EIO);
+  disk.FailReadsFrom(path, 6);
+  TFileStream reader(path, fmOpenRead);
+  char bytes[16];
+  EXPECT_EQ(reader.Read(bytes, 4), 4);
+  try {
+    reader.Read(bytes, 4);
+    ADD_FAILURE() << "a failing read passed as data";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(EIO)))) << e.Message().toStdString();
+  }
+  disk.FailReadsFrom(path, 100);
+  EXPECT_EQ(reader.Read(bytes, 16), 6);
+  EXPECT_EQ(QByteArray(bytes, 6), "456789");
+  EXPECT_EQ(reader.Read(bytes, 16), 0);
 }
 
 TEST(MemoryStream, FileRoundTrip) {
