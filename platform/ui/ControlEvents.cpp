@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -67,7 +68,9 @@ bool GiveActivationBack(QWidget* Window) {
 
 // Ends a lone Alt or F10 at Event when that is another key's press, a click, or the focus or
 // window going. Qt offers each pressed key to its own shortcuts before the window sees it and
-// one they take never arrives: the offer ends it too. A held key repeating does not.
+// one they take never arrives: the offer ends it too. A held key repeating does not, nor the
+// form's own Qt menu bar taking the focus as Alt goes up: that is its answer to the same key,
+// and the release then comes to the form through that bar.
 void EndLoneMenuKey(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::ShortcutOverride:
@@ -77,9 +80,11 @@ void EndLoneMenuKey(QEvent* Event) {
       if (!key->isAutoRepeat() || TWidgetEvents::VirtualKey(key->key(), key->modifiers()) != lone) lone = 0;
       break;
     }
+    case QEvent::FocusOut:
+      if (static_cast<QFocusEvent*>(Event)->reason() != Qt::MenuBarFocusReason) InputState().LoneMenuKey = 0;
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::FocusOut:
     case QEvent::WindowDeactivate:
       InputState().LoneMenuKey = 0;
       break;

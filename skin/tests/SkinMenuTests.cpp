@@ -217,13 +217,14 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
   QWindow* window = form.Handle()->windowHandle();
-  // Keys as the window system delivers them to the focused window: Alt's own press carries Alt.
+  // Keys as the window system delivers them to the focused window, each with the modifiers held
+  // before it: Alt's own release carries Alt, its press not. Qt's bar answers that Alt too.
   const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
     qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
   };
   const auto alone = [&](Qt::Key Code) {
-    key(QEvent::KeyPress, Code, Code == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
-    key(QEvent::KeyRelease, Code, Qt::NoModifier);
+    key(QEvent::KeyPress, Code, Qt::NoModifier);
+    key(QEvent::KeyRelease, Code, Code == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
   };
   struct Case {
     const char* how;
@@ -236,7 +237,7 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
       {"mouse", 1, [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center()); }},
       {"Alt", 0, [&] { alone(Qt::Key_Alt); }},
       {"Alt+G", 2, [&] {
-         key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+         key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
          key(QEvent::KeyPress, Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
        }},
   };
@@ -287,11 +288,12 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
   const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
     qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
   };
+  // Each key carries the modifiers held before it, as the window system delivers it.
   const auto altWith = [&](Qt::Key Letter, const QString& Text) {
-    key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     key(QEvent::KeyPress, Letter, Qt::AltModifier, Text);
     key(QEvent::KeyRelease, Letter, Qt::AltModifier, Text);
-    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
   };
   const auto takenF10 = [&](TWinControl* Taker) {
     refresh->SetShortCut(scNone);
@@ -316,12 +318,12 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
       {"Alt+X runs its menu item", "导出", [&] { altWith(Qt::Key_X, QStringLiteral("x")); }},
       {"Alt+Q is Qt's shortcut", "Qt", [&] { altWith(Qt::Key_Q, QStringLiteral("q")); }},
       {"Alt released after the window lost the focus", "", [&] {
-         key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+         key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
          QWidget other;
          other.show();
          QApplication::setActiveWindow(&other);
          QApplication::setActiveWindow(form.Handle());
-         key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+         key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
        }},
   };
   for (const Case& c : cases) {
