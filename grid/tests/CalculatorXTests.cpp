@@ -47,6 +47,26 @@ TEST(CalculatorX, KeysClickIntoTheCalculatorAndTheWheelStopsOnErrors) {
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("Error"));
 }
 
+// Qt splits a fine-grained wheel's turn into smaller steps and joins a fast spin's turns:
+// the display moves once for every whole turn.
+TEST(CalculatorX, TheWheelStepsOncePerTurn) {
+  struct Case { const char* Name; std::vector<int> Deltas; const char* Display; };
+  for (const Case& C : std::initializer_list<Case>{{"two turns at once", {240}, "2"},
+                                                   {"two turns down at once", {-240}, "-2"},
+                                                   {"two half turns", {60, 60}, "1"},
+                                                   {"half a turn", {60}, "0"},
+                                                   {"half a turn, then a turn back", {60, -120}, "-1"},
+                                                   {"half turns around a step without movement", {60, 0, 60}, "1"}}) {
+    TForm Form(nullptr);
+    Form.SetBounds(10, 10, 300, 200);
+    auto* Calc = new TCalculatorX(&Form);
+    Calc->SetParent(&Form);
+    Form.Show();
+    for (int Delta : C.Deltas) dbedits::Wheel(Calc, Delta);
+    EXPECT_EQ(Calc->DisplayText(), QString::fromUtf8(C.Display)) << C.Name;
+  }
+}
+
 // Ctrl+V and Ctrl+C typed into a shown calculator: a pasted text that is no number fails
 // with the conversion error, which the application's exception handling shows.
 TEST(CalculatorX, PastingTextThatIsNoNumberRaisesTheConversionError) {
