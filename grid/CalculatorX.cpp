@@ -2,6 +2,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/DrawingRoutines.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/WindowFrame.h"
 #include <cmath>
 #include <limits>
@@ -30,15 +31,34 @@ const std::array<TKeyLayout, 23> KeyLayouts{{
     {"Ok", 122, 101, 56, 22, clRed, u'='},
 }};
 
+// The stored layout is in pixels of a 96 pixels-per-inch screen, where its font (height -11)
+// has a text height of 13.
+constexpr Integer StoredPixelsPerInch = 96, StoredTextHeight = 13, StoredFontHeight = -11;
+constexpr Integer StoredClientWidth = 184, StoredClientHeight = 127;
 const TRect DisplayPanel = Bounds(6, 4, 171, 19);
 constexpr Integer MaxDigits = 15;
+
+// R with its edges moved by M / D, so that neighbours stay neighbours.
+TRect Scaled(const TRect& R, Integer M, Integer D) {
+  return {MulDiv(R.Left, M, D), MulDiv(R.Top, M, D), MulDiv(R.Right, M, D), MulDiv(R.Bottom, M, D)};
+}
 
 String FormatValue(Extended Value) { return FloatToStrF(Value, ffGeneral, 15, 0); }
 }  // namespace
 
 TCalculatorX::TCalculatorX(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetBounds(0, 0, LayoutWidth, LayoutHeight);
+  FPixelsPerInch = Screen->PixelsPerInch();
+  ReadLayout();
+  AdjustToLayout();
+}
+
+void TCalculatorX::ReadLayout() {
+  FClientWidth = StoredClientWidth;
+  FClientHeight = StoredClientHeight;
+  SetBounds(0, 0, FClientWidth, FClientHeight);
   SetColor(clBtnFace);
+  Font()->SetHeight(StoredFontHeight);
+  FDisplayPanel = DisplayPanel;
   FTextBox = new TLabel(this);
   FTextBox->SetParent(this);
   FTextBox->SetAutoSize(false);
@@ -60,7 +80,28 @@ TCalculatorX::TCalculatorX(TComponent* AOwner) : TCustomControl(AOwner) {
     Key->OnClick = [this, I](TObject*) { HandleCalcKey(QChar(KeyLayouts[I].Produces)); };
     FKeys.push_back(Key);
   }
-  AdjustToLayout();
+  ScaleLayout();
+}
+
+void TCalculatorX::ScaleLayout() {
+  if (FPixelsPerInch != StoredPixelsPerInch) Font()->SetHeight(MulDiv(Font()->Height(), FPixelsPerInch, StoredPixelsPerInch));
+  TBitmap Measure(1, 1);
+  Measure.Canvas()->SetFont(Font());
+  const Integer TextHeight = Measure.Canvas()->TextHeight(QStringLiteral("0"));
+  if (TextHeight != StoredTextHeight) ScaleControls(TextHeight, StoredTextHeight);
+}
+
+void TCalculatorX::ScaleControls(Integer M, Integer D) {
+  for (Integer I = 0; I < ControlCount(); ++I) {
+    TControl* Child = Controls(I);
+    const TRect R = Scaled(Child->BoundsRect(), M, D);
+    Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    // A control with a font of its own keeps it in step with its size.
+    if (!Child->ParentFont()) Child->Font()->SetSize(MulDiv(Child->Font()->Size(), M, D));
+  }
+  FDisplayPanel = Scaled(FDisplayPanel, M, D);
+  FClientWidth = MulDiv(FClientWidth, M, D);
+  FClientHeight = MulDiv(FClientHeight, M, D);
 }
 
 Integer TCalculatorX::BorderExtent() {
@@ -72,8 +113,8 @@ Integer TCalculatorX::BorderExtent() {
 }
 
 bool TCalculatorX::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
-  NewWidth = LayoutWidth + BorderExtent();
-  NewHeight = LayoutHeight + BorderExtent();
+  NewWidth = FClientWidth + BorderExtent();
+  NewHeight = FClientHeight + BorderExtent();
   return true;
 }
 
@@ -86,7 +127,7 @@ void TCalculatorX::Paint() {
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
   Canvas()->Brush()->SetColor(clWindow);
-  Canvas()->FillRect(DisplayPanel);
+  Canvas()->FillRect(FDisplayPanel);
 }
 
 void TCalculatorX::SpeedButtonClick(TObject* Sender) {

@@ -50,6 +50,8 @@ public:
   void CopyToClipboard();
   // A clipboard text that is no number raises the conversion error, leaving the display.
   void PasteFromClipboard();
+  // The screen's, which the font was scaled to when the layout was read.
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
 
 protected:
   void Paint() override;
@@ -60,14 +62,23 @@ protected:
   void BeginEntry();
   void ShowError();
   void RefreshEqualsCaption();
-  static constexpr Integer LayoutWidth = 184, LayoutHeight = 127;
   // Sizes the window to what CanAutoSize asks for.
   void AdjustToLayout();
 
 private:
+  // Creates the display and the keys where the stored layout puts them, then scales them.
+  void ReadLayout();
+  // The layout was made for another screen and font: the font follows the screen's pixels
+  // per inch, and the laid-out controls and client size the text height of that font.
+  void ScaleLayout();
+  // Moves and sizes the laid-out controls and the client size by M / D.
+  void ScaleControls(Integer M, Integer D);
   // Moves the display value by Delta; false in the error status, which the wheel leaves alone.
   bool StepDisplay(Extended Delta);
   TLabel* FTextBox;
+  TRect FDisplayPanel;
+  Integer FClientWidth = 0, FClientHeight = 0;
+  Integer FPixelsPerInch = 0;
   std::vector<TSpeedButtonX*> FKeys;
   TCalcStatusX FStatus = csReadyX;
   Extended FOperand = 0;

@@ -9,6 +9,20 @@ void Keys(TCalculatorX& C, const char* Sequence) {
   for (const char* P = Sequence; *P; ++P) C.HandleCalcKey(QChar(*P == '\n' ? 13 : *P));
 }
 
+// The classic table on a screen of PixelsPerInch, until the scope ends. The test fonts give
+// the calculator's font a text height of 13 at 78 pixels per inch and of 26 at 157.
+class TScreenAt {
+public:
+  explicit TScreenAt(Integer PixelsPerInch) {
+    TSystemTable Table = ClassicSystemTable();
+    Table.PixelsPerInch = PixelsPerInch;
+    SetSystemTable(Table);
+  }
+  ~TScreenAt() { SetSystemTable(ClassicSystemTable()); }
+  TScreenAt(const TScreenAt&) = delete;
+  TScreenAt& operator=(const TScreenAt&) = delete;
+};
+
 class TOwner : public TComponent, public IPopupOwnerX {
 public:
   TOwner() : TComponent(nullptr) {}
@@ -45,6 +59,48 @@ TEST(CalculatorX, KeysClickIntoTheCalculatorAndTheWheelStopsOnErrors) {
   Keys(Calc, "/0=");
   EXPECT_EQ(Wheel(120), 0) << "in the error status the turn is not handled";
   EXPECT_EQ(Calc.DisplayText(), QStringLiteral("Error"));
+}
+
+// Qt splits a fine-grained wheel's turn into smaller steps and joins a fast spin's turns:
+// the display moves once for every whole turn.
+TEST(CalculatorX, TheWheelStepsOncePerTurn) {
+  struct Case { const char* Name; std::vector<int> Deltas; const char* Display; };
+  for (const Case& C : std::initializer_list<Case>{{"two turns at once", {240}, "2"},
+                                                   {"two turns down at once", {-240}, "-2"},
+                                                   {"two half turns", {60, 60}, "1"},
+                                                   {"half a turn", {60}, "0"},
+                                                   {"half a turn, then a turn back", {60, -120}, "-1"},
+                                                   {"half turns around a step without movement", {60, 0, 60}, "1"}}) {
+    TForm Form(nullptr);
+    Form.SetBounds(10, 10, 300, 200);
+    auto* Calc = new TCalculatorX(&Form);
+    Calc->SetParent(&Form);
+    Form.Show();
+    for (int Delta : C.Deltas) dbedits::Wheel(Calc, Delta);
+    EXPECT_EQ(Calc->DisplayText(), QString::fromUtf8(C.Display)) << C.Name;
+  }
+}
+
+// The stored layout is for a font whose text height is 13: the keys, the display and the
+// client area follow the text height the screen's font has.
+TEST(PopupCalculatorX, ScalesItsLayoutByTheTextHeightOfItsFont) {
+  struct Case { Integer PixelsPerInch, TextHeight, Factor; };
+  for (const Case& C : std::initializer_list<Case>{{78, 13, 1}, {157, 26, 2}}) {
+    const TScreenAt OnScreen(C.PixelsPerInch);
+    TPopupCalculatorX Popup(nullptr);
+    TBitmap Measure(1, 1);
+    Measure.Canvas()->SetFont(Popup.Font());
+    ASSERT_EQ(Measure.Canvas()->TextHeight(QStringLiteral("0")), C.TextHeight) << C.PixelsPerInch;
+    EXPECT_EQ(Popup.PixelsPerInch(), C.PixelsPerInch);
+    const Integer F = C.Factor;
+    struct Placed { Integer Tag; TRect Stored; };
+    for (const Placed& P : std::initializer_list<Placed>{{1, Bounds(6, 29, 27, 22)}, {6, Bounds(151, 29, 27, 46)},
+                                                         {12, Bounds(151, 52, 27, 23)}, {23, Bounds(122, 101, 56, 22)}})
+      EXPECT_EQ(Popup.Key(P.Tag)->BoundsRect(), TRect(P.Stored.Left * F, P.Stored.Top * F, P.Stored.Right * F, P.Stored.Bottom * F))
+          << C.PixelsPerInch << ", key " << P.Tag;
+    EXPECT_EQ(Popup.TextBox()->BoundsRect(), Bounds(8 * F, 5 * F, 166 * F, 17 * F)) << C.PixelsPerInch;
+    EXPECT_EQ(TSize(Popup.Width(), Popup.Height()), TSize(184 * F + 4, 127 * F + 4)) << C.PixelsPerInch;
+  }
 }
 
 // Ctrl+V and Ctrl+C typed into a shown calculator: a pasted text that is no number fails
@@ -115,7 +171,7 @@ TEST(PopupCalculatorX, AResultTooLargeForTheOwnerIsAnError) {
 // The drop-down's frame: a dark-shadow line with a raised edge inside it, round the client
 // area the keys are laid out in.
 TEST(PopupCalculatorX, FramesTheLaidOutKeysWithARaisedBorder) {
-  SetSystemTable(ClassicSystemTable());
+  const TScreenAt OnScreen(78);
   TPopupCalculatorX Popup(nullptr);
   EXPECT_EQ(TSize(Popup.Width(), Popup.Height()), TSize(188, 131));
   Popup.SetVisible(true);

@@ -3,6 +3,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PendingMessages.h"
+#include "platform/ui/WheelTurns.h"
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -570,7 +571,14 @@ bool TWidgetEvents::Translate(TWinControl* Control, QWidget* Widget, QEvent* Eve
     case QEvent::Wheel: {
       auto* wheel = static_cast<QWheelEvent*>(Event);
       const QPoint g = wheel->globalPosition().toPoint();
-      const Integer delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+      const Integer moved = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+      const Integer delta = GatherWheelTurns(Widget, moved);
+      // Movement short of a turn makes no message; the widget's own handling still sees it.
+      if (delta == 0) {
+        Default(Event);
+        Event->accept();
+        return true;
+      }
       const Word keys = MouseKeys(wheel->buttons(), wheel->modifiers());
       forward({WM_MOUSEWHEEL, MakeWParam(keys, Word(SmallInt(delta))), PointToLParam({g.x(), g.y()}), 0});
       Event->accept();

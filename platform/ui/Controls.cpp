@@ -1,6 +1,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/WheelTurns.h"
+#include <algorithm>
+#include <cstdlib>
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -213,7 +216,11 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
-  if (!handled) handled = WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
+  if (handled) return true;
+  // Every whole turn goes to the handler for its direction; less than a turn, as a message
+  // the program makes may carry, still counts as one.
+  for (Integer turns = std::max<Integer>(1, std::abs(WheelDelta) / WHEEL_DELTA); turns > 0; --turns)
+    handled = (WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos)) || handled;
   return handled;
 }
 
