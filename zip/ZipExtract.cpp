@@ -323,7 +323,12 @@ void TZipReader::ExtractEntry(TRun& Run, Integer Index) {
     if (QFileInfo(path).isSymLink()) RefuseUnsafe(entry.StoredName());
 
   if (entry.IsFolder()) {
-    if (FRecreateDirs && !QDir(folder).exists()) QDir().mkpath(folder);
+    // A folder that could not be made is not extracted: counting it would let a caller take
+    // a partial extraction for a whole one.
+    if (FRecreateDirs && !QDir().mkpath(folder)) {
+      skipped(srCreateError, folder, QStringLiteral("Cannot create folder %1").arg(folder));
+      return;
+    }
     ++Run.Extracted;
     return;
   }

@@ -146,6 +146,35 @@ TEST(ZipExtraction, FolderEntriesCountUnderDoAll) {
   }
 }
 
+// A folder entry whose folder cannot be made (a file of its name came first) is skipped
+// saying why and not counted, so a caller comparing the count with the entries sees it.
+TEST(ZipExtraction, AFolderThatCannotBeMadeIsSkippedAndNotCounted) {
+  ScratchDir scratch;
+  const QString archive = scratch.File("clash.zip");
+  CraftArchive(scratch.Path(), archive,
+               "import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+               "z.writestr('x', 'file')\n"
+               "z.writestr('x/', '')\n"
+               "z.writestr('a.txt', 'a')\n"
+               "z.close()\n");
+  const QString dest = scratch.File("dest");
+  TZipReader reader;
+  QStringList skips;
+  reader.OnSkippingFile = [&](TObject*, TSkipReason Reason, const String& FName, Integer, bool&) {
+    skips << QStringLiteral("%1 %2: %3").arg(int(Reason)).arg(QFileInfo(FName).fileName(), reader.SkipCause());
+  };
+  reader.SetZipName(archive);
+  reader.SetDoAll(true);
+  reader.SetRecreateDirs(true);
+  reader.SetDestDir(dest);
+  EXPECT_EQ(reader.ExtractFiles(), 2);
+  ASSERT_EQ(skips.size(), 1);
+  EXPECT_TRUE(skips[0].startsWith(QStringLiteral("%1 ").arg(int(srCreateError)))) << skips[0].toStdString();
+  EXPECT_TRUE(skips[0].contains(QStringLiteral("Cannot create folder"))) << skips[0].toStdString();
+  EXPECT_EQ(Tree(dest).keys(), (QStringList{"a.txt", "x"}));
+}
+
 // No destination folder means the current one, with the stored folders below
 // it; never the root of the file system.
 TEST(ZipExtraction, AnEmptyDestDirIsTheCurrentFolder) {
