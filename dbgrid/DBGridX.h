@@ -1520,6 +1520,9 @@ private:
   // The bottom of the whole grid row whose record part, starting at the row's top, is R: below
   // an open detail panel, else R's own.
   Integer WholeRowBottom(Integer DataRow, const TRect& R) const;
+  // The same for a cell that covers the line under its row, as the first visible column's
+  // cell of a grouped record does: that line's bottom.
+  Integer GroupedRowBottom(Integer DataRow, const TRect& R) const;
   // Fills R, the part of a cell beside the open detail panel, in the grid's colour; in the
   // first visible column the group bands and the tree lines run on through it.
   void PaintBesideDetailPanel(Integer DataCol, Integer DataRow, const TRect& R);

@@ -80,9 +80,13 @@ void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind
   if ((LineKind == 1 || LineKind == 3) && ARow < TitlesShown() && ACol >= FIndicatorColCount && FUseMultiTitle)
     Draw = false;
   // A group row runs across the columns: no column line cuts its caption, only the grid's
-  // last visible column closes it.
-  if ((LineKind == 1 || LineKind == 3) && ACol >= FIndicatorColCount && GroupRowsShown() && FDataLink->Active()) {
-    const TGroupDataTreeNodeX* node = ARow >= HeaderRowCount() && ARow < RowCount() ? GroupNodeAtRow(ARow) : nullptr;
-    if (node && node->IsGroupNode) Draw = Draw && LineKind == 3 && ACol == FLastVisibleCol;
-  }
+  // last visible column closes it, and it draws the line under itself. A record's first
+  // visible column holds the group bands, which run on down into the records below: the
+  // indent draws the line under the record itself, where the bands close.
+  if (LineKind < 1 || LineKind > 3 || ACol < FIndicatorColCount || !GroupRowsShown() || !FDataLink->Active()) return;
+  const TGroupDataTreeNodeX* node = ARow >= HeaderRowCount() && ARow < RowCount() ? GroupNodeAtRow(ARow) : nullptr;
+  if (!node) return;
+  if (node->IsGroupNode) Draw = Draw && LineKind == 3 && ACol == FLastVisibleCol;
+  else if (LineKind == 2 && FVisibleColumns.Count() > 0 && ACol == ColumnToGridCol(FVisibleColumns[0]->Index()))
+    Draw = false;
 }

@@ -365,19 +365,27 @@ Integer TCustomDBGridX::GroupBandsWidthAt(Integer DataRow) const {
   return node && node->IsGroupNode ? GroupLevelIndent * (node->Level() - 1) : FGroupIndentWidth;
 }
 
-// The cell's content stops one pixel short of the bottom, in line with the bands' bottom line;
-// the grid's colour fills that last line beside the bands, which nothing else paints. Beside
-// an open detail panel the indent runs on down the whole row and closes only at its bottom.
+// The first column's cell covers the line under its row: the bands close on its last pixel
+// row, and beside them the row's line runs on under the content, which stops one pixel short
+// of the bottom. Beside an open detail panel the indent runs on down the whole row and closes
+// only at its bottom.
 void TCustomDBGridX::PaintGroupIndent(Integer DataRow, const TRect& Cell, Integer LevelCount) {
   TCanvas* canvas = Canvas();
-  const TRect indent(Cell.Left, Cell.Top, Cell.Left + FGroupIndentWidth, WholeRowBottom(DataRow, Cell));
+  const Integer bottom = GroupedRowBottom(DataRow, Cell);
+  const TRect indent(Cell.Left, Cell.Top, Cell.Left + FGroupIndentWidth, bottom);
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(indent);
-  canvas->FillRect(TRect(indent.Right, Cell.Bottom - 1, Cell.Right, Cell.Bottom));
+  canvas->Brush()->SetColor(FOptions.Contains(dgRowLines) ? LineColors()->BrightLineColor() : Color());
+  canvas->FillRect(TRect(indent.Right, bottom - 1, Cell.Right, bottom));
   canvas->Pen()->SetColor(LineColors()->BrightLineColor());
   canvas->MoveTo(indent.Left, indent.Bottom - 1);
   canvas->LineTo(indent.Right, indent.Bottom - 1);
   PaintGroupBands(indent, LevelCount, NextFlatRowLevel(DataRow));
+}
+
+Integer TCustomDBGridX::GroupedRowBottom(Integer DataRow, const TRect& R) const {
+  const Integer line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
+  return std::max(R.Bottom, R.Top + RowHeights(GridRowOfDataRow(DataRow)) + line);
 }
 
 TRect TCustomDBGridX::GroupRowRect(Integer DataCol, const TRect& CellRect) const {

@@ -66,9 +66,10 @@ void TCustomDBGridX::PaintCell(Integer ACol, Integer ARow, TGridDrawState State,
   const TCellTypeX type = GetCellType(ACol, ARow, dataCol, dataRow);
   // Beside an open detail panel the current row's cells keep the record's own height; the
   // rest, beside the panel, shows the grid's colour with the tree lines and bands running on.
-  // It is painted last, over whatever the record's part drew past its edge.
+  // It is painted last, over whatever the record's part drew past its edge. A cell that covers
+  // the line under its row is taller than the row by that line, which is no part of a panel.
   TRect beside;
-  if (const Integer height = RecordBandHeight(ARow, dataRow); height < R.Height()) {
+  if (const Integer height = RecordBandHeight(ARow, dataRow); height < RowHeights(ARow)) {
     beside = TRect(R.Left, R.Top + height, R.Right, R.Bottom);
     R.Bottom = beside.Top;
   }
@@ -132,7 +133,11 @@ void TCustomDBGridX::PaintBesideDetailPanel(Integer DataCol, Integer DataRow, co
   // The row's own painter ran its group bands, and outside a row panel its tree indent, down
   // the whole row already.
   TRect rest = R;
-  if (firstVisible && FDataGrouping->IsGroupingWorking()) rest.Left += GroupBandsWidthAt(DataRow);
+  // Grouped, the first column's last pixel row is the row's line, which its indent drew.
+  if (firstVisible && FDataGrouping->IsGroupingWorking()) {
+    rest.Left += GroupBandsWidthAt(DataRow);
+    rest.Bottom -= 1;
+  }
   if (firstVisible && !FRowPanel->Active()) rest.Left += TreeNodeIndentOf(RecordIndexOfDataRow(DataRow));
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(rest);

@@ -64,7 +64,7 @@ TEST(BesidePanel, AGroupsLastRecordClosesItsBandOnlyAtTheBottomOfTheWholeRow) {
       EXPECT_EQ(PixelAt(image, x, recordBottom - 1), band) << what << ": no line under the record's part";
       ASSERT_EQ(band, Rgb(clYellow)) << what;
       EXPECT_EQ(PixelAt(image, x, (recordBottom + cell.Bottom) / 2), band) << what << ": the band runs on";
-      EXPECT_NE(PixelAt(image, x, cell.Bottom - 1), band) << what << ": closed at the row's bottom";
+      EXPECT_NE(PixelAt(image, x, cell.Bottom), band) << what << ": closed on the line under the row";
     }
 }
 
@@ -128,6 +128,8 @@ TEST(BesidePanel, HiddenDuplicatesEraseOnlyTheLineUnderTheirTextAndNeverUnderAnO
       note->SetWidth(120);
       note->SetIndex(0);
       note->SetHideDuplicates(true);
+      // The bands run on between records in a colour of their own, apart from the column's.
+      if (mode == TRowModeCase::Grouped) g.Grid->DataGrouping()->GroupLevels()->Items(0)->SetColor(clYellow);
       g.Grid->SetBiDiMode(bidi);
       OpenPanelOn(g, 5);
       ASSERT_TRUE(g.Grid->RowDetailPanel()->Shown()) << what;

@@ -1789,10 +1789,10 @@ TEST(RowModes, TheEditorLeavesTheExpandButtonOfTheFirstVisibleColumnBehindHidden
   }
 }
 
-// Beside the group bands the first visible column's content stops one pixel above its cell's
-// bottom, in line with the bands' own bottom line: that line shows the grid's colour. Other
-// columns, and the first column where nothing is grouped, paint their content to the bottom.
-TEST(RowModes, BesideTheGroupBandsTheFirstColumnsContentLeavesTheCellsBottomLine) {
+// Beside the group bands the first visible column's content reaches down to the line under its
+// row as every other column's does; that line, which the first column's indent draws itself,
+// runs on under the content in the grid's line colour.
+TEST(RowModes, BesideTheGroupBandsTheFirstColumnsContentReachesTheLineUnderItsRow) {
   using dbgridtest::AnyPixel;
   for (TRowModeCase mode : AllRowModes()) {
     if (mode == TRowModeCase::RowPanel) continue;
@@ -1813,21 +1813,19 @@ TEST(RowModes, BesideTheGroupBandsTheFirstColumnsContentLeavesTheCellsBottomLine
     g.Grid->Invalidate();
     const QImage image = GrabClient(g.Grid);
     g.Grid->OnDrawColumnCell = nullptr;
-    const bool grouped = mode == TRowModeCase::Grouped;
+    const TColor line = dbgridtest::Rgb(g.Grid->LineColors()->BrightLineColor());
     Integer checked = 0;
     for (const auto& [key, rect] : painted) {
       const auto [row, column] = key;
-      const bool first = column->Index() == 0;
       const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(column->Index()), row);
       const TRect bottomLine(rect.Left, cell.Bottom - 1, std::min(rect.Right, cell.Right), cell.Bottom);
       if (bottomLine.IsEmpty()) continue;
       ++checked;
-      const bool shortened = grouped && first;
-      const TColor expected = dbgridtest::Rgb(shortened ? g.Grid->Color() : content);
-      EXPECT_EQ(AnyPixel(image, bottomLine, dbgridtest::Rgb(content)), !shortened)
-          << RowModeName(mode) << ", row " << row << ", " << column->FieldName().toStdString();
-      EXPECT_EQ(dbgridtest::PixelAt(image, bottomLine.Left + 1, bottomLine.Top), expected)
-          << RowModeName(mode) << ", row " << row << ", " << column->FieldName().toStdString();
+      const std::string where = std::string(RowModeName(mode)) + ", row " + std::to_string(row) + ", " +
+                                column->FieldName().toStdString();
+      EXPECT_TRUE(AnyPixel(image, bottomLine, dbgridtest::Rgb(content))) << where;
+      EXPECT_EQ(dbgridtest::PixelAt(image, bottomLine.Left + 1, bottomLine.Top), dbgridtest::Rgb(content)) << where;
+      EXPECT_EQ(dbgridtest::PixelAt(image, bottomLine.Left + 1, cell.Bottom), line) << where << ": the line under it";
     }
     EXPECT_GT(checked, 4) << RowModeName(mode);
   }

@@ -291,8 +291,8 @@ TEST(TreeViewRows, ADraggedRecordLandsAtTheLevelOfTheIndentUnderThePointer) {
       }
 }
 
-// Grouped records stop a pixel short of their row, in line with the group bands; shown as a
-// tree, the tree's row line closes the record's part there too, with the grid's colour below.
+// Grouped records reach down to the line under their row, which their group indent draws;
+// shown as a tree, the tree's row line stands on the record's last line, above that one.
 TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
   using dbgridtest::PixelAt;
   using dbgridtest::Rgb;
@@ -316,8 +316,8 @@ TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
       // Left of the first level's dotted connector.
       const Integer offset = g.Grid->GroupIndentWidth() + 3;
       const Integer x = g.Grid->UseRightToLeftAlignment() ? cell.Right - 1 - offset : cell.Left + offset;
-      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 2), line) << what << ", row " << row;
-      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 1), color) << what << ", row " << row;
+      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 2), color) << what << ", row " << row;
+      EXPECT_EQ(PixelAt(image, x, cell.Bottom - 1), line) << what << ", row " << row;
     }
   }
 }
