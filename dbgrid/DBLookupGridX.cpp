@@ -718,12 +718,31 @@ void TDBLookupGridX::ChooseAt(Integer X, Integer Y) {
   ChooseCurrentRecord();
 }
 
+// Over rows scrolled by pixels a row brought into view at the bottom ends at the edge of the
+// data area, and the top row then stands partly or even wholly out of view above it. The
+// base grid's count of fully visible rows takes that top row as whole, and leaves out the
+// bottom row when only its grid line is cut off; a page counts the cells the user sees whole,
+// so that it keeps its size wherever the rows stand.
+Integer TDBLookupGridX::WholeRowsInView() {
+  TGridDrawInfoX di;
+  FillDrawInfo(di);
+  const TGridAxisDrawInfoX& rows = di.Vert;
+  Integer whole = 0;
+  for (Integer row = rows.FirstDataCell, top = rows.DataStart; row < rows.DataCount; ++row) {
+    const Integer extent = rows.ExtentOf(row);
+    if (top + extent > rows.DataLimit) break;
+    if (top >= rows.FixedEnd) ++whole;
+    top += extent + rows.LineWidth;
+  }
+  return std::max<Integer>(1, whole);
+}
+
 void TDBLookupGridX::KeyDown(Word& Key, TShiftState Shift) {
   if (!CanChangeKey()) {
     TCustomDBGridX::KeyDown(Key, Shift);
     return;
   }
-  const Integer page = std::max<Integer>(1, VisibleDataRowCount());
+  const Integer page = WholeRowsInView();
   Integer step = 0;
   bool home = false, end = false;
   switch (Key) {

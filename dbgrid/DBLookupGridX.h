@@ -203,6 +203,8 @@ protected:
   void ReadListWindow();
   // The window row of the key's record, -1 when it is not in the window.
   Integer KeyRecordIndex();
+  // The data rows whose cells show whole, at least 1: the step of Page Up and Page Down.
+  Integer WholeRowsInView();
   // Moves the list so that its window starts at record Index (0-based).
   void MoveWindowTo(Integer Index);
   String KeyDisplayText() const;

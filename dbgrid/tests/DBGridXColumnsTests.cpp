@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 
 using dbgridtest::TGridForm;
+using dbgridtest::TRepaintWatch;
 
 namespace {
 // Lowers the process's file-size limit for a scope; writes beyond it fail instead of
@@ -120,37 +121,6 @@ TEST(DBGridXColumns, SortMarkedColumnsStandAtTheirSortIndexesKeepingGaps) {
   EXPECT_EQ(bonus->Title()->SortMarker(), smDownX) << "the first in sort order keeps its marker";
   EXPECT_EQ(name->Title()->SortMarker(), smNoneX);
 }
-
-namespace {
-// The areas the grid window repaints, in client coordinates, from now on.
-class TRepaintWatch : public QObject {
-public:
-  explicit TRepaintWatch(TCustomDBGridX* Grid) : FGrid(Grid) {
-    QApplication::processEvents();
-    Grid->Handle()->installEventFilter(this);
-  }
-  void Reset() {
-    QApplication::processEvents();
-    FPainted = QRegion();
-  }
-  bool Repainted(const TRect& Area) {
-    QApplication::processEvents();
-    const TRect inWindow = FGrid->ClientRectInWindow();
-    return FPainted.contains(QRect(Area.Left + inWindow.Left, Area.Top + inWindow.Top, Area.Width(), Area.Height()));
-  }
-  bool TitleRepainted(TColumnX* Column) { return Repainted(FGrid->CellRect(FGrid->ColumnToGridCol(Column->Index()), 0)); }
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint) FPainted += static_cast<QPaintEvent*>(Event)->region();
-    return QObject::eventFilter(Watched, Event);
-  }
-
-private:
-  TCustomDBGridX* FGrid;
-  QRegion FPainted;
-};
-}  // namespace
 
 // A title shows its number in the sort only while several columns are marked: whenever a
 // column's shown number changes, its title is painted again.

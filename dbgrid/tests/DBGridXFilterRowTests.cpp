@@ -1,6 +1,6 @@
 // The filter row: its editor hosted over the filter cells, keys moving between them, storing
 // and applying conditions, and the column filter's texts and lookup values.
-#include "DBGridXTestSupport.h"
+#include "DBGridXPaintTestSupport.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 using dbgridtest::TGridForm;
+using dbgridtest::TRepaintWatch;
 
 namespace {
 
@@ -185,7 +186,10 @@ TEST(DBGridXFilterRow, ACopiedColumnKeepsTheConditionTypedIntoItsFilterCell) {
   EXPECT_TRUE(column->Visible());
 
   TSTColumnFilterX* to = f.Filter(1);
+  TRepaintWatch watch(f.Grid);
   to->Assign(from);
+  EXPECT_TRUE(watch.Repainted(f.Grid->CellRect(f.Grid->ColumnToGridCol(1), f.Grid->HeaderRowCount() - 1)))
+      << "the filter cell it hides is painted again";
   EXPECT_EQ(to->ExpressionStr(), QStringLiteral("Li"));
   EXPECT_EQ(to->DataField(), QStringLiteral("bonus"));
   EXPECT_EQ(to->KeyField(), QStringLiteral("code"));

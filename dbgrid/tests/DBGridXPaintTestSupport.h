@@ -1,8 +1,10 @@
 #pragma once
-// Reading painted grids: pixels, the background of a cell, and a grid that counts the cells
-// it paints per row.
+// Reading painted grids: pixels, the background of a cell, a grid that counts the cells it
+// paints per row, and a watch on the areas the grid's window repaints.
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include <QPaintEvent>
+#include <QRegion>
 #include <map>
 #include <set>
 
@@ -68,6 +70,35 @@ public:
   ~TWithoutGridStyle() { DBGridXGlobals().Style = std::move(FSaved); }
 private:
   std::unique_ptr<TDBGridXStyle> FSaved;
+};
+
+// The areas the grid window repaints, in client coordinates, from now on.
+class TRepaintWatch : public QObject {
+public:
+  explicit TRepaintWatch(TCustomDBGridX* Grid) : FGrid(Grid) {
+    QApplication::processEvents();
+    Grid->Handle()->installEventFilter(this);
+  }
+  void Reset() {
+    QApplication::processEvents();
+    FPainted = QRegion();
+  }
+  bool Repainted(const TRect& Area) {
+    QApplication::processEvents();
+    const TRect inWindow = FGrid->ClientRectInWindow();
+    return FPainted.contains(QRect(Area.Left + inWindow.Left, Area.Top + inWindow.Top, Area.Width(), Area.Height()));
+  }
+  bool TitleRepainted(TColumnX* Column) { return Repainted(FGrid->CellRect(FGrid->ColumnToGridCol(Column->Index()), 0)); }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) FPainted += static_cast<QPaintEvent*>(Event)->region();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  TCustomDBGridX* FGrid;
+  QRegion FPainted;
 };
 
 }  // namespace dbgridtest

@@ -176,6 +176,31 @@ TEST(DBLookupGrid, TheKeysRecordIsTheCurrentRowInViewAndTheWheelScrollsOrMovesTh
   }
 }
 
+// Page Down and Page Up step the key by the rows whose cells show whole, also once the rows
+// stand scrolled by pixels, the top one under the edge and, with row lines, the bottom one
+// without its line.
+TEST(DBLookupGrid, PageKeysStepByTheRowsWhollyInView) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode, 40);
+    for (const bool rowLines : {false, true}) {
+      f.Lookup->SetLookupOptions(rowLines ? TDBLookupGridXOptions{dlgColLinesX, dlgRowLinesX}
+                                          : TDBLookupGridXOptions{dlgColLinesX});
+      f.Lookup->SetRowCount(5);
+      f.Lookup->SetKeyValue(Variant::Null());
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D20")));
+      QApplication::processEvents();
+      const std::string what = std::string(RowModeName(mode)) + (rowLines ? ", row lines" : "");
+      for (const auto& [key, code] : std::initializer_list<std::pair<int, const char*>>{
+               {Qt::Key_PageDown, "D25"}, {Qt::Key_PageDown, "D30"}, {Qt::Key_PageUp, "D25"}, {Qt::Key_PageUp, "D20"}}) {
+        f.Press(key);
+        EXPECT_EQ(f.Key(), QString::fromUtf8(code)) << what;
+        const Integer row = f.Lookup->Row();
+        EXPECT_EQ(f.Lookup->CellRect(0, row).Height(), f.Lookup->RowHeights(row)) << what << ", " << code;
+      }
+    }
+  }
+}
+
 namespace {
 // A list that cannot number its records.
 class TUnnumberedQuery : public TADOQuery {
