@@ -2,6 +2,7 @@
 // navigation across the bar, items added after the bar was built, and separator tidying.
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
@@ -354,18 +355,33 @@ TEST(SkinMenus, ABarItemsClickRunsFromTheQueueWithItsDropDownOpenAndShowsWhatItC
   TMenuItem* remove = Item(&form, "删除");
   file->Add(save);
   file->Add(remove);
+  std::map<TMenuItem*, TAction*> actions;
+  for (TMenuItem* item : {open, save, remove}) {
+    actions[item] = new TAction(&form);
+    actions[item]->SetCaption(item->Caption());
+  }
   ASSERT_NE(ShowSkinned(&form), nullptr);
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
   QMenu* dropDown = bar->actions()[0]->menu();
+  // The items change directly, or through the actions they are linked to.
+  const auto change = [&](const char* OpenCaption, bool SaveEnabled, bool RemoveVisible) {
+    if (open->Action()) {
+      actions[open]->SetCaption(QString::fromUtf8(OpenCaption));
+      actions[save]->SetEnabled(SaveEnabled);
+      actions[remove]->SetVisible(RemoveVisible);
+    } else {
+      open->SetCaption(QString::fromUtf8(OpenCaption));
+      save->SetEnabled(SaveEnabled);
+      remove->SetVisible(RemoveVisible);
+    }
+  };
   int clicks = 0;
   bool openWhenClicked = false;
   file->OnClick = [&](TObject*) {
     ++clicks;
     openWhenClicked = dropDown->isVisible();
-    open->SetCaption(QStringLiteral("打开月度"));
-    save->SetEnabled(false);
-    remove->SetVisible(false);
+    change("打开月度", false, false);
   };
   QWindow* window = form.Handle()->windowHandle();
   const std::pair<const char*, std::function<void()>> ways[] = {
@@ -375,22 +391,23 @@ TEST(SkinMenus, ABarItemsClickRunsFromTheQueueWithItsDropDownOpenAndShowsWhatItC
        }},
       {"mouse", [&] { QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center()); }},
   };
-  for (const auto& [how, openIt] : ways) {
-    SCOPED_TRACE(how);
-    open->SetCaption(QStringLiteral("打开"));
-    save->SetEnabled(true);
-    remove->SetVisible(true);
-    clicks = 0;
-    openIt();
-    ProcessEventsUntil([&] { return clicks > 0 && dropDown->activeAction(); });
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(openWhenClicked);
-    ASSERT_TRUE(dropDown->isVisible());
-    EXPECT_EQ(Shown(dropDown), QStringList({"打开月度", "保存"}));
-    EXPECT_FALSE(dropDown->actions()[1]->isEnabled());
-    EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
-    dropDown->close();
-    QApplication::processEvents();
+  for (const bool throughActions : {false, true}) {
+    for (TMenuItem* item : {open, save, remove}) item->SetAction(throughActions ? actions[item] : nullptr);
+    for (const auto& [how, openIt] : ways) {
+      SCOPED_TRACE(testing::Message() << how << (throughActions ? " through actions" : " directly"));
+      change("打开", true, true);
+      clicks = 0;
+      openIt();
+      ProcessEventsUntil([&] { return clicks > 0 && dropDown->activeAction(); });
+      EXPECT_EQ(clicks, 1);
+      EXPECT_TRUE(openWhenClicked);
+      ASSERT_TRUE(dropDown->isVisible());
+      EXPECT_EQ(Shown(dropDown), QStringList({"打开月度", "保存"}));
+      EXPECT_FALSE(dropDown->actions()[1]->isEnabled());
+      EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
+      dropDown->close();
+      QApplication::processEvents();
+    }
   }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
@@ -444,6 +461,49 @@ TEST(SkinMenus, ABarMadeAgainAfterAClickWaitsForTheDropDownsTheUserMovesToAndLos
   ProcessEventsUntil([&] { return form.MenuBarWidget() != bar && !ran.isEmpty(); });
   for (int round = 0; round < 5; ++round) QApplication::processEvents();
   EXPECT_EQ(ran, QStringList({"打开"}));
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinMenus, BarItemsShowWhatTheirActionsSayWhenTheyChangeAndWhenTheBarIsMadeAgain) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* top = form.MainMenu->Items();
+  auto* editAction = new TAction(&form);
+  editAction->SetCaption(QStringLiteral("编辑"));
+  top->Items(1)->SetAction(editAction);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  const auto barText = [&form] {
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    return bar ? bar->actions()[1]->text() : QString();
+  };
+  ASSERT_EQ(barText(), QStringLiteral("编辑"));
+  struct Case {
+    const char* how;
+    std::function<void()> click;  // the file item's click, with its drop-down open
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the action changes", [&] { editAction->SetCaption(QStringLiteral("修改")); }, "修改"},
+      {"the action is updated as the bar is made again", [&] {
+         editAction->OnUpdate = [editAction](TObject*) { editAction->SetCaption(QStringLiteral("审核")); };
+         top->Add(Item(&form, "窗口"));
+       }, "审核"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    bool clicked = false;
+    top->Items(0)->OnClick = [&](TObject*) {
+      clicked = true;
+      c.click();
+    };
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    QMenu* dropDown = bar->actions()[0]->menu();
+    ProcessEventsUntil([&] { return clicked && dropDown->activeAction(); });
+    Key(dropDown, Qt::Key_Escape);
+    ProcessEventsUntil([&] { return barText() == QString::fromUtf8(c.shown); });
+    EXPECT_EQ(barText(), QString::fromUtf8(c.shown));
+  }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
