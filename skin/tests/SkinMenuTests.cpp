@@ -8,6 +8,7 @@
 #include "skin/SkinMenu.h"
 #include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -334,6 +335,52 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
     QApplication::processEvents();
     EXPECT_EQ(ran, c.runs[0] ? QStringList({QString::fromUtf8(c.runs)}) : QStringList());
     for (QAction* action : bar->actions()) EXPECT_FALSE(action->menu() && action->menu()->isVisible());
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBarItemWithIt) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(110, 90, 90, 26);
+  button->SetCaption(QStringLiteral("发放(&F)"));
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  auto* pushButton = qobject_cast<QAbstractButton*>(button->Handle());
+  ASSERT_NE(pushButton, nullptr);
+  QWindow* window = form.Handle()->windowHandle();
+  const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
+  };
+  struct Case {
+    const char* how;
+    Qt::Key letter;
+    const char* text;
+    bool pressesButton;
+    int opens;  // the bar item whose drop-down opens, -1 for none
+  };
+  const Case cases[] = {
+      {"the bar's letter no control takes", Qt::Key_E, "e", false, 1},
+      {"the letter of a control and of the bar", Qt::Key_F, "f", true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(QEvent::KeyPress, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
+    key(QEvent::KeyRelease, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    ProcessEventsUntil([&] { return c.opens >= 0 && bar->actions()[c.opens]->menu()->activeAction(); });
+    // A button pressed by its accelerator is down at once and clicks a moment later.
+    EXPECT_EQ(pushButton->isDown(), c.pressesButton);
+    for (qsizetype i = 0; i < bar->actions().size(); ++i) {
+      QMenu* dropDown = bar->actions()[i]->menu();
+      EXPECT_EQ(dropDown->isVisible(), i == c.opens) << i;
+      dropDown->close();
+    }
+    QApplication::processEvents();
   }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
