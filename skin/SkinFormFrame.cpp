@@ -477,7 +477,8 @@ void TSkinForm::NcMouse(TMessage& Message) {
 bool TSkinForm::HoverTimerActive() const { return FHoverTimer && FHoverTimer->isActive(); }
 
 void TSkinForm::HoverTimerTick() {
-  if (!FControl || !FHotObject) return;
+  // While a drop-down of the bar is open the mouse is the drop-down's: what is hot stays so.
+  if (!FControl || !FHotObject || (FMenuBarPainter && FMenuBarPainter->MenuTracking())) return;
   if (!PtInRect(FHotObject->Rect, WindowPoint(GetCursorPos()))) FHotObject->Leave();
 }
 

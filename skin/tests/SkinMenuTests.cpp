@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -668,6 +669,45 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinMenus, TheHoverTimerLeavesTheHotCaptionButtonAloneWhileADropDownOfTheBarIsOpen) {
+  TSkinSession session(3);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  GrabRgb(form.Handle());  // lays the caption buttons out
+  const TWinSysButton* close = nullptr;
+  for (const auto& b : skinned->CaptionButtons())
+    if (b->SkinButton->Action == 0 && b->Visible) close = b.get();
+  ASSERT_NE(close, nullptr);
+  const auto moveTo = [&form](QPoint P) {
+    QCursor::setPos(form.Handle()->mapToGlobal(P));
+    QApplication::processEvents();
+  };
+  // From the client area, so that the cursor really moves onto the button, with no mouse button
+  // held down: a drop-down opened by a press elsewhere leaves it down.
+  QTest::mouseRelease(form.Handle(), Qt::LeftButton, {}, QPoint(form.Width() / 2, form.Height() / 2));
+  moveTo(QPoint(form.Width() / 2, form.Height() / 2));
+  moveTo(QPoint((close->Rect.Left + close->Rect.Right) / 2, (close->Rect.Top + close->Rect.Bottom) / 2));
+  ASSERT_EQ(skinned->HotObject(), close);
+  QWindow* window = form.Handle()->windowHandle();
+  qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+  QMenu* dropDown = qobject_cast<QMenuBar*>(form.MenuBarWidget())->actions()[0]->menu();
+  ProcessEventsUntil([&] { return dropDown->isVisible(); });
+  ASSERT_TRUE(dropDown->isVisible());
+  moveTo(QPoint(form.Width() / 2, form.Height() / 2));
+  // The timer's ticks, each as the 250 ms timer runs it.
+  skinned->HoverTimerTick();
+  EXPECT_EQ(skinned->HotObject(), close);
+  EXPECT_EQ(close->State, TNCObject::stHot);
+  dropDown->close();
+  QApplication::processEvents();
+  skinned->HoverTimerTick();
+  EXPECT_EQ(skinned->HotObject(), nullptr);
+  EXPECT_EQ(close->State, TNCObject::stNormal);
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinMenus, CloseChosenFromTheSystemMenuStopsTheHoverTimerAndThenClosesTheWindow) {
