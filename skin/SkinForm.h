@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+class QMenuBar;
 class QTimer;
 class TPopupMenu;
 class TMenu;
@@ -200,6 +202,12 @@ private:
   // Alt or F10 alone: the bar's first item opens its drop-down (runs its command without one);
   // false when no drop-down can open now.
   bool OpenFirstMenuBarItem();
+  // Alt and Char that the form's controls left: the first enabled, visible bar item with Char
+  // as its accelerator opens its drop-down (runs its command without one); false when there
+  // is none.
+  bool OpenMenuBarAccelerator(Word Char);
+  // Opens Action of Bar as a click on it does.
+  void OpenBarAction(QMenuBar* Bar, QAction* Action);
 
   TCustomForm* FControl = nullptr;
   TSkinData* FSkinData = nullptr;

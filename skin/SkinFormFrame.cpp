@@ -66,6 +66,15 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // so the message goes no further.
       if (OpenMenuBarItem(reinterpret_cast<const TMenuItem*>(Message.WParam), Message.LParam)) return;
       break;
+    case CM_DIALOGCHAR:
+      // The form's controls take their accelerators first; Alt alone with a letter none took
+      // opens the bar item it marks.
+      FSavedWindowProc(Message);
+      if (Message.Result == 0 && FFrameSkinned &&
+          KeyDataToShiftState(Message.LParam) * TShiftState{ssShift, ssAlt, ssCtrl} == TShiftState{ssAlt} &&
+          OpenMenuBarAccelerator(Word(Message.WParam)))
+        Message.Result = 1;
+      return;
     case CM_MENUCHANGED: {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form
@@ -468,7 +477,8 @@ void TSkinForm::NcMouse(TMessage& Message) {
 bool TSkinForm::HoverTimerActive() const { return FHoverTimer && FHoverTimer->isActive(); }
 
 void TSkinForm::HoverTimerTick() {
-  if (!FControl || !FHotObject) return;
+  // While a drop-down of the bar is open the mouse is the drop-down's: what is hot stays so.
+  if (!FControl || !FHotObject || (FMenuBarPainter && FMenuBarPainter->MenuTracking())) return;
   if (!PtInRect(FHotObject->Rect, WindowPoint(GetCursorPos()))) FHotObject->Leave();
 }
 

@@ -1,6 +1,7 @@
 // A skinned form's menu bar opens its drop-downs as a skinned bar does: the item's click runs
 // through the item's menu command, the drop-down is tracked from the bar, and Alt or F10
 // alone opens the first one.
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinForm.h"
 #include "skin/SkinMenu.h"
@@ -30,15 +31,29 @@ bool TSkinForm::OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex) {
   return true;
 }
 
+void TSkinForm::OpenBarAction(QMenuBar* Bar, QAction* Action) {
+  if (Action->menu()) {
+    // Opened as a click on it opens it, which runs the item's click and tracks the drop-down.
+    Bar->setActiveAction(Action);
+  } else if (const TMenuItem* item = BarItem(FControl->Menu(), Action)) {
+    PostMessage(FControl, WM_COMMAND, MakeWParam(item->Command(), 0));
+  }
+}
+
 bool TSkinForm::OpenFirstMenuBarItem() {
   QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
   if (!bar || bar->actions().isEmpty() || GetCaptureControl()) return false;
-  QAction* first = bar->actions().first();
-  if (first->menu()) {
-    // Opened as a click on it opens it, which runs the item's click and tracks the drop-down.
-    bar->setActiveAction(first);
-  } else if (const TMenuItem* item = BarItem(FControl->Menu(), first)) {
-    PostMessage(FControl, WM_COMMAND, MakeWParam(item->Command(), 0));
-  }
+  OpenBarAction(bar, bar->actions().first());
   return true;
+}
+
+bool TSkinForm::OpenMenuBarAccelerator(Word Char) {
+  QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
+  if (!bar) return false;
+  for (QAction* action : bar->actions())
+    if (action->isEnabled() && action->isVisible() && IsAccel(Char, TSkinMenuBar::Caption(action))) {
+      OpenBarAction(bar, action);
+      return true;
+    }
+  return false;
 }

@@ -291,16 +291,51 @@ bool TSkinPopMenu::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---- the menu bar
 
+namespace {
+// The caption a bar item showed before the skin took its accelerator away from Qt.
+const char* const CaptionProperty = "moliSkinnedCaption";
+
+// Text with no accelerator for Qt to take as its shortcut; a doubled "&" stays a plain one.
+String WithoutAccelerator(const String& Text) {
+  String result;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] != u'&') {
+      result += Text[i];
+    } else if (i + 1 < Text.size() && Text[i + 1] == u'&') {
+      result += QStringLiteral("&&");
+      ++i;
+    }
+  }
+  return result;
+}
+}  // namespace
+
 TSkinMenuBar::TSkinMenuBar(QMenuBar* Bar, TSkinForm* Form) : FBar(Bar), FForm(Form) {
+  // Qt's bar would take Alt and an item's letter as its own shortcut before the focused control
+  // or any control's accelerator saw the key; the skinned form opens the item by its letter
+  // once the form's controls have left the key.
+  for (QAction* action : FBar->actions()) {
+    action->setProperty(CaptionProperty, action->text());
+    action->setText(WithoutAccelerator(action->text()));
+  }
   FBar->installEventFilter(this);
   FBar->update();
 }
 
 TSkinMenuBar::~TSkinMenuBar() {
   if (FBar) {
+    for (QAction* action : FBar->actions()) {
+      action->setText(Caption(action));
+      action->setProperty(CaptionProperty, QVariant());
+    }
     FBar->removeEventFilter(this);
     FBar->update();
   }
+}
+
+String TSkinMenuBar::Caption(const QAction* Action) {
+  const QVariant caption = Action->property(CaptionProperty);
+  return caption.isValid() ? caption.toString() : Action->text();
 }
 
 bool TSkinMenuBar::Paint(TBitmap& Work) const {
@@ -324,7 +359,8 @@ bool TSkinMenuBar::Paint(TBitmap& Work) const {
   }
   for (QAction* action : FBar->actions()) {
     const QRect g = FBar->actionGeometry(action);
-    if (!action->isVisible() || g.isEmpty() || action->text().isEmpty()) continue;
+    const String caption = Caption(action);
+    if (!action->isVisible() || g.isEmpty() || caption.isEmpty()) continue;
     const TRect r(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
     if (action == FBar->activeAction()) {
       // Hot or pressed (its drop-down open): a one-pixel frame in the highlight colour.
@@ -334,7 +370,7 @@ bool TSkinMenuBar::Paint(TBitmap& Work) const {
     }
     UseFont(c, FBar->font());
     c->Font()->SetColor(action->isEnabled() ? skin.MenuBarText : skin.ButtonShadow);
-    DrawCentredText(c, r, action->text(), action->isEnabled(), DT_CENTER);
+    DrawCentredText(c, r, caption, action->isEnabled(), DT_CENTER);
   }
   return true;
 }

@@ -3,8 +3,8 @@
 // its frame and background from the skin's MenuBackground element and its items from the
 // MenuItem element; the form's menu bar is drawn from the MenuBar element with its captions.
 // Qt keeps laying out the items, tracking the mouse and the keyboard (Left and Right move
-// between the bar's drop-downs, wrapping round; Alt+letter opens by accelerator), so what is
-// hit is always what is drawn. A drop-down of the bar opens with its first item selected.
+// between the bar's drop-downs, wrapping round), so what is hit is always what is drawn. The
+// bar's accelerators are the form's, not Qt's: Alt+letter reaches the form's controls first. A drop-down of the bar opens with its first item selected.
 #include "platform/ui/Menus.h"
 #include "skin/SkinModel.h"
 #include <QMenuBar>
@@ -48,6 +48,8 @@ public:
   // DropDown, the bar's, has just opened: once it has started, its first item is selected,
   // however it was opened.
   void StartTracking(QMenu* DropDown);
+  // The caption Action of the bar shows, with its accelerator mark.
+  static String Caption(const QAction* Action);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

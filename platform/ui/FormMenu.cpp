@@ -87,10 +87,16 @@ void Connect(TCustomForm* Form, QMenuBar* Bar, QMenu* Built) {
         TScopeGuard done([opening] { OpeningForm() = opening; });
         DropDownOpening(Form, LiveItem(Form->Menu(), menu->menuAction()), barIndex);
       }
+      // An update that changes an item tells the form, which may fill this menu again: the
+      // items are updated first, and the menu's actions as they stand then take their state.
+      std::vector<TMenuItem*> items;
+      for (const QAction* action : menu->actions())
+        if (TMenuItem* item = LiveItem(Form->Menu(), action)) items.push_back(item);
+      for (TMenuItem* item : items)
+        if (Form->Menu() && InMenu(Form->Menu()->Items(), item) && item->Action()) item->Action()->Update();
       for (QAction* action : menu->actions()) {
         TMenuItem* item = LiveItem(Form->Menu(), action);
         if (!item) continue;
-        if (item->Action()) item->Action()->Update();
         action->setEnabled(item->Enabled());
         if (action->isCheckable()) action->setChecked(item->Checked());
       }
@@ -160,6 +166,11 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 Integer TCustomForm::MenuBarHeight() const { return FMenuBar ? FMenuBar->sizeHint().height() : 0; }
 
 void TCustomForm::BuildMenuBar() {
+  // The bar's items show their actions' state as it is now; an update that changes one tells
+  // the form, which has then made the bar already, and this pass finds it as it should be.
+  if (FMenu)
+    for (Integer i = 0; i < FMenu->Items()->Count(); ++i)
+      if (TAction* action = FMenu->Items()->Items(i)->Action()) action->Update();
   // A change below the bar's own items fills the drop-downs it touches again in place; one that
   // is open stays open with the item the user is on. The bar is made again when its own items
   // changed, once no drop-down of it is opening or open.

@@ -223,14 +223,17 @@ void TMenuItem::SetAction(TAction* Value) {
 
 void TMenuItem::ActionChanged() {
   if (!FAction) return;
+  bool changed = FCaption != FAction->Caption() || FEnabled != FAction->Enabled() || FVisible != FAction->Visible();
   FCaption = FAction->Caption();
   FEnabled = FAction->Enabled();
   FVisible = FAction->Visible();
   FHint = FAction->Hint();
   FImageIndex = FAction->ImageIndex();
   FShortCut = FAction->ShortCut();
-  // The menu shows its items' action state as it opens.
-  ApplyChecked(FAction->Checked());
+  changed |= ApplyChecked(FAction->Checked());
+  // Only a real change tells the form as a direct one does: a menu updates its items' actions
+  // each time it opens, and an update that changes nothing must not fill it again.
+  if (changed) MenuChanged(this);
 }
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {

@@ -2,13 +2,16 @@
 // navigation across the bar, items added after the bar was built, and separator tidying.
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DrawingRoutines.h"
 #include "platform/ui/ImgList.h"
 #include "skin/SkinMenu.h"
 #include "skin/SkinMessages.h"
 #include "skin/tests/SkinTestSupport.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -337,6 +340,52 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBarItemWithIt) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(110, 90, 90, 26);
+  button->SetCaption(QStringLiteral("发放(&F)"));
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  auto* pushButton = qobject_cast<QAbstractButton*>(button->Handle());
+  ASSERT_NE(pushButton, nullptr);
+  QWindow* window = form.Handle()->windowHandle();
+  const auto key = [window](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    qt_handleKeyEvent(window, Type, Code, Modifiers, Text);
+  };
+  struct Case {
+    const char* how;
+    Qt::Key letter;
+    const char* text;
+    bool pressesButton;
+    int opens;  // the bar item whose drop-down opens, -1 for none
+  };
+  const Case cases[] = {
+      {"the bar's letter no control takes", Qt::Key_E, "e", false, 1},
+      {"the letter of a control and of the bar", Qt::Key_F, "f", true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(QEvent::KeyPress, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
+    key(QEvent::KeyRelease, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    ProcessEventsUntil([&] { return c.opens >= 0 && bar->actions()[c.opens]->menu()->activeAction(); });
+    // A button pressed by its accelerator is down at once and clicks a moment later.
+    EXPECT_EQ(pushButton->isDown(), c.pressesButton);
+    for (qsizetype i = 0; i < bar->actions().size(); ++i) {
+      QMenu* dropDown = bar->actions()[i]->menu();
+      EXPECT_EQ(dropDown->isVisible(), i == c.opens) << i;
+      dropDown->close();
+    }
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 // The captions an open drop-down shows, without their shortcuts.
 QStringList Shown(const QMenu* DropDown) {
   QStringList shown;
@@ -354,18 +403,33 @@ TEST(SkinMenus, ABarItemsClickRunsFromTheQueueWithItsDropDownOpenAndShowsWhatItC
   TMenuItem* remove = Item(&form, "删除");
   file->Add(save);
   file->Add(remove);
+  std::map<TMenuItem*, TAction*> actions;
+  for (TMenuItem* item : {open, save, remove}) {
+    actions[item] = new TAction(&form);
+    actions[item]->SetCaption(item->Caption());
+  }
   ASSERT_NE(ShowSkinned(&form), nullptr);
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
   QMenu* dropDown = bar->actions()[0]->menu();
+  // The items change directly, or through the actions they are linked to.
+  const auto change = [&](const char* OpenCaption, bool SaveEnabled, bool RemoveVisible) {
+    if (open->Action()) {
+      actions[open]->SetCaption(QString::fromUtf8(OpenCaption));
+      actions[save]->SetEnabled(SaveEnabled);
+      actions[remove]->SetVisible(RemoveVisible);
+    } else {
+      open->SetCaption(QString::fromUtf8(OpenCaption));
+      save->SetEnabled(SaveEnabled);
+      remove->SetVisible(RemoveVisible);
+    }
+  };
   int clicks = 0;
   bool openWhenClicked = false;
   file->OnClick = [&](TObject*) {
     ++clicks;
     openWhenClicked = dropDown->isVisible();
-    open->SetCaption(QStringLiteral("打开月度"));
-    save->SetEnabled(false);
-    remove->SetVisible(false);
+    change("打开月度", false, false);
   };
   QWindow* window = form.Handle()->windowHandle();
   const std::pair<const char*, std::function<void()>> ways[] = {
@@ -375,22 +439,23 @@ TEST(SkinMenus, ABarItemsClickRunsFromTheQueueWithItsDropDownOpenAndShowsWhatItC
        }},
       {"mouse", [&] { QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center()); }},
   };
-  for (const auto& [how, openIt] : ways) {
-    SCOPED_TRACE(how);
-    open->SetCaption(QStringLiteral("打开"));
-    save->SetEnabled(true);
-    remove->SetVisible(true);
-    clicks = 0;
-    openIt();
-    ProcessEventsUntil([&] { return clicks > 0 && dropDown->activeAction(); });
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(openWhenClicked);
-    ASSERT_TRUE(dropDown->isVisible());
-    EXPECT_EQ(Shown(dropDown), QStringList({"打开月度", "保存"}));
-    EXPECT_FALSE(dropDown->actions()[1]->isEnabled());
-    EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
-    dropDown->close();
-    QApplication::processEvents();
+  for (const bool throughActions : {false, true}) {
+    for (TMenuItem* item : {open, save, remove}) item->SetAction(throughActions ? actions[item] : nullptr);
+    for (const auto& [how, openIt] : ways) {
+      SCOPED_TRACE(testing::Message() << how << (throughActions ? " through actions" : " directly"));
+      change("打开", true, true);
+      clicks = 0;
+      openIt();
+      ProcessEventsUntil([&] { return clicks > 0 && dropDown->activeAction(); });
+      EXPECT_EQ(clicks, 1);
+      EXPECT_TRUE(openWhenClicked);
+      ASSERT_TRUE(dropDown->isVisible());
+      EXPECT_EQ(Shown(dropDown), QStringList({"打开月度", "保存"}));
+      EXPECT_FALSE(dropDown->actions()[1]->isEnabled());
+      EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
+      dropDown->close();
+      QApplication::processEvents();
+    }
   }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
@@ -444,6 +509,49 @@ TEST(SkinMenus, ABarMadeAgainAfterAClickWaitsForTheDropDownsTheUserMovesToAndLos
   ProcessEventsUntil([&] { return form.MenuBarWidget() != bar && !ran.isEmpty(); });
   for (int round = 0; round < 5; ++round) QApplication::processEvents();
   EXPECT_EQ(ran, QStringList({"打开"}));
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+TEST(SkinMenus, BarItemsShowWhatTheirActionsSayWhenTheyChangeAndWhenTheBarIsMadeAgain) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* top = form.MainMenu->Items();
+  auto* editAction = new TAction(&form);
+  editAction->SetCaption(QStringLiteral("编辑"));
+  top->Items(1)->SetAction(editAction);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  const auto barText = [&form] {
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    return bar ? bar->actions()[1]->text() : QString();
+  };
+  ASSERT_EQ(barText(), QStringLiteral("编辑"));
+  struct Case {
+    const char* how;
+    std::function<void()> click;  // the file item's click, with its drop-down open
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the action changes", [&] { editAction->SetCaption(QStringLiteral("修改")); }, "修改"},
+      {"the action is updated as the bar is made again", [&] {
+         editAction->OnUpdate = [editAction](TObject*) { editAction->SetCaption(QStringLiteral("审核")); };
+         top->Add(Item(&form, "窗口"));
+       }, "审核"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    bool clicked = false;
+    top->Items(0)->OnClick = [&](TObject*) {
+      clicked = true;
+      c.click();
+    };
+    auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    QMenu* dropDown = bar->actions()[0]->menu();
+    ProcessEventsUntil([&] { return clicked && dropDown->activeAction(); });
+    Key(dropDown, Qt::Key_Escape);
+    ProcessEventsUntil([&] { return barText() == QString::fromUtf8(c.shown); });
+    EXPECT_EQ(barText(), QString::fromUtf8(c.shown));
+  }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
@@ -561,6 +669,45 @@ TEST(SkinMenus, TheSystemMenuLeavesOutTheBoxesTheWindowHasAndTagsItsItemsByTheir
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(session.Exceptions, QStringList());
   }
+}
+
+TEST(SkinMenus, TheHoverTimerLeavesTheHotCaptionButtonAloneWhileADropDownOfTheBarIsOpen) {
+  TSkinSession session(3);
+  TTestForm form(nullptr);
+  TSkinForm* skinned = ShowSkinned(&form);
+  ASSERT_NE(skinned, nullptr);
+  GrabRgb(form.Handle());  // lays the caption buttons out
+  const TWinSysButton* close = nullptr;
+  for (const auto& b : skinned->CaptionButtons())
+    if (b->SkinButton->Action == 0 && b->Visible) close = b.get();
+  ASSERT_NE(close, nullptr);
+  const auto moveTo = [&form](QPoint P) {
+    QCursor::setPos(form.Handle()->mapToGlobal(P));
+    QApplication::processEvents();
+  };
+  // From the client area, so that the cursor really moves onto the button, with no mouse button
+  // held down: a drop-down opened by a press elsewhere leaves it down.
+  QTest::mouseRelease(form.Handle(), Qt::LeftButton, {}, QPoint(form.Width() / 2, form.Height() / 2));
+  moveTo(QPoint(form.Width() / 2, form.Height() / 2));
+  moveTo(QPoint((close->Rect.Left + close->Rect.Right) / 2, (close->Rect.Top + close->Rect.Bottom) / 2));
+  ASSERT_EQ(skinned->HotObject(), close);
+  QWindow* window = form.Handle()->windowHandle();
+  qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+  QMenu* dropDown = qobject_cast<QMenuBar*>(form.MenuBarWidget())->actions()[0]->menu();
+  ProcessEventsUntil([&] { return dropDown->isVisible(); });
+  ASSERT_TRUE(dropDown->isVisible());
+  moveTo(QPoint(form.Width() / 2, form.Height() / 2));
+  // The timer's ticks, each as the 250 ms timer runs it.
+  skinned->HoverTimerTick();
+  EXPECT_EQ(skinned->HotObject(), close);
+  EXPECT_EQ(close->State, TNCObject::stHot);
+  dropDown->close();
+  QApplication::processEvents();
+  skinned->HoverTimerTick();
+  EXPECT_EQ(skinned->HotObject(), nullptr);
+  EXPECT_EQ(close->State, TNCObject::stNormal);
+  EXPECT_EQ(session.Exceptions, QStringList());
 }
 
 TEST(SkinMenus, CloseChosenFromTheSystemMenuStopsTheHoverTimerAndThenClosesTheWindow) {
