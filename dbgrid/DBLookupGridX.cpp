@@ -668,9 +668,7 @@ bool TDBLookupGridX::CanChangeKey() {
   if (!FListActive || FDataSideLink->ReadOnly()) return false;
   if (!FDataSideLink->DataSource()) return true;
   if (FKeyDataFields.empty()) return false;
-  for (TField* field : FKeyDataFields)
-    if (!field->CanModify() && !(FDataSideLink->DataSet() && FDataSideLink->DataSet()->CanModify())) return false;
-  return true;
+  return std::all_of(FKeyDataFields.begin(), FKeyDataFields.end(), [](TField* field) { return field->CanModify(); });
 }
 
 void TDBLookupGridX::ChooseKeyValue(const Variant& Value) {

@@ -5,6 +5,7 @@
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QScrollBar>
 #include <map>
 
@@ -321,5 +322,34 @@ TEST(DBLookupGrid, AutoScrollNeverRunsFasterThanTenMilliseconds) {
     EXPECT_EQ(f.Lookup->AutoScrollInterval(), 10u) << RowModeName(mode);
     f.Lookup->MouseUp(mbLeft, TShiftState{}, 5, 5);
     EXPECT_EQ(f.Lookup->AutoScrollInterval(), 0u) << RowModeName(mode);
+  }
+}
+
+// A key goes into the data side only where every key data field may be changed: a read-only
+// key field keeps its value, and the keys move the list without choosing.
+TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
+  struct Case {
+    const char* what;
+    std::function<void(TLookupForm&)> setUp;
+    bool written;
+  };
+  for (const Case& c : std::vector<Case>{{"a changeable key field", [](TLookupForm&) {}, true},
+                                         {"a read-only key field",
+                                          [](TLookupForm& f) { f.Field("dept")->SetReadOnly(true); }, false}}) {
+    TLookupForm f;
+    QStringList errors;
+    const TExceptionEvent previous = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+    TScopeGuard restore([&] { Application->OnException = previous; });
+    f.Lookup->SetDataSource(&f.Source);
+    f.Lookup->SetDataField(QStringLiteral("dept"));
+    c.setUp(f);
+    ASSERT_EQ(f.Key(), QStringLiteral("D1")) << c.what;
+    f.Press(Qt::Key_Down);
+    EXPECT_TRUE(errors.isEmpty()) << c.what << ": " << errors.join(u'|').toStdString();
+    EXPECT_EQ(f.Key(), c.written ? QStringLiteral("D2") : QStringLiteral("D1")) << c.what;
+    EXPECT_EQ(f.Field("dept")->AsString(), f.Key()) << c.what;
+    EXPECT_EQ(f.Query.State(), c.written ? dsEdit : dsBrowse) << c.what;
+    f.Query.Cancel();
   }
 }
