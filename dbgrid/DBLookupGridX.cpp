@@ -1131,7 +1131,7 @@ void TPopupDataGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 
 void TPopupDataGridX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TFlagOn user(FUserAction);
-  if (!Tracking() && !Shift.Contains(ssLeft) && !GridDataLink()->ReadOnly() && !FStateAtPress) ChooseAt(X, Y);
+  if (!Tracking() && !Shift.Contains(ssLeft) && !ReadOnly() && !FStateAtPress) ChooseAt(X, Y);
   TDBLookupGridX::MouseMove(Shift, X, Y);
 }
 

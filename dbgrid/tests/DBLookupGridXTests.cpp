@@ -325,8 +325,9 @@ TEST(DBLookupGrid, AutoScrollNeverRunsFasterThanTenMilliseconds) {
   }
 }
 
-// A key goes into the data side only where every key data field may be changed: a read-only
-// key field keeps its value, and the keys move the list without choosing.
+// A key goes into the data side only where every key data field may be changed and the grid
+// is not read-only: otherwise the field keeps its value, and the keys move the list without
+// choosing.
 TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
   struct Case {
     const char* what;
@@ -335,7 +336,9 @@ TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
   };
   for (const Case& c : std::vector<Case>{{"a changeable key field", [](TLookupForm&) {}, true},
                                          {"a read-only key field",
-                                          [](TLookupForm& f) { f.Field("dept")->SetReadOnly(true); }, false}}) {
+                                          [](TLookupForm& f) { f.Field("dept")->SetReadOnly(true); }, false},
+                                         {"a read-only lookup grid", [](TLookupForm& f) { f.Lookup->SetReadOnly(true); },
+                                          false}}) {
     TLookupForm f;
     QStringList errors;
     const TExceptionEvent previous = Application->OnException;
@@ -351,5 +354,38 @@ TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
     EXPECT_EQ(f.Field("dept")->AsString(), f.Key()) << c.what;
     EXPECT_EQ(f.Query.State(), c.written ? dsEdit : dsBrowse) << c.what;
     f.Query.Cancel();
+  }
+}
+
+namespace {
+// A drop-down over List choosing KeyField and showing ListField, shown on its own.
+std::unique_ptr<TPopupDataGridX> ShownDropDown(TDataSource* List, const char* KeyField, const char* ListField) {
+  auto popup = std::make_unique<TPopupDataGridX>(nullptr);
+  popup->SetListSource(List);
+  popup->SetKeyField(QString::fromUtf8(KeyField));
+  popup->SetListField(QString::fromUtf8(ListField));
+  popup->SetBounds(20, 20, 200, 120);
+  popup->SetVisible(true);
+  QApplication::processEvents();
+  return popup;
+}
+}  // namespace
+
+// The drop-down's choice follows the mouse moved over it without a button, unless it is
+// read-only.
+TEST(DBLookupGrid, TheDropDownsChoiceFollowsTheMouseUnlessItIsReadOnly) {
+  for (const bool readOnly : {false, true}) {
+    TLookupForm f;
+    std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&f.ListSource, "code", "title");
+    popup->SetKeyValue(Variant(QStringLiteral("D1")));
+    popup->SetReadOnly(readOnly);
+    const TRect client = popup->ClientRectInWindow();
+    const TPoint p(5, popup->TitleAreaHeight() + 2 * popup->ListRowHeight() + 2);
+    const QPointF at(client.Left + p.X, client.Top + p.Y);
+    QMouseEvent move(QEvent::MouseMove, at, popup->Handle()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(popup->Handle(), &move);
+    EXPECT_EQ(popup->KeyValue().AsString(), readOnly ? QStringLiteral("D1") : QStringLiteral("D3"))
+        << "read-only " << readOnly;
   }
 }
