@@ -369,6 +369,12 @@ std::unique_ptr<TPopupDataGridX> ShownDropDown(TDataSource* List, const char* Ke
   QApplication::processEvents();
   return popup;
 }
+
+// The middle of the first column's cell in data row Row (0-based) of Grid.
+TPoint DataCellMiddle(TDBLookupGridX* Grid, Integer Row) {
+  const TRect r = Grid->CellRect(Grid->ColumnToGridCol(0), Grid->HeaderRowCount() + Row);
+  return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
 }  // namespace
 
 // The drop-down's choice follows the mouse moved over it without a button, unless it is
@@ -388,4 +394,37 @@ TEST(DBLookupGrid, TheDropDownsChoiceFollowsTheMouseUnlessItIsReadOnly) {
     EXPECT_EQ(popup->KeyValue().AsString(), readOnly ? QStringLiteral("D1") : QStringLiteral("D3"))
         << "read-only " << readOnly;
   }
+}
+
+// A press on a node's button in the drop-down's tree opens the node and neither chooses its
+// record nor closes the drop-down; a press beside the button chooses and closes.
+TEST(DBLookupGrid, ATreeButtonInTheDropDownOpensItsNodeWithoutChoosingOrClosing) {
+  TLookupForm f;
+  f.Connection.ExecuteSql("CREATE TABLE node (id INTEGER PRIMARY KEY, name VARCHAR(20), parent INTEGER)");
+  f.Connection.ExecuteSql("INSERT INTO node VALUES (1, 'A', NULL), (2, 'A1', 1), (3, 'B', NULL)");
+  TMemTableQuery tree;
+  tree.SetConnection(&f.Connection);
+  tree.SQL()->SetText("SELECT * FROM node ORDER BY id");
+  tree.ParentFieldName = QStringLiteral("parent");
+  tree.TreeView = true;
+  tree.Open();
+  TDataSource treeSource;
+  treeSource.SetDataSet(&tree);
+  std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&treeSource, "id", "name");
+  std::vector<bool> closeRequests;
+  popup->CloseUpRequest = [&](TObject*, bool Accept) { closeRequests.push_back(Accept); };
+  popup->SetKeyValue(Variant(3));
+  ASSERT_TRUE(popup->TreeViewShown());
+  const TPoint a = DataCellMiddle(popup.get(), 0);
+  const Integer cellLeft = popup->CellRect(popup->ColumnToGridCol(0), popup->HeaderRowCount()).Left;
+  ASSERT_FALSE(tree.RecordNodeInfo(0).Expanded);
+
+  dbgridtest::ClickClient(popup.get(), TPoint(cellLeft + TreeLevelIndent / 2, a.Y));
+  EXPECT_TRUE(tree.RecordNodeInfo(0).Expanded);
+  EXPECT_EQ(popup->KeyValue().AsInteger(), 3);
+  EXPECT_TRUE(closeRequests.empty());
+
+  dbgridtest::ClickClient(popup.get(), TPoint(cellLeft + TreeLevelIndent + 20, a.Y));
+  EXPECT_EQ(popup->KeyValue().AsInteger(), 1);
+  EXPECT_EQ(closeRequests, std::vector<bool>{true});
 }
