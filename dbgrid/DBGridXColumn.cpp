@@ -857,7 +857,7 @@ void TColumnX::Assign(TPersistent* Source) {
   SetPickList(source->PickList());
   SetPopupMenu(source->FPopupMenu);
   FAutoFitShare = source->FAutoFitShare;
-  FAutoFitColWidth = source->FAutoFitColWidth;
+  SetAutoFitColWidth(source->FAutoFitColWidth);
   SetEndEllipsis(source->EndEllipsis());
   SetDropDownWidth(source->FDropDownWidth);
   if (source->IsAssigned(cvLookupDisplayFields)) SetLookupDisplayFields(source->LookupDisplayFields());

@@ -70,7 +70,7 @@ TSTColumnFilterX::~TSTColumnFilterX() { FListLink->ActiveChangeHandler = nullptr
 void TSTColumnFilterX::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
-  if (TCustomDBGridX* grid = FColumn->Grid()) grid->Invalidate();
+  FColumn->ColumnChanged(false);
 }
 
 void TSTColumnFilterX::SetListSource(TDataSource* Value) {

@@ -834,6 +834,9 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
       names.insert(name);
       ApplyColumnProperty(column, name, ReadValue(in), reading);
     }
+    // The share of a column is the width it was given, so a column that does not fit keeps
+    // its width when its copy is set not to fit in a grid that fits its columns.
+    column->SetAutoFitShare(column->Width());
   }
   QString propertiesEnd, childrenEnd;
   in >> propertiesEnd >> childrenEnd;

@@ -668,9 +668,7 @@ bool TDBLookupGridX::CanChangeKey() {
   if (!FListActive || FDataSideLink->ReadOnly()) return false;
   if (!FDataSideLink->DataSource()) return true;
   if (FKeyDataFields.empty()) return false;
-  for (TField* field : FKeyDataFields)
-    if (!field->CanModify() && !(FDataSideLink->DataSet() && FDataSideLink->DataSet()->CanModify())) return false;
-  return true;
+  return std::all_of(FKeyDataFields.begin(), FKeyDataFields.end(), [](TField* field) { return field->CanModify(); });
 }
 
 void TDBLookupGridX::ChooseKeyValue(const Variant& Value) {
@@ -830,7 +828,9 @@ void TDBLookupGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   const TGridCoord cell = CellAtPoint(X, Y);
   const Integer header = HeaderRowCount();
   const bool specRowHit = FSpecRow->Visible() && cell.Y == header - 1 && Y > TitleAreaHeight();
-  const bool dataHit = cell.Y >= header && cell.Y < TCustomGridX::RowCount() && cell.X >= 0;
+  // A tree button opens or closes its node, as the base grid does it; it chooses nothing.
+  const bool dataHit = cell.Y >= header && cell.Y < TCustomGridX::RowCount() && cell.X >= 0 &&
+                       !HandleTreeButtonClick(X, Y, true);
   if (!dataHit && !specRowHit) {
     TCustomDBGridX::MouseDown(Button, Shift, X, Y);
     return;
@@ -1146,13 +1146,14 @@ void TPopupDataGridX::KeyUp(Word& Key, TShiftState Shift) { TDBLookupGridX::KeyU
 void TPopupDataGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TFlagOn user(FUserAction);
   FStateAtPress = GridState() != msIdle;
-  if (Button == mbLeft) FMayClose = true;
+  // Opening or closing a node of the list's tree is no pick: the release keeps the list open.
+  if (Button == mbLeft) FMayClose = !HandleTreeButtonClick(X, Y, true);
   TDBLookupGridX::MouseDown(Button, Shift, X, Y);
 }
 
 void TPopupDataGridX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TFlagOn user(FUserAction);
-  if (!Tracking() && !Shift.Contains(ssLeft) && !GridDataLink()->ReadOnly() && !FStateAtPress) ChooseAt(X, Y);
+  if (!Tracking() && !Shift.Contains(ssLeft) && !ReadOnly() && !FStateAtPress) ChooseAt(X, Y);
   TDBLookupGridX::MouseMove(Shift, X, Y);
 }
 

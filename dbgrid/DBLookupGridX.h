@@ -93,6 +93,9 @@ public:
   void SetDataField(const String& Value);
   const TFieldsArrX& KeyDataFields() const { return FKeyDataFields; }
   bool LookupMode() const { return FLookupMode; }
+  // Whether the user may not change the key: the data side's, not the base grid's editing.
+  bool ReadOnly() const { return FDataSideLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataSideLink->SetReadOnly(Value); }
 
   // ---- the list side
   TDataSource* ListSource() const { return TCustomDBGridX::DataSource(); }

@@ -1521,3 +1521,29 @@ TEST(DBGridXLayoutStream, TheFuzzSeedsAreFramedAsTheWriterFramesALayout) {
     }
   }
 }
+
+// In a grid that fits its columns, a copy of a column that does not fit is as wide as its
+// share, as a column set not to fit is; a layout loaded there keeps such a column's width.
+TEST(DBGridXColumns, ACopyOfAColumnThatDoesNotFitIsAsWideAsItsShareInAFittingGrid) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SetAutoFitColWidths(true);
+  TColumnX* source = f.AddColumn("name", 60);
+  TColumnX* copy = f.AddColumn("base", 60);
+  source->SetAutoFitColWidth(false);
+  source->SetAutoFitShare(90);
+  ASSERT_NE(source->Width(), 90);
+  copy->Assign(source);
+  EXPECT_FALSE(copy->AutoFitColWidth());
+  EXPECT_EQ(copy->Width(), 90);
+
+  TGridForm saved;
+  saved.Bind();
+  saved.AddColumn("name", 77)->SetAutoFitColWidth(false);
+  saved.AddColumn("base", 60);
+  TGridForm g;
+  g.Grid->SetAutoFitColWidths(true);
+  LoadSavedColumns(saved, g);
+  EXPECT_FALSE(g.Grid->Columns()->Items(0)->AutoFitColWidth());
+  EXPECT_EQ(g.Grid->Columns()->Items(0)->Width(), 77);
+}

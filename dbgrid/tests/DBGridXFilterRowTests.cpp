@@ -623,4 +623,20 @@ TEST(DBGridXFilterRow, ARecordScrollUnderAnEditedFilterCellDoesNotEndIt) {
   EXPECT_FALSE(f.Grid->InplaceEditor() && f.Grid->InplaceEditor()->Visible()) << "no data editor beside it";
 }
 
+// Hiding the filter of the column whose filter cell is edited ends the editing, at once or,
+// inside an update of the columns, when the update ends.
+TEST(DBGridXFilterRow, HidingTheEditedColumnsFilterLeavesTheFilterRow) {
+  for (const bool inUpdate : {false, true}) {
+    TFilterRowForm f;
+    f.ClickFilterCell(2);
+    ASSERT_TRUE(f.Grid->FilterEditMode()) << "in an update " << inUpdate;
+    if (inUpdate) f.Grid->Columns()->BeginUpdate();
+    f.Filter(2)->SetVisible(false);
+    EXPECT_EQ(f.Grid->FilterEditMode(), inUpdate) << "in an update " << inUpdate;
+    if (inUpdate) f.Grid->Columns()->EndUpdate();
+    EXPECT_FALSE(f.Grid->FilterEditMode()) << "in an update " << inUpdate;
+    EXPECT_FALSE(f.Editor()->Visible()) << "in an update " << inUpdate;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <QScrollBar>
 #include <map>
 
@@ -347,4 +348,108 @@ TEST(DBLookupGrid, AutoScrollNeverRunsFasterThanTenMilliseconds) {
     f.Lookup->MouseUp(mbLeft, TShiftState{}, 5, 5);
     EXPECT_EQ(f.Lookup->AutoScrollInterval(), 0u) << RowModeName(mode);
   }
+}
+
+// A key goes into the data side only where every key data field may be changed and the grid
+// is not read-only: otherwise the field keeps its value, and the keys move the list without
+// choosing.
+TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
+  struct Case {
+    const char* what;
+    std::function<void(TLookupForm&)> setUp;
+    bool written;
+  };
+  for (const Case& c : std::vector<Case>{{"a changeable key field", [](TLookupForm&) {}, true},
+                                         {"a read-only key field",
+                                          [](TLookupForm& f) { f.Field("dept")->SetReadOnly(true); }, false},
+                                         {"a read-only lookup grid", [](TLookupForm& f) { f.Lookup->SetReadOnly(true); },
+                                          false}}) {
+    TLookupForm f;
+    QStringList errors;
+    const TExceptionEvent previous = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+    TScopeGuard restore([&] { Application->OnException = previous; });
+    f.Lookup->SetDataSource(&f.Source);
+    f.Lookup->SetDataField(QStringLiteral("dept"));
+    c.setUp(f);
+    ASSERT_EQ(f.Key(), QStringLiteral("D1")) << c.what;
+    f.Press(Qt::Key_Down);
+    EXPECT_TRUE(errors.isEmpty()) << c.what << ": " << errors.join(u'|').toStdString();
+    EXPECT_EQ(f.Key(), c.written ? QStringLiteral("D2") : QStringLiteral("D1")) << c.what;
+    EXPECT_EQ(f.Field("dept")->AsString(), f.Key()) << c.what;
+    EXPECT_EQ(f.Query.State(), c.written ? dsEdit : dsBrowse) << c.what;
+    f.Query.Cancel();
+  }
+}
+
+namespace {
+// A drop-down over List choosing KeyField and showing ListField, shown on its own.
+std::unique_ptr<TPopupDataGridX> ShownDropDown(TDataSource* List, const char* KeyField, const char* ListField) {
+  auto popup = std::make_unique<TPopupDataGridX>(nullptr);
+  popup->SetListSource(List);
+  popup->SetKeyField(QString::fromUtf8(KeyField));
+  popup->SetListField(QString::fromUtf8(ListField));
+  popup->SetBounds(20, 20, 200, 120);
+  popup->SetVisible(true);
+  QApplication::processEvents();
+  return popup;
+}
+
+// The middle of the first column's cell in data row Row (0-based) of Grid.
+TPoint DataCellMiddle(TDBLookupGridX* Grid, Integer Row) {
+  const TRect r = Grid->CellRect(Grid->ColumnToGridCol(0), Grid->HeaderRowCount() + Row);
+  return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+}  // namespace
+
+// The drop-down's choice follows the mouse moved over it without a button, unless it is
+// read-only.
+TEST(DBLookupGrid, TheDropDownsChoiceFollowsTheMouseUnlessItIsReadOnly) {
+  for (const bool readOnly : {false, true}) {
+    TLookupForm f;
+    std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&f.ListSource, "code", "title");
+    popup->SetKeyValue(Variant(QStringLiteral("D1")));
+    popup->SetReadOnly(readOnly);
+    const TRect client = popup->ClientRectInWindow();
+    const TPoint p(5, popup->TitleAreaHeight() + 2 * popup->ListRowHeight() + 2);
+    const QPointF at(client.Left + p.X, client.Top + p.Y);
+    QMouseEvent move(QEvent::MouseMove, at, popup->Handle()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(popup->Handle(), &move);
+    EXPECT_EQ(popup->KeyValue().AsString(), readOnly ? QStringLiteral("D1") : QStringLiteral("D3"))
+        << "read-only " << readOnly;
+  }
+}
+
+// A press on a node's button in the drop-down's tree opens the node and neither chooses its
+// record nor closes the drop-down; a press beside the button chooses and closes.
+TEST(DBLookupGrid, ATreeButtonInTheDropDownOpensItsNodeWithoutChoosingOrClosing) {
+  TLookupForm f;
+  f.Connection.ExecuteSql("CREATE TABLE node (id INTEGER PRIMARY KEY, name VARCHAR(20), parent INTEGER)");
+  f.Connection.ExecuteSql("INSERT INTO node VALUES (1, 'A', NULL), (2, 'A1', 1), (3, 'B', NULL)");
+  TMemTableQuery tree;
+  tree.SetConnection(&f.Connection);
+  tree.SQL()->SetText("SELECT * FROM node ORDER BY id");
+  tree.ParentFieldName = QStringLiteral("parent");
+  tree.TreeView = true;
+  tree.Open();
+  TDataSource treeSource;
+  treeSource.SetDataSet(&tree);
+  std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&treeSource, "id", "name");
+  std::vector<bool> closeRequests;
+  popup->CloseUpRequest = [&](TObject*, bool Accept) { closeRequests.push_back(Accept); };
+  popup->SetKeyValue(Variant(3));
+  ASSERT_TRUE(popup->TreeViewShown());
+  const TPoint a = DataCellMiddle(popup.get(), 0);
+  const Integer cellLeft = popup->CellRect(popup->ColumnToGridCol(0), popup->HeaderRowCount()).Left;
+  ASSERT_FALSE(tree.RecordNodeInfo(0).Expanded);
+
+  dbgridtest::ClickClient(popup.get(), TPoint(cellLeft + TreeLevelIndent / 2, a.Y));
+  EXPECT_TRUE(tree.RecordNodeInfo(0).Expanded);
+  EXPECT_EQ(popup->KeyValue().AsInteger(), 3);
+  EXPECT_TRUE(closeRequests.empty());
+
+  dbgridtest::ClickClient(popup.get(), TPoint(cellLeft + TreeLevelIndent + 20, a.Y));
+  EXPECT_EQ(popup->KeyValue().AsInteger(), 1);
+  EXPECT_EQ(closeRequests, std::vector<bool>{true});
 }
