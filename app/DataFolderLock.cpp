@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,12 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<TFolderLockCall> FolderLockCall{&::flock};
+
+// Whether a lock failed with Error because the file system takes none at all (a network
+// share without its lock service): the program works on without a lock there.
+bool TakesNoLocks(int Error) { return Error == ENOLCK || Error == EOPNOTSUPP || Error == EINVAL; }
 
 // A lock of the folder Path, taken without waiting: its handle, or -1 with Error telling
 // why (EWOULDBLOCK: another program holds it).
@@ -25,7 +32,7 @@ int LockFolder(const String& Path, int& Error) {
     return -1;
   }
   int Result;
-  do Result = ::flock(Handle, LOCK_EX | LOCK_NB);
+  do Result = FolderLockCall.load()(Handle, LOCK_EX | LOCK_NB);
   while (Result != 0 && errno == EINTR);
   if (Result == 0) return Handle;
   Error = errno;
@@ -43,6 +50,8 @@ bool IsFolder(int Handle, const String& Path) {
 }  // namespace
 
 TDataFolderLock* ProgramDataLock = nullptr;
+
+TFolderLockCall SetFolderLockCall(TFolderLockCall Call) { return FolderLockCall.exchange(Call ? Call : &::flock); }
 
 TDataFolderLock::TDataFolderLock(const String& AppPath) {
   int Error = 0;
@@ -69,8 +78,6 @@ TDataFolderLock::~TDataFolderLock() {
 }
 
 String TDataFolderLock::HoldAlso(const String& Folder) {
-  // A program folder that takes no lock leaves the program working without one.
-  if (FHandle < 0) return String();
   for (const int Held : FDataHandles)
     if (IsFolder(Held, Folder)) return String();
   int Error = 0;
@@ -80,6 +87,7 @@ String TDataFolderLock::HoldAlso(const String& Folder) {
     return String();
   }
   if (Error == EWOULDBLOCK) return QStringLiteral("该文件夹已被另一个程序锁定");
+  if (TakesNoLocks(Error)) return String();
   return String::fromLocal8Bit(std::strerror(Error));
 }
 

@@ -28,7 +28,8 @@ public:
   // in place after the lock was taken. The folder it replaces stays locked until it is
   // gone, so that the data is never without a lock. Returns why Folder could not be locked
   // (another program holds it, or the system's reason), in words for the clerk; empty when
-  // it is held, also when it was already, and when the program works on without a lock.
+  // it is held, also when it was already, and where its file system takes no locks at all
+  // (the program works on without a lock there, as it does where the lock was first taken).
   String HoldAlso(const String& Folder);
 
 private:
@@ -42,6 +43,12 @@ private:
 // data folder; a restore extends it onto the folder it puts in place. None while no lock
 // is held (tests of other parts).
 extern TDataFolderLock* ProgramDataLock;
+
+// The call that locks an open folder, answering as flock does: a test puts in one that
+// fails as a file system without locks does. Installed for the whole process; nullptr puts
+// flock back. Returns the call it replaces.
+using TFolderLockCall = int (*)(int Handle, int Operation);
+TFolderLockCall SetFolderLockCall(TFolderLockCall Call);
 
 // Tells the clerk that another program has the data of AppPath open and asks whether to
 // open it read-only; true for read-only, false to end the program.

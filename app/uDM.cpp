@@ -9,6 +9,8 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include <QDir>
+#include <new>
+#include <sqlite3.h>
 
 TDM* DM = nullptr;
 
@@ -25,6 +27,24 @@ String FileFaultMessage(const char* What, const String& ShownName, const EDataba
   return QStringLiteral("无法%1工资数据库文件：读取文件时出错。\n数据库文件：%2\n原因：%3\n"
                         "请检查磁盘（或网络连接），然后重新启动本程序。")
       .arg(QString::fromUtf8(What), ShownName, E.Message());
+}
+
+// What the start tells of a check it could not make for a reason that is no fault of the
+// file: memory ran short, or another program kept the file locked. Restoring a backup
+// over the file would not help.
+String UncheckedMessage(const String& Why, const String& ShownName, const String& WayOut) {
+  return QStringLiteral("无法检查工资数据库文件：%1\n数据库文件：%2\n%3").arg(Why, ShownName, WayOut);
+}
+
+String ShortOfMemoryMessage(const String& ShownName) {
+  return UncheckedMessage(QStringLiteral("内存不足。"), ShownName, QStringLiteral("请关闭其他程序，然后重新启动本程序。"));
+}
+
+// Whether SQLite gave up on E for the reason it names Code: only such a failure of the
+// check's own says nothing of the file.
+bool SqliteSaid(const Exception& E, int Code) {
+  return !dynamic_cast<const EPayrollDatabaseDamaged*>(&E) &&
+         E.Message().contains(QLatin1String(sqlite3_errstr(Code)));
 }
 
 }  // namespace
@@ -99,6 +119,8 @@ TDM::~TDM() {
       FDatabaseSound = true;
     } catch (const Exception&) {
       FDatabaseSound = false;
+    } catch (const std::bad_alloc&) {
+      FDatabaseSound = false;
     }
   }
   if (FDatabaseFile.isEmpty() || FReadOnly) return;
@@ -130,7 +152,14 @@ bool TDM::WaitForDatabaseCheck() {
     FDatabaseSound = true;
   } catch (const EDatabaseFileError& E) {
     return GoWithout(FileFaultMessage("检查", ShownName, E));
+  } catch (const std::bad_alloc&) {
+    return GoWithout(ShortOfMemoryMessage(ShownName));
   } catch (const Exception& E) {
+    if (SqliteSaid(E, SQLITE_NOMEM)) return GoWithout(ShortOfMemoryMessage(ShownName));
+    // The program holding the data kept it locked longer than this one waits (a large save).
+    if (SqliteSaid(E, SQLITE_BUSY))
+      return GoWithout(UncheckedMessage(QStringLiteral("该文件正被其他程序使用。"), ShownName,
+                                        QStringLiteral("请稍后重新启动本程序。")));
     return GoWithout(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
                                     "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
                          .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));

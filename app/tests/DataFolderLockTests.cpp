@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +63,33 @@ public:
 private:
   pid_t FChild = -1;
   int FHold = -1;
+};
+
+// While it lives, locks of the folders named fail as on a share without its lock service.
+class TFoldersWithoutLocks {
+public:
+  explicit TFoldersWithoutLocks(const QStringList& Folders) {
+    FFolders.clear();
+    for (const String& Folder : Folders) FFolders << QFileInfo(Folder).canonicalFilePath();
+    FPrevious = SetFolderLockCall(&Lock);
+  }
+  ~TFoldersWithoutLocks() { SetFolderLockCall(FPrevious); }
+  TFoldersWithoutLocks(const TFoldersWithoutLocks&) = delete;
+  TFoldersWithoutLocks& operator=(const TFoldersWithoutLocks&) = delete;
+
+private:
+  static int Lock(int Handle, int Operation) {
+    char Target[4096];
+    const QByteArray Link = "/proc/self/fd/" + QByteArray::number(Handle);
+    const ssize_t Size = ::readlink(Link.constData(), Target, sizeof Target);
+    if (Size > 0 && FFolders.contains(QFile::decodeName(QByteArray(Target, int(Size))))) {
+      errno = ENOLCK;
+      return -1;
+    }
+    return ::flock(Handle, Operation);
+  }
+  static inline QStringList FFolders;
+  TFolderLockCall FPrevious = nullptr;
 };
 
 class SecondCopy : public ::testing::Test {
@@ -291,6 +320,37 @@ TEST_F(SecondCopy, TheDataFolderAnInterruptedRestorePutsInPlaceAtTheStartIsLocke
   ASSERT_TRUE(QFileInfo::exists(Prepared.FileName));
   EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere());
   Prepared.Check.get();
+}
+
+// A folder whose file system takes no locks (a share without its lock service) leaves the
+// program working without a lock there, at the start as where the lock was first taken;
+// any other folder it holds, as one a restore puts in place, is locked all the same.
+TEST_F(SecondCopy, AFolderThatTakesNoLocksLeavesTheProgramWorkingAndTheOthersLocked) {
+  ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("db"))));
+  struct Case {
+    const char* Without;
+    bool ProgramFolder, DataFolder;
+  };
+  for (const Case& c : {Case{"the data folder", false, true}, Case{"the program folder", true, false},
+                        Case{"both", true, true}}) {
+    SCOPED_TRACE(c.Without);
+    QStringList Without;
+    if (c.ProgramFolder) Without << Folder.Path();
+    if (c.DataFolder) Without << Folder.File(QStringLiteral("db"));
+    const TFoldersWithoutLocks NoLocks(Without);
+    TDataFolderLock Lock(AppPath);
+    EXPECT_FALSE(Lock.HeldElsewhere());
+    ProgramDataLock = &Lock;
+    const TScopeGuard Unregistered([] { ProgramDataLock = nullptr; });
+    TPreparedDatabase Prepared = PrepareDatabase(AppPath, false);
+    EXPECT_EQ(Prepared.Failure, String());
+    if (Prepared.Check.valid()) Prepared.Check.get();
+
+    const moli::testing::ScratchDir PutInPlace, Linked;
+    ASSERT_TRUE(QFile::link(PutInPlace.Path(), Linked.File(QStringLiteral("db"))));
+    EXPECT_EQ(Lock.HoldAlso(PutInPlace.Path()), String());
+    EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere());
+  }
 }
 
 }  // namespace

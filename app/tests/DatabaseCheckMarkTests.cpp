@@ -9,7 +9,9 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/testing/FailingAllocations.h"
 #include "platform/testing/FailingSqliteRead.h"
+#include "platform/testing/RefusedThreads.h"
 #include "platform/testing/TestPaths.h"
 #include <QDir>
 #include <QFile>
@@ -357,6 +359,89 @@ TEST_F(ProgramStarts, AReadErrorDuringTheStartsCheckIsToldAsSuchNotAsDamage) {
     EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
   }
   EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
+// Memory that runs out while the start checks the file, where C++ or SQLite allocates, is
+// no damage and ends nothing: the clerk is told that the file could not be checked for
+// lack of memory, and to close other programs and start again; not to restore a backup.
+// The check runs on the thread that waits for it, so that only the check runs short.
+TEST_F(ProgramStarts, MemoryRunningOutDuringTheStartsCheckIsToldAsSuchNotAsDamage) {
+  FillAMonthAndEndUncleanly(Database);
+  struct Case {
+    const char* What;
+    bool ReadOnly;
+    long FailAt;  // the C++ allocation that fails; 0: SQLite's memory runs out
+    bool Waited;
+  };
+  for (const Case& c : {Case{"first copy", false, 1, true}, Case{"first copy", false, 13, true},
+                        Case{"read-only copy", true, 1, true}, Case{"read-only copy", true, 13, true},
+                        Case{"first copy, SQLite", false, 0, true}, Case{"read-only copy, SQLite", true, 0, true},
+                        Case{"first copy ending before it waited", false, 13, false}}) {
+    SCOPED_TRACE(testing::Message() << c.What << ", allocation " << c.FailAt);
+    Messages.Clear();
+    {
+      const TRefusedThreads OnCallersThread(1, true);
+      const TFailingAllocations Failing;
+      TDM Module(nullptr, c.ReadOnly);
+      const sqlite3_int64 Unlimited = sqlite3_hard_heap_limit64(c.FailAt > 0 ? -1 : sqlite3_memory_used());
+      const TScopeGuard Restore([Unlimited] { sqlite3_hard_heap_limit64(Unlimited); });
+      if (c.FailAt > 0) TFailingAllocations::Arm(c.FailAt);
+      if (c.Waited) {
+        Module.WaitForDatabaseCheck();
+        EXPECT_FALSE(Module.ADOLocal->Connected());
+      }
+    }
+    if (c.FailAt > 0) {
+      EXPECT_TRUE(TFailingAllocations::Failed());
+    }
+    EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+    ASSERT_EQ(Messages.Messages().size(), c.Waited ? 1 : 0) << Messages.Messages().join(u'\n').toStdString();
+    if (!c.Waited) continue;
+    const String Said = Messages.Messages().front();
+    EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件：内存不足。"))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QString::fromUtf8("请关闭其他程序，然后重新启动本程序"))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
+  }
+}
+
+// SQLite's waits for a lock pass at once while it lives: a busy timeout runs out without
+// its time passing.
+class TInstantSqliteWaits {
+public:
+  TInstantSqliteWaits() : FVfs(sqlite3_vfs_find(nullptr)), FSleep(FVfs->xSleep) {
+    FVfs->xSleep = [](sqlite3_vfs*, int Microseconds) { return Microseconds; };
+  }
+  ~TInstantSqliteWaits() { FVfs->xSleep = FSleep; }
+  TInstantSqliteWaits(const TInstantSqliteWaits&) = delete;
+  TInstantSqliteWaits& operator=(const TInstantSqliteWaits&) = delete;
+
+private:
+  sqlite3_vfs* FVfs;
+  int (*FSleep)(sqlite3_vfs*, int);
+};
+
+// The program holding the data may keep the file locked longer than a second copy waits
+// for it, as while it saves a large import: the second copy tells its check as one of a
+// file in use, to be started again later, never as damage.
+TEST_F(ProgramStarts, ASecondCopyThatFindsTheFileLockedThroughItsCheckSaysItIsInUse) {
+  FillAMonthAndEndUncleanly(Database);
+  {
+    const TRefusedThreads OnCallersThread(1, true);
+    TDM Second(nullptr, true);
+    SqliteDatabase First;
+    First.Open(Database);
+    First.Exec("BEGIN EXCLUSIVE");
+    const TInstantSqliteWaits Instant;
+    Second.WaitForDatabaseCheck();
+    EXPECT_FALSE(Second.ADOLocal->Connected());
+  }
+  ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+  const String Said = Messages.Messages().front();
+  EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件：该文件正被其他程序使用。"))) << Said.toStdString();
+  EXPECT_TRUE(Said.contains(QString::fromUtf8("请稍后重新启动本程序"))) << Said.toStdString();
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
 }
 
 // An unclean end in the middle of a save: the records' pages are changed in the file and
