@@ -2,6 +2,7 @@
 // answer to the standard edit actions.
 #include "dbgrid/DBGridX.h"
 #include "dbgrid/DBGridXOutputHooks.h"
+#include "grid/PopupListboxX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/StdActns.h"
@@ -91,6 +92,12 @@ bool TCustomDBGridX::ExecuteAction(TAction* Action) {
 }
 
 void TCustomDBGridX::WndProc(TMessage& Message) {
+  // The open title filter list takes every key: none moves the record or searches under it.
+  const bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_SYSKEYDOWN;
+  if (key && FFilterListDropped) {
+    Message.Result = FFilterList->Perform(Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
   const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
   if (!press || DragMode() != dmAutomatic || Designing()) {
     TCustomGridX::WndProc(Message);

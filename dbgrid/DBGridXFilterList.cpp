@@ -106,6 +106,7 @@ void TCustomDBGridX::DropDownFilterList(TColumnX* Column, const TRect& Rect, TGr
       if (item >= 0) FFilterList->SetItemIndex(item);
       CloseFilterList(PtInRect(FFilterList->ClientRect(), TPoint(X, Y)));
     };
+    FFilterList->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { FilterListKeyDown(Key, Shift); };
   }
   TSTColumnFilterX* filter = Column->STFilter();
   FFilterListColumn = Column;
@@ -182,7 +183,8 @@ void TCustomDBGridX::HideFilterEditorForColumn(TColumnX* Column) {
   }
 }
 
-// Keys typed into the grid while its filter list is open choose in the list.
+// Keys typed into the grid while its filter list is open choose in the list; the list's own
+// search takes the characters.
 void TCustomDBGridX::FilterListKeyDown(Word& Key, TShiftState Shift) {
   const Integer index = FFilterList->ItemIndex();
   switch (Key) {
@@ -197,8 +199,15 @@ void TCustomDBGridX::FilterListKeyDown(Word& Key, TShiftState Shift) {
         else entry->ExecuteItem(FFilterList, index, TPoint(-1, -1), Shift);
       }
       break;
-    case VK_UP: FFilterList->SetItemIndex(std::max<Integer>(index - 1, 0)); break;
-    case VK_DOWN: FFilterList->SetItemIndex(std::min<Integer>(index + 1, FFilterList->Count() - 1)); break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+      FFilterList->SetItemIndex(
+          ListIndexAfterKey(Key, index, FFilterList->Count(), std::max<Integer>(1, FFilterList->Rows() - 1)));
+      break;
     default: return;
   }
   Key = 0;

@@ -33,7 +33,8 @@ void TSTDBGridXFilter::Assign(TPersistent* Source) {
 void TSTDBGridXFilter::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
-  if (!Value) FGrid->HideFilterEditor();
+  // Inside an update bracket the editor stays where it is, as it does while columns move.
+  if (!Value && FUpdateCount == 0) FGrid->HideFilterEditor();
   FGrid->RequestLayout();
 }
 

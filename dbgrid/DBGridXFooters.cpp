@@ -145,25 +145,26 @@ void TColumnFooterX::SyncSumItem() {
   TDBSumListProducer* sumList = SumList();
   if (!sumList) return;
   TDBSum* item = SumItem();
-  const bool aggregate = FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount;
-  const String fieldName = FFieldName.isEmpty() ? FColumn->FieldName() : FFieldName;
-  // A sum or average needs its field: an item naming a field the open data set lacks would
-  // fail every recalculation, so such a footer gets no item and shows "0".
-  TDataSet* dataSet = FColumn->Grid()->DataSet();
-  const bool fieldKnown = FValueType == fvtCount || (dataSet && dataSet->Active() && dataSet->FindField(fieldName));
-  if (!aggregate || !fieldKnown) {
+  if (FValueType != fvtSum && FValueType != fvtAvg && FValueType != fvtCount) {
     delete item;
     FSumItemID = -1;
     return;
   }
-  const auto setUp = [this, &fieldName](TDBSum* Sum) {
+  const auto setUp = [this](TDBSum* Sum) {
     if (FValueType == fvtCount) {
       Sum->SetGroupOperation(goCount);
       Sum->SetFieldName(String());
       return;
     }
+    const String fieldName = FFieldName.isEmpty() ? FColumn->FieldName() : FFieldName;
+    // The sum list reads its fields by name and fails a recalculation over a name the data
+    // set lacks, also the one run as the data set opens, which may come before the grid binds
+    // the new fields: the item names its field only while the open data set has it, and
+    // sums to 0 until then.
+    TDataSet* dataSet = FColumn->Grid()->DataSet();
+    const bool fieldShown = dataSet && dataSet->Active() && dataSet->FindField(fieldName);
     Sum->SetGroupOperation(FValueType == fvtSum ? goSum : goAvg);
-    Sum->SetFieldName(fieldName);
+    Sum->SetFieldName(fieldShown ? fieldName : String());
   };
   if (item) {
     setUp(item);
@@ -206,7 +207,7 @@ void TColumnFooterX::RestoreDefaults() {
   const bool hadFont = IsAssigned(faFont);
   FAssigned = {};
   CopyFontQuietly(FFont.get(), DefaultFont());
-  if (hadFont) Changed(true);
+  Changed(hadFont);
 }
 
 TColumnFootersX::TColumnFootersX(TColumnX* Column)

@@ -142,6 +142,12 @@ void TCustomDBGridX::Dispatch(TMessage& Message) {
     return;
   }
   TCustomGridX::Dispatch(Message);
+  // A pointer that leaves the grid, for one of its child windows too, leaves no cell lit.
+  if (Message.Msg == CM_MOUSELEAVE && FOptionsX.Contains(dghHotTrack)) {
+    const Integer row = HotTrackCell().Y;
+    UpdateHotTrack(-1, -1);
+    if (row >= 0) InvalidateRowArea(row);
+  }
   // An open detail panel stands on the side the columns start at, which the reading order decides.
   if (Message.Msg == CM_BIDIMODECHANGED && FRowDetailPanel->Active()) PlaceDetailPanel();
 }

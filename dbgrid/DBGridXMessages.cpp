@@ -65,6 +65,9 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
       }
       break;
     case SB_THUMBTRACK:
+      // Without record numbers the thumb stands on one of five places, not on a record: a
+      // move by the place less the record number would jump anywhere, and the release that
+      // follows would then be skipped instead of going to the first or last record.
       if (FVertScrollBar->Tracking() && FVertBarGivesRecNos) {
         MoveRecordsBy(position - dataSet->RecNo());
         FThumbTrackMoved = true;

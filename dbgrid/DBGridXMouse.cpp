@@ -53,6 +53,10 @@ bool TCustomDBGridX::InColumnSelectZone(Integer X, Integer Y) {
   if (cell.Y != 0 || cell.X < FIndicatorColCount || cell.X >= ColCount() || IsOverSizingLine(X, Y)) return false;
   TColumnX* column = FColumns->Items(GridColToColumnIndex(cell.X));
   if (column->Title()->TitleButton()) return false;
+  // A filter button in the title reaches into the band: over it a press opens the filter list.
+  TRect filterButton;
+  TColumnX* filterColumn = nullptr;
+  if (InTitleFilterHit(cell, TPoint(X, Y), filterButton, filterColumn)) return false;
   const TRect r = CellRect(cell.X, cell.Y);
   return r.Height() < ColumnSelectBand || Y >= r.Bottom - ColumnSelectBand;
 }

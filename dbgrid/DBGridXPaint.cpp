@@ -171,7 +171,7 @@ void TCustomDBGridX::PaintRowPanelCell(Integer ACol, Integer ARow, TCellAreaRowX
 namespace {
 // What the text writer is given for a cell's text: on a right-to-left grid's mirrored canvas
 // texts are written unmirrored into the cell's place on the screen, with the margins swapped,
-// and a column read right to left swaps the two alignments.
+// and a column aligned right to left swaps the two alignments.
 struct TCellTextArgs {
   TRect R;
   String Text;
@@ -183,7 +183,7 @@ struct TCellTextArgs {
 TCellTextArgs UnmirroredCellText(const TUnmirroredCanvas& Unmirrored, TBiDiMode Mode, const TRect& R, String Text,
                                  TAlignment Alignment, Integer LeftMargin, Integer RightMargin) {
   if (!Unmirrored.Mirrored()) return {R, std::move(Text), Alignment, LeftMargin, RightMargin};
-  if (Mode != bdLeftToRight) {
+  if (Mode == bdRightToLeft) {
     if (Alignment == taLeftJustify) Alignment = taRightJustify;
     else if (Alignment == taRightJustify) Alignment = taLeftJustify;
   }

@@ -2,7 +2,7 @@
 #include "dbgrid/DBGridXFilterEdit.h"
 
 const char* const SSimpleFilterOperatorTexts[19] = {
-    "",          "等于",     "不等于",   "大于",        "大于等于",        "小于",        "小于等于",
+    "",          "等于",     "不等于",   "大雨",        "大于等于",        "小于",        "小于等于",
     "begins with", "does not begin with", "ends with", "does not end with", "contains", "does not contain",
     "包含",      "不包含",   "in list",  "not in list", "空格",            "非空格"};
 
@@ -12,10 +12,14 @@ namespace {
 const char* const ConditionPrefixes[19] = {"",   "=",  "<>", ">",  ">=", "<",   "<=",    "~",     "!~", "~",
                                            "!~", "~",  "!~", "~",  "!~", "in",  "!in",   "=Null", "<>Null"};
 
+TSTValueKindX FieldValueKind(TField* Field) {
+  return Field ? STValueKindOfFieldType.at(Field->DataType()) : stvkOtherX;
+}
+
+// The kind of the values the column shows: texts where key and pick lists stand for the values.
 TSTValueKindX ColumnValueKind(TColumnX* Column) {
   if (Column->KeyList()->Count() > 0 && Column->PickList()->Count() > 0) return stvkTextX;
-  TField* field = Column->Field();
-  return field ? STValueKindOfFieldType.at(field->DataType()) : stvkOtherX;
+  return FieldValueKind(Column->Field());
 }
 
 TDBGridXSimpleFilterDialog*& SimpleFilterDialog() {
@@ -146,8 +150,10 @@ void TDBGridXSimpleFilterDialog::SelectOperator(TComboBox* Operators, Integer Co
 
 void TDBGridXSimpleFilterDialog::Prepare(TColumnX* Column) {
   FColumn = Column;
-  const TSTValueKindX kind = Column->Field() ? ColumnValueKind(Column) : stvkOtherX;
-  const bool offerLike = !Column->Field() || (kind != stvkNumberX && kind != stvkDateTimeX && kind != stvkBooleanX);
+  // The field's own type decides, whatever texts a pick list shows in its place.
+  TField* field = Column->Field();
+  const TSTValueKindX kind = FieldValueKind(field);
+  const bool offerLike = !field || (kind != stvkNumberX && kind != stvkDateTimeX && kind != stvkBooleanX);
   FillOperators(ComboBox1, offerLike);
   FillOperators(ComboBox2, offerLike);
   for (auto [placeholder, box] : {std::pair{Edit1, DBComboBoxEh1}, std::pair{Edit2, DBComboBoxEh2}}) {

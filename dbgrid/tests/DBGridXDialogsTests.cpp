@@ -150,16 +150,29 @@ TEST(CustomFilterDialog, AKeyedPickColumnShowsThePickTextsOfTheKeysItFilters) {
 
 TEST(CustomFilterDialog, ANumberColumnOffersNoLikeItemsAndQuotedValuesKeepTheirQuotes) {
   TDialogForm f;
-  f.Column(2)->STFilter()->SetExpressionText("~5");
-  WhenModal<TDBGridXSimpleFilterDialog>([&](TDBGridXSimpleFilterDialog* d) {
-    EXPECT_EQ(d->ComboBox1->Items()->Count(), 11);
-    EXPECT_EQ(d->ComboBox1->Items()->IndexOf(OperatorText(13)), -1);
-    EXPECT_EQ(d->ComboBox1->Items()->IndexOf(QStringLiteral("大于")), 3);
-    EXPECT_EQ(d->ComboBox1->ItemIndex(), -1) << "a stored LIKE has no item here";
-    EXPECT_EQ(d->FilterText(), "5") << "and is stored back as the bare value";
-    d->bCancel->Click();
-  });
-  ShowCustomFilterDialog(f.Column(2));
+  // The field's type decides, also where key and pick lists show texts in place of the numbers.
+  for (const bool lists : {false, true}) {
+    TColumnX* base = f.Column(2);
+    if (lists) {
+      base->KeyList()->SetText(QStringLiteral("1000\n2000.5"));
+      base->PickList()->SetText(QStringLiteral("low\nhigh"));
+    }
+    base->STFilter()->SetExpressionText("~5");
+    WhenModal<TDBGridXSimpleFilterDialog>([&](TDBGridXSimpleFilterDialog* d) {
+      EXPECT_EQ(d->ComboBox1->Items()->Count(), 11) << "lists " << lists;
+      EXPECT_EQ(d->ComboBox1->Items()->IndexOf(OperatorText(13)), -1) << "lists " << lists;
+      EXPECT_EQ(d->ComboBox1->Items()->IndexOf(QStringLiteral("大雨")), 3) << "lists " << lists;
+      EXPECT_EQ(d->ComboBox1->ItemIndex(), -1) << "lists " << lists << ": a stored LIKE has no item here";
+      if (!lists) {
+        EXPECT_EQ(d->FilterText(), "5") << "and is stored back as the bare value";
+      }
+      d->bCancel->Click();
+    });
+    ShowCustomFilterDialog(base);
+    base->KeyList()->Clear();
+    base->PickList()->Clear();
+    base->STFilter()->Clear();
+  }
 
   WhenModal<TDBGridXSimpleFilterDialog>([&](TDBGridXSimpleFilterDialog* d) {
     d->SelectOperator(d->ComboBox1, 1);

@@ -3,6 +3,7 @@
 #include "DBGridXTestSupport.h"
 #include "dbgrid/DBGridXFilterEdit.h"
 #include "dbgrid/DBGridXGlobals.h"
+#include "dbgrid/DBGridXSelection.h"
 #include "grid/PopupListboxX.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -246,6 +247,39 @@ TEST(DBGridXFilterList, TheTitleFilterButtonOpensTheListUnderItsTitleAndShowsPre
   const TRect data = f.Grid->CellRect(2, 2);
   PressAt(f, TPoint(data.Left + 3, data.Top + 3));
   EXPECT_FALSE(f.Grid->FilterListDropped()) << "a press elsewhere in the grid closes it";
+}
+
+// The title's filter button reaches into the band at the bottom of the title that selects its
+// column: over the button the button wins, for the pointer's shape and for a press.
+TEST(DBGridXFilterList, TheFilterButtonWinsOverTheColumnSelectBand) {
+  TFilterListForm f;
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});
+  f.Grid->SetFocus();
+  QApplication::processEvents();
+  const Integer col = f.Grid->ColumnToGridCol(1);
+  const TRect title = f.Grid->CellRect(col, 0);
+  TRect button;
+  TColumnX* column = nullptr;
+  ASSERT_TRUE(f.Grid->InTitleFilterHit({col, 0}, FilterButtonPoint(f, 1), button, column));
+  const TPoint onButton(button.Left + 2, button.Bottom - 1);
+  ASSERT_GE(onButton.Y, title.Bottom - 7) << "the button's foot lies in the band";
+  const TPoint besideButton(title.Left + 10, onButton.Y);
+  const auto cursorAt = [&f](TPoint P) {
+    SetCursorShape(crDefault);
+    SetCursorPos(f.Grid->ClientToScreen(P));
+    f.Grid->Perform(WM_SETCURSOR, 0, HTCLIENT);
+    return CursorShape();
+  };
+  EXPECT_EQ(cursorAt(besideButton), crDownCursorX) << "the band beside the button selects the column";
+  EXPECT_NE(cursorAt(onButton), crDownCursorX);
+  SetCursorShape(crDefault);
+  dbgridtest::SendLeftButton(f.Grid, onButton, true);
+  dbgridtest::SendLeftButton(f.Grid, onButton, false);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.Grid->FilterListDropped()) << "the press opens the list";
+  EXPECT_EQ(f.Grid->FilterDropDownColumn(), f.NameColumn());
+  EXPECT_NE(f.Grid->Selection()->SelectionKind(), gstColumns) << "and selects no column";
+  f.Grid->CloseFilterList(false);
 }
 
 TEST(DBGridXFilterList, TheButtonUnderThePointerLightsUp) {

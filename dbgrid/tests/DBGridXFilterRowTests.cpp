@@ -639,4 +639,17 @@ TEST(DBGridXFilterRow, HidingTheEditedColumnsFilterLeavesTheFilterRow) {
   }
 }
 
+TEST(DBGridXFilterRow, HidingTheFilterRowHidesTheEditorUnlessTheFilterIsInAnUpdate) {
+  for (const bool inUpdate : {false, true}) {
+    TFilterRowForm f;
+    f.ClickFilterCell(2);
+    ASSERT_TRUE(f.Editor()->Visible()) << "in an update " << inUpdate;
+    if (inUpdate) f.Grid->STFilter()->BeginUpdate();
+    f.Grid->STFilter()->SetVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(f.Editor()->Visible(), inUpdate) << "in an update " << inUpdate;
+    if (inUpdate) f.Grid->STFilter()->EndUpdate();
+  }
+}
+
 }  // namespace

@@ -341,6 +341,64 @@ TEST(DBGridXFooters, FooterTextsFollowTypeFormatAndField) {
   f.Grab();  // painting copes with the footers as they stand
 }
 
+// A sum footer keeps its one item whatever the data set does, and a new field moves that item.
+TEST(DBGridXFooters, ASumFooterKeepsItsItemWhileTheDataSetIsClosedAndMovesItToANewField) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SumList()->SetActive(true);
+  TColumnX* column = f.AddColumn("base", 80);
+  TColumnFooterX* footer = SumFooter(column, fvtSum);
+  f.Grid->SetFooterRowCount(1);
+  TDBSum* item = footer->SumItem();
+  ASSERT_NE(item, nullptr);
+  const auto shown = [&] { return f.Grid->FooterValueText(0, column->Index()); };
+  EXPECT_EQ(shown(), "6000.5");
+  f.Query.Close();
+  QApplication::processEvents();
+  EXPECT_EQ(footer->SumItem(), item) << "closing keeps the item";
+  EXPECT_FALSE(footer->SumValue().IsNull());
+  footer->SetFieldName("bonus");
+  EXPECT_EQ(footer->SumItem(), item) << "a new field while closed moves the item";
+  f.Query.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(footer->SumItem(), item);
+  EXPECT_EQ(item->FieldName(), "bonus");
+  EXPECT_EQ(shown(), "40");
+  footer->SetFieldName("qty");
+  EXPECT_EQ(footer->SumItem(), item) << "a new field while open moves the item";
+  EXPECT_EQ(shown(), "10");
+  footer->SetFieldName("nosuch");
+  EXPECT_EQ(footer->SumItem(), item) << "a field the data set lacks keeps the item";
+  EXPECT_EQ(shown(), "0");
+  // The sums are recalculated as the data set opens again, before the grid binds the fields.
+  f.Grid->LockLayout();
+  f.Query.Close();
+  f.Query.Open();
+  f.Grid->UnlockLayout();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), "0");
+  footer->SetFieldName(String());
+  EXPECT_EQ(shown(), "6000.5") << "an empty name sums the column's own field";
+}
+
+// Restoring a footer's defaults shows them: with its own font the whole grid updates, without
+// one its column repaints.
+TEST(DBGridXFooters, RestoringAFootersDefaultsRepaintsIt) {
+  TGridForm f;
+  f.Bind();
+  TColumnX* column = f.AddColumn("base", 80);
+  f.AddColumn("name", 80);
+  f.Grid->SetFooterRowCount(1);
+  column->Footer()->SetColor(clYellow);
+  const TRect footer = f.Grid->CellRect(f.Grid->ColumnToGridCol(column->Index()), f.Grid->RowCount());
+  const auto colour = [&] { return PixelAt(f.Grab(), footer.Right - 4, footer.Top + footer.Height() / 2); };
+  ASSERT_EQ(colour(), Rgb(clYellow));
+  dbgridtest::TRepaintWatch watch(f.Grid);
+  column->Footer()->RestoreDefaults();
+  EXPECT_TRUE(watch.Repainted(TRect(footer.Left + 1, footer.Top + 1, footer.Right - 1, footer.Bottom - 1)));
+  EXPECT_NE(colour(), Rgb(clYellow));
+}
+
 TEST(DBGridXFooters, ManySummedFootersWalkTheRecordsOnceAfterBindingAndOpening) {
   TGridForm f;
   f.Grid->SumList()->SetActive(true);
@@ -948,9 +1006,11 @@ TEST(DBGridXPaint, ARightToLeftGridWritesItsTextsUnmirrored) {
   EXPECT_GT(rightInk.Left, leftInk.Left + 100) << "at the right, where the mirrored column starts";
 }
 
-TEST(DBGridXPaint, ARightToLeftGridSwapsTheAlignmentOfEveryColumnReadRightToLeft) {
+TEST(DBGridXPaint, ARightToLeftGridSwapsTheAlignmentOnlyOfAColumnAlignedRightToLeft) {
   // The left edge of the black pixels of the third record's name, left-justified in a
-  // 100-pixel column of a right-to-left grid, the column read as each mode says.
+  // 100-pixel column of a right-to-left grid, the column read as each mode says: only a
+  // column aligned right to left shows it at the other end; one read right to left without
+  // that alignment keeps it where it is written.
   const auto nameInkLeft = [](TBiDiMode Mode) {
     TGridForm f;
     f.Bind();
@@ -964,8 +1024,9 @@ TEST(DBGridXPaint, ARightToLeftGridSwapsTheAlignmentOfEveryColumnReadRightToLeft
     return BoundsOfInk(img, TRect(0, row.Top, img.width(), row.Bottom), Rgb(clBlack), true).Left;
   };
   const Integer asWritten = nameInkLeft(bdLeftToRight);
-  for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly})
-    EXPECT_GT(nameInkLeft(mode), asWritten + 40) << "mode " << mode << ": right-justified on the screen";
+  EXPECT_GT(nameInkLeft(bdRightToLeft), asWritten + 40) << "right-justified on the screen";
+  for (TBiDiMode mode : {bdRightToLeftNoAlign, bdRightToLeftReadingOnly})
+    EXPECT_NEAR(nameInkLeft(mode), asWritten, 2) << "mode " << mode << ": left-justified as written";
 }
 
 TEST(DBGridXPaint, ARightToLeftGridClipsItsTextsWhereTheirCellsShow) {

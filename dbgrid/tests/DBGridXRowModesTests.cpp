@@ -1523,6 +1523,16 @@ TEST(RowModes, TheVerticalThumbMeansWhatTheBarShowsWhileRowsArePending) {
     EXPECT_EQ(thumbTo(0), 1) << RowModeName(mode);
     reopenPending();
     EXPECT_EQ(thumbTo(4), TRowModeGrid::RecordCount) << RowModeName(mode) << ": the end of the bar is the last record";
+    // A tracked thumb means the same places: tracking moves nothing, its release moves.
+    g.Grid->VertScrollBar()->SetTracking(true);
+    const auto trackTo = [&](Integer Position) {
+      g.Grid->Perform(WM_VSCROLL, TWMScroll::Pack(SB_THUMBTRACK, Position));
+      return thumbTo(Position);
+    };
+    reopenPending();
+    EXPECT_EQ(trackTo(2), 1) << RowModeName(mode) << ": tracked to the middle place";
+    EXPECT_EQ(trackTo(4), TRowModeGrid::RecordCount) << RowModeName(mode) << ": tracked to the end of the bar";
+    g.Grid->VertScrollBar()->SetTracking(false);
 
     // Once every row is read the bar counts records, and so does the thumb.
     QApplication::processEvents();
@@ -1726,6 +1736,81 @@ TEST(RowModes, TheCurrentAndTheHotColoursFallOnTheCellOfTheirOwnColumn) {
     EXPECT_EQ(colourOf(0, current), lit) << RowModeName(mode) << ": the rest of the current row";
     EXPECT_EQ(colourOf(2, hot), lit) << RowModeName(mode) << ": the hot cell";
     EXPECT_EQ(colourOf(0, hot), ApproachColor(lit, clWindow, 170.67)) << RowModeName(mode) << ": the rest of the hot row";
+  }
+}
+
+// The pointer leaving the grid for a child window still lies over the client area; the cell
+// it left must not stay lit.
+TEST(RowModes, APointerThatLeavesTheGridLeavesNoCellLit) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    SetScreenColorCount(-1);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghHotTrack});
+    g.GoTo(5);
+    const Integer current = g.RowShowing(5);
+    Integer hot = -1;
+    for (const auto& [row, painted] : g.Painted())
+      if (row != current && row >= g.FirstVisibleRow() && row < g.LastVisibleRow()) hot = row;
+    ASSERT_GE(hot, 0) << RowModeName(mode);
+    const TPoint over = TRowModeGrid::Middle(g.Grid->ColumnCellRect(2, hot));
+    SetCursorPos(g.Grid->ClientToScreen(over));
+    QWidget* w = g.Grid->Handle();
+    const TRect client = g.Grid->ClientRectInWindow();
+    const QPointF local(client.Left + over.X, client.Top + over.Y);
+    QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    const auto hotCellColour = [&] { return BackgroundOf(GrabClient(g.Grid), g.Grid->ColumnCellRect(2, hot)); };
+    ASSERT_NE(hotCellColour(), dbgridtest::Rgb(clWindow)) << RowModeName(mode) << ": lit under the pointer";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(g.Grid->HotTrackCell().Y, -1) << RowModeName(mode);
+    EXPECT_EQ(hotCellColour(), dbgridtest::Rgb(clWindow)) << RowModeName(mode) << ": repainted unlit";
+  }
+}
+
+// While the title filter list is open every key steers it; none moves the record, searches
+// the grid or reaches the grid under the list.
+TEST(RowModes, EveryKeyTypedWhileTheTitleFilterListIsOpenGoesToTheList) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->STFilter()->SetVisible(true);
+    g.Grid->STFilter()->SetLocation(stflInTitleFilterX);
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghIncSearch});
+    g.Grid->OnFillSTFilterListValues = [](TObject*, TColumnX*, TStrings* Items, bool& Processed) {
+      for (Integer i = 0; i < 29; ++i) Items->Add(QStringLiteral("a%1").arg(i));
+      Items->Add(QStringLiteral("zeta"));
+      Processed = true;
+    };
+    g.Grid->SetFocus();
+    g.GoTo(20);
+    g.Grid->DropDownColumnFilterList(g.NameColumn());
+    QApplication::processEvents();
+    TPopupListboxX* list = g.Grid->FilterList();
+    ASSERT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode);
+    const Integer page = list->Rows() - 1;
+    const Integer column = g.Grid->SelectedIndex();
+    struct Step {
+      const char* what;
+      int key;
+      const char* text;
+      Qt::KeyboardModifiers modifiers;
+      Integer item;
+    };
+    for (const Step& s : std::initializer_list<Step>{{"End", Qt::Key_End, "", Qt::NoModifier, 29},
+                                                     {"Home", Qt::Key_Home, "", Qt::NoModifier, 0},
+                                                     {"Page Down", Qt::Key_PageDown, "", Qt::NoModifier, page},
+                                                     {"Page Up", Qt::Key_PageUp, "", Qt::NoModifier, 0},
+                                                     {"Alt+Page Down", Qt::Key_PageDown, "", Qt::AltModifier, page},
+                                                     {"a typed z", Qt::Key_Z, "z", Qt::NoModifier, 29}}) {
+      dbgridtest::PressKey(g.Grid, s.key, QString::fromLatin1(s.text), s.modifiers);
+      QApplication::processEvents();
+      EXPECT_EQ(list->ItemIndex(), s.item) << RowModeName(mode) << ", " << s.what;
+      EXPECT_EQ(g.CurrentId(), 20) << RowModeName(mode) << ", " << s.what << ": the record stays";
+      EXPECT_EQ(g.Grid->SelectedIndex(), column) << RowModeName(mode) << ", " << s.what << ": the column stays";
+      EXPECT_FALSE(g.Grid->IncSearching()) << RowModeName(mode) << ", " << s.what;
+      ASSERT_TRUE(g.Grid->FilterListDropped()) << RowModeName(mode) << ", " << s.what;
+    }
+    g.Grid->CloseFilterList(false);
   }
 }
 
