@@ -262,10 +262,11 @@ String TZipReader::DestinationFolder(const TZipHeaderInfo& Entry) const {
   String dir = QString(Entry.Directory()).replace(u'\\', u'/');
   String root = QString(FRootDir).replace(u'\\', u'/');
   // A RootDir given as an absolute folder of this system names stored
-  // folders, which keep no leading separator.
-  if (!dir.startsWith(root))
+  // folders, which keep no leading separator. Archives made elsewhere may spell
+  // the root folder in other letters: it is taken off all the same.
+  if (!dir.startsWith(root, Qt::CaseInsensitive))
     while (root.startsWith(u'/')) root.remove(0, 1);
-  if (!root.isEmpty() && dir.startsWith(root)) dir = dir.mid(root.size());
+  if (!root.isEmpty() && dir.startsWith(root, Qt::CaseInsensitive)) dir = dir.mid(root.size());
   const QStringList parts = PartsBelowTarget(dir, Entry.StoredName());
   return parts.isEmpty() ? base : base + parts.join(u'/') + u'/';
 }

@@ -90,7 +90,7 @@ TEST(ZipExtraction, ChoosesEntriesAndFoldersByTheSettings) {
            {"by mask", false, true, {"*.txt"}, 2, {"a.txt", "sub/b.txt"}},
            {"by folder mask", false, true, {"sub/*"}, 1, {"sub/b.txt"}},
            {"root folder taken off", true, true, {}, 3, {"a.txt", "b.txt", "pic.jpg"}, "sub"},
-           {"root in other letters is another folder", true, true, {}, 3, {"a.txt", "pic.jpg", "sub/b.txt"}, "SUB"}}) {
+           {"root in other letters taken off too", true, true, {}, 3, {"a.txt", "b.txt", "pic.jpg"}, "SUB"}}) {
     const QString dest = f.Scratch.File(QString("out-%1").arg(c.what).replace(' ', '_'));
     TZipReader reader;
     Integer announced = -1;
