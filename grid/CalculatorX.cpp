@@ -35,7 +35,6 @@ const std::array<TKeyLayout, 23> KeyLayouts{{
 // has a text height of 13.
 constexpr Integer StoredPixelsPerInch = 96, StoredTextHeight = 13, StoredFontHeight = -11;
 constexpr Integer StoredClientWidth = 184, StoredClientHeight = 127;
-const TRect DisplayPanel = Bounds(6, 4, 171, 19);
 constexpr Integer MaxDigits = 15;
 
 // R with its edges moved by M / D, so that neighbours stay neighbours.
@@ -43,11 +42,23 @@ TRect Scaled(const TRect& R, Integer M, Integer D) {
   return {MulDiv(R.Left, M, D), MulDiv(R.Top, M, D), MulDiv(R.Right, M, D), MulDiv(R.Bottom, M, D)};
 }
 
+// Moves and sizes Parent's controls by M / D, and the controls inside them.
+void ScaleChildren(TWinControl* Parent, Integer M, Integer D) {
+  for (Integer I = 0; I < Parent->ControlCount(); ++I) {
+    TControl* Child = Parent->Controls(I);
+    const TRect R = Scaled(Child->BoundsRect(), M, D);
+    Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    // A control with a font of its own keeps it in step with its size.
+    if (!Child->ParentFont()) Child->Font()->SetSize(MulDiv(Child->Font()->Size(), M, D));
+    if (auto* Container = dynamic_cast<TWinControl*>(Child)) ScaleChildren(Container, M, D);
+  }
+}
+
 String FormatValue(Extended Value) { return FloatToStrF(Value, ffGeneral, 15, 0); }
 }  // namespace
 
 TCalculatorX::TCalculatorX(TComponent* AOwner) : TCustomControl(AOwner) {
-  FPixelsPerInch = Screen->PixelsPerInch();
+  SetPixelsPerInch(Screen->PixelsPerInch());
   ReadLayout();
   AdjustToLayout();
 }
@@ -58,14 +69,20 @@ void TCalculatorX::ReadLayout() {
   SetBounds(0, 0, FClientWidth, FClientHeight);
   SetColor(clBtnFace);
   Font()->SetHeight(StoredFontHeight);
-  FDisplayPanel = DisplayPanel;
+  SetPixelsPerInch(StoredPixelsPerInch);
+  FPanel1 = new TPanel(this);
+  FPanel1->SetParent(this);
+  FPanel1->SetBounds(6, 4, 171, 19);
+  FPanel1->SetBevelOuter(bvNone);
+  FPanel1->SetBorderWidth(2);
+  FPanel1->SetColor(clWindow);
   FTextBox = new TLabel(this);
-  FTextBox->SetParent(this);
+  FTextBox->SetParent(FPanel1);
   FTextBox->SetAutoSize(false);
   FTextBox->SetAlignment(taRightJustify);
   FTextBox->SetLayout(tlCenter);
   FTextBox->SetColor(clWindow);
-  FTextBox->SetBounds(DisplayPanel.Left + 2, DisplayPanel.Top + 1, 166, 17);
+  FTextBox->SetBounds(2, 1, 166, 17);
   FTextBox->SetCaption(QStringLiteral("0"));
   for (size_t I = 0; I < KeyLayouts.size(); ++I) {
     const TKeyLayout& L = KeyLayouts[I];
@@ -84,7 +101,9 @@ void TCalculatorX::ReadLayout() {
 }
 
 void TCalculatorX::ScaleLayout() {
-  if (FPixelsPerInch != StoredPixelsPerInch) Font()->SetHeight(MulDiv(Font()->Height(), FPixelsPerInch, StoredPixelsPerInch));
+  const Integer ScreenPixelsPerInch = Screen->PixelsPerInch();
+  if (FPixelsPerInch != ScreenPixelsPerInch) Font()->SetHeight(MulDiv(Font()->Height(), ScreenPixelsPerInch, FPixelsPerInch));
+  FPixelsPerInch = ScreenPixelsPerInch;
   TBitmap Measure(1, 1);
   Measure.Canvas()->SetFont(Font());
   const Integer TextHeight = Measure.Canvas()->TextHeight(QStringLiteral("0"));
@@ -92,14 +111,7 @@ void TCalculatorX::ScaleLayout() {
 }
 
 void TCalculatorX::ScaleControls(Integer M, Integer D) {
-  for (Integer I = 0; I < ControlCount(); ++I) {
-    TControl* Child = Controls(I);
-    const TRect R = Scaled(Child->BoundsRect(), M, D);
-    Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    // A control with a font of its own keeps it in step with its size.
-    if (!Child->ParentFont()) Child->Font()->SetSize(MulDiv(Child->Font()->Size(), M, D));
-  }
-  FDisplayPanel = Scaled(FDisplayPanel, M, D);
+  ScaleChildren(this, M, D);
   FClientWidth = MulDiv(FClientWidth, M, D);
   FClientHeight = MulDiv(FClientHeight, M, D);
 }
@@ -126,8 +138,14 @@ void TCalculatorX::AdjustToLayout() {
 void TCalculatorX::Paint() {
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
-  Canvas()->Brush()->SetColor(clWindow);
-  Canvas()->FillRect(FDisplayPanel);
+}
+
+Integer TCalculatorX::PixelsPerInch() const { return FPixelsPerInch != 0 ? FPixelsPerInch : Screen->PixelsPerInch(); }
+
+void TCalculatorX::SetPixelsPerInch(Integer Value) {
+  if (Value != 0 && Value <= 35) return;
+  if (ComponentState().Contains(csLoading) && FPixelsPerInch == 0) return;
+  FPixelsPerInch = Value;
 }
 
 void TCalculatorX::SpeedButtonClick(TObject* Sender) {

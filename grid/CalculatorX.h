@@ -5,6 +5,7 @@
 #include "grid/DropDownX.h"
 #include "grid/EditButtonX.h"
 #include "platform/rtl/Variants.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/StdCtrls.h"
 #include <array>
 
@@ -28,6 +29,8 @@ public:
 
   enum TCalcStatusX { csReadyX, csEnteringX, csErrorX };
   TCalcStatusX Status() const { return FStatus; }
+  // The display: a borderless panel in the window colour round the right-justified TextBox.
+  TPanel* Panel1() const { return FPanel1; }
   TLabel* TextBox() const { return FTextBox; }
   // The equals key, captioned "=" while an operation waits for its operand, else "Ok".
   TSpeedButtonX* spEqual() const { return FKeys.back(); }
@@ -50,8 +53,11 @@ public:
   void CopyToClipboard();
   // A clipboard text that is no number raises the conversion error, leaving the display.
   void PasteFromClipboard();
-  // The screen's, which the font was scaled to when the layout was read.
-  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  // The screen's once the layout is read, the font scaled to it; 0 stands for the screen's.
+  Integer PixelsPerInch() const;
+  // Takes 0 or a value above 35, which can be a screen's; while the component is loading,
+  // only when one is already set.
+  void SetPixelsPerInch(Integer Value);
 
 protected:
   void Paint() override;
@@ -71,12 +77,13 @@ private:
   // The layout was made for another screen and font: the font follows the screen's pixels
   // per inch, and the laid-out controls and client size the text height of that font.
   void ScaleLayout();
-  // Moves and sizes the laid-out controls and the client size by M / D.
+  // Moves and sizes the laid-out controls, those inside the display too, and the client size
+  // by M / D.
   void ScaleControls(Integer M, Integer D);
   // Moves the display value by Delta; false in the error status, which the wheel leaves alone.
   bool StepDisplay(Extended Delta);
+  TPanel* FPanel1;
   TLabel* FTextBox;
-  TRect FDisplayPanel;
   Integer FClientWidth = 0, FClientHeight = 0;
   Integer FPixelsPerInch = 0;
   std::vector<TSpeedButtonX*> FKeys;

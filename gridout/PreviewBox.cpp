@@ -283,17 +283,23 @@ void TPreviewBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
-bool TPreviewBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (WheelDelta == 0) return false;
-  // A page that fits turns; a larger one scrolls.
+bool TPreviewBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) WheelStep(true);
+  return true;
+}
+
+bool TPreviewBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) WheelStep(false);
+  return true;
+}
+
+void TPreviewBox::WheelStep(bool Down) {
   if (ScrollRange(SB_VERT) < FScroll.ClientExtent(SB_VERT)) {
-    SetPageIndex(PageIndex() + (WheelDelta < 0 ? 1 : -1));
+    SetPageIndex(PageIndex() + (Down ? 1 : -1));
   } else {
     const Integer step = ScrollIncrement() * WheelScrollLines * FScalePercent / 100;
-    SetScrollPosition(SB_VERT, ScrollPosition(SB_VERT) + (WheelDelta < 0 ? step : -step));
+    SetScrollPosition(SB_VERT, ScrollPosition(SB_VERT) + (Down ? step : -step));
   }
-  return true;
 }
 
 void TPreviewBox::Dispatch(TMessage& Message) {

@@ -71,11 +71,14 @@ public:
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
 
 private:
+  // One step of the wheel: a page that fits turns, a larger one scrolls.
+  void WheelStep(bool Down);
   friend class TPrinterPreview;
   friend class TDrawPanel;
   // New ranges, scrolled back to the top left.

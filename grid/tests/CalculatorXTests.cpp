@@ -98,8 +98,79 @@ TEST(PopupCalculatorX, ScalesItsLayoutByTheTextHeightOfItsFont) {
                                                          {12, Bounds(151, 52, 27, 23)}, {23, Bounds(122, 101, 56, 22)}})
       EXPECT_EQ(Popup.Key(P.Tag)->BoundsRect(), TRect(P.Stored.Left * F, P.Stored.Top * F, P.Stored.Right * F, P.Stored.Bottom * F))
           << C.PixelsPerInch << ", key " << P.Tag;
-    EXPECT_EQ(Popup.TextBox()->BoundsRect(), Bounds(8 * F, 5 * F, 166 * F, 17 * F)) << C.PixelsPerInch;
+    EXPECT_EQ(Popup.Panel1()->BoundsRect(), Bounds(6 * F, 4 * F, 171 * F, 19 * F)) << C.PixelsPerInch;
+    EXPECT_EQ(Popup.TextBox()->BoundsRect(), Bounds(2 * F, 1 * F, 166 * F, 17 * F)) << "in the display, " << C.PixelsPerInch;
     EXPECT_EQ(TSize(Popup.Width(), Popup.Height()), TSize(184 * F + 4, 127 * F + 4)) << C.PixelsPerInch;
+  }
+}
+
+// 0 stands for the screen's; anything else up to 35 is no screen's. While the component is
+// loading, a value is taken only when one is already set.
+TEST(CalculatorX, PixelsPerInchTakesZeroForTheScreensAndOnlyValuesAboveThirtyFive) {
+  const TScreenAt OnScreen(78);
+  TCalculatorX Calc(nullptr);
+  struct Case { Integer Set, Read; };
+  for (const Case& C : std::initializer_list<Case>{{120, 120}, {36, 36}, {35, 36}, {1, 36}, {-96, 36}, {0, 78}, {200, 200}}) {
+    Calc.SetPixelsPerInch(C.Set);
+    EXPECT_EQ(Calc.PixelsPerInch(), C.Read) << C.Set;
+  }
+  struct Loading { Integer Before, Set, Read; };
+  for (const Loading& L : std::initializer_list<Loading>{{0, 120, 78}, {96, 120, 120}, {96, 20, 96}}) {
+    Calc.SetPixelsPerInch(L.Before);
+    Calc.BeginLoading();
+    Calc.SetPixelsPerInch(L.Set);
+    Calc.EndLoading();
+    EXPECT_EQ(Calc.PixelsPerInch(), L.Read) << L.Before << " then " << L.Set << " while loading";
+  }
+}
+
+// The display is a window of its own: a panel without bevel, its two-pixel border in the
+// window colour like its face, round the label that shows the keys' digits at its right.
+TEST(CalculatorX, TheDisplayIsABorderlessPanelInTheWindowColourWithTheTextAtItsRight) {
+  const TScreenAt OnScreen(78);
+  TForm Form(nullptr);
+  Form.SetBounds(10, 10, 300, 200);
+  auto* Calc = new TCalculatorX(&Form);
+  Calc->SetParent(&Form);
+  Form.Show();
+  for (Integer Tag : {7, 14, 21, 19}) dbedits::ClickChild(Calc, Calc->Key(Tag));  // 4 2 . 0
+  ASSERT_EQ(Calc->DisplayText(), QStringLiteral("42.0"));
+  TPanel* Panel = Calc->Panel1();
+  EXPECT_EQ(Panel->BevelOuter(), bvNone);
+  EXPECT_EQ(Panel->BorderWidth(), 2);
+  EXPECT_EQ(Calc->TextBox()->Parent(), Panel);
+  const TRect Display = Bounds(6, 4, 171, 19);
+  EXPECT_EQ(Panel->BoundsRect(), Display);
+  EXPECT_EQ(Calc->Handle()->childAt(QPoint(Display.Left + 1, Display.Top + 1)), Panel->Handle());
+  const QImage Image = dbedits::ClientImage(Calc);
+  for (Integer X = Display.Left; X < Display.Right; ++X)
+    for (Integer Y : {Display.Top, Display.Top + 1, Display.Bottom - 2, Display.Bottom - 1})
+      EXPECT_EQ(QColorToColor(Image.pixelColor(X, Y)), ColorToRGB(clWindow)) << X << "," << Y;
+  for (Integer X : {Display.Left - 1, Display.Right})
+    EXPECT_EQ(QColorToColor(Image.pixelColor(X, Display.Top + 9)), ColorToRGB(clBtnFace)) << X;
+  // The label spans 8 to 174 of the calculator; right-justified, its text ends at its right.
+  const auto [First, Last] = dbedits::InkColumns(Image, TRect(Display.Left + 2, Display.Top + 1, Display.Right - 2, Display.Bottom - 1));
+  EXPECT_GT(First, 120);
+  EXPECT_GE(Last, 168);
+  EXPECT_LT(Last, 174);
+}
+
+// The keys and the display take the calculator's right-to-left setting, on a form and in the
+// drop-down that has no parent.
+TEST(CalculatorX, TheRightToLeftSettingReachesTheKeysAndTheDisplay) {
+  TForm Form(nullptr);
+  Form.SetBiDiMode(bdRightToLeft);
+  auto* Calc = new TCalculatorX(&Form);
+  Calc->SetParent(&Form);
+  TPopupCalculatorX Popup(nullptr);
+  Popup.SetBiDiMode(bdRightToLeft);
+  for (TCalculatorX* C : {static_cast<TCalculatorX*>(Calc), static_cast<TCalculatorX*>(&Popup)}) {
+    std::vector<TControl*> Children{C->Panel1(), C->TextBox()};
+    for (Integer Tag = 1; Tag <= 23; ++Tag) Children.push_back(C->Key(Tag));
+    for (TBiDiMode Mode : {bdRightToLeft, bdLeftToRight}) {
+      if (Mode == bdLeftToRight) C->SetBiDiMode(Mode);
+      for (const TControl* Child : Children) EXPECT_EQ(Child->BiDiMode(), Mode) << Child->ClassName().toStdString();
+    }
   }
 }
 

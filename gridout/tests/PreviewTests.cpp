@@ -3,8 +3,10 @@
 #include "platform/print/PrinterDevice.h"
 #include "platform/rtl/Clock.h"
 #include "platform/testing/TestPaths.h"
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,6 +212,32 @@ TEST(PreviewBox, TheWheelTurnsPagesThatFitAndScrollsOthers) {
   EXPECT_EQ(box->ScrollPosition(SB_VERT), box->ScrollIncrement() * 3);
   box->Perform(WM_KEYDOWN, VK_NEXT, 0);
   EXPECT_EQ(box->ScrollPosition(SB_VERT), 24 + box->ClientHeight() - box->ScrollIncrement());
+}
+
+// Qt joins a fast spin's notches into one event and splits a fine wheel's notch into several:
+// each whole turn is one step, however the events carry it.
+TEST(PreviewBox, EveryWholeTurnOfTheWheelIsOneStep) {
+  struct Case { const char* Name; Integer ScaleMode; std::vector<int> Deltas; Integer Page, Steps; };
+  for (const Case& C : std::initializer_list<Case>{{"two turns down at once", 9, {-240}, 3, 0},
+                                                   {"two half turns down", 9, {-60, -60}, 2, 0},
+                                                   {"half a turn", 9, {-60}, 1, 0},
+                                                   {"three turns down, then two up at once", 9, {-360, 240}, 2, 0},
+                                                   {"two turns down at once on a larger page", 3, {-240}, 1, 2}}) {
+    BoxOnForm f(600, 500);
+    TPreviewBox* box = f.Box;
+    Record(box->Preview(), 5);
+    box->SetScaleMode(C.ScaleMode);
+    f.Form.Show();
+    QApplication::processEvents();
+    QWidget* w = box->Handle();
+    for (int delta : C.Deltas) {
+      const QPointF at(20, 20);
+      QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(box->PageIndex(), C.Page) << C.Name;
+    EXPECT_EQ(box->ScrollPosition(SB_VERT), C.Steps * box->ScrollIncrement() * 3 * box->ScalePercent() / 100) << C.Name;
+  }
 }
 
 TEST(PreviewBox, PrintsTheChosenPagesToThePdfPrinterAndGivesThePrinterBack) {

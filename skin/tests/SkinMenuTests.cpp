@@ -79,6 +79,11 @@ QImage NativeTwin(const TMenu& Menu, QSize Size) {
   return image;
 }
 
+// A key as the window system delivers it to Form's focused control.
+void WindowKey(TCustomForm& Form, QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+  qt_handleKeyEvent(Form.Handle()->windowHandle(), Type, Code, Modifiers, Text);
+}
+
 TMenuItem* Item(TComponent* Owner, const char* Caption, bool Visible = true) {
   auto* item = new TMenuItem(Owner);
   item->SetCaption(QString::fromUtf8(Caption));
@@ -382,6 +387,63 @@ TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBar
       dropDown->close();
     }
     QApplication::processEvents();
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+// A hidden item is not on the bar: the keys move past it, the mouse cannot hit it, Alt and its
+// letter open nothing, and Alt or F10 alone opens the first item shown.
+TEST(SkinMenus, HiddenBarItemsArePassedByTheKeysAndTheMouse) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* top = form.MainMenu->Items();
+  top->Items(0)->SetVisible(false);
+  top->Items(2)->SetVisible(false);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  const auto key = [&form](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    WindowKey(form, Type, Code, Modifiers, Text);
+  };
+  // The drop-down of the bar that is open, as the item it stands for.
+  const auto open = [&]() -> const TMenuItem* {
+    for (QAction* action : bar->actions())
+      if (action->menu() && action->menu()->isVisible()) return TMenu::ItemOfAction(action);
+    return nullptr;
+  };
+  const auto closeAll = [&] {
+    for (QAction* action : bar->actions())
+      if (action->menu()) action->menu()->close();
+    QApplication::processEvents();
+  };
+  // The mouse along the whole bar finds only the items shown.
+  for (int x = 0; x < bar->width(); ++x)
+    if (const QAction* hit = bar->actionAt(QPoint(x, bar->height() / 2))) {
+      const TMenuItem* item = TMenu::ItemOfAction(hit);
+      EXPECT_TRUE(item == top->Items(1) || item == top->Items(3)) << x;
+    }
+
+  key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+  ProcessEventsUntil([&] { return open() != nullptr; });
+  EXPECT_EQ(open(), top->Items(1));
+  // Left from the first item shown wraps round to the last, Right from there back to it.
+  Key(bar->activeAction()->menu(), Qt::Key_Left);
+  EXPECT_EQ(open(), top->Items(3));
+  Key(bar->activeAction()->menu(), Qt::Key_Right);
+  EXPECT_EQ(open(), top->Items(1));
+  Key(bar->activeAction()->menu(), Qt::Key_Right);
+  EXPECT_EQ(open(), top->Items(3));
+  closeAll();
+
+  for (const auto& [letter, text] : {std::pair<Qt::Key, const char*>{Qt::Key_F, "f"}, {Qt::Key_G, "g"}}) {
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(QEvent::KeyPress, letter, Qt::AltModifier, QString::fromUtf8(text));
+    key(QEvent::KeyRelease, letter, Qt::AltModifier, QString::fromUtf8(text));
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(open(), nullptr) << text;
+    closeAll();
   }
   EXPECT_EQ(session.Exceptions, QStringList());
 }
