@@ -542,10 +542,9 @@ void CheckRestoredDatabase(const String& File, const String& ArchiveName) {
     CheckPayrollDatabaseFile(File);
   } catch (const EPayrollDatabaseDamaged& E) {
     throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库已损坏：%2").arg(ArchiveName, E.Message()));
-  } catch (const EDatabaseFileError& E) {
-    throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：%2").arg(ArchiveName, E.Message()));
   } catch (const Exception& E) {
-    throw EDataBackupError(QStringLiteral("备份文件“%1”中的数据库无法使用：%2").arg(ArchiveName, E.Message()));
+    // Memory, a file that could not be read or opened: the check could not be made.
+    throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：%2").arg(ArchiveName, E.Message()));
   } catch (const std::bad_alloc&) {
     // A check that could not be made says nothing of the backup.
     throw EDataBackupError(QStringLiteral("无法检查备份文件“%1”中的数据库：内存不足").arg(ArchiveName));

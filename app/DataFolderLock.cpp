@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,10 +16,6 @@
 namespace {
 
 std::atomic<TFolderLockCall> FolderLockCall{&::flock};
-
-// Whether a lock failed with Error because the file system takes none at all (a network
-// share without its lock service): the program works on without a lock there.
-bool TakesNoLocks(int Error) { return Error == ENOLCK || Error == EOPNOTSUPP || Error == EINVAL; }
 
 // A lock of the folder Path, taken without waiting: its handle, or -1 with Error telling
 // why (EWOULDBLOCK: another program holds it).
@@ -87,8 +82,9 @@ String TDataFolderLock::HoldAlso(const String& Folder) {
     return String();
   }
   if (Error == EWOULDBLOCK) return QStringLiteral("该文件夹已被另一个程序锁定");
-  if (TakesNoLocks(Error)) return String();
-  return String::fromLocal8Bit(std::strerror(Error));
+  // As where the lock was first taken: a folder that cannot be locked at all (its file
+  // system takes no locks, or the system would not open it for one) is worked on without.
+  return String();
 }
 
 bool OpenAlongsideAnotherCopy(const String& AppPath) {

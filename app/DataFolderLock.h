@@ -26,10 +26,11 @@ public:
   // Locks Folder as well, for the rest of the lock's life: a folder a restore is about
   // to put in place of the data folder, locked before it is there, or the data folder put
   // in place after the lock was taken. The folder it replaces stays locked until it is
-  // gone, so that the data is never without a lock. Returns why Folder could not be locked
-  // (another program holds it, or the system's reason), in words for the clerk; empty when
-  // it is held, also when it was already, and where its file system takes no locks at all
-  // (the program works on without a lock there, as it does where the lock was first taken).
+  // gone, so that the data is never without a lock. Returns, in words for the clerk, that
+  // another program holds Folder; empty when it is held, also when it was already, and
+  // where it cannot be locked at all, as on a file system that takes no locks or a folder
+  // the system will not open for a lock (the program works on without a lock there, as it
+  // does where the lock was first taken).
   String HoldAlso(const String& Folder);
 
 private:

@@ -1,4 +1,5 @@
 #include "app/DatabaseSnapshot.h"
+#include "app/PayrollDatabase.h"
 #include "platform/db/SqliteFileError.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/rtl/WorkerThreads.h"
@@ -77,9 +78,11 @@ TDatabaseSnapshot::TDatabaseSnapshot(const String& FileName, bool ReadOnly) {
     FView = QByteArray::fromRawData(FMemory.get(), qsizetype(Size));
   } catch (const EDatabaseFileError&) {
     throw;
-  } catch (const EDatabaseError&) {
-    // A read the system refused is told by its own reason.
+  } catch (const EDatabaseError& E) {
+    // A read the system refused is told by its own reason; what SQLite read and found
+    // wrong (no database, a broken schema) is damage.
     RaiseIfFileFailed(Reader);
+    if (Reader.SawDamage()) throw EPayrollDatabaseDamaged(E.Message());
     throw;
   } catch (const std::bad_alloc&) {
     throw EDatabaseError(String::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));

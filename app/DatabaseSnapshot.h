@@ -14,7 +14,8 @@ class TDatabaseSnapshot {
 public:
   // With ReadOnly the file is left as it is (a journal an unclean end left stops the
   // read). Raises EDatabaseFileError with the system's reason where the file could not be
-  // read, and EDatabaseError where it could not be opened or memory ran out.
+  // read, EPayrollDatabaseDamaged where what was read is no sound database, and
+  // EDatabaseError where it could not be opened or memory ran out.
   TDatabaseSnapshot(const String& FileName, bool ReadOnly);
   // Valid while the snapshot lives.
   const QByteArray& Bytes() const { return FView; }

@@ -158,7 +158,14 @@ void CreatePayrollDatabase(const String& FileName) {
 void CheckPayrollDatabaseFile(const String& FileName) {
   // The check's connections only read: a journal is rolled back by this one as it opens.
   SqliteDatabase Database;
-  Database.Open(FileName);
+  try {
+    Database.Open(FileName);
+  } catch (const EDatabaseFileError&) {
+    throw;
+  } catch (const EDatabaseError& E) {
+    if (Database.SawDamage()) throw EPayrollDatabaseDamaged(E.Message());
+    throw;
+  }
   Database.Exec("PRAGMA cache_size=-256");
   RaiseFindings(FileIntegrityFindings(FileName, QThread::idealThreadCount(), ShownFindings));
   RaiseTablesMissing(Database);

@@ -154,15 +154,22 @@ bool TDM::WaitForDatabaseCheck() {
     return GoWithout(FileFaultMessage("检查", ShownName, E));
   } catch (const std::bad_alloc&) {
     return GoWithout(ShortOfMemoryMessage(ShownName));
+  } catch (const EPayrollDatabaseDamaged& E) {
+    // Only what the check read and found wrong is damage: a restore is the way out then.
+    return GoWithout(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
+                                    "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
+                         .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
   } catch (const Exception& E) {
     if (SqliteSaid(E, SQLITE_NOMEM)) return GoWithout(ShortOfMemoryMessage(ShownName));
     // The program holding the data kept it locked longer than this one waits (a large save).
     if (SqliteSaid(E, SQLITE_BUSY))
       return GoWithout(UncheckedMessage(QStringLiteral("该文件正被其他程序使用。"), ShownName,
                                         QStringLiteral("请稍后重新启动本程序。")));
-    return GoWithout(QStringLiteral("工资数据库文件已损坏或为空，无法使用。\n数据库文件：%1\n原因：%2\n"
-                                    "请通过“数据库维护”菜单的“数据库还原”，从备份文件恢复数据。")
-                         .arg(ShownName, DatabaseFaultText(E.Message(), QStringLiteral("文件内容已损坏，数据库自检未通过。"))));
+    // A check that could not be made says nothing of the file: a restore would put an
+    // older backup over data that may well be sound.
+    return GoWithout(UncheckedMessage(E.Message(), ShownName, QStringLiteral("请重新启动本程序。")));
+  } catch (const std::exception& E) {
+    return GoWithout(UncheckedMessage(String::fromLocal8Bit(E.what()), ShownName, QStringLiteral("请重新启动本程序。")));
   }
   // Read-only by the clerk's choice needs no word; a file nobody may write does.
   if (FReadOnly) return true;

@@ -785,7 +785,14 @@ TEST_F(DataBackupTest, AnArchiveWithoutAPayrollDatabaseIsRefused) {
   Writer.FilesList()->Add(QStringLiteral("*.*"));
   ASSERT_EQ(Writer.CompressFiles(), 1);
   AddMonth("202401");
-  EXPECT_THROW(RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive), Exception);
+  // What the check read and found no database is the backup's damage, not a check that
+  // could not be made.
+  try {
+    RestoreDataFolder(*DM->ADOLocal, AppPath(), Archive);
+    ADD_FAILURE() << "restored";
+  } catch (const EDataBackupError& E) {
+    EXPECT_TRUE(E.Message().contains(QString::fromUtf8("中的数据库已损坏"))) << E.Message().toStdString();
+  }
   EXPECT_EQ(Months(), QStringLiteral("202401"));
 }
 

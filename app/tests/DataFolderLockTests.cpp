@@ -351,6 +351,13 @@ TEST_F(SecondCopy, AFolderThatTakesNoLocksLeavesTheProgramWorkingAndTheOthersLoc
     EXPECT_EQ(Lock.HoldAlso(PutInPlace.Path()), String());
     EXPECT_TRUE(TDataFolderLock(Linked.Path() + u'/').HeldElsewhere());
   }
+  // Nor does a folder the system will not open for a lock (as one the clerk may write in
+  // but not list) stop the start or a restore where the first lock carried on: here the
+  // open fails because the name is no folder.
+  TDataFolderLock Lock(AppPath);
+  const String NoFolder = Folder.File(QStringLiteral("no folder"));
+  ASSERT_TRUE(QFile(NoFolder).open(QIODevice::WriteOnly));
+  EXPECT_EQ(Lock.HoldAlso(NoFolder), String());
 }
 
 }  // namespace

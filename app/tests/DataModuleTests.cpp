@@ -218,12 +218,19 @@ TEST_F(DataModuleTest, AFailedAddBaseGZSetKeepsTheMonthsItems) {
 }
 
 TEST(DataModule, AnUnusableDatabaseIsReportedAndQueriesComeBackEmpty) {
-  moli::testing::ScratchDir Folder;
+  moli::testing::ScratchDir Scratch;
+  // Words of the engine's reasons in the folder's name are no reason.
+  const String ProgramPath = Scratch.File(QStringLiteral("disk full, locked, busy and readonly"));
+  ASSERT_TRUE(QDir().mkpath(ProgramPath));
+  struct {
+    String Path;
+    String File(const String& Name) const { return Path + u'/' + Name; }
+  } const Folder{ProgramPath};
   {
     QFile Blocker(Folder.File(QStringLiteral("db")));  // a file where the database folder should be
     ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
   }
-  SetProgramFolder(Folder.Path() + u'/');
+  SetProgramFolder(Folder.Path + u'/');
   TMessageRecorder Messages;
   {
     TDM Module;
@@ -234,6 +241,8 @@ TEST(DataModule, AnUnusableDatabaseIsReportedAndQueriesComeBackEmpty) {
     EXPECT_TRUE(Message.startsWith(U("无法打开工资数据库"))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(QDir::toNativeSeparators(Folder.File(QStringLiteral("db/VIRE.dat"))))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(QStringLiteral("原因："))) << Message.toStdString();
+    for (const char* Misread : {"磁盘空间已满", "正被其他程序使用", "只读"})
+      EXPECT_FALSE(Message.contains(QString::fromUtf8(Misread))) << Message.toStdString();
     EXPECT_FALSE(Module.ADOLocal->Connected());
     EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TPara")), QString());
     Settings().GGSLimit = 1234;
@@ -260,13 +269,16 @@ TEST_F(DataModuleTest, ADamagedOrEmptyDatabaseIsReportedWithTheWayOutAndKeptAsIt
   QRandomGenerator Noise(39);
   for (qsizetype i = Damaged.size() / 2; i < Damaged.size() / 2 + 8192; ++i) Damaged[i] = char(Noise.bounded(256));
 
-  struct Case { QByteArray Content; bool ByWriting; };
-  for (const Case& c : {Case{Damaged, true}, Case{QByteArray(), false}}) {
+  // A second copy, which only reads, checks a snapshot of the file: what it cannot take
+  // for a database is damage too.
+  struct Case { QByteArray Content; bool ByWriting, ReadOnly; };
+  for (const Case& c : {Case{Damaged, true, false}, Case{QByteArray(), false, false}, Case{Damaged, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Content.size() << " bytes, read-only " << c.ReadOnly);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     File.write(c.Content);
     File.close();
     Messages.Clear();
-    TDM Again;
+    TDM Again(nullptr, c.ReadOnly);
     if (c.ByWriting)
       EXPECT_THROW(Again.ADOLocal->ExecuteSql(QStringLiteral("create table Later (A)")), EDatabaseError);
     else

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -403,6 +404,69 @@ TEST_F(ProgramStarts, MemoryRunningOutDuringTheStartsCheckIsToldAsSuchNotAsDamag
     EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
     EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
   }
+}
+
+// While it lives, SQLite's opens of the payroll database fail as they do when the process
+// has as many files open as it may: the file itself is not looked at.
+class TRefusedDatabaseOpens {
+public:
+  TRefusedDatabaseOpens() : FVfs(sqlite3_vfs_find(nullptr)) {
+    FReal = FVfs->xGetSystemCall(FVfs, "open");
+    FRefused = 0;
+    FVfs->xSetSystemCall(FVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&Open));
+  }
+  ~TRefusedDatabaseOpens() { FVfs->xSetSystemCall(FVfs, "open", nullptr); }
+  TRefusedDatabaseOpens(const TRefusedDatabaseOpens&) = delete;
+  TRefusedDatabaseOpens& operator=(const TRefusedDatabaseOpens&) = delete;
+  static int Refused() { return FRefused; }
+
+private:
+  static int Open(const char* Path, int Flags, int Mode) {
+    if (QByteArray(Path).endsWith("/VIRE.dat")) {
+      ++FRefused;
+      errno = EMFILE;
+      return -1;
+    }
+    return reinterpret_cast<int (*)(const char*, int, int)>(FReal)(Path, Flags, Mode);
+  }
+  sqlite3_vfs* FVfs;
+  static inline sqlite3_syscall_ptr FReal = nullptr;
+  static inline std::atomic<int> FRefused{0};
+};
+
+// A check that could not be made at all (the file could not even be opened for it) says
+// nothing of the file: the clerk is told so and to start again, not to restore a backup
+// over data that is sound, and the next start opens the file whole.
+TEST_F(ProgramStarts, ACheckThatCouldNotOpenTheFileIsToldAsSuchNotAsDamage) {
+  FillAMonthAndEndUncleanly(Database);
+  for (const bool ReadOnly : {false, true}) {
+    SCOPED_TRACE(ReadOnly ? "read-only copy" : "first copy");
+    Messages.Clear();
+    {
+      const TRefusedThreads OnCallersThread(1, true);
+      const TSettledClock Clock;
+      TDM Module(nullptr, ReadOnly);
+      const TRefusedDatabaseOpens Refused;
+      Module.WaitForDatabaseCheck();
+      EXPECT_GT(TRefusedDatabaseOpens::Refused(), 0);
+      EXPECT_FALSE(Module.ADOLocal->Connected());
+    }
+    ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
+    const String Said = Messages.Messages().front();
+    EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件："))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QString::fromUtf8("请重新启动本程序"))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+    EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
+    EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+  }
+  Messages.Clear();
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
+  }
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
 }
 
 // SQLite's waits for a lock pass at once while it lives: a busy timeout runs out without

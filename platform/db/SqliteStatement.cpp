@@ -2,6 +2,21 @@
 #include "platform/db/SqliteFileError.h"
 #include "platform/rtl/ScopeGuards.h"
 
+namespace {
+
+// Whether SQLite gave up with Code because of what it read: a file that is no database,
+// a damaged one, or one whose read failed.
+bool MeansDamage(int Code) {
+  switch (Code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
   Close();
   FSawDamage = false;
@@ -20,6 +35,9 @@ void SqliteDatabase::Open(const String& FileName, bool ReadOnly) {
   }
   if (check != SQLITE_OK) {
     const String reason = FHandle ? String::fromUtf8(sqlite3_errmsg(FHandle)) : String::fromUtf8(sqlite3_errstr(rc));
+    // Kept past the close below: the caller tells a file that is no sound database from
+    // one it could not open at all.
+    if (MeansDamage(check)) FSawDamage = true;
     const TScopeGuard closed([this] { Close(); });
     // A read the disk refused is told as such, not as a file that is no database.
     RaiseIfFileFailed(*this);
@@ -46,12 +64,7 @@ void SqliteDatabase::Exec(const QByteArray& Sql) {
 }
 
 void SqliteDatabase::RaiseLastError(const QByteArray& Context) const {
-  switch (sqlite3_errcode(FHandle) & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_IOERR: FSawDamage = true; break;
-    default: break;
-  }
+  if (MeansDamage(sqlite3_errcode(FHandle))) FSawDamage = true;
   throw EDatabaseError(QStringLiteral("%1 [%2]").arg(String::fromUtf8(sqlite3_errmsg(FHandle)),
                                                       String::fromUtf8(Context)));
 }

@@ -39,8 +39,8 @@ public:
   // The file of the main database as SQLite names it; empty for one held in memory.
   QByteArray FileName() const;
   [[noreturn]] void RaiseLastError(const QByteArray& Context) const;
-  // Whether a statement since Open failed because the file is damaged or could not be
-  // read: what the connection read may be incomplete.
+  // Whether a statement since Open (or Open itself) failed because the file is damaged,
+  // no database or could not be read: what the connection read may be incomplete.
   bool SawDamage() const { return FSawDamage; }
   // Damage another connection met in the same file counts as met here too.
   void NoteDamage() const { FSawDamage = true; }
