@@ -704,7 +704,7 @@ public:
   Byte IndicatorOffset() const { return FIndicatorColCount; }
   // The grid's rows below the title area; the fully visible ones among them.
   Integer DataRowCount() const { return RowCount() - HeaderRowCount(); }
-  Integer VisibleDataRowCount() { return FullyVisibleRowCount(); }
+  Integer VisibleDataRowCount();
   virtual bool MultiTitleActive() const { return FUseMultiTitle && !FRowPanel->Active(); }
   // Classifies a grid cell; DataCol and DataRow receive the area-relative position.
   TCellTypeX GetCellType(Integer ACol, Integer ARow, Integer& DataCol, Integer& DataRow) const;

@@ -882,9 +882,6 @@ void TColumnX::Assign(TPersistent* Source) {
   SetDblClickNextVal(source->DblClickNextVal());
   SetDropDownSizing(source->DropDownSizing());
   SetDropDownShowTitles(source->DropDownShowTitles());
-  if (source->IsAssigned(cvHighlightRequired)) SetHighlightRequired(source->HighlightRequired());
-  if (source->IsAssigned(cvTextEditing)) SetTextEditing(source->TextEditing());
-  if (source->IsAssigned(cvBiDiMode)) SetBiDiMode(source->BiDiMode());
   SetOnGetCellParams(source->OnGetCellParams);
   OnNotInList = source->OnNotInList;
   OnUpdateData = source->OnUpdateData;
@@ -898,8 +895,6 @@ void TColumnX::Assign(TPersistent* Source) {
   SetShowImageAndText(source->FShowImageAndText);
   SetHideDuplicates(source->FHideDuplicates);
   SetLayout(source->Layout());
-  FInRowLinePos = source->FInRowLinePos;
-  FInRowLineHeight = source->FInRowLineHeight;
 }
 
 // ---- drop-down box and filter settings

@@ -253,8 +253,10 @@ void TCustomDBGridX::ApplyFilter() {
 }
 
 void TCustomDBGridX::DefaultApplyFilter() {
-  LockLayout();
-  TScopeGuard unlock([this] { UnlockLayout(); });
+  // The columns stay as they are: a layout the new records need (a wider indicator for more
+  // record digits) is rebuilt once the updates are released.
+  LockUpdates();
+  TScopeGuard unlock([this] { UnlockUpdates(); });
   if (FCenter) FCenter->ApplyFilter(this);
 }
 

@@ -455,7 +455,7 @@ void TCustomDBGridX::PickGroupRowColors(bool CurrentRow, TFont* Font, TColor& Co
 }
 
 bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (!FDataGrouping->IsGroupingWorking() || Shift.Contains(ssDouble)) return false;
+  if (!FDataGrouping->IsGroupingWorking()) return false;
   const TGridCoord cell = CellAtPoint(X, Y);
   TGroupDataTreeNodeX* node = cell.X >= FIndicatorColCount ? GroupNodeAtRow(cell.Y) : nullptr;
   if (!node || !node->IsGroupNode) return false;
@@ -465,7 +465,7 @@ bool TCustomDBGridX::GroupRowMouseDown(TMouseButton Button, TShiftState Shift, I
 
 // The expand box opens or closes the group and leaves the current row alone; only a press
 // right of the box moves the current row (and the record) to the group row. Every button does
-// either.
+// either, and so does each press of a double click: a double click on the box opens and closes.
 void TCustomDBGridX::HandleGroupRowClick(TMouseButton, TShiftState Shift, TGroupDataTreeNodeX* Node, Integer X,
                                          Integer Y) {
   const TGridCoord cell = CellAtPoint(X, Y);

@@ -105,6 +105,9 @@ void TCustomDBGridX::RequestDeferredLayout() {
 
 void TCustomDBGridX::RequestLayout() {
   if (AcquireLayoutLock()) UnlockLayout();
+  // Held updates alone rebuild nothing when released unless told to; a held layout lock
+  // rebuilds on its own release.
+  else if (FLayoutLock == 0) FLayoutPending = true;
 }
 
 void TCustomDBGridX::Dispatch(TMessage& Message) {

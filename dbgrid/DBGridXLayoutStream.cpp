@@ -849,11 +849,18 @@ void TDBGridColumnsX::LoadFromStream(TStream* Stream) {
   // The scratch columns have no grid, so copying them would fix the grid-less fallbacks as
   // their own values; what the layout does not set follows the grid.
   for (Integer i = 0; i < Count(); ++i) {
-    Items(i)->KeepAssigned(loaded.Items(i)->AssignedMask());
-    // A column's copy leaves its special row and its filter settings out; a layout carries them.
-    Items(i)->DropDownSpecRow()->Assign(loaded.Items(i)->DropDownSpecRow());
-    Items(i)->STFilter()->Assign(loaded.Items(i)->STFilter());
-    Items(i)->SetStored(true);
+    TColumnX* column = Items(i);
+    const TColumnX* read = loaded.Items(i);
+    // A column's copy leaves these out; a layout carries them.
+    if (read->IsAssigned(cvHighlightRequired)) column->SetHighlightRequired(read->HighlightRequired());
+    if (read->IsAssigned(cvTextEditing)) column->SetTextEditing(read->TextEditing());
+    if (read->IsAssigned(cvBiDiMode)) column->SetBiDiMode(read->BiDiMode());
+    column->SetInRowLinePos(read->InRowLinePos());
+    column->SetInRowLineHeight(read->InRowLineHeight());
+    column->DropDownSpecRow()->Assign(read->DropDownSpecRow());
+    column->STFilter()->Assign(read->STFilter());
+    column->KeepAssigned(read->AssignedMask());
+    column->SetStored(true);
   }
 }
 

@@ -8,6 +8,19 @@
 #include "platform/rtl/ScopeGuards.h"
 #include <algorithm>
 
+namespace {
+// An external vertical bar stands in for the window's own, which is left without a range and so
+// goes out of sight beside it (disabled but in sight where the bar is always to show).
+void LeaveWindowVertBarWithoutRange(TCustomDBGridX* Grid) {
+  TScrollInfo own;
+  own.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (Grid->VertScrollBar()->VisibleMode() == sbAlwaysShowX) own.fMask |= SIF_DISABLENOSCROLL;
+  own.nMin = own.nMax = own.nPos = 0;
+  own.nPage = 0;
+  Grid->SetScrollInfo(SB_VERT, own, true);
+}
+}  // namespace
+
 bool TCustomDBGridX::MemTablePixelScroll() const {
   return FMemTable && (!FCenter || FCenter->UseMemTableFeatures());
 }
@@ -23,8 +36,12 @@ void TCustomDBGridX::ReadBarInfo(Integer Bar, TScrollInfo& Info) const {
 }
 
 void TCustomDBGridX::WriteBarInfo(Integer Bar, const TScrollInfo& Info) {
-  if (Bar == SB_VERT && FVertScrollBar && FVertScrollBar->ExtScrollBar()) FVertScrollBar->WriteScrollInfo(Info, true);
-  else TCustomGridX::WriteBarInfo(Bar, Info);
+  if (Bar == SB_VERT && FVertScrollBar && FVertScrollBar->ExtScrollBar()) {
+    FVertScrollBar->WriteScrollInfo(Info, true);
+    LeaveWindowVertBarWithoutRange(this);
+  } else {
+    TCustomGridX::WriteBarInfo(Bar, Info);
+  }
 }
 
 bool TCustomDBGridX::GroupRowsShown() const { return FMemTable && FDataGrouping->IsGroupingWorking(); }
@@ -120,6 +137,24 @@ Integer TCustomDBGridX::LastTopRow() {
   return std::max(FixedRows(), CalcMaxTopLeft({Col(), RowCount() - 1}, di).Y);
 }
 
+// Rows past the buffer are scrolled so that a row brought into view ends on the data band's
+// edge with its grid line past it, and rows scrolled by pixels may leave the top row cut: a
+// row counts where its content shows whole, so that a page is as many rows whatever the lines.
+Integer TCustomDBGridX::VisibleDataRowCount() {
+  if (!RowsPastBuffer()) return FullyVisibleRowCount();
+  TGridDrawInfoX di;
+  FillDrawInfo(di);
+  const TGridAxisDrawInfoX& rows = di.Vert;
+  Integer count = 0;
+  for (Integer row = TopRow(), top = rows.DataStart; row < RowCount(); ++row) {
+    const Integer bottom = top + RowHeights(row);
+    if (bottom > rows.DataLimit) break;
+    if (top >= rows.FixedEnd) ++count;
+    top = bottom + rows.LineWidth;
+  }
+  return std::max<Integer>(count, 1);
+}
+
 Integer TCustomDBGridX::LastFullyVisibleRow() {
   TGridDrawInfoX di;
   FillDrawInfo(di);
@@ -199,9 +234,12 @@ void TCustomDBGridX::WriteVertBarInfo(TScrollInfo& Info) {
   const TScrollBarVisibleModeX mode = FVertScrollBar->VisibleMode();
   Info.fMask = SIF_ALL;
   if (mode == sbAlwaysShowX) Info.fMask |= SIF_DISABLENOSCROLL;
-  if (!FVertScrollBar->ExtScrollBar() && mode == sbNeverShowX) Info.nMax = Info.nMin;
-  FVertScrollBar->WriteScrollInfo(Info, true);
-  if (!FVertScrollBar->ExtScrollBar()) {
+  if (FVertScrollBar->ExtScrollBar()) {
+    FVertScrollBar->WriteScrollInfo(Info, true);
+    LeaveWindowVertBarWithoutRange(this);
+  } else {
+    if (mode == sbNeverShowX) Info.nMax = Info.nMin;
+    FVertScrollBar->WriteScrollInfo(Info, true);
     const bool covered = Info.nMax <= Info.nMin || Int64(Info.nPage) > Int64(Info.nMax) - Info.nMin;
     ShowScrollBar(SB_VERT, mode == sbAlwaysShowX || (mode == sbAutoShowX && !covered));
   }

@@ -92,7 +92,9 @@ void TCustomDBGridX::UpdateVertScrollBar() {
       info.nMin = 1;
       info.nPage = Cardinal(std::max<Integer>(page, 1));
       info.nMax = std::max<Integer>(dataSet->RecordCount(), 1) + Integer(info.nPage) - 1;
-      info.nPos = std::max<Integer>(dataSet->RecNo(), 1);
+      // A record being inserted has no number of its own yet: the thumb stays where it was.
+      info.nPos = dataSet->State() > dsEdit ? FVertScrollBar->ReadScrollInfo().nPos
+                                            : std::max<Integer>(dataSet->RecNo(), 1);
     } else {
       info.nMin = 0;
       info.nMax = 4;

@@ -741,6 +741,46 @@ void LoadSavedColumns(TGridForm& From, TGridForm& Into) {
 }
 }  // namespace
 
+// Five settings are no part of a column's copy, yet a layout carries them: a copied column keeps
+// its own, a loaded one takes the saved ones.
+TEST(DBGridXLayoutStream, ALayoutCarriesWhatAColumnsCopyLeaves) {
+  struct Case {
+    const char* what;
+    std::function<void(TColumnX*)> set;
+    std::function<Integer(const TColumnX*)> read;
+    Integer given;
+  };
+  const std::vector<Case> cases{
+      {"HighlightRequired", [](TColumnX* C) { C->SetHighlightRequired(true); },
+       [](const TColumnX* C) { return Integer(C->HighlightRequired()); }, 1},
+      {"TextEditing", [](TColumnX* C) { C->SetTextEditing(false); },
+       [](const TColumnX* C) { return Integer(C->TextEditing()); }, 0},
+      {"BiDiMode", [](TColumnX* C) { C->SetBiDiMode(bdRightToLeft); },
+       [](const TColumnX* C) { return Integer(C->BiDiMode()); }, Integer(bdRightToLeft)},
+      {"InRowLinePos", [](TColumnX* C) { C->SetInRowLinePos(2); }, [](const TColumnX* C) { return C->InRowLinePos(); }, 2},
+      {"InRowLineHeight", [](TColumnX* C) { C->SetInRowLineHeight(3); },
+       [](const TColumnX* C) { return C->InRowLineHeight(); }, 3}};
+  TGridForm f;
+  f.Bind();
+  TColumnX* source = f.Grid->Columns()->Add();
+  source->SetFieldName("name");
+  for (const Case& c : cases) c.set(source);
+  TColumnX* untouched = f.Grid->Columns()->Add();
+  untouched->SetFieldName("name");
+  TColumnX* copy = f.Grid->Columns()->Add();
+  copy->SetFieldName("base");
+  copy->Assign(source);
+  TGridForm g;
+  LoadSavedColumns(f, g);
+  ASSERT_EQ(g.Grid->Columns()->Count(), 3);
+  const TColumnX* loaded = g.Grid->Columns()->Items(0);
+  for (const Case& c : cases) {
+    ASSERT_NE(c.read(untouched), c.given) << c.what;
+    EXPECT_EQ(c.read(copy), c.read(untouched)) << c.what << ": the copy";
+    EXPECT_EQ(c.read(loaded), c.given) << c.what << ": the loaded column";
+  }
+}
+
 TEST(DBGridXLayoutStream, SavedLayoutRestoresEveryStoredProperty) {
   TGridForm f;
   f.Bind();

@@ -242,7 +242,10 @@ TEST_F(MemTableRows, TheWheelScrollsRowsAndShiftMovesTheRecord) {
   };
   wheelDown(0);
   EXPECT_EQ(Query->RecNo(), 1) << "the plain wheel leaves the record";
+  // Back to the top, the first row whole again.
   Grid->SetTopRow(Header());
+  Grid->ScrollByPixels(0, -Grid->TopRowOffset());
+  ASSERT_EQ(Grid->VisibleDataRowCount(), page);
   wheelDown(MK_CONTROL);
   EXPECT_EQ(Grid->TopRow(), Header() + page) << "Ctrl scrolls a page of rows";
   EXPECT_EQ(Query->RecNo(), 1);

@@ -1009,6 +1009,35 @@ TEST(RowModes, AnAppliedFilterLeavesTheFirstPassingRecordCurrent) {
   }
 }
 
+// A filter applied from the filter row leaves the layout alone while the records it keeps
+// need no other one; when their numbers take fewer digits the indicator narrows once the
+// filter is in place.
+TEST(RowModes, AnAppliedFilterRebuildsTheLayoutOnlyWhereTheRecordsItKeepsNeedIt) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    TScriptedDialogs dialogs;
+    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghShowRecNo});
+    g.Grid->STFilter()->SetVisible(true);
+    QApplication::processEvents();
+    const Integer twoDigits = g.Grid->ColWidths(0);
+    const auto filter = [&](Integer DataCol, const char* Text) {
+      g.Grid->ShowFilterEditor(DataCol);
+      dbgridtest::TypeText(g.Grid->FilterEditor(), QString::fromUtf8(Text));
+      const Integer rebuilds = g.Grid->LayoutRebuilds();
+      dbgridtest::PressKey(g.Grid->FilterEditor(), Qt::Key_Return, QStringLiteral("\r"));
+      QApplication::processEvents();
+      return g.Grid->LayoutRebuilds() - rebuilds;
+    };
+    EXPECT_EQ(filter(2, "D1"), 0) << RowModeName(mode) << ": 14 records, numbered with two digits still";
+    ASSERT_EQ(g.Data->RecordCount(), 14) << RowModeName(mode);
+    EXPECT_EQ(g.Grid->ColWidths(0), twoDigits) << RowModeName(mode);
+    EXPECT_EQ(filter(0, "<10"), 1) << RowModeName(mode) << ": numbers of one digit";
+    ASSERT_EQ(g.Data->RecordCount(), 3) << RowModeName(mode);
+    EXPECT_LT(g.Grid->ColWidths(0), twoDigits) << RowModeName(mode) << ": the indicator narrows";
+    EXPECT_TRUE(dialogs.Log().empty()) << RowModeName(mode) << ": " << dialogs.Log().front().toStdString();
+  }
+}
+
 // Grouping switched on while the grid is designed says at once when its data set cannot be
 // grouped: once a switch, over an open data set without the memory table's interface only.
 TEST(RowModes, GroupingSwitchedOnWhileDesigningSaysWhenTheDataSetCannotBeGrouped) {
@@ -2027,6 +2056,39 @@ TEST(RowModes, EveryMouseButtonWorksAGroupRow) {
       const TPoint box = GroupBoxOf(g, row);
       g.Click(TPoint(box.X + 30, box.Y), button);
       EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode) << ", button " << button << ": right of the box";
+    }
+  }
+}
+
+// Each press of a double click on a group row's box works it: the first opens or closes the
+// group, the second, which the window system reports as a double click, turns it back. A group
+// row holds no cells of the row panel: the panel leaves its box to it.
+TEST(RowModes, EachPressOfADoubleClickWorksAGroupRowsBox) {
+  for (TRowModeCase mode : AllRowModes()) {
+    for (const bool rowPanel : {false, true}) {
+      TRowModeGrid g(mode);
+      if (rowPanel) g.Grid->RowPanel()->SetActive(true);
+      TGroupDataTreeNodeX* group = GroupedWithTheFirstGroupOnTop(g);
+      if (!g.Grid->GroupRowsShown()) continue;
+      ASSERT_NE(group, nullptr) << RowModeName(mode);
+      const TRect client = g.Grid->ClientRectInWindow();
+      const TPoint box = GroupBoxOf(g, g.Grid->TopRow());
+      const QPointF at(client.Left + box.X, client.Top + box.Y);
+      const auto send = [&](QEvent::Type Type) {
+        QMouseEvent e(Type, at, g.Grid->Handle()->mapToGlobal(at), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g.Grid->Handle(), &e);
+        QApplication::processEvents();
+      };
+      const std::string what = std::string(RowModeName(mode)) + (rowPanel ? ", row panel" : "");
+      const bool expanded = group->Expanded();
+      send(QEvent::MouseButtonPress);
+      send(QEvent::MouseButtonRelease);
+      EXPECT_NE(group->Expanded(), expanded) << what << ": the first press";
+      send(QEvent::MouseButtonDblClick);
+      EXPECT_EQ(group->Expanded(), expanded) << what << ": the second press";
+      send(QEvent::MouseButtonRelease);
+      EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->TopRow()), group) << what;
     }
   }
 }

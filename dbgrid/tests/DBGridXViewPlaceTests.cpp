@@ -2,6 +2,7 @@
 // view where they were, under as many header rows as there are, and the vertical bar's thumb,
 // the grid's own or an external one, shows where the view is after the bar or the wheel moved
 // it (by pixels where a memory table's rows scroll smoothly).
+#include "DBGridXEditTestSupport.h"
 #include "RowModeGrid.h"
 #include <QScrollBar>
 #include <functional>
@@ -9,6 +10,7 @@
 namespace {
 
 using dbgridtest::AllRowModes;
+using dbgridtest::PressKey;
 using dbgridtest::RowModeName;
 using dbgridtest::TRowModeCase;
 using dbgridtest::TRowModeGrid;
@@ -64,6 +66,58 @@ TEST(RowModes, TheVerticalThumbShowsWhereTheViewIsAfterTheBarOrTheWheelMovedIt) 
       EXPECT_EQ(g.CurrentId(), record) << step.what << ": the rows scroll, the record stays";
       if (std::string(step.what).find("line") != std::string::npos) {
         EXPECT_LT(std::abs(ViewPlace(g) - before), rowHeight) << step.what << ": a line is a step of pixels";
+      }
+    }
+  }
+}
+
+// A record appended from the keyboard has no number yet: where the thumb stands for the
+// current record's number it stays where it was until the record is posted or given up.
+TEST(RowModes, TheVerticalThumbStaysWhileARecordIsInserted) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    if (g.Grid->RowsPastBuffer()) continue;
+    g.GoTo(TRowModeGrid::RecordCount);
+    auto* bar = qobject_cast<QScrollBar*>(g.Grid->ScrollBarWidget(SB_VERT));
+    ASSERT_NE(bar, nullptr) << RowModeName(mode);
+    const Integer last = bar->value();
+    ASSERT_EQ(last, TRowModeGrid::RecordCount) << RowModeName(mode);
+    PressKey(g.Grid, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(g.Data->State(), dsInsert) << RowModeName(mode);
+    EXPECT_EQ(bar->value(), last) << RowModeName(mode) << ": inserting";
+    PressKey(g.Grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Data->State(), dsBrowse) << RowModeName(mode);
+    EXPECT_EQ(bar->value(), g.Data->RecNo()) << RowModeName(mode) << ": given up";
+  }
+}
+
+// Page Down and Page Up move the record by as many rows as show whole, page after page, with
+// the row lines on or off: also where the rows scroll by pixels and a page leaves the top row
+// cut. Group rows between records are no records to count.
+TEST(RowModes, PageKeysMoveByTheRowsShownWholeWithOrWithoutRowLines) {
+  for (TRowModeCase mode : AllRowModes()) {
+    for (const bool lines : {true, false}) {
+      TRowModeGrid g(mode);
+      if (g.Grid->GroupRowsShown()) continue;
+      const std::string what = std::string(RowModeName(mode)) + (lines ? ", lines" : ", no lines");
+      if (!lines) g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgRowLines});
+      g.GoTo(1);
+      ASSERT_EQ(g.Grid->TopRowOffset(), 0) << what;
+      const Integer line = lines ? g.Grid->GridLineWidth() : 0;
+      Integer whole = 0;
+      for (Integer row = g.Grid->TopRow(), top = g.Grid->CellRect(0, row).Top;
+           top + g.Grid->RowHeights(row) <= g.Grid->ClientHeight(); top += g.Grid->RowHeights(row++) + line)
+        ++whole;
+      ASSERT_GT(whole, 1) << what;
+      for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, whole}, std::pair{Qt::Key_PageUp, -whole}}) {
+        for (Integer page = 1; page <= 3; ++page) {
+          const Integer before = g.CurrentId();
+          PressKey(g.Grid, key);
+          QApplication::processEvents();
+          EXPECT_EQ(g.CurrentId() - before, step) << what << ", " << (step > 0 ? "down" : "up") << " page " << page;
+        }
       }
     }
   }
@@ -136,20 +190,26 @@ TEST(RowModes, AChangeOfTheHeaderRowsKeepsTheDataRowOnTop) {
   }
 }
 
-// An external vertical bar stands in for the grid's own: it shows where the view is after the
-// wheel moved it, and its thumb moves the view, in every way of showing rows.
+// An external vertical bar stands in for the grid's own, which goes out of sight while it is
+// attached: it shows where the view is after the wheel moved it, and its thumb moves the view,
+// in every way of showing rows.
 TEST(RowModes, AnExternalVerticalBarShowsWhereTheViewIsAndMovesIt) {
   for (TRowModeCase mode : AllRowModes()) {
     TRowModeGrid g(mode);
+    ASSERT_TRUE(g.Grid->ScrollBarVisible(SB_VERT)) << RowModeName(mode);
+    const Integer clientWidth = g.Grid->ClientWidth();
     auto* external = new TScrollBar(g.Form);
     external->SetKind(sbVertical);
     external->SetBounds(415, 10, 17, 220);
     external->SetParent(g.Form);
     g.Grid->VertScrollBar()->SetExtScrollBar(external);
     QApplication::processEvents();
+    EXPECT_FALSE(g.Grid->ScrollBarVisible(SB_VERT)) << RowModeName(mode) << ": the grid's own bar";
+    EXPECT_GT(g.Grid->ClientWidth(), clientWidth) << RowModeName(mode) << ": its room goes to the cells";
     g.Wheel(TRowModeGrid::Middle(g.Grid->ClientRect()), -3 * 120);
     ASSERT_GT(ViewPlace(g), 1) << RowModeName(mode) << ": the wheel moved the view";
     EXPECT_EQ(external->Position(), ViewPlace(g)) << RowModeName(mode) << ", the wheel";
+    EXPECT_FALSE(g.Grid->ScrollBarVisible(SB_VERT)) << RowModeName(mode) << ": the grid's own bar, after the wheel";
 
     auto* thumb = qobject_cast<QScrollBar*>(external->Handle());
     ASSERT_NE(thumb, nullptr);
@@ -161,6 +221,10 @@ TEST(RowModes, AnExternalVerticalBarShowsWhereTheViewIsAndMovesIt) {
     QApplication::processEvents();
     EXPECT_EQ(ViewPlace(g), target) << RowModeName(mode) << ", the thumb";
     EXPECT_EQ(external->Position(), target) << RowModeName(mode) << ", the thumb";
+
+    g.Grid->VertScrollBar()->SetExtScrollBar(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(g.Grid->ScrollBarVisible(SB_VERT)) << RowModeName(mode) << ": the grid's own bar is back";
   }
 }
 
