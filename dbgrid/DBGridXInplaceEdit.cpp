@@ -107,10 +107,17 @@ TEditButtonControlX* TDBGridInplaceEdit::ButtonControl(Integer Index) const {
   return Index >= 0 && Index < Integer(FButtons.size()) ? FButtons[size_t(Index)].Button : nullptr;
 }
 
+// Wrapping is a style of the window: it is made again, as a multi-line one or a single line.
 void TDBGridInplaceEdit::SetWordWrap(bool Value) {
   if (Value == FWordWrap) return;
   FWordWrap = Value;
-  Invalidate();
+  RecreateWnd();
+}
+
+// A wrapping editor is a multi-line window that never scrolls its text sideways.
+void TDBGridInplaceEdit::CreateParams(TCreateParams& Params) {
+  TInplaceEdit::CreateParams(Params);
+  if (FWordWrap) Params.Style = (Params.Style | ES_MULTILINE) & ~ES_AUTOHSCROLL;
 }
 
 // The text wraps at the width of the text rectangle, as the cell shows it.
@@ -287,7 +294,14 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
 bool TDBGridInplaceEdit::InTreeColumn() const {
   TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
-  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column);
+  // Beside the detail panel's expand buttons the editor starts past the indent (GetEditorRect).
+  const bool indentLeftToGrid = grid->RowDetailPanel()->Active() && !grid->RowPanel()->Active();
+  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column) && !indentLeftToGrid;
+}
+
+bool TDBGridInplaceEdit::TreeBesideButtons() const {
+  TColumnX* column = Column();
+  return InTreeColumn() && DBGrid()->UseRightToLeftAlignment() != (column && column->RightToLeftLayout());
 }
 
 void TDBGridInplaceEdit::SetIme(TImeMode Mode, const String& Name) {
@@ -360,9 +374,13 @@ void TDBGridInplaceEdit::LayoutButtons() {
   // last column of the one before it, as it is painted (the later control is the upper one). A
   // flat grid's separator is drawn over a button's inner column, which is still the button's to
   // press. A right-to-left layout mirrors the cell.
+  // The tree's indent stands at the edge the grid paints it at; buttons on that side stand
+  // inside it.
   const TRect client(0, 0, ClientWidth(), ClientHeight());
+  TRect room = client;
+  if (TreeBesideButtons()) room.Right = std::max(room.Left, room.Right - grid->TreeNodeIndent());
   const TCustomDBGridX::TCellButtonsLayoutX layout =
-      column ? grid->CellButtonsLayout(grid->CellButtonsOf(column, FStyle), client,
+      column ? grid->CellButtonsLayout(grid->CellButtonsOf(column, FStyle), room,
                                        grid->CellHas3DLook(grid->Col(), grid->Row(), {}))
              : TCustomDBGridX::TCellButtonsLayoutX{};
   const bool mirrored = column && column->RightToLeftLayout();
@@ -381,7 +399,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
     FButtons[i].Button->SetVisible(shown[i]);
     FButtons[i].Separator->SetVisible(shown[i] && flat);
   }
-  FButtonsWidth = layout.Faces.empty() ? 0 : client.Right - layout.Strip.Left;
+  FButtonsWidth = layout.Faces.empty() ? 0 : room.Right - layout.Strip.Left;
 }
 
 void TDBGridInplaceEdit::UpdateEditRect() {
@@ -829,7 +847,9 @@ void TDBGridInplaceEdit::PaintImage(TCanvas* Canvas) {
   const bool mirrored = column->RightToLeftLayout();
   const Integer left = mirrored ? Width() - 2 - images->Width() : 2;
   TRect r(left, 0, left + images->Width(), Height());
-  if (InTreeColumn()) OffsetRect(r, mirrored ? -DBGrid()->TreeNodeIndent() : DBGrid()->TreeNodeIndent(), 0);
+  // Past the tree's indent when the indent stands on the image's side.
+  if (InTreeColumn() && !TreeBesideButtons())
+    OffsetRect(r, mirrored ? -DBGrid()->TreeNodeIndent() : DBGrid()->TreeNodeIndent(), 0);
   Canvas->Brush()->SetColor(Color());
   Canvas->FillRect(r);
   DrawImageCentered(Canvas, r, images, FImageIndex, false);
@@ -851,6 +871,15 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const Integer parity = (grid->TreeDotParity() + Top()) & 1;
   grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), TRect(0, 0, indent, ClientHeight()),
                        ClientHeight(), parity, place, mirrored);
+  // The next row's closing line reaches up into this row's indent, where the grid shows it over
+  // the edited record's bottom.
+  if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
+  const TRect next = grid->CellRect(grid->Col(), grid->Row() + 1);
+  const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
+  if (next.IsEmpty() || grid->TreeNodeIndentOf(nextIndex) > indent) return;
+  // Only what reaches above the next row lies inside the editor.
+  const TRect below(0, next.Top - Top(), indent, next.Bottom - Top());
+  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, parity, place, mirrored);
 }
 
 // The edit control fills its whole window when it paints, so the marks and the image go

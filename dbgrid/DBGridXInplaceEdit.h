@@ -100,6 +100,7 @@ protected:
   void WMSetCursor(TMessage& Message) override;
   virtual void TextChanged();
 
+  void CreateParams(TCreateParams& Params) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
@@ -114,6 +115,9 @@ private:
   void LayoutButtons();
   // The editor stands in the first visible column of a grid showing a tree.
   bool InTreeColumn() const;
+  // The tree's indent stands on the side of the buttons: a column whose reading order differs
+  // from the grid's.
+  bool TreeBesideButtons() const;
   // The edited record's tree lines and button in the editor's indent.
   void PaintTreeIndent(TCanvas* Canvas);
   // Client x X lies on the edited record's tree button.

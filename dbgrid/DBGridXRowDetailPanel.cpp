@@ -411,7 +411,10 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   if (grouped || (FRowDetailPanel->Active() && firstVisible)) {
     TRect content = PaintedCellRect(ACol, ARow);
     if (grouped) SkipAtColumnStart(content, FGroupIndentWidth);
-    if (FRowDetailPanel->Active() && content.Width() > DetailButtonWidth) SkipAtColumnStart(content, DetailButtonWidth);
+    // The expand button stands past the record's tree indent: the editor leaves both to the
+    // grid, which shows and presses them where it paints them.
+    const Integer beforeText = TreeNodeIndentOf(RecordIndexOfDataRow(DataRowOfGridRow(ARow))) + DetailButtonWidth;
+    if (FRowDetailPanel->Active() && firstVisible && content.Width() > beforeText) SkipAtColumnStart(content, beforeText);
     if (mirrored) R.Right = std::max(R.Left, std::min(R.Right, content.Right));
     else R.Left = std::min(R.Right, std::max(R.Left, content.Left));
   }

@@ -2,6 +2,7 @@
 // commit of key-list, pick-list and lookup texts, completion of typed and pasted text, and
 // copying the previous record's value.
 #include "DBGridXEditTestSupport.h"
+#include "RedSquares.h"
 #include "dbgrid/DBGridXCenter.h"
 #include "grid/CalculatorX.h"
 #include "grid/PopupMonthCalendarX.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 
+using dbgridtest::FillRedSquares;
 using dbgridtest::PressKey;
 using dbgridtest::TEditGridForm;
 using dbgridtest::TypeText;
@@ -294,16 +296,6 @@ TEST(DBGridInplaceEdit, CtrlQuoteCopiesThePreviousRecordsValueWhenEditingIsAllow
   EXPECT_EQ(f.Field("name")->AsString(), QStringLiteral("Wang"));
 }
 
-namespace {
-// Images holds eight 8 x 8 red squares.
-void FillRedSquares(TImageList& Images) {
-  Images.SetSize(8, 8);
-  TBitmap red(8, 8);
-  red.Canvas()->Brush()->SetColor(clRed);
-  red.Canvas()->FillRect(TRect(0, 0, 8, 8));
-  for (Integer i = 0; i < 8; ++i) Images.Add(&red, nullptr);
-}
-}  // namespace
 
 TEST(DBGridInplaceEdit, TheColumnImageIsPaintedBeforeTheTextWithTheArrowCursorOverIt) {
   TEditGridForm f;

@@ -119,12 +119,11 @@ TEST(RowDetailModes, TheEditorLeavesTheButtonAndTheBandsWhereEitherDirectionPain
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
       places.push_back(mirrored ? TEditorPlace{painted.Text.Right - e.Right, e.Left - painted.Text.Left, e.Top, e.Bottom}
                                 : TEditorPlace{e.Left - painted.Text.Left, painted.Text.Right - e.Right, e.Top, e.Bottom});
-      if (mode != TRowModeCase::TreeView) {
-        // Without a tree the editor starts right past the button, which it leaves uncovered.
-        EXPECT_EQ(places.back().FromStart, 0) << RowModeName(mode) << ", " << bidi;
-        TRect overlap;
-        EXPECT_FALSE(IntersectRect(overlap, e, painted.Strip)) << RowModeName(mode) << ", " << bidi;
-      }
+      // The editor starts right past the button (and a tree's indent before it), which it
+      // leaves uncovered.
+      EXPECT_EQ(places.back().FromStart, 0) << RowModeName(mode) << ", " << bidi;
+      TRect overlap;
+      EXPECT_FALSE(IntersectRect(overlap, e, painted.Strip)) << RowModeName(mode) << ", " << bidi;
     }
     EXPECT_EQ(places[1], places[0]) << RowModeName(mode) << ": a right-to-left grid places its mirror image";
     EXPECT_EQ(places[2], places[0]) << RowModeName(mode) << ": reading right to left alone moves nothing";

@@ -1149,6 +1149,53 @@ TEST(RowModes, AnAlwaysShownEditorShowsTheRecordOfItsRowWhereverTheRowsScroll) {
   }
 }
 
+// A column that wraps its words in a row of several lines is edited on as many lines as its
+// text takes: the editor's window wraps where the column does, while a column that does not
+// wrap keeps its text on one line.
+TEST(RowModes, AWrappingColumnIsEditedOnSeveralLines) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgEditing});
+    g.NameColumn()->SetWordWrap(true);
+    g.NameColumn()->SetWidth(70);
+    g.NameColumn()->SetInRowLineHeight(3);
+    g.Grid->SetRowLines(3);
+    g.Grid->SetFocus();
+    g.GoTo(5);
+    g.Grid->SetSelectedIndex(g.NameColumn()->Index());
+    dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
+    ASSERT_TRUE(g.Grid->EditorMode() && editor && editor->Visible()) << RowModeName(mode);
+    ASSERT_TRUE(editor->WordWrap()) << RowModeName(mode);
+    EXPECT_GE(editor->Perform(EM_GETLINECOUNT), 2) << RowModeName(mode) << ": \"record number 5\" in 70 pixels";
+    // The text, selected whole, is painted on more than one line of the editor.
+    const QImage image = editor->Handle()->grab().toImage();
+    TRect text;
+    editor->TextRect(text);
+    const QRgb background = image.pixel(text.Right - 1, image.height() - 1);
+    Integer top = image.height(), bottom = -1;
+    for (Integer y = 0; y < image.height(); ++y)
+      for (Integer x = text.Left; x < text.Right; ++x)
+        if (image.pixel(x, y) != background) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    TCanvas measure;
+    measure.SetFont(editor->Font());
+    EXPECT_GT(bottom - top, measure.TextHeight(QStringLiteral("Wg")) + 2) << RowModeName(mode);
+
+    g.Grid->SetEditorMode(false);
+    g.NameColumn()->SetWordWrap(false);
+    g.Grid->SetEditorMode(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->Visible()) << RowModeName(mode);
+    EXPECT_FALSE(editor->WordWrap()) << RowModeName(mode);
+    EXPECT_EQ(editor->Perform(EM_GETLINECOUNT), 1) << RowModeName(mode);
+    EXPECT_EQ(editor->Text(), TRowModeGrid::NameOf(5)) << RowModeName(mode);
+  }
+}
+
 // Grouped, the row above is not the record before: CtrlQuoteCopiesTheValueOfTheRecordInTheRowAbove
 // covers that mode.
 TEST(RowModes, CtrlQuoteCopiesTheValueOfTheRecordBefore) {
@@ -1899,7 +1946,9 @@ TEST(RowModes, TheEditorLeavesTheExpandButtonOfTheFirstVisibleColumnBehindHidden
     };
     const Integer withoutPanel = editorLeft();
     g.Grid->RowDetailPanel()->SetActive(true);
-    EXPECT_EQ(editorLeft(), withoutPanel + TCustomDBGridX::DetailButtonWidth) << RowModeName(mode);
+    // The editor that showed a tree's indent itself leaves it to the grid with the button past it.
+    EXPECT_EQ(editorLeft(), withoutPanel + g.Grid->TreeNodeIndent() + TCustomDBGridX::DetailButtonWidth)
+        << RowModeName(mode);
   }
 }
 

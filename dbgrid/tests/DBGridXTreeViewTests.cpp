@@ -3,9 +3,11 @@
 #include "DBGridXEditTestSupport.h"
 #include "DBGridXPaintTestSupport.h"
 #include "DBGridXTestSupport.h"
+#include "RedSquares.h"
 #include "RowModeGrid.h"
 #include "TreeGridForm.h"
 #include "dbgrid/DBGridXGrouping.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -322,50 +324,116 @@ TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
   }
 }
 
-// While the editor is open in the first visible column, the edited record's indent shows its
-// tree lines and button (mirrored in a right-to-left grid), and a press on that button opens
-// or closes the record's node.
-TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAndItsButtonTogglesTheNode) {
-  const TColor text = dbgridtest::Rgb(clWindowText);
-  std::vector<std::vector<bool>> ltr;
-  for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
-    const bool mirrored = bidi == bdRightToLeft;
-    const char* what = mirrored ? "right to left" : "left to right";
-    dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
-    g.Grid->SetBiDiMode(bidi);
-    g.GoTo(3);
-    g.Grid->SetFocus();
-    g.Grid->SetCol(g.Grid->ColumnToGridCol(0));
-    dbgridtest::PressKey(g.Grid, Qt::Key_F2);
-    QApplication::processEvents();
-    TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
-    ASSERT_TRUE(editor && editor->Visible()) << what;
-    const Integer indent = g.Grid->TreeNodeIndent();
-    ASSERT_EQ(indent, 18) << what;
-    // The indent's pixels in the text's reading order: where the box's sign is drawn.
-    const QImage image = editor->Handle()->grab().toImage();
-    const Integer width = editor->ClientWidth(), height = editor->ClientHeight();
-    std::vector<std::vector<bool>> sign(size_t(height), std::vector<bool>(size_t(indent), false));
-    bool any = false;
-    for (Integer y = 0; y < height; ++y)
-      for (Integer i = 0; i < indent; ++i) {
-        const Integer x = mirrored ? width - 1 - i : i;
-        sign[size_t(y)][size_t(i)] = dbgridtest::PixelAt(image, x, y) == text;
-        any = any || sign[size_t(y)][size_t(i)];
-      }
-    EXPECT_TRUE(any) << what << ": the node's box shows in the edited row's indent";
-    if (mirrored) EXPECT_EQ(sign, ltr) << "the mirror image of the left-to-right indent";
-    else ltr = sign;
+// A click at client point P of Grid, through the window that lies there: the open editor's
+// where it covers the point, else the grid's.
+void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
+  const TRect client = Grid->ClientRectInWindow();
+  const QPoint at(client.Left + P.X, client.Top + P.Y);
+  QWidget* target = Grid->Handle()->childAt(at);
+  if (!target) target = Grid->Handle();
+  dbgridtest::ClickWindow(target, target->mapFrom(Grid->Handle(), at));
+  QApplication::processEvents();
+}
 
-    const bool expanded = g.MemQuery.RecordNodeInfo(2).Expanded;
-    const Integer buttonX = mirrored ? width - 1 - 9 : 9;
-    dbgridtest::ClickClient(editor, TPoint(buttonX, height / 2));
-    QApplication::processEvents();
-    EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the button toggles the node";
-    EXPECT_EQ(g.CurrentId(), 3) << what;
-    dbgridtest::ClickClient(editor, TPoint(mirrored ? 9 : width - 9, height / 2));
-    QApplication::processEvents();
-    EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": a press on the text leaves the node";
+// While the editor is open in the first visible column, the edited record's indent shows its
+// tree lines and button pixel for pixel as the cell shows them with the editor closed, mirrored
+// in a right-to-left grid; a column whose reading order differs from the grid's keeps its
+// buttons and image clear of the indent. Beside the detail panel's expand buttons the editor
+// starts past the indent and the button, which the grid keeps showing. Either way a press on
+// the tree button opens or closes the record's node while the editor stays open.
+TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTogglesTheNode) {
+  struct Case {
+    TBiDiMode grid;
+    bool detailPanel;
+    // The column reads the other way and has an edit button and an image.
+    bool otherOrder;
+  };
+  const std::initializer_list<Case> cases{{bdLeftToRight, false, false}, {bdRightToLeft, false, false},
+                                          {bdLeftToRight, true, false},  {bdRightToLeft, true, false},
+                                          {bdRightToLeft, false, true},  {bdLeftToRight, false, true}};
+  for (const Case& c : cases) {
+    for (const Integer id : {4, 3}) {
+      const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
+                               (c.detailPanel ? ", detail panel" : "") + (c.otherOrder ? ", other order" : "") +
+                               ", record " + std::to_string(id);
+      dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+      TImageList images(nullptr);
+      dbgridtest::FillRedSquares(images);
+      g.NameColumn()->SetIndex(0);
+      g.NameColumn()->SetWidth(160);
+      if (c.otherOrder) {
+        TColumnX* name = g.NameColumn();
+        name->SetBiDiMode(c.grid == bdRightToLeft ? bdLeftToRight : bdRightToLeft);
+        name->SetButtonStyle(cbsEllipsis);
+        name->SetImageList(&images);
+        name->SetShowImageAndText(true);
+        name->SetNotInKeyListIndex(1);
+      }
+      g.Grid->RowDetailPanel()->SetActive(c.detailPanel);
+      g.Grid->SetBiDiMode(c.grid);
+      g.GoTo(id);
+      g.Grid->SetFocus();
+      g.Grid->SetCol(g.Grid->ColumnToGridCol(0));
+      dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+      QApplication::processEvents();
+      TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
+      ASSERT_TRUE(editor && editor->Visible()) << what;
+      if (c.otherOrder) {
+        ASSERT_NE(editor->Column()->RightToLeftLayout(), g.Grid->UseRightToLeftAlignment()) << what;
+        ASSERT_TRUE(editor->ButtonControl(0)->Visible()) << what;
+        ASSERT_EQ(editor->ImageIndex(), 1) << what;
+      }
+      const Integer indent = g.Grid->TreeNodeIndent();
+      ASSERT_EQ(indent, id == 3 ? 18 : 36) << what;
+      // The indent, and the expand button past it, at the side the grid's columns start at.
+      const bool mirrored = g.Grid->UseRightToLeftAlignment();
+      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), g.Grid->Row());
+      const Integer band = indent + (c.detailPanel ? TCustomDBGridX::DetailButtonWidth : 0);
+      const TRect shown = mirrored ? TRect(cell.Right - band, cell.Top, cell.Right, cell.Bottom)
+                                   : TRect(cell.Left, cell.Top, cell.Left + band, cell.Bottom);
+      const TRect e = editor->BoundsRect();
+      // Compared where the editor covers the indent, or where it leaves the indent and the button.
+      TRect under;
+      if (c.detailPanel) {
+        EXPECT_FALSE(IntersectRect(under, shown, e)) << what << ": the editor starts past the button";
+        under = shown;
+      } else {
+        ASSERT_TRUE(IntersectRect(under, shown, e)) << what << ": the editor covers the indent";
+      }
+      const QImage open = dbgridtest::GrabClient(g.Grid);
+      g.Grid->SetEditorMode(false);
+      QApplication::processEvents();
+      ASSERT_FALSE(editor->Visible()) << what;
+      const QImage closedFocused = dbgridtest::GrabClient(g.Grid);
+      // A cell the editor covers is compared unfocused, where its colours are the editor's; the
+      // focus stays with the grid where the grid shows the indent itself.
+      TEdit elsewhere(g.Form);
+      elsewhere.SetParent(g.Form);
+      elsewhere.SetFocus();
+      const QImage closed = c.detailPanel ? closedFocused : dbgridtest::GrabClient(g.Grid);
+      g.Grid->SetFocus();
+      Integer differing = 0, firstX = -1, firstY = -1;
+      for (Integer y = under.Top; y < under.Bottom; ++y)
+        for (Integer x = under.Left; x < under.Right; ++x)
+          if (open.pixel(x, y) != closed.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+      EXPECT_EQ(differing, 0) << what << ": first at " << firstX - cell.Left << ", " << firstY - cell.Top
+                              << " in the cell";
+      if (id != 3) continue;
+
+      g.Grid->SetEditorMode(true);
+      QApplication::processEvents();
+      ASSERT_TRUE(editor->Visible()) << what;
+      const bool expanded = g.MemQuery.RecordNodeInfo(2).Expanded;
+      const Integer y = (e.Top + e.Bottom) / 2;
+      ClickWhereShown(g.Grid, TPoint(mirrored ? cell.Right - 1 - 9 : cell.Left + 9, y));
+      EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the button toggles the node";
+      EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible()) << what;
+      EXPECT_EQ(g.CurrentId(), 3) << what;
+      TRect text;
+      editor->TextRect(text);
+      ClickWhereShown(g.Grid, TPoint(editor->Left() + (text.Left + text.Right) / 2, y));
+      EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": a press on the text leaves the node";
+    }
   }
 }
 
