@@ -217,16 +217,17 @@ TDBLookupGridColumnX::TDBLookupGridColumnX(TCollection* Collection)
 
 TDBLookupGridColumnX::~TDBLookupGridColumnX() = default;
 
+// Only over an open list do the special row's cells and the list fields follow the column;
+// a move the grid makes itself takes the cells along and leaves the fields to it.
 void TDBLookupGridColumnX::SetIndex(Integer Value) {
   auto* grid = dynamic_cast<TDBLookupGridX*>(Grid());
   const Integer old = Index();
-  if (!grid || Value == old || Value < 0 || Value >= Collection()->Count()) {
+  if (!grid || !grid->GridDataLink()->Active() || Value == old || Value < 0 || Value >= Collection()->Count()) {
     TColumnX::SetIndex(Value);
     return;
   }
-  // The special row's cells travel with their columns.
-  TSpecRowX* row = grid->SpecRow();
-  if (row->CellCount() > old) {
+  const auto moveCells = [&] {
+    TSpecRowX* row = grid->SpecRow();
     QStringList cells;
     for (Integer i = 0; i < std::max(row->CellCount(), Collection()->Count()); ++i) cells << row->ReadCellText(i);
     cells.move(old, Value);
@@ -234,9 +235,9 @@ void TDBLookupGridColumnX::SetIndex(Integer Value) {
     for (const String& cell : cells) quoted << QuoteCell(cell);
     while (!quoted.isEmpty() && quoted.last().isEmpty()) quoted.removeLast();
     row->SetCellsText(quoted.join(u';'));
-  }
-  if (grid->FColumnChanging || !grid->ListActive()) {
-    TFlagOn changing(grid->FColumnChanging);
+  };
+  if (grid->FColumnChanging) {
+    moveCells();
     TColumnX::SetIndex(Value);
     return;
   }
@@ -246,6 +247,7 @@ void TDBLookupGridColumnX::SetIndex(Integer Value) {
   if (listIndex == old) listIndex = Value;
   else if (old < listIndex && Value >= listIndex) --listIndex;
   else if (old > listIndex && Value <= listIndex) ++listIndex;
+  moveCells();
   {
     TFlagOn changing(grid->FColumnChanging);
     TColumnX::SetIndex(Value);
@@ -371,16 +373,14 @@ void TDBLookupGridX::SetKeyValue(const Variant& Value) {
   ApplyKeyValue();
 }
 
+// Wherever the key was found or chosen the list stands on its record, which shows the text as
+// the field formats it.
 String TDBLookupGridX::KeyDisplayText() const {
   if (FSpecRow->Selected) return FSpecRow->ReadCellText(FListFieldIndex);
   if (!FListFieldObject || !FListActive || FKeyValue.IsNull()) return String();
-  TDataSet* list = ListDataSet();
-  try {
-    const Variant text = list->Lookup(FKeyField, FKeyValue, FListFieldObject->FieldName());
-    return text.IsNull() ? String() : text.AsString();
-  } catch (const Exception&) {
-    return String();
-  }
+  const Variant key = CurrentListKey();
+  if (key.IsNull() || !VariantValuesEqual(key, FKeyValue)) return String();
+  return FListFieldObject->DisplayText();
 }
 
 TDBLookupGridXOptions TDBLookupGridX::LookupOptions() const {
@@ -467,18 +467,35 @@ void TDBLookupGridX::SetAutoFitColWidths(bool Value) {
 }
 
 void TDBLookupGridX::FitToColumns() {
-  if (FColumnChanging) return;
-  TFlagOn changing(FColumnChanging);
-  TCustomDBGridX::SetAutoFitColWidths(FListAutoFit);
+  if (FFitting) return;
+  if (FListAutoFit) WithBaseFitting([] {});
   SetRowCount(FRowCount);
+}
+
+void TDBLookupGridX::WithBaseFitting(const std::function<void()>& Step) {
+  TFlagOn fitting(FFitting);
+  TCustomDBGridX::SetAutoFitColWidths(true);
+  Step();
+  RequestLayout();
+  std::vector<Integer> fitted;
+  for (Integer i = 0; i < Columns()->Count(); ++i) fitted.push_back(Columns()->Items(i)->Width());
+  // Switching the base fitting off gives the columns their widths from before it.
+  TCustomDBGridX::SetAutoFitColWidths(false);
+  Columns()->BeginUpdate();
+  for (Integer i = 0; i < Columns()->Count(); ++i) {
+    auto* column = static_cast<TDBLookupGridColumnX*>(Columns()->Items(i));
+    column->FFittedWidth = fitted[size_t(i)];
+    column->SetWidth(column->FFittedWidth);
+  }
+  Columns()->EndUpdate();
 }
 
 Integer TDBLookupGridX::ColumnsWidth() {
   Integer width = 0;
   for (Integer i = 0; i < Columns()->Count(); ++i) {
-    TColumnX* column = Columns()->Items(i);
+    auto* column = static_cast<TDBLookupGridColumnX*>(Columns()->Items(i));
     if (!column->Visible()) continue;
-    width += column->Width();
+    width += FListAutoFit ? column->FittedWidth() : column->Width();
     if (Options().Contains(dgColLines)) width += GridLineWidth();
   }
   return width;
@@ -501,6 +518,7 @@ void TDBLookupGridX::BindDataFields() {
   FKeyDataFieldNames.clear();
   TDataSet* dataSet = FDataSideLink->DataSet();
   if (FDataSideLink->Active() && !FDataField.isEmpty()) {
+    CheckNotCircular();
     ResolveFieldsArray(dataSet, this, FDataField, FDataFields);
     if (FDataFields.size() == 1 && FDataFields.front()->Lookup())
       ResolveFieldsArray(dataSet, this, FDataFields.front()->KeyFields(), FKeyDataFields);
@@ -523,6 +541,12 @@ void TDBLookupGridX::BindDataFields() {
     }
   }
   DataSideRecordChanged(nullptr);
+}
+
+void TDBLookupGridX::CheckNotCircular() {
+  TDataSource* dataSide = FDataSideLink->DataSource();
+  if (GridDataLink()->Active() && dataSide && ListDataSet() == dataSide->DataSet())
+    DatabaseError(QStringLiteral("Circular datalinks are not allowed"), this);
 }
 
 void TDBLookupGridX::DataSideRecordChanged(TField* Field) {
@@ -559,6 +583,7 @@ void TDBLookupGridX::BindListFields() {
     }
   };
   if (GridDataLink()->Active() && !FKeyField.isEmpty()) {
+    CheckNotCircular();
     resolve();
     FListActive = true;
   }
@@ -1049,16 +1074,18 @@ void TDBLookupGridX::SpecRowChanged() {
   if (!ComponentState().Contains(csLoading)) Invalidate();
 }
 
-// The key's record shows in the highlight colours.
-void TDBLookupGridX::FireGetCellParams(TColumnX* Column, TFont* AFont, TColor& Background, TGridDrawState State) {
-  if (FListActive && !FKeyValue.IsNull() && !FSpecRow->Selected) {
+// The key's record shows in the highlight colours, over whatever the cell's handlers chose.
+bool TDBLookupGridX::PickDataCellColors(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                                        TGridDrawState State) {
+  if (FListActive && !FKeyValue.IsNull() && LayoutLock() == 0) {
     const Variant key = CurrentListKey();
-    if (VariantValuesEqual(key, FKeyValue) && !key.IsNull()) {
+    if (!key.IsNull() && VariantValuesEqual(key, FKeyValue)) {
       Background = clHighlight;
       AFont->SetColor(clHighlightText);
+      return true;
     }
   }
-  TCustomDBGridX::FireGetCellParams(Column, AFont, Background, State);
+  return TCustomDBGridX::PickDataCellColors(DataCol, DataRow, AFont, Background, State);
 }
 
 void TDBLookupGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer DataCol, TRect R, TGridDrawState State) {
@@ -1115,14 +1142,6 @@ QWidget* TPopupDataGridX::CreateWidget(const TCreateParams& Params, QWidget* Par
   widget->setAttribute(Qt::WA_ShowWithoutActivating);
   widget->setFocusPolicy(Qt::NoFocus);
   return widget;
-}
-
-void TPopupDataGridX::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_DROPDOWNSIDEX) {
-    FSizeGrip->FlipToSide(Integer(Message.WParam));
-    return;
-  }
-  TDBLookupGridX::Dispatch(Message);
 }
 
 void TPopupDataGridX::Resize() {

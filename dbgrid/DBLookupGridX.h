@@ -52,8 +52,12 @@ public:
   // Moving a column keeps ListFieldIndex on its field and reorders ListField and the special row.
   void SetIndex(Integer Value) override;
   void SetWidth(Integer Value) override;
+  // The width the grid's column fitting last gave the column.
+  Integer FittedWidth() const { return FFittedWidth; }
 private:
+  friend class TDBLookupGridX;
   std::unique_ptr<TGridColumnSpecCellX> FSpecCell;
+  Integer FFittedWidth = 0;
 };
 
 class TDBLookupGridColumnDefValuesX : public TColumnDefValuesX {
@@ -181,6 +185,7 @@ public:
   void CollectShownFields(std::vector<TField*>& List) override;
   bool DrawsFocusRect() override { return FFocusShown; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Dispatch(TMessage& Message) override;
 
 protected:
   friend class TLookupGridDataLinkX;
@@ -188,11 +193,28 @@ protected:
   std::unique_ptr<TColumnDefValuesX> CreateColumnDefValues() override;
   std::unique_ptr<TDBGridColumnsX> CreateColumns() override;
   void CreateWnd() override;
+  // A user resizing a column of fitted columns sizes the grid to them.
+  void ColWidthsChanged() override;
+  void WMSize(TMessage& Message) override;
+  // Arrows and characters: the list's keys and its search.
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+  // The grid's own hint, never a cell's tip.
+  void CMHintShow(TMessage& Message) override;
   // The vertical bar moves the list past its window, unless its rows are its records.
   void WMScroll(TMessage& Message) override;
   void PaintUnderTitleCell(Integer ACol, Integer ARow, Integer DataCol, TRect R, TGridDrawState State) override;
-  void FireGetCellParams(TColumnX* Column, TFont* AFont, TColor& Background, TGridDrawState State) override;
+  bool PickDataCellColors(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                          TGridDrawState State) override;
   void DataSideRecordChanged(TField* Field);
+  // Refuses a list that shows the records the key is written into.
+  void CheckNotCircular();
+  // Runs Step with the base grid fitting the columns to the client width, and keeps the widths
+  // it gives them once its fitting is off again.
+  void WithBaseFitting(const std::function<void()>& Step);
+  bool Fitting() const { return FFitting; }
   bool Choosing() const { return FChoosing; }
   bool Tracking() const { return FTracking; }
   void StopTracking();
@@ -240,6 +262,7 @@ private:
   Integer FLastTrackY = 0;
   TTimer* FScrollTimer = nullptr;
   bool FColumnChanging = false;
+  bool FFitting = false;
   bool FRefreshing = false;
   String FDisplayText;
 };
@@ -271,6 +294,8 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Resize() override;
+  // With a 3-D look the window's edge is raised.
+  void PaintFlatBorder(TCanvas* Canvas) override;
 
 private:
   TSizeGripX* FSizeGrip;

@@ -2,89 +2,20 @@
 // injectable clock, column moves, auto-scroll, the wheel and the vertical bar, and the
 // drop-down's close requests; over a list whose window is its buffer and over a memory table
 // whose every record is a row.
-#include "DBGridXEditTestSupport.h"
-#include "RowModeGrid.h"
-#include "platform/rtl/Clock.h"
+#include "DBGridXPaintTestSupport.h"
+#include "LookupGridForm.h"
 #include "platform/rtl/ScopeGuards.h"
 #include <QScrollBar>
-#include <map>
 
+using dbgridtest::ListModes;
 using dbgridtest::PressKey;
 using dbgridtest::RowModeName;
-using dbgridtest::TEditGridForm;
+using dbgridtest::TLookupForm;
 using dbgridtest::TMemTableQuery;
+using dbgridtest::TPinnedClock;
 using dbgridtest::TRowModeCase;
-
-namespace {
-// The ways a lookup grid shows its list: the window of a query's buffered records, or every
-// record of a memory table a row, scrolled smoothly.
-const std::vector<TRowModeCase> ListModes{TRowModeCase::Plain, TRowModeCase::MemTableRows};
-
-class TLookupForm : public TEditGridForm {
-public:
-  explicit TLookupForm(TRowModeCase Mode = TRowModeCase::Plain, Integer DeptRows = 30)
-      : TEditGridForm(DeptRows), Mode(Mode) {
-    MemList.SetConnection(&Connection);
-    MemList.SQL()->SetText("SELECT * FROM dept ORDER BY rowid");
-    if (Mode == TRowModeCase::MemTableRows) MemList.Open();
-    ListSource.SetDataSet(ListData());
-    Lookup = new TDBLookupGridX(Form);
-    Lookup->SetParent(Form);
-    Lookup->SetBounds(10, 10, 240, 120);
-    if (Mode == TRowModeCase::MemTableRows) Lookup->VertScrollBar()->SetSmoothStep(true);
-    Lookup->SetListSource(&ListSource);
-    Lookup->SetKeyField(QStringLiteral("code"));
-    Lookup->SetListField(QStringLiteral("title;code"));
-    Lookup->SpecRow()->SetCellsText(QStringLiteral("(none);-"));
-    Lookup->SpecRow()->SetValue(Variant(QStringLiteral("none")));
-    QApplication::processEvents();
-  }
-  TDataSet* ListData() { return Mode == TRowModeCase::MemTableRows ? static_cast<TDataSet*>(&MemList) : &List; }
-  // A key pressed and released on the grid's window.
-  void Press(int Key) {
-    PressKey(Lookup, Key);
-    QApplication::processEvents();
-  }
-  void Type(const String& Text) {
-    for (QChar ch : Text) Lookup->KeyPress(ch);
-  }
-  String Key() const { return Lookup->KeyValue().AsString(); }
-  // The list's code painted in each grid row.
-  std::map<Integer, String> PaintedCodes() {
-    std::map<Integer, String> rows;
-    Lookup->OnDrawColumnCell = [&](TObject*, const TRect& Rect, Integer, TColumnX* Column, TGridDrawState) {
-      if (Column->FieldName() != QStringLiteral("code")) return;
-      for (Integer row = Lookup->HeaderRowCount(); row < Lookup->TCustomGridX::RowCount(); ++row)
-        if (Lookup->CellRect(0, row).Top == Rect.Top) rows[row] = Column->Field()->AsString();
-    };
-    Lookup->Invalidate();
-    (void)dbgridtest::GrabClient(Lookup);
-    Lookup->OnDrawColumnCell = nullptr;
-    return rows;
-  }
-  // The grid row painted with Code, -1 when none is.
-  Integer RowShowing(const String& Code) {
-    for (const auto& [row, code] : PaintedCodes())
-      if (code == Code) return row;
-    return -1;
-  }
-  // The number of the list's record painted in the top data row.
-  Integer FirstShownNumber() { return PaintedCodes().begin()->second.mid(1).toInt(); }
-  bool InView(Integer Row) { return Row >= Lookup->TopRow() && Row < Lookup->TopRow() + Lookup->VisibleDataRowCount(); }
-
-  TRowModeCase Mode;
-  TMemTableQuery MemList;
-  TDataSource ListSource;
-  TDBLookupGridX* Lookup;
-};
-
-class TPinnedClock {
-public:
-  TPinnedClock() { TClock::SetCurrent(&Clock); }
-  ~TPinnedClock() { TClock::SetCurrent(nullptr); }
-  TManualClock Clock;
-};
-}  // namespace
+using dbgridtest::ShownDropDown;
+using dbgridtest::DataCellMiddle;
 
 TEST(DBLookupGrid, RowCountStaysWithinOneToAHundredRows) {
   TLookupForm f;
@@ -382,26 +313,6 @@ TEST(DBLookupGrid, TheKeysWriteTheDataSideOnlyWhereItsKeyFieldsMayChange) {
   }
 }
 
-namespace {
-// A drop-down over List choosing KeyField and showing ListField, shown on its own.
-std::unique_ptr<TPopupDataGridX> ShownDropDown(TDataSource* List, const char* KeyField, const char* ListField) {
-  auto popup = std::make_unique<TPopupDataGridX>(nullptr);
-  popup->SetListSource(List);
-  popup->SetKeyField(QString::fromUtf8(KeyField));
-  popup->SetListField(QString::fromUtf8(ListField));
-  popup->SetBounds(20, 20, 200, 120);
-  popup->SetVisible(true);
-  QApplication::processEvents();
-  return popup;
-}
-
-// The middle of the first column's cell in data row Row (0-based) of Grid.
-TPoint DataCellMiddle(TDBLookupGridX* Grid, Integer Row) {
-  const TRect r = Grid->CellRect(Grid->ColumnToGridCol(0), Grid->HeaderRowCount() + Row);
-  return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-}  // namespace
-
 // The drop-down's choice follows the mouse moved over it without a button, unless it is
 // read-only.
 TEST(DBLookupGrid, TheDropDownsChoiceFollowsTheMouseUnlessItIsReadOnly) {
@@ -452,4 +363,146 @@ TEST(DBLookupGrid, ATreeButtonInTheDropDownOpensItsNodeWithoutChoosingOrClosing)
   dbgridtest::ClickClient(popup.get(), TPoint(cellLeft + TreeLevelIndent + 20, a.Y));
   EXPECT_EQ(popup->KeyValue().AsInteger(), 1);
   EXPECT_EQ(closeRequests, std::vector<bool>{true});
+}
+
+// The list may not show the records the key is written into: a list over the data side's own
+// data set is refused, whichever side is bound first.
+TEST(DBLookupGrid, AListOverTheRecordsTheKeyGoesIntoIsRefusedAsCircular) {
+  for (const bool dataSideFirst : {true, false}) {
+    TLookupForm f;
+    TDataSource payList;
+    payList.SetDataSet(&f.Query);
+    const auto bindDataSide = [&] {
+      f.Lookup->SetDataSource(&f.Source);
+      f.Lookup->SetDataField(QStringLiteral("dept"));
+    };
+    const auto bindList = [&] {
+      f.Lookup->SetListSource(nullptr);
+      f.Lookup->SetKeyField(QStringLiteral("id"));
+      f.Lookup->SetListField(QStringLiteral("name"));
+      f.Lookup->SetListSource(&payList);
+    };
+    String message;
+    try {
+      if (dataSideFirst) bindDataSide();
+      else bindList();
+      if (dataSideFirst) bindList();
+      else bindDataSide();
+    } catch (const EDatabaseError& E) {
+      message = E.Message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Circular datalinks are not allowed")) << "data side first " << dataSideFirst;
+    f.Lookup->SetListSource(nullptr);
+  }
+}
+
+// The key's row shows in the highlight colours over the colours a cell handler chose; the
+// other rows keep the handler's.
+TEST(DBLookupGrid, TheKeysRowIsHighlightedOverTheCellHandlersColours) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    f.Lookup->OnGetCellParams = [](TObject*, TColumnX*, TFont* AFont, TColor& Background, TGridDrawState) {
+      Background = clYellow;
+      AFont->SetColor(clRed);
+    };
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D1")));
+    f.Press(Qt::Key_Down);
+    ASSERT_EQ(f.Key(), QStringLiteral("D2")) << RowModeName(mode);
+    const Integer keyRow = f.RowShowing(QStringLiteral("D2")), otherRow = f.RowShowing(QStringLiteral("D3"));
+    const QImage image = dbgridtest::GrabClient(f.Lookup);
+    const auto backgroundOf = [&](Integer Row) {
+      return dbgridtest::BackgroundOf(image, f.Lookup->CellRect(f.Lookup->ColumnToGridCol(0), Row));
+    };
+    EXPECT_EQ(backgroundOf(keyRow), dbgridtest::Rgb(clHighlight)) << RowModeName(mode);
+    EXPECT_EQ(backgroundOf(otherRow), dbgridtest::Rgb(clYellow)) << RowModeName(mode);
+  }
+}
+
+// The display text is the list field's text as its display format shows it.
+TEST(DBLookupGrid, TheDisplayTextIsTheListFieldsFormattedText) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    TMemTableQuery memAmounts;
+    TADOQuery plainAmounts;
+    TADOQuery& amounts = mode == TRowModeCase::MemTableRows ? memAmounts : plainAmounts;
+    amounts.SetConnection(&f.Connection);
+    amounts.SQL()->SetText("SELECT code, rowid * 1000.5 AS amount FROM dept ORDER BY rowid");
+    amounts.Open();
+    auto* amount = dynamic_cast<TNumericField*>(amounts.FieldByName(QStringLiteral("amount")));
+    ASSERT_NE(amount, nullptr);
+    amount->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    TDataSource amountSource;
+    amountSource.SetDataSet(&amounts);
+    f.Lookup->SetListSource(nullptr);
+    f.Lookup->SetListField(QStringLiteral("amount"));
+    f.Lookup->SetListSource(&amountSource);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
+    EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("2,001.00")) << RowModeName(mode);
+    f.Press(Qt::Key_Down);
+    EXPECT_EQ(f.Key(), QStringLiteral("D3")) << RowModeName(mode);
+    EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("3,001.50")) << RowModeName(mode);
+    f.Lookup->SetListSource(nullptr);
+  }
+}
+
+// Over an open list a moved column takes its special-row cell along, however few cells the
+// row has, and rewrites the list fields, also while no key field is set; over a closed list
+// the cells and the list fields stay as they are.
+TEST(DBLookupGrid, AMovedColumnTakesItsCellAndFieldAlongOnlyOverAnOpenList) {
+  struct Case {
+    const char* what;
+    std::function<void(TLookupForm&)> setUp;
+    const char* cells;
+    const char* listField;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"an open list", [](TLookupForm&) {}, ";(none)", "code;title"},
+           {"an open list without a key field", [](TLookupForm& f) { f.Lookup->SetKeyField(String()); }, ";(none)",
+            "code;title"},
+           {"a closed list", [](TLookupForm& f) { f.ListData()->Close(); }, "(none)", "title;code"}}) {
+    TLookupForm f;
+    f.Lookup->Columns()->Clear();
+    for (const char* name : {"title", "code"}) f.Lookup->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    f.Lookup->SpecRow()->SetCellsText(QStringLiteral("(none)"));
+    c.setUp(f);
+    f.Lookup->Columns()->Items(1)->SetIndex(0);
+    EXPECT_EQ(f.Lookup->Columns()->Items(0)->FieldName(), QStringLiteral("code")) << c.what;
+    EXPECT_EQ(f.Lookup->SpecRow()->CellsText(), QString::fromUtf8(c.cells)) << c.what;
+    EXPECT_EQ(f.Lookup->ListField(), QString::fromUtf8(c.listField)) << c.what;
+  }
+}
+
+// Fitted columns fill the client width: once when fitting is switched on and again, in the
+// same window, as the grid's size changes. A column the user sizes leaves its neighbours as
+// they are and sizes the grid to the columns.
+TEST(DBLookupGrid, FittedColumnsFillTheGridAndAColumnTheUserSizesSizesTheGrid) {
+  TLookupForm f;
+  f.Lookup->SetLookupOptions(TDBLookupGridXOptions{dlgColLinesX, dlgColumnResizeX});
+  f.Lookup->SetShowTitles(true);
+  f.Lookup->SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const QPointer<QWidget> window = f.Lookup->Handle();
+  const Integer first = f.Lookup->ColumnToGridCol(0), second = first + 1;
+  const auto expectFitted = [&](const char* What) {
+    Integer columns = 0;
+    for (Integer col = 0; col < f.Lookup->ColCount(); ++col) columns += f.Lookup->ColWidths(col) + f.Lookup->GridLineWidth();
+    EXPECT_EQ(columns, f.Lookup->ClientWidth()) << What;
+    EXPECT_EQ(f.Lookup->ColumnsWidth(), f.Lookup->ClientWidth()) << What;
+    EXPECT_TRUE(window && f.Lookup->Handle() == window.data()) << What << ": the window stays";
+  };
+  expectFitted("fitting switched on");
+  f.Lookup->SetWidth(f.Lookup->Width() + 60);
+  QApplication::processEvents();
+  expectFitted("a wider grid");
+
+  const Integer firstWidth = f.Lookup->ColWidths(first), secondWidth = f.Lookup->ColWidths(second);
+  const TRect title = f.Lookup->CellRect(first, 0);
+  const TPoint edge(title.Right, (title.Top + title.Bottom) / 2);
+  dbgridtest::SendMouse(f.Lookup, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+  dbgridtest::SendMouse(f.Lookup, QEvent::MouseMove, TPoint(edge.X + 20, edge.Y), Qt::LeftButton);
+  dbgridtest::SendMouse(f.Lookup, QEvent::MouseButtonRelease, TPoint(edge.X + 20, edge.Y));
+  QApplication::processEvents();
+  EXPECT_EQ(f.Lookup->ColWidths(first), firstWidth + 20);
+  EXPECT_EQ(f.Lookup->ColWidths(second), secondWidth);
+  expectFitted("a column sized by the user");
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowFrame.h"
+#include "platform/ui/WindowPos.h"
 #include <algorithm>
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FScrollBars(std::make_unique<TControlScrollBars>(this)) {}
@@ -184,6 +185,18 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   AWidth = std::max(0, AWidth);
   AHeight = std::max(0, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  // A window is asked before it moves or changes size, and may take other bounds.
+  if (HandleAllocated()) {
+    TWindowPos pos{ALeft, ATop, AWidth, AHeight, 0};
+    if (AWidth == FWidth && AHeight == FHeight) pos.Flags |= SWP_NOSIZE;
+    if (ALeft == FLeft && ATop == FTop) pos.Flags |= SWP_NOMOVE;
+    Perform(WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+    ALeft = pos.X;
+    ATop = pos.Y;
+    AWidth = std::max(0, pos.CX);
+    AHeight = std::max(0, pos.CY);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  }
   const TRect oldClient = ClientRect();
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   const bool moved = ALeft != FLeft || ATop != FTop;

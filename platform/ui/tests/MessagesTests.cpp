@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/PendingMessages.h"
+#include "platform/ui/WindowPos.h"
 #include "platform/rtl/Clock.h"
 #include <gtest/gtest.h>
 
@@ -196,9 +197,19 @@ TEST_F(TMessagesFixture, SizeMessagesCarryTheClientSizeWithOrWithoutAWindow) {
   Control->OnResize = [&](TObject*) { ++resized; };
   Log.clear();
   Control->SetWidth(120);
-  EXPECT_EQ(Log, QStringList({"A WM_SIZE"}));
+  EXPECT_EQ(Log, QStringList({"A WM_WINDOWPOSCHANGING", "A WM_SIZE"}));
   EXPECT_EQ(resized, 1);
   EXPECT_EQ(Control->ClientWidth(), 116);  // the sunken client edge takes two pixels a side
+
+  // Asked before it changes size, a window may take another size than the one asked for.
+  Control->WindowProc = [c = Control](TMessage& M) {
+    if (M.Msg == WM_WINDOWPOSCHANGING) TWMWindowPosMsg{M}.WindowPos().CX = 100;
+    c->WndProc(M);
+  };
+  Control->SetWidth(150);
+  EXPECT_EQ(Control->Width(), 100);
+  EXPECT_EQ(resized, 2);
+  Control->WindowProc = [c = Control](TMessage& M) { c->WndProc(M); };
 }
 
 TEST_F(TMessagesFixture, TimersTickByIdUntilKilled) {

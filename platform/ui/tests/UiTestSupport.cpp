@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/WindowPos.h"
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -23,7 +24,7 @@ QString MessageName(Cardinal Msg) {
       {WM_NCHITTEST, "WM_NCHITTEST"}, {CM_MOUSEENTER, "CM_MOUSEENTER"}, {CM_MOUSELEAVE, "CM_MOUSELEAVE"},
       {CM_FONTCHANGED, "CM_FONTCHANGED"}, {CM_COLORCHANGED, "CM_COLORCHANGED"}, {CM_HINTSHOW, "CM_HINTSHOW"},
       {CM_HINTSHOWPAUSE, "CM_HINTSHOWPAUSE"}, {WM_IME_STARTCOMPOSITION, "WM_IME_STARTCOMPOSITION"},
-      {WM_IME_ENDCOMPOSITION, "WM_IME_ENDCOMPOSITION"}};
+      {WM_IME_ENDCOMPOSITION, "WM_IME_ENDCOMPOSITION"}, {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"}};
   auto it = names.find(Msg);
   if (it != names.end()) return QString::fromLatin1(it->second);
   if (Msg >= WM_USER && Msg < CM_BASE) return QStringLiteral("WM_USER+%1").arg(Msg - WM_USER);
