@@ -200,7 +200,7 @@ private:
   // tracked. False when Item is not the bar's.
   bool OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex);
   // Alt or F10 alone: the bar's first item opens its drop-down (runs its command without one);
-  // false when no drop-down can open now.
+  // false when the bar has no item.
   bool OpenFirstMenuBarItem();
   // Alt and Char that the form's controls left: the first enabled, visible bar item with Char
   // as its accelerator opens its drop-down (runs its command without one); false when there

@@ -66,15 +66,6 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // so the message goes no further.
       if (OpenMenuBarItem(reinterpret_cast<const TMenuItem*>(Message.WParam), Message.LParam)) return;
       break;
-    case CM_DIALOGCHAR:
-      // The form's controls take their accelerators first; Alt alone with a letter none took
-      // opens the bar item it marks.
-      FSavedWindowProc(Message);
-      if (Message.Result == 0 && FFrameSkinned &&
-          KeyDataToShiftState(Message.LParam) * TShiftState{ssShift, ssAlt, ssCtrl} == TShiftState{ssAlt} &&
-          OpenMenuBarAccelerator(Word(Message.WParam)))
-        Message.Result = 1;
-      return;
     case CM_MENUCHANGED: {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form
@@ -339,10 +330,16 @@ bool TSkinForm::SysCommand(WPARAM Command, LPARAM Key) {
     // While a drop-down of the bar is open, the keys are the drop-down's.
     case SC_KEYMENU:
       if (FMenuBarPainter && FMenuBarPainter->MenuTracking()) break;
-      // Alt or F10 alone: the bar's first drop-down.
-      if (Key == 0 && OpenFirstMenuBarItem()) return true;
       // Alt+Space: the window's menu at the client area's top-left corner.
-      if (Key == LPARAM(' ')) SystemMenuAt(FControl->ClientToScreen(TPoint{0, 0}));
+      if (Key == LPARAM(' ')) {
+        SystemMenuAt(FControl->ClientToScreen(TPoint{0, 0}));
+        break;
+      }
+      // Alt+"-" asks for a child window's menu, which is not the bar's; a control holding the
+      // mouse keeps the bar shut.
+      if (Key == LPARAM('-') || GetCaptureControl()) break;
+      // Alt or F10 alone: the bar's first drop-down; Alt and a character: the item it marks.
+      if (Key == 0 ? OpenFirstMenuBarItem() : OpenMenuBarAccelerator(Word(Key))) return true;
       break;
     case SC_MINIMIZE: FWindowState = wkMinimised; FControl->SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: FWindowState = wkMaximised; FControl->SetWindowState(wsMaximized); break;

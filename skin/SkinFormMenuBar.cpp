@@ -1,6 +1,6 @@
 // A skinned form's menu bar opens its drop-downs as a skinned bar does: the item's click runs
-// through the item's menu command, the drop-down is tracked from the bar, and Alt or F10
-// alone opens the first one.
+// through the item's menu command, the drop-down is tracked from the bar, Alt or F10 alone
+// opens the first one and Alt with a character the one it marks.
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinForm.h"
@@ -42,7 +42,7 @@ void TSkinForm::OpenBarAction(QMenuBar* Bar, QAction* Action) {
 
 bool TSkinForm::OpenFirstMenuBarItem() {
   QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
-  if (!bar || bar->actions().isEmpty() || GetCaptureControl()) return false;
+  if (!bar || bar->actions().isEmpty()) return false;
   OpenBarAction(bar, bar->actions().first());
   return true;
 }

@@ -257,12 +257,14 @@ void DeliverFromEvent(TControl* Control, TMessage& M, std::function<void()> Call
 }
 
 // Asks Control's top-level window for its menu from the keyboard, as the window system does
-// for a key nobody took: Key ' ' for the window's menu, 0 for the menu bar.
-void AskForKeyMenu(TWinControl* Control, LPARAM Key) {
+// for a key nobody took: Key ' ' for the window's menu, 0 for the menu bar, any other character
+// for the menu-bar item it marks. True when the window took the key.
+bool AskForKeyMenu(TWinControl* Control, LPARAM Key) {
   TWinControl* window = Control;
   while (window->Parent()) window = window->Parent();
   TMessage menu{WM_SYSCOMMAND, SC_KEYMENU, Key, 0};
   DeliverMessage(window, menu);
+  return menu.Result != 0;
 }
 
 // Runs layer code that calls handlers outside a message delivery, at the event boundary.
@@ -508,6 +510,11 @@ bool TWidgetEvents::TranslateKey(TWinControl* Control, QWidget* Widget, QEvent* 
     const String delivered = DeliverCharacters(Control, guard, text, Cardinal(alt ? WM_SYSCHAR : WM_CHAR), keyData);
     if (!guard) return true;
     charDefault = !delivered.isEmpty();
+    // An Alt character nobody took, Shift or not, asks the window for the menu-bar item it
+    // marks; a window that opens one takes the key. Ctrl with Alt types characters instead.
+    if (charDefault && alt && !(key->modifiers() & Qt::ControlModifier) && AskForKeyMenu(Control, LPARAM(delivered[0].unicode())))
+      return true;
+    if (!guard) return true;
     // A handler may have replaced the character: the widget gets what it left.
     if (charDefault && delivered != text) {
       QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), delivered, key->isAutoRepeat());

@@ -345,6 +345,9 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+// Alt and a character the form's controls leave open the bar item it marks, Shift held or not,
+// and the key goes no further; a character no item has, or any while a control holds the mouse,
+// opens nothing and goes on to the focused control.
 TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBarItemWithIt) {
   TSkinSession session(1);
   TTestForm form(nullptr);
@@ -352,7 +355,12 @@ TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBar
   button->SetParent(&form);
   button->SetBounds(110, 90, 90, 26);
   button->SetCaption(QStringLiteral("发放(&F)"));
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 140, 120, 24);
   ASSERT_NE(ShowSkinned(&form), nullptr);
+  form.SetActiveControl(edit);
+  QApplication::processEvents();
   auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
   ASSERT_NE(bar, nullptr);
   auto* pushButton = qobject_cast<QAbstractButton*>(button->Handle());
@@ -363,24 +371,40 @@ TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBar
   };
   struct Case {
     const char* how;
+    bool shift;
     Qt::Key letter;
     const char* text;
+    bool capture;
     bool pressesButton;
     int opens;  // the bar item whose drop-down opens, -1 for none
   };
   const Case cases[] = {
-      {"the bar's letter no control takes", Qt::Key_E, "e", false, 1},
-      {"the letter of a control and of the bar", Qt::Key_F, "f", true, -1},
+      {"the bar's letter no control takes", false, Qt::Key_E, "e", false, false, 1},
+      {"the bar's letter with Shift", true, Qt::Key_E, "E", false, false, 1},
+      {"a letter no item has", false, Qt::Key_Q, "q", false, false, -1},
+      {"a letter no item has, with Shift", true, Qt::Key_Q, "Q", false, false, -1},
+      {"the bar's letter while a control holds the mouse", false, Qt::Key_E, "e", true, false, -1},
+      // Last: the button pressed by its accelerator stays down until it clicks.
+      {"the letter of a control and of the bar", false, Qt::Key_F, "f", false, true, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
+    edit->SetText({});
+    SetCaptureControl(c.capture ? static_cast<TControl*>(edit) : nullptr);
+    // Each key carries the modifiers held before it, as the window system delivers it.
+    const Qt::KeyboardModifiers held = c.shift ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier;
     key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
-    key(QEvent::KeyPress, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
-    key(QEvent::KeyRelease, c.letter, Qt::AltModifier, QString::fromUtf8(c.text));
-    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    if (c.shift) key(QEvent::KeyPress, Qt::Key_Shift, Qt::AltModifier);
+    key(QEvent::KeyPress, c.letter, held, QString::fromUtf8(c.text));
+    key(QEvent::KeyRelease, c.letter, held, QString::fromUtf8(c.text));
+    if (c.shift) key(QEvent::KeyRelease, Qt::Key_Shift, held);
+    key(QEvent::KeyRelease, Qt::Key_Alt, held & ~Qt::ShiftModifier);
     ProcessEventsUntil([&] { return c.opens >= 0 && bar->actions()[c.opens]->menu()->activeAction(); });
+    SetCaptureControl(nullptr);
     // A button pressed by its accelerator is down at once and clicks a moment later.
     EXPECT_EQ(pushButton->isDown(), c.pressesButton);
+    // A key that opened nothing and pressed nothing types its character.
+    EXPECT_EQ(edit->Text(), c.opens < 0 && !c.pressesButton ? QString::fromUtf8(c.text) : QString());
     for (qsizetype i = 0; i < bar->actions().size(); ++i) {
       QMenu* dropDown = bar->actions()[i]->menu();
       EXPECT_EQ(dropDown->isVisible(), i == c.opens) << i;

@@ -3,6 +3,7 @@
 #include "platform/ui/PendingMessages.h"
 #include "platform/ui/WindowPos.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -226,6 +227,37 @@ TEST_F(TMessagesFixture, TimersTickByIdUntilKilled) {
   const qsizetype count = ids.size();
   QApplication::processEvents();
   EXPECT_EQ(ids.size(), count);
+}
+
+// As the window system does, an Alt character that no control took, Shift held or not, asks
+// the form for the menu item it marks with WM_SYSCOMMAND SC_KEYMENU.
+TEST_F(TMessagesFixture, AnAltCharacterNobodyTookAsksTheFormForTheMenuItemItMarks) {
+  constexpr WPARAM KeyMenu = 0xF100;
+  Control->SetFocus();
+  QString asked;
+  const TWndMethod formProc = Shown.Form->WindowProc;
+  Shown.Form->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_SYSCOMMAND && (M.WParam & 0xFFF0) == KeyMenu) asked += QChar(char16_t(M.LParam));
+    formProc(M);
+  };
+  const TWndMethod controlProc = Control->WindowProc;
+  // The control answers to "x" as its accelerator.
+  Control->WindowProc = [&](TMessage& M) {
+    if (M.Msg == CM_DIALOGCHAR && M.WParam == 'x') M.Result = 1;
+    else controlProc(M);
+  };
+  TScopeGuard restore([&] {
+    Shown.Form->WindowProc = formProc;
+    Control->WindowProc = controlProc;
+  });
+  struct Case { int key; const char* text; Qt::KeyboardModifiers modifiers; const char* asks; };
+  for (const Case& c : {Case{Qt::Key_E, "e", Qt::AltModifier, "e"}, Case{Qt::Key_E, "E", Qt::AltModifier | Qt::ShiftModifier, "E"},
+                        Case{Qt::Key_E, "e", Qt::NoModifier, ""}, Case{Qt::Key_E, "\x05", Qt::AltModifier | Qt::ControlModifier, ""},
+                        Case{Qt::Key_X, "x", Qt::AltModifier, ""}}) {
+    asked.clear();
+    PressKey(Control->Handle(), c.key, QString::fromLatin1(c.text), c.modifiers);
+    EXPECT_EQ(asked, QString::fromLatin1(c.asks)) << c.text << " " << int(c.modifiers);
+  }
 }
 
 TEST_F(TMessagesFixture, ReplacedWindowProcSeesMessagesFirstAndPassingOnKeepsTheDefault) {
