@@ -66,6 +66,16 @@ void TSkinForm::FormWndProc(TMessage& Message) {
       // so the message goes no further.
       if (OpenMenuBarItem(reinterpret_cast<const TMenuItem*>(Message.WParam), Message.LParam)) return;
       break;
+    case CM_DIALOGCHAR:
+      // The form's controls take their accelerators first; Alt alone with a letter none took
+      // opens the bar item it marks, also while a control holds the mouse. Other keys reach
+      // the bar through SC_KEYMENU.
+      FSavedWindowProc(Message);
+      if (Message.Result == 0 && FFrameSkinned &&
+          KeyDataToShiftState(Message.LParam) * TShiftState{ssShift, ssAlt, ssCtrl} == TShiftState{ssAlt} &&
+          OpenMenuBarAccelerator(Word(Message.WParam)))
+        Message.Result = 1;
+      return;
     case CM_MENUCHANGED: {
       // The form makes its bar again. The skinned bar takes it (from the tidied menu) only while
       // the component asks for menu updates; otherwise the form's new bar shows as the form

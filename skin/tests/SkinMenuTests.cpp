@@ -346,8 +346,8 @@ TEST(SkinMenus, AltOrF10AloneOpensNoDropDownWhenItsKeysWentElsewhere) {
 }
 
 // Alt and a character the form's controls leave open the bar item it marks, Shift held or not,
-// and the key goes no further; a character no item has, or any while a control holds the mouse,
-// opens nothing and goes on to the focused control.
+// and the key goes no further; a character no item has, or one with Shift while a control
+// holds the mouse, opens nothing and goes on to the focused control.
 TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBarItemWithIt) {
   TSkinSession session(1);
   TTestForm form(nullptr);
@@ -383,7 +383,8 @@ TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBar
       {"the bar's letter with Shift", true, Qt::Key_E, "E", false, false, 1},
       {"a letter no item has", false, Qt::Key_Q, "q", false, false, -1},
       {"a letter no item has, with Shift", true, Qt::Key_Q, "Q", false, false, -1},
-      {"the bar's letter while a control holds the mouse", false, Qt::Key_E, "e", true, false, -1},
+      {"the bar's letter while a control holds the mouse", false, Qt::Key_E, "e", true, false, 1},
+      {"the bar's letter with Shift while a control holds the mouse", true, Qt::Key_E, "E", true, false, -1},
       // Last: the button pressed by its accelerator stays down until it clicks.
       {"the letter of a control and of the bar", false, Qt::Key_F, "f", false, true, -1},
   };
