@@ -338,6 +338,49 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
     EXPECT_EQ(f.Grid->RowHeights(row), f.Grid->StdRowHeight()) << "row " << row;
 }
 
+// A sizing that ends without a changed height adopts nothing, and leaves nothing behind for a
+// height the program sets later.
+TEST(DBGridXMouse, ARowSizingThatChangesNoHeightLeavesLaterHeightsToTheProgram) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->SetRowSizingAllowed(true);
+  TMouse m{f.Grid};
+  const Integer first = f.Grid->HeaderRowCount();
+  const Integer standard = f.Grid->StdRowHeight();
+  const TRect indicator = f.Grid->CellRect(0, first);
+  const TPoint border{(indicator.Left + indicator.Right) / 2, indicator.Bottom};
+  m.Send(WM_LBUTTONDOWN, border, MK_LBUTTON);
+  ASSERT_EQ(f.Grid->GridState(), msRowSizing);
+  m.Send(WM_LBUTTONUP, border);
+  QApplication::processEvents();
+  ASSERT_EQ(f.Grid->StdRowHeight(), standard);
+  f.Grid->SetRowHeights(first, standard + 20);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Grid->StdRowHeight(), standard) << "the program's height is no sizing with the mouse";
+  EXPECT_EQ(f.Grid->RowHeights(first), standard + 20);
+}
+
+// The band at the foot of a title selects its column under any button.
+TEST(DBGridXMouse, EveryButtonPressedInATitlesBandSelectsTheColumn) {
+  struct Case { const char* name; Cardinal down, up; Word keys; };
+  for (const Case& c : {Case{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                        Case{"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+                        Case{"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}}) {
+    TGridForm f;
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    f.Bind();
+    TMouse m{f.Grid};
+    const TRect r = f.Grid->CellRect(f.Grid->IndicatorColCount() + 1, 0);
+    const TPoint band{(r.Left + r.Right) / 2, r.Bottom - 2};
+    m.Send(c.down, band, c.keys);
+    m.Send(c.up, band);
+    QApplication::processEvents();
+    ASSERT_EQ(f.Grid->Selection()->SelectionKind(), gstColumns) << c.name;
+    ASSERT_EQ(f.Grid->Selection()->Columns()->Count(), 1) << c.name;
+    EXPECT_EQ(f.Grid->Selection()->Columns()->Items(0), f.Grid->Columns()->Items(1)) << c.name;
+  }
+}
+
 TEST(DBGridXMouse, TracedSizingChangesTheWidthAsThePointerMoves) {
   TGridForm f;
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghTraceColSizing});

@@ -2142,4 +2142,39 @@ TEST(RowModes, TheVerticalBarScrollsRowsPastTheBufferByWholeRows) {
   }
 }
 
+// A press on a tree node's button or the indent before it works the tree and is no click on
+// the cell; where no tree is shown the same point lies in the cell and clicks it.
+TEST(RowModes, APressOnATreeIndentIsNoCellClick) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.NameColumn()->SetIndex(0);
+    g.NameColumn()->SetWidth(160);
+    g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgEditing});
+    g.GoTo(5);
+    Integer clicks = 0;
+    g.Grid->OnCellClick = [&](TColumnX*) { ++clicks; };
+    const bool tree = mode == TRowModeCase::TreeView;
+    const Integer row = g.RowShowing(tree ? 3 : 5);
+    ASSERT_GE(row, 0) << RowModeName(mode);
+    const TRect cell = g.Painted().at(row).Cell;
+    const Integer gridCol = g.Grid->ColumnToGridCol(0);
+    const Integer columnLeft = mode == TRowModeCase::RowPanel ? g.Grid->PanelColumnRect(gridCol, row, 0).Left
+                                                              : g.Grid->CellRect(gridCol, row).Left;
+    const Integer middle = (cell.Top + cell.Bottom) / 2;
+    const auto press = [&](TPoint P) {
+      g.Send(WM_LBUTTONDOWN, P, MK_LBUTTON);
+      g.Send(WM_LBUTTONUP, P);
+      QApplication::processEvents();
+    };
+    press({columnLeft + 9, middle});
+    EXPECT_EQ(clicks, tree ? 0 : 1) << RowModeName(mode) << ": on the node's button";
+    if (tree) {
+      EXPECT_TRUE(g.MemQuery.RecordNodeInfo(2).Expanded) << "the button works the tree";
+    }
+    clicks = 0;
+    press({cell.Left + 20, middle});
+    EXPECT_EQ(clicks, 1) << RowModeName(mode) << ": on the text";
+  }
+}
+
 }  // namespace
