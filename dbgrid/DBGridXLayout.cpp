@@ -756,6 +756,11 @@ void TCustomDBGridX::ChangeScale(Integer M, Integer D) {
 
 void TCustomDBGridX::Loaded() {
   TCustomGridX::Loaded();
+  // The two option sets are read in either order, unsynchronized: the column sizing bit now
+  // follows the sizing and moving bits they ended with.
+  if (FOptionsX.Contains(dghColumnResize) && FOptionsX.Contains(dghColumnMove)) FOptions.Include(dgColumnResize);
+  else FOptions.Exclude(dgColumnResize);
+  SyncBaseOptions();
   if (FColumns->Count() > 0) {
     SetColCount(FColumns->Count() + FIndicatorColCount);
     if (FAutoFitColWidths && !Designing()) {

@@ -381,6 +381,32 @@ TEST(DBGridXMouse, EveryButtonPressedInATitlesBandSelectsTheColumn) {
   }
 }
 
+// A grid read without column moving has no column sizing option either, so that turning that
+// option on gives the mouse both again.
+TEST(DBGridXMouse, ColumnsMoveAgainOnceAGridReadWithoutMovingIsGivenColumnResizing) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->BeginLoading();
+  f.Grid->SetOptionsX(f.Grid->OptionsX() - TDBGridXOptions{dghColumnMove});
+  f.Grid->Loaded();
+  QApplication::processEvents();
+  EXPECT_FALSE(f.Grid->Options().Contains(dgColumnResize));
+  TMouse m{f.Grid};
+  const auto dragMoves = [&] {
+    const TPoint start = m.Title(0), target = m.Title(2);
+    m.Send(WM_LBUTTONDOWN, start, MK_LBUTTON);
+    m.Send(WM_MOUSEMOVE, target, MK_LBUTTON);
+    const bool moving = f.Grid->GridState() == msColMoving;
+    m.Send(WM_LBUTTONUP, target);
+    QApplication::processEvents();
+    return moving;
+  };
+  EXPECT_FALSE(dragMoves());
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgColumnResize});
+  EXPECT_TRUE(f.Grid->OptionsX().Contains(dghColumnMove));
+  EXPECT_TRUE(dragMoves()) << "a title dragged moves its column";
+}
+
 TEST(DBGridXMouse, TracedSizingChangesTheWidthAsThePointerMoves) {
   TGridForm f;
   f.Grid->SetOptionsX(f.Grid->OptionsX() + TDBGridXOptions{dghTraceColSizing});
