@@ -363,6 +363,9 @@ void TCustomDBGridX::InternalLayout() {
     ScrollByPixels(0, savedTopRowOffset);
   }
   UpdateRowCount();
+  // A whole row is current: counting the rows anew is no reason to scroll sideways.
+  if (FOptions.Contains(dgRowSelect) && savedLeftCol >= FixedCols() && savedLeftCol < ColCount())
+    SetLeftCol(savedLeftCol);
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
   FollowActiveRecord();
   Invalidate();

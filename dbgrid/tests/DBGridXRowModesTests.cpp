@@ -2177,4 +2177,33 @@ TEST(RowModes, APressOnATreeIndentIsNoCellClick) {
   }
 }
 
+// A row-select grid scrolled sideways stays where the user scrolled it while the rows follow
+// another record or are counted anew.
+TEST(RowModes, ARowSelectGridKeepsItsSidewaysScrollWhileTheRowsFollowTheRecord) {
+  for (TRowModeCase mode : AllRowModes()) {
+    // A row panel holds every column in one cell: nothing scrolls sideways.
+    if (mode == TRowModeCase::RowPanel) continue;
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgRowSelect});
+    for (Integer i = 0; i < g.Grid->Columns()->Count(); ++i) g.Grid->Columns()->Items(i)->SetWidth(250);
+    g.GoTo(3);
+    const Integer scrolled = g.Grid->FixedCols() + 1;
+    g.Grid->SetLeftCol(scrolled);
+    QApplication::processEvents();
+    ASSERT_EQ(g.Grid->LeftCol(), scrolled) << RowModeName(mode);
+    ASSERT_LT(g.Grid->Col(), scrolled) << RowModeName(mode);
+    struct Step { const char* name; std::function<void()> run; };
+    const std::vector<Step> steps{
+        {"record far on", [&] { g.GoTo(30); }},
+        {"layout", [&] { g.Grid->SetFooterRowCount(1); }},
+        {"record back", [&] { g.GoTo(2); }},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      QApplication::processEvents();
+      EXPECT_EQ(g.Grid->LeftCol(), scrolled) << RowModeName(mode) << ", " << step.name;
+    }
+  }
+}
+
 }  // namespace
