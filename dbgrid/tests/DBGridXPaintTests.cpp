@@ -568,6 +568,36 @@ TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
   f.Grid->SetDataSource(nullptr);
 }
 
+// A data set that cannot number its records gets a bar of record numbers from the sum list's
+// virtual records, and its thumb goes to the record of that number.
+TEST(DBGridXRecordWindow, TheSumListsVirtualRecordsNumberTheBarOfAnUnsequencedDataSet) {
+  TGridForm f;
+  f.AddRows(20);
+  TUnsequencedQuery query;
+  query.SetConnection(&f.Connection);
+  query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
+  query.Open();
+  TDataSource source;
+  source.SetDataSet(&query);
+  f.Grid->SetDataSource(&source);
+  f.Grid->SumList()->SetVirtualRecords(true);
+  f.Grid->SumList()->SetActive(true);
+  query.First();
+  query.MoveBy(6);
+  QApplication::processEvents();
+  const Integer count = f.Grid->SumList()->GetVirtualRecordCount();
+  ASSERT_GT(count, 10);
+  TScrollInfo info;
+  f.Grid->GetScrollInfo(SB_VERT, info);
+  EXPECT_EQ(info.nMin, 1);
+  EXPECT_EQ(info.nPos, 7);
+  EXPECT_EQ(info.nMax, count + Integer(info.nPage) - 1);
+  f.Grid->Perform(WM_VSCROLL, TWMScroll::Pack(SB_THUMBPOSITION, 3), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Grid->SumList()->GetVirtualRecNo(), 3) << "the thumb goes to the record of its number";
+  f.Grid->SetDataSource(nullptr);
+}
+
 TEST(DBGridXRecordWindow, RecordNumbersWidenTheIndicator) {
   TGridForm f;
   f.AddRows(1231);
