@@ -314,6 +314,16 @@ TEST(DBGridXMouse, AMovedTitlesMarkStandsOnTheLineItDropsAtInEitherReadingOrder)
     }
 }
 
+namespace {
+// The row-sizing border under the first data row, in the indicator.
+TPoint FirstRowBorder(TCustomDBGridX* Grid) {
+  const TRect indicator = Grid->CellRect(0, Grid->HeaderRowCount());
+  return {(indicator.Left + indicator.Right) / 2, indicator.Bottom};
+}
+}  // namespace
+
+// A sizing that ends without a changed height adopts nothing and leaves nothing behind for a
+// height the program sets later; one that changes it gives every row that height.
 TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   TGridForm f;
   f.Bind();
@@ -321,8 +331,16 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   TMouse m{f.Grid};
   const Integer first = f.Grid->HeaderRowCount();
   const Integer height = f.Grid->RowHeights(first);
-  const TRect indicator = f.Grid->CellRect(0, first);
-  const TPoint border{(indicator.Left + indicator.Right) / 2, indicator.Bottom};
+  m.Send(WM_LBUTTONDOWN, FirstRowBorder(f.Grid), MK_LBUTTON);
+  ASSERT_EQ(f.Grid->GridState(), msRowSizing);
+  m.Send(WM_LBUTTONUP, FirstRowBorder(f.Grid));
+  f.Grid->SetRowHeights(first, height + 20);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Grid->StdRowHeight(), height) << "the program's height is no sizing with the mouse";
+  EXPECT_EQ(f.Grid->RowHeights(first), height + 20);
+  f.Grid->SetRowHeights(first, height);
+
+  const TPoint border = FirstRowBorder(f.Grid);
   m.Send(WM_LBUTTONDOWN, border, MK_LBUTTON);
   ASSERT_EQ(f.Grid->GridState(), msRowSizing);
   m.Send(WM_MOUSEMOVE, {border.X, border.Y + 12}, MK_LBUTTON);
@@ -336,28 +354,6 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   ASSERT_GT(f.Grid->RowCount(), first + 3);
   for (Integer row = first; row < f.Grid->RowCount(); ++row)
     EXPECT_EQ(f.Grid->RowHeights(row), f.Grid->StdRowHeight()) << "row " << row;
-}
-
-// A sizing that ends without a changed height adopts nothing, and leaves nothing behind for a
-// height the program sets later.
-TEST(DBGridXMouse, ARowSizingThatChangesNoHeightLeavesLaterHeightsToTheProgram) {
-  TGridForm f;
-  f.Bind();
-  f.Grid->SetRowSizingAllowed(true);
-  TMouse m{f.Grid};
-  const Integer first = f.Grid->HeaderRowCount();
-  const Integer standard = f.Grid->StdRowHeight();
-  const TRect indicator = f.Grid->CellRect(0, first);
-  const TPoint border{(indicator.Left + indicator.Right) / 2, indicator.Bottom};
-  m.Send(WM_LBUTTONDOWN, border, MK_LBUTTON);
-  ASSERT_EQ(f.Grid->GridState(), msRowSizing);
-  m.Send(WM_LBUTTONUP, border);
-  QApplication::processEvents();
-  ASSERT_EQ(f.Grid->StdRowHeight(), standard);
-  f.Grid->SetRowHeights(first, standard + 20);
-  QApplication::processEvents();
-  EXPECT_EQ(f.Grid->StdRowHeight(), standard) << "the program's height is no sizing with the mouse";
-  EXPECT_EQ(f.Grid->RowHeights(first), standard + 20);
 }
 
 // The band at the foot of a title selects its column under any button.

@@ -525,17 +525,25 @@ class TUnsequencedQuery : public TADOQuery {
 public:
   bool IsSequenced() const override { return false; }
 };
+
+// The form's records through a query that cannot number them, shown by the form's grid.
+struct TUnsequencedSource {
+  explicit TUnsequencedSource(TGridForm& F) {
+    Query.SetConnection(&F.Connection);
+    Query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
+    Query.Open();
+    Source.SetDataSet(&Query);
+    F.Grid->SetDataSource(&Source);
+  }
+  TUnsequencedQuery Query;
+  TDataSource Source;
+};
 }  // namespace
 
 TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
   TGridForm f;
-  TUnsequencedQuery query;
-  query.SetConnection(&f.Connection);
-  query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
-  query.Open();
-  TDataSource source;
-  source.SetDataSet(&query);
-  f.Grid->SetDataSource(&source);
+  TUnsequencedSource unsequenced(f);
+  TUnsequencedQuery& query = unsequenced.Query;
   QApplication::processEvents();
   struct Case {
     std::function<void()> move;
@@ -573,13 +581,8 @@ TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
 TEST(DBGridXRecordWindow, TheSumListsVirtualRecordsNumberTheBarOfAnUnsequencedDataSet) {
   TGridForm f;
   f.AddRows(20);
-  TUnsequencedQuery query;
-  query.SetConnection(&f.Connection);
-  query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
-  query.Open();
-  TDataSource source;
-  source.SetDataSet(&query);
-  f.Grid->SetDataSource(&source);
+  TUnsequencedSource unsequenced(f);
+  TUnsequencedQuery& query = unsequenced.Query;
   f.Grid->SumList()->SetVirtualRecords(true);
   f.Grid->SumList()->SetActive(true);
   query.First();
