@@ -363,6 +363,9 @@ void TCustomDBGridX::InternalLayout() {
     ScrollByPixels(0, savedTopRowOffset);
   }
   UpdateRowCount();
+  // A whole row is current: counting the rows anew is no reason to scroll sideways.
+  if (FOptions.Contains(dgRowSelect) && savedLeftCol >= FixedCols() && savedLeftCol < ColCount())
+    SetLeftCol(savedLeftCol);
   if (FRowDetailPanel && FRowDetailPanel->Active()) PlaceDetailPanel();
   FollowActiveRecord();
   Invalidate();
@@ -756,6 +759,11 @@ void TCustomDBGridX::ChangeScale(Integer M, Integer D) {
 
 void TCustomDBGridX::Loaded() {
   TCustomGridX::Loaded();
+  // The two option sets are read in either order, unsynchronized: the column sizing bit now
+  // follows the sizing and moving bits they ended with.
+  if (FOptionsX.Contains(dghColumnResize) && FOptionsX.Contains(dghColumnMove)) FOptions.Include(dgColumnResize);
+  else FOptions.Exclude(dgColumnResize);
+  SyncBaseOptions();
   if (FColumns->Count() > 0) {
     SetColCount(FColumns->Count() + FIndicatorColCount);
     if (FAutoFitColWidths && !Designing()) {

@@ -34,7 +34,6 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
     return;
   }
   const TWMScroll scroll{Message};
-  TDataSet* dataSet = DataSet();
   const Integer page = std::max<Integer>(RowCount() - HeaderRowCount(), 1);
   const Integer position = scroll.Pos();
   switch (scroll.ScrollCode()) {
@@ -58,10 +57,10 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
         }
       } else if (position <= 1) {
         MoveToEdgeRecord(false);
-      } else if (position >= dataSet->RecordCount()) {
+      } else if (position >= FSumList->GetVirtualRecordCount()) {
         MoveToEdgeRecord(true);
       } else if (CloseDetailPanelForMove()) {
-        dataSet->SetRecNo(position);
+        FSumList->SetVirtualRecNo(position);
       }
       break;
     case SB_THUMBTRACK:
@@ -69,7 +68,7 @@ void TCustomDBGridX::WMScroll(TMessage& Message) {
       // move by the place less the record number would jump anywhere, and the release that
       // follows would then be skipped instead of going to the first or last record.
       if (FVertScrollBar->Tracking() && FVertBarGivesRecNos) {
-        MoveRecordsBy(position - dataSet->RecNo());
+        MoveRecordsBy(position - FSumList->GetVirtualRecNo());
         FThumbTrackMoved = true;
       }
       break;

@@ -103,7 +103,7 @@ void TCustomDBGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (IsOverSizingLine(X, Y)) return PressSizingLine(Button, Shift, X, Y);
   if (!press.InCells) return TCustomControl::MouseDown(Button, Shift, X, Y);
   if (PressRowPanel(Button, Shift, X, Y, press)) return;
-  if (Button == mbLeft && InColumnSelectZone(X, Y)) return PressColumnSelectZone(Shift, press);
+  if (InColumnSelectZone(X, Y)) return PressColumnSelectZone(Shift, press);
   TMouseButton button = Button;
   if (PressTitleButton(button, Shift, X, Y, press)) return;
   switch (press.Type.RowKind) {
@@ -485,6 +485,9 @@ void TCustomDBGridX::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   const bool endsColumnMove = FTitleDragMoved || (baseState == msColMoving && MoveIndex() != MovePos());
   FTitleDragMoved = false;
   TCustomGridX::MouseUp(button, Shift, X, Y);
+  // A sizing adopts its height only while it ends; left set, a later height change made by
+  // the program would become the standard row height.
+  FRowSized = false;
   if (FDragGroupLevel >= 0) FinishGroupLevelColumnMove(Y);
   if (baseState == msColSizing || baseState == msRowSizing) return;
   if (EditorVisible() && PtInRect(InplaceEditor()->BoundsRect(), TPoint{X, Y})) return;
@@ -496,7 +499,7 @@ void TCustomDBGridX::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   if (button == mbLeft) {
     if (type.RowKind == carTitle || type.RowKind == carFilter) {
       if (!endsColumnMove) FireTitleClick(column);
-    } else if (type.RowKind == carData) {
+    } else if (type.RowKind == carData && !HandleTreeButtonClick(X, Y, true)) {
       FireCellClick(column);
     }
   }

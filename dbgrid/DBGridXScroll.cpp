@@ -86,15 +86,16 @@ void TCustomDBGridX::UpdateVertScrollBar() {
     // Until the data set has read all its records, their count is not known: the thumb
     // says only whether the cursor is at the start, inside or at the end. A thumb move reads
     // its position by the bar written last.
-    FVertBarGivesRecNos = dataSet->IsSequenced() && dataSet->AllRowsFetched();
+    // A data set that cannot number its records is numbered by the sum list's virtual records.
+    FVertBarGivesRecNos = dataSet->IsSequenced() ? dataSet->AllRowsFetched() : FSumList->IsRecNoAvailable();
     if (FVertBarGivesRecNos) {
       const Integer page = RowCount() - HeaderRowCount();
       info.nMin = 1;
       info.nPage = Cardinal(std::max<Integer>(page, 1));
-      info.nMax = std::max<Integer>(dataSet->RecordCount(), 1) + Integer(info.nPage) - 1;
+      info.nMax = std::max<Integer>(FSumList->GetVirtualRecordCount(), 1) + Integer(info.nPage) - 1;
       // A record being inserted has no number of its own yet: the thumb stays where it was.
       info.nPos = dataSet->State() > dsEdit ? FVertScrollBar->ReadScrollInfo().nPos
-                                            : std::max<Integer>(dataSet->RecNo(), 1);
+                                            : std::max<Integer>(FSumList->GetVirtualRecNo(), 1);
     } else {
       info.nMin = 0;
       info.nMax = 4;

@@ -314,6 +314,16 @@ TEST(DBGridXMouse, AMovedTitlesMarkStandsOnTheLineItDropsAtInEitherReadingOrder)
     }
 }
 
+namespace {
+// The row-sizing border under the first data row, in the indicator.
+TPoint FirstRowBorder(TCustomDBGridX* Grid) {
+  const TRect indicator = Grid->CellRect(0, Grid->HeaderRowCount());
+  return {(indicator.Left + indicator.Right) / 2, indicator.Bottom};
+}
+}  // namespace
+
+// A sizing that ends without a changed height adopts nothing and leaves nothing behind for a
+// height the program sets later; one that changes it gives every row that height.
 TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   TGridForm f;
   f.Bind();
@@ -321,8 +331,16 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   TMouse m{f.Grid};
   const Integer first = f.Grid->HeaderRowCount();
   const Integer height = f.Grid->RowHeights(first);
-  const TRect indicator = f.Grid->CellRect(0, first);
-  const TPoint border{(indicator.Left + indicator.Right) / 2, indicator.Bottom};
+  m.Send(WM_LBUTTONDOWN, FirstRowBorder(f.Grid), MK_LBUTTON);
+  ASSERT_EQ(f.Grid->GridState(), msRowSizing);
+  m.Send(WM_LBUTTONUP, FirstRowBorder(f.Grid));
+  f.Grid->SetRowHeights(first, height + 20);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Grid->StdRowHeight(), height) << "the program's height is no sizing with the mouse";
+  EXPECT_EQ(f.Grid->RowHeights(first), height + 20);
+  f.Grid->SetRowHeights(first, height);
+
+  const TPoint border = FirstRowBorder(f.Grid);
   m.Send(WM_LBUTTONDOWN, border, MK_LBUTTON);
   ASSERT_EQ(f.Grid->GridState(), msRowSizing);
   m.Send(WM_MOUSEMOVE, {border.X, border.Y + 12}, MK_LBUTTON);
@@ -336,6 +354,53 @@ TEST(DBGridXMouse, ARowSizedWithTheMouseGivesTheHeightThatNewRecordsKeep) {
   ASSERT_GT(f.Grid->RowCount(), first + 3);
   for (Integer row = first; row < f.Grid->RowCount(); ++row)
     EXPECT_EQ(f.Grid->RowHeights(row), f.Grid->StdRowHeight()) << "row " << row;
+}
+
+// The band at the foot of a title selects its column under any button.
+TEST(DBGridXMouse, EveryButtonPressedInATitlesBandSelectsTheColumn) {
+  struct Case { const char* name; Cardinal down, up; Word keys; };
+  for (const Case& c : {Case{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                        Case{"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+                        Case{"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}}) {
+    TGridForm f;
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgMultiSelect});
+    f.Bind();
+    TMouse m{f.Grid};
+    const TRect r = f.Grid->CellRect(f.Grid->IndicatorColCount() + 1, 0);
+    const TPoint band{(r.Left + r.Right) / 2, r.Bottom - 2};
+    m.Send(c.down, band, c.keys);
+    m.Send(c.up, band);
+    QApplication::processEvents();
+    ASSERT_EQ(f.Grid->Selection()->SelectionKind(), gstColumns) << c.name;
+    ASSERT_EQ(f.Grid->Selection()->Columns()->Count(), 1) << c.name;
+    EXPECT_EQ(f.Grid->Selection()->Columns()->Items(0), f.Grid->Columns()->Items(1)) << c.name;
+  }
+}
+
+// A grid read without column moving has no column sizing option either, so that turning that
+// option on gives the mouse both again.
+TEST(DBGridXMouse, ColumnsMoveAgainOnceAGridReadWithoutMovingIsGivenColumnResizing) {
+  TGridForm f;
+  f.Bind();
+  f.Grid->BeginLoading();
+  f.Grid->SetOptionsX(f.Grid->OptionsX() - TDBGridXOptions{dghColumnMove});
+  f.Grid->Loaded();
+  QApplication::processEvents();
+  EXPECT_FALSE(f.Grid->Options().Contains(dgColumnResize));
+  TMouse m{f.Grid};
+  const auto dragMoves = [&] {
+    const TPoint start = m.Title(0), target = m.Title(2);
+    m.Send(WM_LBUTTONDOWN, start, MK_LBUTTON);
+    m.Send(WM_MOUSEMOVE, target, MK_LBUTTON);
+    const bool moving = f.Grid->GridState() == msColMoving;
+    m.Send(WM_LBUTTONUP, target);
+    QApplication::processEvents();
+    return moving;
+  };
+  EXPECT_FALSE(dragMoves());
+  f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgColumnResize});
+  EXPECT_TRUE(f.Grid->OptionsX().Contains(dghColumnMove));
+  EXPECT_TRUE(dragMoves()) << "a title dragged moves its column";
 }
 
 TEST(DBGridXMouse, TracedSizingChangesTheWidthAsThePointerMoves) {

@@ -525,17 +525,25 @@ class TUnsequencedQuery : public TADOQuery {
 public:
   bool IsSequenced() const override { return false; }
 };
+
+// The form's records through a query that cannot number them, shown by the form's grid.
+struct TUnsequencedSource {
+  explicit TUnsequencedSource(TGridForm& F) {
+    Query.SetConnection(&F.Connection);
+    Query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
+    Query.Open();
+    Source.SetDataSet(&Query);
+    F.Grid->SetDataSource(&Source);
+  }
+  TUnsequencedQuery Query;
+  TDataSource Source;
+};
 }  // namespace
 
 TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
   TGridForm f;
-  TUnsequencedQuery query;
-  query.SetConnection(&f.Connection);
-  query.SQL()->SetText("SELECT * FROM pay ORDER BY id");
-  query.Open();
-  TDataSource source;
-  source.SetDataSet(&query);
-  f.Grid->SetDataSource(&source);
+  TUnsequencedSource unsequenced(f);
+  TUnsequencedQuery& query = unsequenced.Query;
   QApplication::processEvents();
   struct Case {
     std::function<void()> move;
@@ -565,6 +573,31 @@ TEST(DBGridXRecordWindow, UnsequencedDataSetsGetAThreePositionBar) {
     const TRect r = f.Grid->CellRect(2, row);
     EXPECT_EQ(PixelAt(numbered, r.Right - 3, r.Top + r.Height() / 2), Rgb(row % 2 == 1 ? clYellow : clAqua)) << row;
   }
+  f.Grid->SetDataSource(nullptr);
+}
+
+// A data set that cannot number its records gets a bar of record numbers from the sum list's
+// virtual records, and its thumb goes to the record of that number.
+TEST(DBGridXRecordWindow, TheSumListsVirtualRecordsNumberTheBarOfAnUnsequencedDataSet) {
+  TGridForm f;
+  f.AddRows(20);
+  TUnsequencedSource unsequenced(f);
+  TUnsequencedQuery& query = unsequenced.Query;
+  f.Grid->SumList()->SetVirtualRecords(true);
+  f.Grid->SumList()->SetActive(true);
+  query.First();
+  query.MoveBy(6);
+  QApplication::processEvents();
+  const Integer count = f.Grid->SumList()->GetVirtualRecordCount();
+  ASSERT_GT(count, 10);
+  TScrollInfo info;
+  f.Grid->GetScrollInfo(SB_VERT, info);
+  EXPECT_EQ(info.nMin, 1);
+  EXPECT_EQ(info.nPos, 7);
+  EXPECT_EQ(info.nMax, count + Integer(info.nPage) - 1);
+  f.Grid->Perform(WM_VSCROLL, TWMScroll::Pack(SB_THUMBPOSITION, 3), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(f.Grid->SumList()->GetVirtualRecNo(), 3) << "the thumb goes to the record of its number";
   f.Grid->SetDataSource(nullptr);
 }
 

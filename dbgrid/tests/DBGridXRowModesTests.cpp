@@ -2191,4 +2191,68 @@ TEST(RowModes, TheVerticalBarScrollsRowsPastTheBufferByWholeRows) {
   }
 }
 
+// A press on a tree node's button or the indent before it works the tree and is no click on
+// the cell; where no tree is shown the same point lies in the cell and clicks it.
+TEST(RowModes, APressOnATreeIndentIsNoCellClick) {
+  for (TRowModeCase mode : AllRowModes()) {
+    TRowModeGrid g(mode);
+    g.NameColumn()->SetIndex(0);
+    g.NameColumn()->SetWidth(160);
+    g.Grid->SetOptions(g.Grid->Options() - TDBGridOptions{dgEditing});
+    g.GoTo(5);
+    Integer clicks = 0;
+    g.Grid->OnCellClick = [&](TColumnX*) { ++clicks; };
+    const bool tree = mode == TRowModeCase::TreeView;
+    const Integer row = g.RowShowing(tree ? 3 : 5);
+    ASSERT_GE(row, 0) << RowModeName(mode);
+    const TRect cell = g.Painted().at(row).Cell;
+    const Integer gridCol = g.Grid->ColumnToGridCol(0);
+    const Integer columnLeft = mode == TRowModeCase::RowPanel ? g.Grid->PanelColumnRect(gridCol, row, 0).Left
+                                                              : g.Grid->CellRect(gridCol, row).Left;
+    const Integer middle = (cell.Top + cell.Bottom) / 2;
+    const auto press = [&](TPoint P) {
+      g.Send(WM_LBUTTONDOWN, P, MK_LBUTTON);
+      g.Send(WM_LBUTTONUP, P);
+      QApplication::processEvents();
+    };
+    press({columnLeft + 9, middle});
+    EXPECT_EQ(clicks, tree ? 0 : 1) << RowModeName(mode) << ": on the node's button";
+    if (tree) {
+      EXPECT_TRUE(g.MemQuery.RecordNodeInfo(2).Expanded) << "the button works the tree";
+    }
+    clicks = 0;
+    press({cell.Left + 20, middle});
+    EXPECT_EQ(clicks, 1) << RowModeName(mode) << ": on the text";
+  }
+}
+
+// A row-select grid scrolled sideways stays where the user scrolled it while the rows follow
+// another record or are counted anew.
+TEST(RowModes, ARowSelectGridKeepsItsSidewaysScrollWhileTheRowsFollowTheRecord) {
+  for (TRowModeCase mode : AllRowModes()) {
+    // A row panel holds every column in one cell: nothing scrolls sideways.
+    if (mode == TRowModeCase::RowPanel) continue;
+    TRowModeGrid g(mode);
+    g.Grid->SetOptions(g.Grid->Options() + TDBGridOptions{dgRowSelect});
+    for (Integer i = 0; i < g.Grid->Columns()->Count(); ++i) g.Grid->Columns()->Items(i)->SetWidth(250);
+    g.GoTo(3);
+    const Integer scrolled = g.Grid->FixedCols() + 1;
+    g.Grid->SetLeftCol(scrolled);
+    QApplication::processEvents();
+    ASSERT_EQ(g.Grid->LeftCol(), scrolled) << RowModeName(mode);
+    ASSERT_LT(g.Grid->Col(), scrolled) << RowModeName(mode);
+    struct Step { const char* name; std::function<void()> run; };
+    const std::vector<Step> steps{
+        {"record far on", [&] { g.GoTo(30); }},
+        {"layout", [&] { g.Grid->SetFooterRowCount(1); }},
+        {"record back", [&] { g.GoTo(2); }},
+    };
+    for (const Step& step : steps) {
+      step.run();
+      QApplication::processEvents();
+      EXPECT_EQ(g.Grid->LeftCol(), scrolled) << RowModeName(mode) << ", " << step.name;
+    }
+  }
+}
+
 }  // namespace
