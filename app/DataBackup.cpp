@@ -112,6 +112,8 @@ std::unique_ptr<TDatabaseSnapshot> SnapshotOf(TADOConnection& Connection) {
   if (!File || !*File) throw EDataBackupError(QStringLiteral("无法读取数据库的快照：数据库没有打开"));
   try {
     return std::make_unique<TDatabaseSnapshot>(String::fromUtf8(File), false);
+  } catch (const EPayrollDatabaseDamaged& E) {
+    throw EDataBackupError(QStringLiteral("数据库“%1”已损坏，没有备份：%2").arg(String::fromUtf8(File), E.Message()));
   } catch (const EDatabaseError& E) {
     throw EDataBackupError(QStringLiteral("无法读取数据库的快照：%1").arg(E.Message()));
   }

@@ -119,7 +119,7 @@ TDM::~TDM() {
       FDatabaseSound = true;
     } catch (const Exception&) {
       FDatabaseSound = false;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       FDatabaseSound = false;
     }
   }
@@ -167,7 +167,7 @@ bool TDM::WaitForDatabaseCheck() {
                                         QStringLiteral("请稍后重新启动本程序。")));
     // A check that could not be made says nothing of the file: a restore would put an
     // older backup over data that may well be sound.
-    return GoWithout(UncheckedMessage(E.Message(), ShownName, QStringLiteral("请重新启动本程序。")));
+    return GoWithout(UncheckedMessage(DatabaseFaultText(E.Message()), ShownName, QStringLiteral("请重新启动本程序。")));
   } catch (const std::exception& E) {
     return GoWithout(UncheckedMessage(String::fromLocal8Bit(E.what()), ShownName, QStringLiteral("请重新启动本程序。")));
   }

@@ -69,6 +69,27 @@ void FillAMonthAndEndUncleanly(const String& Database) {
   ForgetDatabaseChecked(Database);
 }
 
+// What the start said of a check that could not be made, Said: never damage, never the
+// way out of a restore; and the file is left to be checked again.
+void ExpectNoDamageClaimed(const String& Said, const String& Database) {
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
+  EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
+  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+}
+
+// The next start opens the file whole, saying nothing.
+void ExpectTheNextStartOpensItWhole(TMessageRecorder& Messages) {
+  Messages.Clear();
+  {
+    const TSettledClock Clock;
+    TDM Module;
+    Module.WaitForDatabaseCheck();
+    EXPECT_TRUE(Module.ADOLocal->Connected());
+    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
+  }
+  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+}
+
 }  // namespace
 
 TEST(DatabaseCheckMark, HoldsOnlyForTheFileAsItWasNoted) {
@@ -347,19 +368,8 @@ TEST_F(ProgramStarts, AReadErrorDuringTheStartsCheckIsToldAsSuchNotAsDamage) {
   EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件：读取文件时出错。"))) << Said.toStdString();
   EXPECT_TRUE(Said.contains(QString::fromUtf8("原因：") + String::fromLocal8Bit(std::strerror(EIO)))) << Said.toStdString();
   EXPECT_TRUE(Said.contains(QString::fromUtf8("请检查磁盘"))) << Said.toStdString();
-  EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
-  EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
-  EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
-
-  Messages.Clear();
-  {
-    const TSettledClock Clock;
-    TDM Module;
-    Module.WaitForDatabaseCheck();
-    EXPECT_TRUE(Module.ADOLocal->Connected());
-    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
-  }
-  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  ExpectNoDamageClaimed(Said, Database);
+  ExpectTheNextStartOpensItWhole(Messages);
 }
 
 // Memory that runs out while the start checks the file, where C++ or SQLite allocates, is
@@ -453,20 +463,12 @@ TEST_F(ProgramStarts, ACheckThatCouldNotOpenTheFileIsToldAsSuchNotAsDamage) {
     }
     ASSERT_EQ(Messages.Messages().size(), 1) << Messages.Messages().join(u'\n').toStdString();
     const String Said = Messages.Messages().front();
-    EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件："))) << Said.toStdString();
+    // In the clerk's words, not the engine's.
+    EXPECT_TRUE(Said.startsWith(QString::fromUtf8("无法检查工资数据库文件：无法打开该文件"))) << Said.toStdString();
     EXPECT_TRUE(Said.contains(QString::fromUtf8("请重新启动本程序"))) << Said.toStdString();
-    EXPECT_FALSE(Said.contains(QString::fromUtf8("损坏"))) << Said.toStdString();
-    EXPECT_FALSE(Said.contains(QString::fromUtf8("数据库还原"))) << Said.toStdString();
-    EXPECT_FALSE(QFile::exists(DatabaseCheckMarkFile(Database)));
+    ExpectNoDamageClaimed(Said, Database);
   }
-  Messages.Clear();
-  {
-    const TSettledClock Clock;
-    TDM Module;
-    Module.WaitForDatabaseCheck();
-    EXPECT_EQ(Module.GetDataBySQL(QStringLiteral("select count(*) from TGZ")), QStringLiteral("3000"));
-  }
-  EXPECT_TRUE(Messages.Messages().isEmpty()) << Messages.Messages().join(u'\n').toStdString();
+  ExpectTheNextStartOpensItWhole(Messages);
 }
 
 // SQLite's waits for a lock pass at once while it lives: a busy timeout runs out without
