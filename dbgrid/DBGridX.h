@@ -401,7 +401,7 @@ public:
   const TChangeLink& TitleImagesLink() const { return FTitleImagesLink; }
   void SetTitleImages(TCustomImageList* Value);
   bool UseMultiTitle() const { return FUseMultiTitle; }
-  void SetUseMultiTitle(bool Value);
+  virtual void SetUseMultiTitle(bool Value);
   Integer VTitleMargin() const { return FVTitleMargin; }
   void SetVTitleMargin(Integer Value);
   TDBGridXScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }

@@ -278,7 +278,7 @@ void TLookupGridDataLinkX::LayoutChanged() { FGrid->BindDataFields(); }
 void TLookupGridDataLinkX::RecordChanged(TField* Field) { FGrid->DataSideRecordChanged(Field); }
 
 void TLookupGridDataLinkX::FocusControl(TField*& Field) {
-  if (!Field || FGrid->KeyDataFields().empty() || Field != FGrid->KeyDataFields().front()) return;
+  if (!Field || FGrid->FDataFields.empty() || Field != FGrid->FDataFields.front()) return;
   if (FGrid->CanFocus()) {
     FGrid->SetFocus();
     Field = nullptr;
@@ -426,6 +426,11 @@ void TDBLookupGridX::SetRowCount(Integer Value) {
                          SpecRowShownHeight();
   FRowCount = rows;
   SetBounds(Left(), Top(), Width(), height);
+}
+
+void TDBLookupGridX::SetUseMultiTitle(bool Value) {
+  TCustomDBGridX::SetUseMultiTitle(Value);
+  SetRowCount(FRowCount);
 }
 
 void TDBLookupGridX::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -576,6 +581,9 @@ void TDBLookupGridX::BindListFields() {
       FListFieldObject = list->FindField(FDataFields.front()->LookupResultField());
       if (FListFieldObject && std::find(FListFields.begin(), FListFields.end(), FListFieldObject) == FListFields.end())
         FListFields.insert(FListFields.begin(), FListFieldObject);
+      // The special row's text for the key is read in the result field's column.
+      if (FListFieldObject)
+        FListFieldIndex = Integer(std::find(FListFields.begin(), FListFields.end(), FListFieldObject) - FListFields.begin());
     } else {
       if (FListFields.empty()) FListFields = FKeyFields;
       const bool inRange = FListFieldIndex >= 0 && FListFieldIndex < Integer(FListFields.size());
@@ -838,13 +846,16 @@ void TDBLookupGridX::SearchKeyPressed(QChar Key) {
   LastSearchTick = now;
   if (FSearchText.length() >= MaxSearchLength) return;
   const String candidate = FSearchText + Key;
+  // A key that matches nothing is dropped, so that the next one goes on from what matched.
+  bool found = false;
   try {
-    if (ListDataSet()->Locate(field->FieldName(), Variant(candidate), TLocateOptions{loCaseInsensitive, loPartialKey}))
-      ChooseKeyValue(CurrentListKey());
+    found = ListDataSet()->Locate(field->FieldName(), Variant(candidate), TLocateOptions{loCaseInsensitive, loPartialKey});
+    if (found) ChooseKeyValue(CurrentListKey());
   } catch (const Exception&) {
     // A list that cannot search keeps the text typed so far.
+    found = true;
   }
-  FSearchText = candidate;
+  if (found) FSearchText = candidate;
 }
 
 // ---- mouse
@@ -1038,14 +1049,10 @@ void TDBLookupGridX::HandleDataSetChange() {
   RefreshListWindow();
 }
 
+// A refresh of the window that changes the rows asks for no second one.
 void TDBLookupGridX::UpdateRowCount() {
-  if (FRefreshing) {
-    TCustomDBGridX::UpdateRowCount();
-    return;
-  }
-  TFlagOn refreshing(FRefreshing);
   TCustomDBGridX::UpdateRowCount();
-  if (FListActive) ReadListWindow();
+  RefreshListWindow();
 }
 
 void TDBLookupGridX::ScrollByRecords(Integer Distance) {
@@ -1095,7 +1102,7 @@ void TDBLookupGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   }
   auto* column = dynamic_cast<TDBLookupGridColumnX*>(Columns()->Items(DataCol));
   TCanvas* canvas = Canvas();
-  canvas->Font()->Assign(column ? column->SpecCell()->Font() : FSpecRow->Font());
+  canvas->Font()->Assign(FSpecRow->Font());
   TColor background = column ? column->SpecCell()->Color() : FSpecRow->Color();
   if (FSpecRow->Selected) {
     background = clHighlight;
@@ -1113,6 +1120,11 @@ void TDBLookupGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
     TRect row = R;
     row.Left = 0;
     row.Right = ClientWidth();
+    // The box inverts what it covers: each cell draws only its own part of it, so that the
+    // parts of a row of several cells join up instead of undoing each other.
+    const Integer saved = canvas->SaveState();
+    TScopeGuard restore([&] { canvas->RestoreState(saved); });
+    canvas->IntersectClipRect(R);
     DrawFocusRect(canvas, row);
   }
 }
@@ -1172,7 +1184,7 @@ void TPopupDataGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 
 void TPopupDataGridX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TFlagOn user(FUserAction);
-  if (!Tracking() && !Shift.Contains(ssLeft) && !ReadOnly() && !FStateAtPress) ChooseAt(X, Y);
+  if ((Shift * TShiftState{ssLeft, ssRight, ssMiddle}).IsEmpty() && !ReadOnly()) ChooseAt(X, Y);
   TDBLookupGridX::MouseMove(Shift, X, Y);
 }
 

@@ -127,6 +127,8 @@ public:
   // ---- size and look
   Integer RowCount() const { return FRowCount; }
   void SetRowCount(Integer Value);
+  // Titles of several lines change the title row's height: the grid keeps its rows.
+  void SetUseMultiTitle(bool Value) override;
   bool ShowTitles() const { return Options().Contains(dgTitles); }
   void SetShowTitles(bool Value);
   bool AutoFitColWidths() const { return FListAutoFit; }

@@ -229,8 +229,24 @@ TEST(DBLookupGrid, TheSearchRestartsAfterTwoSecondsAndStopsAtThirtyTwoCharacters
   f.Type(QStringLiteral("dept 1"));
   EXPECT_EQ(f.Lookup->SearchText(), QStringLiteral("dept 1"));
   EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("D10"));
+  f.Type(QStringLiteral("q"));
+  EXPECT_EQ(f.Lookup->SearchText(), QStringLiteral("dept 1")) << "a key that matches nothing is dropped";
+  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("D10"));
+
+  f.Connection.ExecuteSql("CREATE TABLE longname (code VARCHAR(10), title VARCHAR(60))");
+  f.Connection.ExecuteSql(QStringLiteral("INSERT INTO longname VALUES ('L1', 'Lab'), ('L2', '%1')").arg(String(40, u'x')));
+  TADOQuery longNames;
+  longNames.SetConnection(&f.Connection);
+  longNames.SQL()->SetText("SELECT * FROM longname ORDER BY rowid");
+  longNames.Open();
+  TDataSource longSource;
+  longSource.SetDataSet(&longNames);
+  f.Lookup->SetListSource(&longSource);
+  f.Lookup->SetListField(QStringLiteral("title"));
+  clock.Clock.Advance(3000);
   f.Type(String(40, u'x'));
-  EXPECT_EQ(f.Lookup->SearchText().length(), 32);
+  EXPECT_EQ(f.Lookup->SearchText(), String(32, u'x'));
+  EXPECT_EQ(f.Lookup->KeyValue().AsString(), QStringLiteral("L2"));
 
   TADOQuery numbers;
   numbers.SetConnection(&f.Connection);
@@ -505,4 +521,99 @@ TEST(DBLookupGrid, FittedColumnsFillTheGridAndAColumnTheUserSizesSizesTheGrid) {
   EXPECT_EQ(f.Lookup->ColWidths(first), firstWidth + 20);
   EXPECT_EQ(f.Lookup->ColWidths(second), secondWidth);
   expectFitted("a column sized by the user");
+}
+
+// A grid sized for more rows reads its window of the list again: the bar's page grows with it
+// and the key's record stays the current row.
+TEST(DBLookupGrid, AGridSizedForMoreRowsReadsItsWindowAgain) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode, 40);
+    f.Lookup->SetRowCount(5);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D12")));
+    QApplication::processEvents();
+    f.Lookup->SetRowCount(10);
+    QApplication::processEvents();
+    if (mode == TRowModeCase::Plain) {
+      EXPECT_EQ(f.Lookup->VertScrollBar()->ReadScrollInfo().nPage, 10u);
+      EXPECT_EQ(f.Lookup->WindowRecordCount(), 10);
+    }
+    EXPECT_EQ(f.RowShowing(QStringLiteral("D12")), f.Lookup->Row()) << RowModeName(mode);
+  }
+}
+
+// Titles of two lines make the title row taller, and the grid grows with it to keep its rows.
+TEST(DBLookupGrid, TitlesOfSeveralLinesKeepTheGridsRows) {
+  TLookupForm f;
+  f.Lookup->SetShowTitles(true);
+  f.Lookup->SetRowCount(4);
+  for (Integer i = 0; i < f.Lookup->Columns()->Count(); ++i)
+    f.Lookup->Columns()->Items(i)->Title()->SetCaption(QStringLiteral("Dept|Part %1").arg(i));
+  QApplication::processEvents();
+  const Integer height = f.Lookup->Height(), titleHeight = f.Lookup->TitleAreaHeight();
+  f.Lookup->SetUseMultiTitle(true);
+  QApplication::processEvents();
+  ASSERT_GT(f.Lookup->TitleAreaHeight(), titleHeight);
+  EXPECT_EQ(f.Lookup->RowCount(), 4);
+  EXPECT_EQ(f.Lookup->Height() - height, f.Lookup->TitleAreaHeight() - titleHeight);
+}
+
+// The drop-down's choice follows a mouse that holds no button; a move with the right button
+// held chooses nothing.
+TEST(DBLookupGrid, TheDropDownsChoiceFollowsOnlyAMouseWithNoButtonHeld) {
+  for (const auto& [buttons, key] : std::initializer_list<std::pair<Qt::MouseButtons, const char*>>{
+           {Qt::RightButton, "D1"}, {Qt::MiddleButton, "D1"}, {Qt::NoButton, "D3"}}) {
+    TLookupForm f;
+    std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&f.ListSource, "code", "title");
+    popup->SetKeyValue(Variant(QStringLiteral("D1")));
+    const TPoint third(5, popup->TitleAreaHeight() + 2 * popup->ListRowHeight() + 2);
+    dbgridtest::SendMouse(popup.get(), QEvent::MouseMove, third, buttons);
+    EXPECT_EQ(popup->KeyValue().AsString(), QString::fromUtf8(key)) << int(buttons);
+  }
+}
+
+// A data field asked to take the focus gives it to the grid that edits it: over a lookup field
+// that field, not the key field the grid writes.
+TEST(DBLookupGrid, TheDataFieldAskedForTheFocusFocusesTheGrid) {
+  TLookupForm f;
+  f.Grid->SetDataSource(nullptr);
+  f.Lookup->SetListSource(nullptr);
+  f.Lookup->SetKeyField(QString());
+  f.Lookup->SetDataSource(&f.Source);
+  struct Case {
+    const char* dataField;
+    const char* other;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"title", "dept"}, {"dept", "title"}}) {
+    f.Lookup->SetDataField(QString::fromUtf8(c.dataField));
+    f.Grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(f.Lookup->Focused()) << c.dataField;
+    f.Query.FieldByName(QString::fromUtf8(c.other))->FocusControl();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Lookup->Focused()) << c.dataField << ": " << c.other << " asked";
+    f.Query.FieldByName(QString::fromUtf8(c.dataField))->FocusControl();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Lookup->Focused()) << c.dataField;
+  }
+  f.Lookup->SetDataSource(nullptr);
+}
+
+// A press on the list that does not bring the grid the focus chooses nothing.
+TEST(DBLookupGrid, APressThatDoesNotBringTheFocusChoosesNothing) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    f.Lookup->SetKeyValue(Variant(QStringLiteral("D1")));
+    f.Grid->SetFocus();
+    QApplication::processEvents();
+    f.Lookup->OnEnter = [&](TObject*) { f.Grid->SetFocus(); };
+    dbgridtest::ClickClient(f.Lookup, DataCellMiddle(f.Lookup, 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Lookup->Focused()) << RowModeName(mode);
+    EXPECT_EQ(f.Key(), QStringLiteral("D1")) << RowModeName(mode);
+    f.Lookup->OnEnter = nullptr;
+    dbgridtest::ClickClient(f.Lookup, DataCellMiddle(f.Lookup, 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Lookup->Focused()) << RowModeName(mode);
+    EXPECT_EQ(f.Key(), QStringLiteral("D3")) << RowModeName(mode);
+  }
 }
