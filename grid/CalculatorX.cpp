@@ -135,6 +135,17 @@ void TCalculatorX::AdjustToLayout() {
   if (CanAutoSize(W, H)) SetBounds(Left(), Top(), W, H);
 }
 
+void TCalculatorX::SetAutoSize(bool Value) {
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  if (FAutoSize) AdjustToLayout();
+}
+
+void TCalculatorX::CMBorderChanged(TMessage& Message) {
+  TCustomControl::CMBorderChanged(Message);
+  if (FAutoSize) AdjustToLayout();
+}
+
 void TCalculatorX::Paint() {
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());

@@ -48,6 +48,10 @@ public:
   virtual Integer BorderExtent();
   // The size that holds the laid-out client area in the window's frame.
   virtual bool CanAutoSize(Integer& NewWidth, Integer& NewHeight);
+  // On at creation: the window keeps the size CanAutoSize asks for, so a changed frame
+  // (a border, a 3D edge) never clips the keys.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
   void SpeedButtonClick(TObject* Sender);
   void ResetCalculator();
   void CopyToClipboard();
@@ -70,6 +74,8 @@ protected:
   void RefreshEqualsCaption();
   // Sizes the window to what CanAutoSize asks for.
   void AdjustToLayout();
+  // The window is made anew with its new frame, and the size follows the frame.
+  void CMBorderChanged(TMessage& Message) override;
 
 private:
   // Creates the display and the keys where the stored layout puts them, then scales them.
@@ -86,6 +92,7 @@ private:
   TLabel* FTextBox;
   Integer FClientWidth = 0, FClientHeight = 0;
   Integer FPixelsPerInch = 0;
+  bool FAutoSize = true;
   std::vector<TSpeedButtonX*> FKeys;
   TCalcStatusX FStatus = csReadyX;
   Extended FOperand = 0;

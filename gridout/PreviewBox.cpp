@@ -9,7 +9,6 @@ namespace {
 
 constexpr Integer Zooms[8] = {500, 200, 150, 100, 75, 50, 25, 10};
 constexpr Byte WholePage = 9, PageWidth = 8, Zoom150 = 2;
-constexpr Integer WheelScrollLines = 3;
 
 // Puts a cursor of our own into the first screen cursor index that still holds the default.
 TCursor LoadCustomCursor(const String& Name) {
@@ -297,7 +296,7 @@ void TPreviewBox::WheelStep(bool Down) {
   if (ScrollRange(SB_VERT) < FScroll.ClientExtent(SB_VERT)) {
     SetPageIndex(PageIndex() + (Down ? 1 : -1));
   } else {
-    const Integer step = ScrollIncrement() * WheelScrollLines * FScalePercent / 100;
+    const Integer step = ScrollIncrement() * GetWheelScrollLines() * FScalePercent / 100;
     SetScrollPosition(SB_VERT, ScrollPosition(SB_VERT) + (Down ? step : -step));
   }
 }

@@ -209,9 +209,13 @@ void TSkinForm::StyleMenuBar(bool Skinned) {
 void TSkinForm::TidyMenu() {
   TMainMenu* menu = FControl ? FControl->Menu() : nullptr;
   if (!menu) return;
+  for (Integer i = 0; i < menu->Items()->Count(); ++i) TidyDropDown(menu->Items()->Items(i));
+}
+
+void TSkinForm::TidyDropDown(TMenuItem* Item) {
   FTidyingMenu = true;
   TScopeGuard tidied([this] { FTidyingMenu = false; });
-  for (Integer i = 0; i < menu->Items()->Count(); ++i) TidySeparators(menu->Items()->Items(i));
+  TidySeparators(Item);
 }
 
 void TSkinForm::FinishAttach() {

@@ -169,6 +169,8 @@ private:
   bool MeasureItemMessage(TMessage& Message);
   // Tidies the separators of the menu bar's drop-downs.
   void TidyMenu();
+  // Tidies the separators of Item's drop-down, as the form's menu change it makes.
+  void TidyDropDown(TMenuItem* Item);
   void FitDialogToCaption(Integer& Width);
   void PaintBorderPart(TCanvas* Canvas, const TDataSkinBorder& Border, const TRect& Target, bool Vertical) const;
   std::unique_ptr<TBitmap> RenderBorderPart(const TDataSkinBorder& Border, TSize Size, bool Vertical) const;
@@ -198,7 +200,7 @@ private:
   // The skinned bar opens the drop-down of Item, one of the bar's items (WM_INITMENUPOPUP with
   // BarIndex its place): the item's click runs through its menu command and the drop-down is
   // tracked. False when Item is not the bar's.
-  bool OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex);
+  bool OpenMenuBarItem(TMenuItem* Item, LPARAM BarIndex);
   // Alt or F10 alone: the bar's first item opens its drop-down (runs its command without one);
   // false when the bar has no item.
   bool OpenFirstMenuBarItem();

@@ -64,7 +64,7 @@ void TSkinForm::FormWndProc(TMessage& Message) {
     case WM_INITMENUPOPUP:
       // A drop-down of the skinned bar is the bar's to open: it runs the item's click itself,
       // so the message goes no further.
-      if (OpenMenuBarItem(reinterpret_cast<const TMenuItem*>(Message.WParam), Message.LParam)) return;
+      if (OpenMenuBarItem(reinterpret_cast<TMenuItem*>(Message.WParam), Message.LParam)) return;
       break;
     case CM_DIALOGCHAR:
       // The form's controls take their accelerators first; Alt alone with a letter none took

@@ -19,11 +19,15 @@ const TMenuItem* BarItem(const TMainMenu* Menu, const QAction* Action) {
 
 }  // namespace
 
-bool TSkinForm::OpenMenuBarItem(const TMenuItem* Item, LPARAM BarIndex) {
+bool TSkinForm::OpenMenuBarItem(TMenuItem* Item, LPARAM BarIndex) {
   QMenuBar* bar = FFrameSkinned && FMenuBarPainter ? FMenuBarPainter->Bar() : nullptr;
   if (!bar || !Item || BarIndex < 0 || BarIndex >= bar->actions().size()) return false;
   QAction* action = bar->actions()[BarIndex];
   if (TMenu::ItemOfAction(action) != Item || !action->menu()) return false;
+  // Items shown or hidden since it last opened leave no separator first, last or doubled,
+  // whether or not the bar follows menu changes; the form fills the drop-down from the tidied
+  // items before it shows.
+  TidyDropDown(Item);
   // Posted: the click runs from the queue once the drop-down is open; a change it makes to the
   // menu shows in the open drop-down (the form fills it again), before its first item is selected.
   PostMessage(FControl, WM_COMMAND, MakeWParam(Item->Command(), 0));

@@ -257,3 +257,30 @@ TEST(PopupCalculatorX, FramesTheLaidOutKeysWithARaisedBorder) {
     EXPECT_EQ(QColorToColor(Image.pixelColor(C.X, C.Y)), ColorToRGB(C.Color)) << C.X << "," << C.Y;
   Popup.SetVisible(false);
 }
+
+// A border taken on while shown grows the window round it, so the laid-out keys keep their room.
+TEST(CalculatorX, TheWindowGrowsRoundABorderSoTheKeysStayWhole) {
+  const TScreenAt OnScreen(78);
+  struct Case { bool Ctl3D; Integer Edge; };
+  for (const Case& C : std::initializer_list<Case>{{true, 2}, {false, 1}}) {
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 300, 200);
+    auto* Calc = new TCalculatorX(&Form);
+    Calc->SetParent(&Form);
+    Calc->SetCtl3D(C.Ctl3D);
+    Form.Show();
+    QApplication::processEvents();
+    ASSERT_EQ(TSize(Calc->Width(), Calc->Height()), TSize(184, 127));
+    Calc->SetBorderStyle(bsSingle);
+    QApplication::processEvents();
+    EXPECT_EQ(TSize(Calc->Width(), Calc->Height()), TSize(184 + 2 * C.Edge, 127 + 2 * C.Edge)) << C.Ctl3D;
+    EXPECT_EQ(Calc->ClientRectInWindow(), TRect(C.Edge, C.Edge, 184 + C.Edge, 127 + C.Edge)) << C.Ctl3D;
+    const QImage Image = Calc->Handle()->grab().toImage();
+    ASSERT_EQ(Image.size(), QSize(184 + 2 * C.Edge, 127 + 2 * C.Edge));
+    // The client area's far corner, below and right of the last keys, is the calculator's face.
+    EXPECT_EQ(QColorToColor(Image.pixelColor(183 + C.Edge, 126 + C.Edge)), ColorToRGB(clBtnFace)) << C.Ctl3D;
+    Calc->SetAutoSize(false);
+    Calc->SetBorderStyle(bsNone);
+    EXPECT_EQ(TSize(Calc->Width(), Calc->Height()), TSize(184 + 2 * C.Edge, 127 + 2 * C.Edge)) << "without AutoSize";
+  }
+}

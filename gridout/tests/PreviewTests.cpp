@@ -2,6 +2,7 @@
 #include "platform/print/PrintDialogs.h"
 #include "platform/print/PrinterDevice.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/testing/TestPaths.h"
 #include <QApplication>
 #include <QProcess>
@@ -237,6 +238,28 @@ TEST(PreviewBox, EveryWholeTurnOfTheWheelIsOneStep) {
     }
     EXPECT_EQ(box->PageIndex(), C.Page) << C.Name;
     EXPECT_EQ(box->ScrollPosition(SB_VERT), C.Steps * box->ScrollIncrement() * 3 * box->ScalePercent() / 100) << C.Name;
+  }
+}
+
+// One turn scrolls by the desktop's wheel lines, scaled with the zoom.
+TEST(PreviewBox, AWheelTurnScrollsTheDesktopsWheelLinesAtTheZoom) {
+  const int before = QApplication::wheelScrollLines();
+  TScopeGuard restore([before] { QApplication::setWheelScrollLines(before); });
+  struct Case { Integer ScaleMode, Lines, Percent; };
+  for (const Case& C : std::initializer_list<Case>{{3, 5, 100}, {2, 2, 150}, {1, 7, 200}}) {
+    QApplication::setWheelScrollLines(C.Lines);
+    BoxOnForm f(600, 500);
+    TPreviewBox* box = f.Box;
+    Record(box->Preview(), 2);
+    box->SetScaleMode(C.ScaleMode);
+    f.Form.Show();
+    QApplication::processEvents();
+    ASSERT_EQ(box->ScalePercent(), C.Percent);
+    QWidget* w = box->Handle();
+    const QPointF at(20, 20);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(box->ScrollPosition(SB_VERT), box->ScrollIncrement() * C.Lines * C.Percent / 100) << C.ScaleMode;
   }
 }
 

@@ -141,6 +141,7 @@ void Refill(TCustomForm* Form, QMenuBar* Bar, QMenu* DropDown, TMenuItem* Item) 
     else if (QMenu* sub = action->menu()) sub->setParent(DropDown, sub->windowFlags());
     DropDown->addAction(action);
   }
+  for (QMenu* sub : DropDown->findChildren<QMenu*>()) sub->setLayoutDirection(DropDown->layoutDirection());
   DropDown->setProperty(ShownProperty, ShownState(Item, true));
   if (!current) return;
   for (QAction* action : DropDown->actions())
@@ -181,6 +182,7 @@ void TCustomForm::BuildMenuBar() {
       if (barChanged) bar->setProperty(StaleBarProperty, true);
       for (QAction* action : bar->actions())
         if (action->menu()) RefreshDropDown(this, bar, action->menu());
+      SetMenuBarDirection();
       return;
     }
   }
@@ -196,10 +198,25 @@ void TCustomForm::BuildMenuBar() {
     bar->setProperty(ShownProperty, ShownState(FMenu->Items(), false));
     for (QAction* action : bar->actions())
       if (action->menu()) action->menu()->setProperty(ShownProperty, ShownState(TMenu::ItemOfAction(action), true));
-    bar->show();
     FMenuBar = bar;
+    SetMenuBarDirection();
+    bar->show();
   }
   FrameChanged();
+}
+
+void TCustomForm::SetMenuBarDirection() {
+  auto* bar = qobject_cast<QMenuBar*>(FMenuBar.data());
+  if (!bar || !FMenu) return;
+  const Qt::LayoutDirection direction = FMenu->IsRightToLeft() || UseRightToLeftAlignment() ? Qt::RightToLeft : Qt::LeftToRight;
+  bar->setLayoutDirection(direction);
+  // Drop-downs are windows of their own, which a direction set on the bar does not reach.
+  for (QMenu* menu : bar->findChildren<QMenu*>()) menu->setLayoutDirection(direction);
+}
+
+void TCustomForm::CMBiDiModeChanged(TMessage& Message) {
+  TCustomControl::CMBiDiModeChanged(Message);
+  SetMenuBarDirection();
 }
 
 bool TCustomForm::IsShortCut(Word Key, TShiftState Shift) {

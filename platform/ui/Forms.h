@@ -125,6 +125,7 @@ protected:
   virtual void DoHide();
   void DoClose(TCloseAction& Action);
   void PlaceOnScreen();
+  void CMBiDiModeChanged(TMessage& Message) override;
 private:
   friend class TScreen;
   Integer FrameWidth() const;
@@ -135,6 +136,8 @@ private:
   void FrameMouse(TMessage& Message);
   // Makes the menu bar for FMenu in the window (removes it without a menu).
   void BuildMenuBar();
+  // The bar and its drop-downs read from the right when the menu or the form does.
+  void SetMenuBarDirection();
   TMainMenu* FMenu = nullptr;
   QPointer<QWidget> FMenuBar;
   TWinControl* FActiveControl = nullptr;

@@ -121,12 +121,13 @@ TMenuItem* TMenuItem::Items(Integer Index) const {
 namespace {
 // The control owning the menu Item belongs to (its form) hears of the change, so that a menu
 // bar already built shows it.
-void MenuChanged(const TMenuItem* Item) {
-  TMenu* menu = Item->GetParentMenu();
-  auto* owner = menu ? dynamic_cast<TWinControl*>(menu->Owner()) : nullptr;
-  if (!owner || menu->ComponentState().Contains(csDestroying) || owner->ComponentState().Contains(csDestroying)) return;
-  owner->Perform(CM_MENUCHANGED, 0, LPARAM(menu));
+void MenuChanged(TMenu* Menu) {
+  auto* owner = Menu ? dynamic_cast<TWinControl*>(Menu->Owner()) : nullptr;
+  if (!owner || Menu->ComponentState().Contains(csDestroying) || owner->ComponentState().Contains(csDestroying)) return;
+  owner->Perform(CM_MENUCHANGED, 0, LPARAM(Menu));
 }
+
+void MenuChanged(const TMenuItem* Item) { MenuChanged(Item->GetParentMenu()); }
 }  // namespace
 
 void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
@@ -296,6 +297,12 @@ void TMenuItem::Click() {
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
   FItems->FMenu = this;
+}
+
+void TMenu::SetBiDiMode(TBiDiMode Value) {
+  if (Value == FBiDiMode) return;
+  FBiDiMode = Value;
+  MenuChanged(this);
 }
 
 TMenu::~TMenu() {

@@ -208,7 +208,8 @@ public:
   void SetImages(TCustomImageList* Value);
   // A right-to-left menu shows its items mirrored: glyphs at the right, shortcuts at the left.
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+  // A change reaches the form's bar already built.
+  void SetBiDiMode(TBiDiMode Value);
   bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
   // For the menu's top items (and items that follow them): menus here keep their captions
   // and separators as written unless told otherwise.

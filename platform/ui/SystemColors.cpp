@@ -116,3 +116,5 @@ Integer GetSystemMetrics(Integer Index) {
 }
 
 Cardinal GetDoubleClickTime() { return CurrentTable().DoubleClickTime; }
+
+Integer GetWheelScrollLines() { return QApplication::wheelScrollLines(); }

@@ -38,3 +38,6 @@ QColor ColorToQColor(TColor Color);
 TColor QColorToColor(const QColor& Color);
 Integer GetSystemMetrics(Integer Index);
 Cardinal GetDoubleClickTime();
+// Lines one turn of the mouse wheel scrolls, as the desktop is set (not part of the table:
+// it decides no pixel, and a user who changed it expects every window to follow).
+Integer GetWheelScrollLines();

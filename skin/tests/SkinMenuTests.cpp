@@ -668,6 +668,73 @@ TEST(SkinMenus, TheSkinnedBarTakesAChangedMenuOnlyWhileTheComponentAsksForMenuUp
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
+// Without menu updates the bar keeps its drop-downs as they were built; each one still opens
+// with its separators tidied around the items that are visible then.
+TEST(SkinMenus, EveryOpeningTidiesTheDropDownsSeparatorsAlsoWithoutMenuUpdates) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* file = form.MainMenu->Items()->Items(0);
+  for (const char* caption : {"-", "关闭", "-", "保存", "-"}) file->Add(Item(&form, caption));
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  session.Data->SetMenuUpdate(false);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  // '-' a separator, 'i' an item, as the open drop-down shows them.
+  const auto shown = [&] {
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    QMenu* dropDown = bar->actions()[0]->menu();
+    ProcessEventsUntil([&] { return dropDown->isVisible(); });
+    std::string seen;
+    for (const QAction* a : dropDown->actions())
+      if (a->isVisible()) seen += a->isSeparator() ? '-' : 'i';
+    Key(dropDown, Qt::Key_Escape);
+    ProcessEventsUntil([&] { return !dropDown->isVisible(); });
+    return seen;
+  };
+  // 打开 - 关闭 - 保存 -, then 关闭 hidden (a doubled separator), then 打开 hidden too (a leading one).
+  struct Case { Integer Hide; const char* Shown; };
+  for (const Case& C : std::initializer_list<Case>{{-1, "i-i-i"}, {2, "i-i"}, {0, "i"}}) {
+    for (Integer i = 0; i < file->Count(); ++i)
+      if (file->Items(i)->IsLine()) file->Items(i)->SetVisible(true);
+    if (C.Hide >= 0) file->Items(C.Hide)->SetVisible(false);
+    EXPECT_EQ(shown(), C.Shown) << C.Hide;
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+// A right-to-left menu turned on while the skinned form is shown: the skinned bar paints its
+// items from the right, the mouse finds them there, and a press on the rightmost item opens
+// the first item's drop-down right-aligned under it.
+TEST(SkinMenus, ARightToLeftMenuPaintsAndHitsTheSkinnedBarMirrored) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  form.MainMenu->SetBiDiMode(bdRightToLeft);
+  QApplication::processEvents();
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  const TSkinModel& m = session.Data->Model();
+  const QRect first = bar->actionGeometry(bar->actions()[0]), second = bar->actionGeometry(bar->actions()[1]);
+  EXPECT_GT(first.left(), second.right()) << "the first item is the rightmost";
+  EXPECT_LT(bar->width() - 1 - first.right(), 20);
+  // The bar's free end is now at its left: the MenuBar element shows there, nothing written over it.
+  const QImage strip = BarElement(*m.MenuBar, bar->size());
+  const QPoint freeEnd(3, bar->height() / 2);
+  EXPECT_EQ(GrabRgb(bar).pixel(freeEnd), strip.pixel(freeEnd));
+  // The mouse over the rightmost item makes the first item hot, framed where it now lies.
+  QMouseEvent move(QEvent::MouseMove, first.center(), bar->mapToGlobal(first.center()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  EXPECT_EQ(bar->activeAction(), bar->actions()[0]);
+  EXPECT_EQ(GrabRgb(bar).pixel(first.left(), first.center().y()), Rgb(m.ButtonHilight));
+  QTest::mousePress(bar, Qt::LeftButton, {}, first.center());
+  QMenu* dropDown = bar->actions()[0]->menu();
+  ProcessEventsUntil([&] { return dropDown->isVisible(); });
+  EXPECT_EQ(dropDown->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(dropDown->geometry().right(), bar->mapToGlobal(first.bottomRight()).x()) << "right-aligned under the item";
+  Key(dropDown, Qt::Key_Escape);
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinMenus, PopupMenusAreSkinnedOnlyWhileTheSkinIsOnAndHasTheElement) {
   TSkinSession session(2);
   TTestForm form(nullptr);

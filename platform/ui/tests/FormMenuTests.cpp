@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -183,4 +184,43 @@ TEST_F(FormMenuFixture, ABarItemsClickRunsOnceEachTimeItsDropDownOpensBeforeTheD
   EXPECT_EQ(shown, QStringList({"另存为(&A)", "最近的文件"}));
   open->close();
   EXPECT_TRUE(Shown.Exceptions.isEmpty());
+}
+
+// A right-to-left menu, or form, lays its bar out from the right, and a press on the rightmost
+// item opens the first item's drop-down right-aligned under it; a change while the form is
+// shown turns the bar round at once.
+TEST_F(FormMenuFixture, ARightToLeftMenuOrFormMirrorsTheBarAndRightAlignsItsDropDowns) {
+  Shown.Form->SetBounds(100, 100, 400, 300);
+  struct Case { const char* Name; std::function<void()> Turn; };
+  for (const Case& C : std::initializer_list<Case>{
+         {"menu before the bar", [&] { Menu->SetBiDiMode(bdRightToLeft); Shown.Form->SetMenu(Menu); }},
+         {"menu while shown", [&] { Shown.Form->SetMenu(Menu); Menu->SetBiDiMode(bdRightToLeft); }},
+         {"form while shown", [&] { Shown.Form->SetMenu(Menu); Shown.Form->SetBiDiMode(bdRightToLeft); }}}) {
+    SCOPED_TRACE(C.Name);
+    Shown.Form->SetMenu(nullptr);
+    Menu->SetBiDiMode(bdLeftToRight);
+    Shown.Form->SetBiDiMode(bdLeftToRight);
+    C.Turn();
+    QApplication::processEvents();
+    QMenuBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const QRect file = bar->actionGeometry(bar->actions()[0]), help = bar->actionGeometry(bar->actions()[1]);
+    EXPECT_GT(file.left(), help.right()) << "the first item is the rightmost";
+    EXPECT_LT(bar->width() - 1 - file.right(), 10) << "the bar starts at its right end";
+    const QPoint at = file.center();
+    EXPECT_EQ(bar->actionAt(at), bar->actions()[0]);
+    ClickOnBar(bar, bar->actions()[0]);
+    QMenu* dropDown = bar->actions()[0]->menu();
+    ASSERT_TRUE(dropDown->isVisible());
+    EXPECT_EQ(dropDown->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dropDown->geometry().right(), bar->mapToGlobal(file.bottomRight()).x()) << "right-aligned under the item";
+    EXPECT_EQ(dropDown->geometry().top(), bar->mapToGlobal(file.bottomRight()).y() + 1);
+    dropDown->close();
+    QApplication::processEvents();
+  }
+  // Back to left to right while shown.
+  Shown.Form->SetBiDiMode(bdLeftToRight);
+  QApplication::processEvents();
+  EXPECT_LT(Bar()->actionGeometry(Bar()->actions()[0]).left(), Bar()->actionGeometry(Bar()->actions()[1]).left());
+  EXPECT_EQ(Clicks, QStringList({"文件(&F)", "文件(&F)", "文件(&F)"}));
 }
