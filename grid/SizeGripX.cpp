@@ -121,6 +121,12 @@ void TSizeGripX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
   FDownHeight = Popup->Height();
 }
 
+// Only the press that began on the grip sizes the popup, until its button is let go.
+void TSizeGripX::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) FDragging = false;
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
 void TSizeGripX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   TWinControl* Popup = Parent();

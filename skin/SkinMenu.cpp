@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 
 namespace {
 constexpr TColor Magenta = TColor(0xFF00FF);
@@ -308,6 +310,25 @@ String WithoutAccelerator(const String& Text) {
   }
   return result;
 }
+// The application's look, except that a bar item without a caption takes no room: the bar
+// lays out no cell for it, so the mouse cannot find it where nothing is drawn.
+class TCaptionlessItemStyle : public QProxyStyle {
+public:
+  QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size, const QWidget* Widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (Type == CT_MenuBarItem && item && item->text.isEmpty() && item->icon.isNull()) return QSize();
+    return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+  }
+};
+
+QStyle* CaptionlessItemStyle() {
+  static QPointer<TCaptionlessItemStyle> style;
+  if (!style) {
+    style = new TCaptionlessItemStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
 }  // namespace
 
 TSkinMenuBar::TSkinMenuBar(QMenuBar* Bar, TSkinForm* Form) : FBar(Bar), FForm(Form) {
@@ -318,6 +339,7 @@ TSkinMenuBar::TSkinMenuBar(QMenuBar* Bar, TSkinForm* Form) : FBar(Bar), FForm(Fo
     action->setProperty(CaptionProperty, action->text());
     action->setText(WithoutAccelerator(action->text()));
   }
+  FBar->setStyle(CaptionlessItemStyle());
   FBar->installEventFilter(this);
   FBar->update();
 }
@@ -329,6 +351,7 @@ TSkinMenuBar::~TSkinMenuBar() {
       action->setProperty(CaptionProperty, QVariant());
     }
     FBar->removeEventFilter(this);
+    FBar->setStyle(nullptr);
     FBar->update();
   }
 }

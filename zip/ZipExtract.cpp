@@ -172,9 +172,9 @@ Integer TZipReader::ExtractFiles() {
     if (OnUnZipComplete) OnUnZipComplete(this, 0);
     throw;
   }
-  const Integer count = RunExtraction();
-  CloseArchive();
-  return count;
+  // A run that raises part way lets go of the archive as one that ends does.
+  const TScopeGuard closed([this] { CloseArchive(); });
+  return RunExtraction();
 }
 
 QStringList TZipReader::EntryPaths() {

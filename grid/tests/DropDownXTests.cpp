@@ -91,6 +91,13 @@ TEST(SizeGripX, DraggingStopsAtTheWorkAreaAndIgnoresRepeatedPoints) {
   EXPECT_EQ(Popup.Left() + Popup.Width(), WorkArea.Right);
   EXPECT_EQ(Popup.Top() + Popup.Height(), WorkArea.Bottom);
   EXPECT_EQ(Grip.Left() + Grip.Width(), Popup.ClientWidth());
+  // Released, the drag is over: a later move with the button held (a press that began elsewhere)
+  // sizes nothing.
+  const TRect Sized = Popup.BoundsRect();
+  Send(WM_LBUTTONUP, TPoint(Start.X + 900, Start.Y + 900), 0);
+  Send(WM_MOUSEMOVE, TPoint(Start.X - 30, Start.Y - 30), MK_LBUTTON);
+  EXPECT_EQ(Popup.BoundsRect(), Sized);
+  EXPECT_EQ(Resized, 2);
 }
 
 // Moved from outside, the grip goes back into its corner; the move it makes itself is no

@@ -418,6 +418,96 @@ TEST(SkinMenus, AltAndALetterPressesTheControlWithThatAcceleratorElseOpensTheBar
 
 // A hidden item is not on the bar: the keys move past it, the mouse cannot hit it, Alt and its
 // letter open nothing, and Alt or F10 alone opens the first item shown.
+// A bar item without sub-items runs its click once however it is chosen and opens no drop-down;
+// an item without a caption takes no room on the bar, so the mouse never finds it.
+TEST(SkinMenus, AnItemWithoutSubItemsOnlyRunsItsClickAndAnItemWithoutCaptionCannotBeHit) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  TMenuItem* top = form.MainMenu->Items();
+  TMenuItem* report = Item(&form, "报表(&R)");
+  QStringList clicks;
+  report->OnClick = [&clicks](TObject*) { clicks << QStringLiteral("报表"); };
+  top->Insert(0, report);
+  TMenuItem* blank = Item(&form, "");
+  blank->Add(Item(&form, "打开"));
+  top->Insert(1, blank);
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  const auto anyOpen = [&] {
+    for (const QAction* action : bar->actions())
+      if (action->menu() && action->menu()->isVisible()) return true;
+    return false;
+  };
+  QAction* blankAction = bar->actions()[1];
+  ASSERT_EQ(TMenu::ItemOfAction(blankAction), blank);
+  EXPECT_TRUE(bar->actionGeometry(blankAction).isEmpty());
+  for (int x = 0; x < bar->width(); ++x) EXPECT_NE(bar->actionAt(QPoint(x, bar->height() / 2)), blankAction) << x;
+
+  const auto key = [&form](QEvent::Type Type, Qt::Key Code, Qt::KeyboardModifiers Modifiers, const QString& Text = {}) {
+    WindowKey(form, Type, Code, Modifiers, Text);
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> choose;
+  };
+  const Case cases[] = {
+      {"mouse", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center()); }},
+      {"F10", [&] {
+         key(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+         key(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+       }},
+      {"Alt+R", [&] {
+         key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+         key(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+         key(QEvent::KeyRelease, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+         key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    clicks.clear();
+    c.choose();
+    ProcessEventsUntil([&] { return !clicks.isEmpty(); });
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, QStringList{QStringLiteral("报表")});
+    EXPECT_FALSE(anyOpen());
+  }
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
+// With a drop-down open, the mouse moved over another item of the bar closes it and opens
+// that item's, which runs its click and starts on its first item.
+TEST(SkinMenus, TheMouseMovedAlongTheBarWithADropDownOpenOpensTheOneUnderIt) {
+  TSkinSession session(1);
+  TTestForm form(nullptr);
+  QStringList clicks;
+  TMenuItem* top = form.MainMenu->Items();
+  for (Integer i = 0; i < top->Count(); ++i) {
+    TMenuItem* item = top->Items(i);
+    item->OnClick = [&clicks, item](TObject*) { clicks << item->Caption(); };
+  }
+  ASSERT_NE(ShowSkinned(&form), nullptr);
+  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
+  ASSERT_NE(bar, nullptr);
+  QMenu* first = bar->actions()[0]->menu();
+  QMenu* third = bar->actions()[2]->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+  ProcessEventsUntil([&] { return first->isVisible() && first->activeAction(); });
+  clicks.clear();
+  // The open drop-down holds the mouse: the window system delivers the move to its window.
+  const QPoint over = bar->mapToGlobal(bar->actionGeometry(bar->actions()[2]).center());
+  QTest::mouseMove(first->windowHandle(), first->windowHandle()->mapFromGlobal(over));
+  ProcessEventsUntil([&] { return third->isVisible() && third->activeAction() && !clicks.isEmpty(); });
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(third->isVisible());
+  EXPECT_EQ(third->activeAction(), third->actions().value(0));
+  EXPECT_EQ(clicks, QStringList{top->Items(2)->Caption()});
+  third->close();
+  QApplication::processEvents();
+  EXPECT_EQ(session.Exceptions, QStringList());
+}
+
 TEST(SkinMenus, HiddenBarItemsArePassedByTheKeysAndTheMouse) {
   TSkinSession session(1);
   TTestForm form(nullptr);

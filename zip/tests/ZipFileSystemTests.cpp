@@ -7,6 +7,7 @@
 #include "zip/ZipWriter.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -127,6 +128,10 @@ TEST(ZipFileSystem, AFailedWriteIsReportedWithTheSystemsReasonAndKeepsTheOldFile
   }
   EXPECT_EQ(ReadFile(dest + "/data.bin"), "the old file");
   EXPECT_EQ(QDir(dest).entryList(QDir::Files), QStringList{"data.bin"});
+  // The failed run let go of the archive: no descriptor of this process still reads it.
+  const QString archivePath = QFileInfo(archive).canonicalFilePath();
+  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+    EXPECT_NE(fd.symLinkTarget(), archivePath) << fd.fileName().toStdString();
 }
 
 TEST(ZipFileSystem, AnArchiveThatCannotBeWrittenIsReportedWithTheSystemsReason) {
