@@ -248,6 +248,16 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
          key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
          key(QEvent::KeyPress, Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
        }},
+      // With a drop-down open, the mouse moved over another item closes it and opens that one's.
+      {"mouse along the bar", 2, [&] {
+         QMenu* first = bar->actions()[0]->menu();
+         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+         ProcessEventsUntil([&] { return first->isVisible() && first->activeAction() && !clicks.isEmpty(); });
+         clicks.clear();
+         // The open drop-down holds the mouse: the window system delivers the move to its window.
+         const QPoint over = bar->mapToGlobal(bar->actionGeometry(bar->actions()[2]).center());
+         QTest::mouseMove(first->windowHandle(), first->windowHandle()->mapFromGlobal(over));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -258,6 +268,8 @@ TEST(SkinMenus, EveryDropDownOfTheBarRunsItsItemsClickOnceAndOpensOnItsFirstItem
     ProcessEventsUntil([&] { return dropDown->isVisible() && dropDown->activeAction() && !clicks.isEmpty(); });
     EXPECT_EQ(clicks, QStringList({top->Items(c.index)->Caption()}));
     EXPECT_TRUE(dropDown->isVisible());
+    for (const QAction* other : bar->actions())
+      EXPECT_TRUE(other->menu() == dropDown || !other->menu()->isVisible());
     if (!dropDown->isVisible()) continue;
     EXPECT_EQ(dropDown->activeAction(), dropDown->actions()[0]);
     dropDown->close();
@@ -473,38 +485,6 @@ TEST(SkinMenus, AnItemWithoutSubItemsOnlyRunsItsClickAndAnItemWithoutCaptionCann
     EXPECT_EQ(clicks, QStringList{QStringLiteral("报表")});
     EXPECT_FALSE(anyOpen());
   }
-  EXPECT_EQ(session.Exceptions, QStringList());
-}
-
-// With a drop-down open, the mouse moved over another item of the bar closes it and opens
-// that item's, which runs its click and starts on its first item.
-TEST(SkinMenus, TheMouseMovedAlongTheBarWithADropDownOpenOpensTheOneUnderIt) {
-  TSkinSession session(1);
-  TTestForm form(nullptr);
-  QStringList clicks;
-  TMenuItem* top = form.MainMenu->Items();
-  for (Integer i = 0; i < top->Count(); ++i) {
-    TMenuItem* item = top->Items(i);
-    item->OnClick = [&clicks, item](TObject*) { clicks << item->Caption(); };
-  }
-  ASSERT_NE(ShowSkinned(&form), nullptr);
-  auto* bar = qobject_cast<QMenuBar*>(form.MenuBarWidget());
-  ASSERT_NE(bar, nullptr);
-  QMenu* first = bar->actions()[0]->menu();
-  QMenu* third = bar->actions()[2]->menu();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
-  ProcessEventsUntil([&] { return first->isVisible() && first->activeAction(); });
-  clicks.clear();
-  // The open drop-down holds the mouse: the window system delivers the move to its window.
-  const QPoint over = bar->mapToGlobal(bar->actionGeometry(bar->actions()[2]).center());
-  QTest::mouseMove(first->windowHandle(), first->windowHandle()->mapFromGlobal(over));
-  ProcessEventsUntil([&] { return third->isVisible() && third->activeAction() && !clicks.isEmpty(); });
-  EXPECT_FALSE(first->isVisible());
-  EXPECT_TRUE(third->isVisible());
-  EXPECT_EQ(third->activeAction(), third->actions().value(0));
-  EXPECT_EQ(clicks, QStringList{top->Items(2)->Caption()});
-  third->close();
-  QApplication::processEvents();
   EXPECT_EQ(session.Exceptions, QStringList());
 }
 
