@@ -17,7 +17,6 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
-#include <QTextLayout>
 
 namespace {
 // A tree node's button takes the last band of its record's indent.
@@ -120,24 +119,10 @@ void TDBGridInplaceEdit::CreateParams(TCreateParams& Params) {
   if (FWordWrap) Params.Style = (Params.Style | ES_MULTILINE) & ~ES_AUTOHSCROLL;
 }
 
-// The text wraps at the width of the text rectangle, as the cell shows it.
-bool TDBGridInplaceEdit::MoveCaretToLine(bool Down) {
-  TRect area;
-  TextRect(area);
-  QTextLayout layout(Text(), Font()->ToQFont());
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-    line.setLineWidth(std::max<Integer>(area.Width(), 1));
-  layout.endLayout();
-  const Integer caret = SelStart() + SelLength();
-  const QTextLine current = layout.lineForTextPosition(caret);
-  if (!current.isValid()) return false;
-  const Integer target = current.lineNumber() + (Down ? 1 : -1);
-  if (target < 0 || target >= layout.lineCount()) return false;
-  const qreal x = current.cursorToX(caret);
-  SetSelStart(layout.lineAt(target).xToCursor(x));
-  SetSelLength(0);
-  return true;
+// The window's own lines count: its hard breaks and the words it breaks where they do not fit.
+bool TDBGridInplaceEdit::HasLineBeyondCaret(bool Down) {
+  const Integer line = Integer(Perform(EM_LINEFROMCHAR, WPARAM(-1)));
+  return Down ? line + 1 < Integer(Perform(EM_GETLINECOUNT)) : line > 0;
 }
 
 String TDBGridInplaceEdit::TextWithoutSelection() const {
@@ -354,6 +339,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
       control->SetEnabled(button->Enabled());
       control->SetStyle(button->Style());
       control->Glyph()->Assign(button->Glyph());
+      control->SetNumGlyphs(button->NumGlyphs());
       control->SetHint(button->Hint());
     }
     control->SetFlat(flat);
@@ -404,9 +390,10 @@ void TDBGridInplaceEdit::LayoutButtons() {
 
 void TDBGridInplaceEdit::UpdateEditRect() {
   LayoutButtons();
+  // The default button is always enabled; a column's button keeps its item's Enabled, which
+  // LayoutButtons copied, so that a press on a disabled one does nothing.
+  if (!FButtons.empty()) FButtons.front().Button->SetEnabled(true);
   for (const TButtonPair& pair : FButtons) {
-    if (!pair.Button->Enabled() && pair.Button != FButtons.front().Button) continue;
-    pair.Button->SetEnabled(true);
     pair.Button->SetActive(true);
     pair.Separator->Pen()->SetColor(clBtnFace);
   }
@@ -626,6 +613,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       } else if (FStyle == iesPickListX && kind == TColumnX::ckKeyList) {
         SetTextKeepingGrid(String(), 0, 0);
       }
+      // The edit control deletes what is still selected.
+      return;
     } else if (column->OnNotInList && column->CanEditValue(true)) {
       const Integer start = SelStart();
       const String rest = SelLength() > 0 ? TextWithoutSelection() : Text().remove(start, 1);
@@ -653,14 +642,18 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Up and Down move the caret between the wrapped lines; an always shown editor lets the
-  // grid move on from the first or the last line, or when the whole text is selected.
+  // Up and Down move the caret between the wrapped lines in the edit control; an always shown
+  // editor lets the grid move on from the first or the last line, or when the whole text is
+  // selected.
   if (FWordWrap && (Key == VK_UP || Key == VK_DOWN)) {
     const bool alwaysShown = grid->Options().Contains(dgAlwaysShowEditor);
     const bool allSelected = SelLength() > 0 && SelLength() == Integer(Text().length());
-    if (!(alwaysShown && allSelected) && (MoveCaretToLine(Key == VK_DOWN) || !alwaysShown)) {
-      Key = 0;
-      return;
+    if (!(alwaysShown && allSelected)) {
+      if (HasLineBeyondCaret(Key == VK_DOWN)) return;
+      if (!alwaysShown) {
+        Key = 0;
+        return;
+      }
     }
   }
   // The find dialog opened from the editor starts with the text selected in it.
@@ -765,12 +758,14 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
       return;
-    case WM_KILLFOCUS:
+    case WM_KILLFOCUS: {
       CloseList(false);
       CloseMRUList(false);
-      DBGrid()->FollowFocusChange();
+      TCustomDBGridX* grid = DBGrid();
+      grid->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
       return;
+    }
     case CM_CANCELMODE:
       TInplaceEdit::Dispatch(Message);
       CancelDropDowns(reinterpret_cast<TControl*>(Message.LParam));
