@@ -19,8 +19,6 @@
 #include "platform/ui/SystemColors.h"
 
 namespace {
-// A tree node's button takes the last band of its record's indent.
-
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
 bool AllKeyFieldsModifiable(TField* Field) {
@@ -688,7 +686,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (TEditButtonX* button = ButtonForShortCut(shortCut)) {
     TEditButtonControlX* control = ButtonControl(button->Index() + 1);
     bool autoRepeat = false;
-    if (control) {
+    // A disabled button stays inert to its shortcut as to the mouse.
+    if (control && control->Enabled()) {
       control->DoButtonDown(false, autoRepeat);
       ButtonClick(control);
     }
@@ -758,14 +757,12 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
       return;
-    case WM_KILLFOCUS: {
+    case WM_KILLFOCUS:
       CloseList(false);
       CloseMRUList(false);
-      TCustomDBGridX* grid = DBGrid();
-      grid->FollowFocusChange();
+      DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
       return;
-    }
     case CM_CANCELMODE:
       TInplaceEdit::Dispatch(Message);
       CancelDropDowns(reinterpret_cast<TControl*>(Message.LParam));

@@ -497,7 +497,8 @@ TEST(DBGridInplaceEdit, TheFocusEnteringOrLeavingTheEditorRepaintsTheHighlighted
 }
 
 // A column's buttons look and act in the editor as the cell shows them: a button of two
-// glyphs shows its first, and a disabled button is drawn active yet does nothing when pressed.
+// glyphs shows its first, and a disabled button is drawn active yet does nothing when pressed,
+// by the mouse or by its shortcut.
 TEST(DBGridInplaceEdit, TheColumnsButtonsLookAndActInTheEditorAsInTheCell) {
   TEditGridForm f;
   TColumnX* name = f.Column(TEditGridForm::colName);
@@ -513,6 +514,7 @@ TEST(DBGridInplaceEdit, TheColumnsButtonsLookAndActInTheEditorAsInTheCell) {
   auto* disabled = static_cast<TEditButtonX*>(name->EditButtons()->Add());
   disabled->SetStyle(ebsEllipsisX);
   disabled->SetEnabled(false);
+  disabled->SetShortCut(ShortCut(Word('E'), TShiftState{ssCtrl}));
   Integer clicks = 0;
   disabled->OnClick = [&clicks](TObject*, bool&) { ++clicks; };
   TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
@@ -537,7 +539,10 @@ TEST(DBGridInplaceEdit, TheColumnsButtonsLookAndActInTheEditorAsInTheCell) {
   EXPECT_TRUE(disabledControl->Active());
   EXPECT_FALSE(disabledControl->Enabled());
   dbgridtest::ClickChild(editor, disabledControl);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(clicks, 0) << "the mouse";
+  editor->SetFocus();
+  PressKey(editor, Qt::Key_E, QString(), Qt::ControlModifier);
+  EXPECT_EQ(clicks, 0) << "the shortcut";
 }
 
 // Delete with the whole text selected in a lookup or key-list column the editor shows plain
