@@ -277,9 +277,9 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
 bool TDBGridInplaceEdit::InTreeColumn() const {
   TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
-  // Beside the detail panel's expand buttons the editor starts past the indent (GetEditorRect).
-  const bool indentLeftToGrid = grid->RowDetailPanel()->Active() && !grid->RowPanel()->Active();
-  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column) && !indentLeftToGrid;
+  // Beside the detail panel's expand buttons the editor starts past the indent (GetEditorRect),
+  // in plain rows and in a row panel alike.
+  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column) && !grid->RowDetailPanel()->Active();
 }
 
 bool TDBGridInplaceEdit::TreeBesideButtons() const {
@@ -854,15 +854,27 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   TCustomDBGridX* grid = DBGrid();
   const Integer indent = grid->TreeNodeIndent();
   if (indent <= 0) return;
+  // Drawn in the grid's client coordinates, where the editor lies over the cell: the dotted
+  // lines then keep the phase of the grid's own, wherever the editor stands.
+  const Integer left = Left(), top = Top();
+  const Integer saved = Canvas->SaveState();
+  TScopeGuard restore([Canvas, saved] { Canvas->RestoreState(saved); });
+  // The canvas's clip is logical: it moves with the origin.
+  TRegion clip = Canvas->ClipRegion();
+  clip.Offset(left, top);
+  const bool clipped = Canvas->HasClipRegion();
+  Canvas->SetWindowOrg(TPoint(left, top));
+  if (clipped) Canvas->SelectClipRegion(&clip);
   const bool mirrored = grid->UseRightToLeftAlignment();
-  const Integer width = ClientWidth();
-  const auto place = [mirrored, width](const TRect& Band) { return mirrored ? MirroredAcross(width, Band) : Band; };
+  const Integer mirror = 2 * left + ClientWidth();
+  const auto place = [mirrored, mirror](const TRect& Band) {
+    return mirrored ? TRect(mirror - Band.Right, Band.Top, mirror - Band.Left, Band.Bottom) : Band;
+  };
+  const TRect band(left, top, left + indent, top + ClientHeight());
   Canvas->Brush()->SetColor(Color());
-  Canvas->FillRect(place(TRect(0, 0, indent, ClientHeight())));
-  // The dots keep the phase of the grid's rows behind the editor.
-  const Integer parity = (grid->TreeDotParity() + Top()) & 1;
-  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), TRect(0, 0, indent, ClientHeight()),
-                       ClientHeight(), parity, place, mirrored);
+  Canvas->FillRect(place(band));
+  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
+                       mirrored);
   // The next row's closing line reaches up into this row's indent, where the grid shows it over
   // the edited record's bottom.
   if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
@@ -870,8 +882,8 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
   if (next.IsEmpty() || grid->TreeNodeIndentOf(nextIndex) > indent) return;
   // Only what reaches above the next row lies inside the editor.
-  const TRect below(0, next.Top - Top(), indent, next.Bottom - Top());
-  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, parity, place, mirrored);
+  const TRect below(left, next.Top, left + indent, next.Bottom);
+  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
 }
 
 // The edit control fills its whole window when it paints, so the marks and the image go
@@ -905,7 +917,8 @@ bool TDBGridInplaceEdit::OnTreeButton(Integer X) {
 }
 
 void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft && !Shift.Contains(ssDouble) && OnTreeButton(X))
+  // Each press toggles, the second of a double click too.
+  if (Button == mbLeft && OnTreeButton(X))
     DBGrid()->PressTreeIndent(DBGrid()->MemTable()->CurrentRecordIndex(), true);
   TInplaceEdit::MouseDown(Button, Shift, X, Y);
   TColumnX* column = Column();
