@@ -17,11 +17,8 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
-#include <QTextLayout>
 
 namespace {
-// A tree node's button takes the last band of its record's indent.
-
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
 bool AllKeyFieldsModifiable(TField* Field) {
@@ -120,24 +117,10 @@ void TDBGridInplaceEdit::CreateParams(TCreateParams& Params) {
   if (FWordWrap) Params.Style = (Params.Style | ES_MULTILINE) & ~ES_AUTOHSCROLL;
 }
 
-// The text wraps at the width of the text rectangle, as the cell shows it.
-bool TDBGridInplaceEdit::MoveCaretToLine(bool Down) {
-  TRect area;
-  TextRect(area);
-  QTextLayout layout(Text(), Font()->ToQFont());
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-    line.setLineWidth(std::max<Integer>(area.Width(), 1));
-  layout.endLayout();
-  const Integer caret = SelStart() + SelLength();
-  const QTextLine current = layout.lineForTextPosition(caret);
-  if (!current.isValid()) return false;
-  const Integer target = current.lineNumber() + (Down ? 1 : -1);
-  if (target < 0 || target >= layout.lineCount()) return false;
-  const qreal x = current.cursorToX(caret);
-  SetSelStart(layout.lineAt(target).xToCursor(x));
-  SetSelLength(0);
-  return true;
+// The window's own lines count: its hard breaks and the words it breaks where they do not fit.
+bool TDBGridInplaceEdit::HasLineBeyondCaret(bool Down) {
+  const Integer line = Integer(Perform(EM_LINEFROMCHAR, WPARAM(-1)));
+  return Down ? line + 1 < Integer(Perform(EM_GETLINECOUNT)) : line > 0;
 }
 
 String TDBGridInplaceEdit::TextWithoutSelection() const {
@@ -294,9 +277,9 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
 bool TDBGridInplaceEdit::InTreeColumn() const {
   TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
-  // Beside the detail panel's expand buttons the editor starts past the indent (GetEditorRect).
-  const bool indentLeftToGrid = grid->RowDetailPanel()->Active() && !grid->RowPanel()->Active();
-  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column) && !indentLeftToGrid;
+  // Beside the detail panel's expand buttons the editor starts past the indent (GetEditorRect),
+  // in plain rows and in a row panel alike.
+  return grid->TreeViewShown() && grid->IsFirstVisibleColumn(column) && !grid->RowDetailPanel()->Active();
 }
 
 bool TDBGridInplaceEdit::TreeBesideButtons() const {
@@ -354,6 +337,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
       control->SetEnabled(button->Enabled());
       control->SetStyle(button->Style());
       control->Glyph()->Assign(button->Glyph());
+      control->SetNumGlyphs(button->NumGlyphs());
       control->SetHint(button->Hint());
     }
     control->SetFlat(flat);
@@ -404,9 +388,10 @@ void TDBGridInplaceEdit::LayoutButtons() {
 
 void TDBGridInplaceEdit::UpdateEditRect() {
   LayoutButtons();
+  // The default button is always enabled; a column's button keeps its item's Enabled, which
+  // LayoutButtons copied, so that a press on a disabled one does nothing.
+  if (!FButtons.empty()) FButtons.front().Button->SetEnabled(true);
   for (const TButtonPair& pair : FButtons) {
-    if (!pair.Button->Enabled() && pair.Button != FButtons.front().Button) continue;
-    pair.Button->SetEnabled(true);
     pair.Button->SetActive(true);
     pair.Separator->Pen()->SetColor(clBtnFace);
   }
@@ -626,6 +611,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       } else if (FStyle == iesPickListX && kind == TColumnX::ckKeyList) {
         SetTextKeepingGrid(String(), 0, 0);
       }
+      // The edit control deletes what is still selected.
+      return;
     } else if (column->OnNotInList && column->CanEditValue(true)) {
       const Integer start = SelStart();
       const String rest = SelLength() > 0 ? TextWithoutSelection() : Text().remove(start, 1);
@@ -653,14 +640,18 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Up and Down move the caret between the wrapped lines; an always shown editor lets the
-  // grid move on from the first or the last line, or when the whole text is selected.
+  // Up and Down move the caret between the wrapped lines in the edit control; an always shown
+  // editor lets the grid move on from the first or the last line, or when the whole text is
+  // selected.
   if (FWordWrap && (Key == VK_UP || Key == VK_DOWN)) {
     const bool alwaysShown = grid->Options().Contains(dgAlwaysShowEditor);
     const bool allSelected = SelLength() > 0 && SelLength() == Integer(Text().length());
-    if (!(alwaysShown && allSelected) && (MoveCaretToLine(Key == VK_DOWN) || !alwaysShown)) {
-      Key = 0;
-      return;
+    if (!(alwaysShown && allSelected)) {
+      if (HasLineBeyondCaret(Key == VK_DOWN)) return;
+      if (!alwaysShown) {
+        Key = 0;
+        return;
+      }
     }
   }
   // The find dialog opened from the editor starts with the text selected in it.
@@ -695,7 +686,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (TEditButtonX* button = ButtonForShortCut(shortCut)) {
     TEditButtonControlX* control = ButtonControl(button->Index() + 1);
     bool autoRepeat = false;
-    if (control) {
+    // A disabled button stays inert to its shortcut as to the mouse.
+    if (control && control->Enabled()) {
       control->DoButtonDown(false, autoRepeat);
       ButtonClick(control);
     }
@@ -862,15 +854,27 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   TCustomDBGridX* grid = DBGrid();
   const Integer indent = grid->TreeNodeIndent();
   if (indent <= 0) return;
+  // Drawn in the grid's client coordinates, where the editor lies over the cell: the dotted
+  // lines then keep the phase of the grid's own, wherever the editor stands.
+  const Integer left = Left(), top = Top();
+  const Integer saved = Canvas->SaveState();
+  TScopeGuard restore([Canvas, saved] { Canvas->RestoreState(saved); });
+  // The canvas's clip is logical: it moves with the origin.
+  TRegion clip = Canvas->ClipRegion();
+  clip.Offset(left, top);
+  const bool clipped = Canvas->HasClipRegion();
+  Canvas->SetWindowOrg(TPoint(left, top));
+  if (clipped) Canvas->SelectClipRegion(&clip);
   const bool mirrored = grid->UseRightToLeftAlignment();
-  const Integer width = ClientWidth();
-  const auto place = [mirrored, width](const TRect& Band) { return mirrored ? MirroredAcross(width, Band) : Band; };
+  const Integer mirror = 2 * left + ClientWidth();
+  const auto place = [mirrored, mirror](const TRect& Band) {
+    return mirrored ? TRect(mirror - Band.Right, Band.Top, mirror - Band.Left, Band.Bottom) : Band;
+  };
+  const TRect band(left, top, left + indent, top + ClientHeight());
   Canvas->Brush()->SetColor(Color());
-  Canvas->FillRect(place(TRect(0, 0, indent, ClientHeight())));
-  // The dots keep the phase of the grid's rows behind the editor.
-  const Integer parity = (grid->TreeDotParity() + Top()) & 1;
-  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), TRect(0, 0, indent, ClientHeight()),
-                       ClientHeight(), parity, place, mirrored);
+  Canvas->FillRect(place(band));
+  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
+                       mirrored);
   // The next row's closing line reaches up into this row's indent, where the grid shows it over
   // the edited record's bottom.
   if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
@@ -878,8 +882,8 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
   if (next.IsEmpty() || grid->TreeNodeIndentOf(nextIndex) > indent) return;
   // Only what reaches above the next row lies inside the editor.
-  const TRect below(0, next.Top - Top(), indent, next.Bottom - Top());
-  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, parity, place, mirrored);
+  const TRect below(left, next.Top, left + indent, next.Bottom);
+  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
 }
 
 // The edit control fills its whole window when it paints, so the marks and the image go
@@ -913,7 +917,8 @@ bool TDBGridInplaceEdit::OnTreeButton(Integer X) {
 }
 
 void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft && !Shift.Contains(ssDouble) && OnTreeButton(X))
+  // Each press toggles, the second of a double click too.
+  if (Button == mbLeft && OnTreeButton(X))
     DBGrid()->PressTreeIndent(DBGrid()->MemTable()->CurrentRecordIndex(), true);
   TInplaceEdit::MouseDown(Button, Shift, X, Y);
   TColumnX* column = Column();

@@ -125,9 +125,8 @@ private:
   void ActivateEditorIme();
   void PasteText();
   void CancelDropDowns(TControl* Sender);
-  // Moves the caret to the wrapped line above or below, at the same place across; false on
-  // the first or the last line.
-  bool MoveCaretToLine(bool Down);
+  // Whether the window shows a line above (or below) the caret's, as it wraps the text now.
+  bool HasLineBeyondCaret(bool Down);
   // Text completed against the lists like typed text: Accepted tells whether it was taken.
   bool CompleteText(const String& NewText, Integer TypedLength, bool Typed);
   // The list data set's first record whose result field starts with (Exact: equals) Text.

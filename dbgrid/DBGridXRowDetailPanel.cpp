@@ -395,10 +395,14 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
     const Integer bandBottom = PaintedCellRect(ACol, ARow).Top + RecordBandHeight(ARow, DataRowOfGridRow(ARow));
     R.Bottom = std::max(R.Top, std::min(R.Bottom, bandBottom));
   };
+  // The expand button stands past the record's tree indent, in a row panel's first column as in
+  // a plain row: the editor leaves both to the grid, which shows and presses them where it
+  // paints them.
+  const Integer beforeText = TreeNodeIndentOf(RecordIndexOfDataRow(DataRowOfGridRow(ARow))) + DetailButtonWidth;
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
     const bool firstVisible = IsFirstVisibleColumn(FRowPanelColumn);
-    if (FRowDetailPanel->Active() && firstVisible && R.Width() > DetailButtonWidth) SkipAtColumnStart(R, DetailButtonWidth);
+    if (FRowDetailPanel->Active() && firstVisible && R.Width() > beforeText) SkipAtColumnStart(R, beforeText);
     keepInside(CellRect(ACol, ARow));
     endWithBand();
     return;
@@ -411,9 +415,6 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   if (grouped || (FRowDetailPanel->Active() && firstVisible)) {
     TRect content = PaintedCellRect(ACol, ARow);
     if (grouped) SkipAtColumnStart(content, FGroupIndentWidth);
-    // The expand button stands past the record's tree indent: the editor leaves both to the
-    // grid, which shows and presses them where it paints them.
-    const Integer beforeText = TreeNodeIndentOf(RecordIndexOfDataRow(DataRowOfGridRow(ARow))) + DetailButtonWidth;
     if (FRowDetailPanel->Active() && firstVisible && content.Width() > beforeText) SkipAtColumnStart(content, beforeText);
     if (mirrored) R.Right = std::max(R.Left, std::min(R.Right, content.Right));
     else R.Left = std::min(R.Right, std::max(R.Left, content.Left));

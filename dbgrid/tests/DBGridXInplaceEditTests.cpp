@@ -427,31 +427,40 @@ TEST(DBGridInplaceEdit, APressOverTheColumnImageLeavesTheTextAndItsSelection) {
   EXPECT_EQ(editor->SelLength(), 0) << "over the text the edit control takes the press";
 }
 
-TEST(DBGridInplaceEdit, UpAndDownMoveTheCaretBetweenWrappedLines) {
-  for (bool alwaysShown : {false, true}) {
-    TEditGridForm f;
-    f.Connection.ExecuteSql("UPDATE pay SET name = 'aaaa aaaa aaaa aaaa' WHERE id = 1");
-    f.Query.Close();
-    f.Query.Open();
-    TColumnX* name = f.Column(TEditGridForm::colName);
-    name->SetWordWrap(true);
-    name->SetWidth(50);
-    f.Grid->SetRowLines(5);
-    if (alwaysShown) f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
-    f.Query.First();
-    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
-    ASSERT_TRUE(editor->WordWrap()) << alwaysShown;
-    editor->SetFocus();
-    const Integer length = Integer(editor->Text().length());
-    editor->SetSelStart(length);
-    editor->SetSelLength(0);
-    PressKey(editor, Qt::Key_Up);
-    EXPECT_LT(editor->SelStart(), length) << alwaysShown;
-    EXPECT_EQ(f.Query.RecNo(), 1) << alwaysShown;
-    PressKey(editor, Qt::Key_Down);
-    EXPECT_EQ(editor->SelStart(), length) << "back on the last line";
-    PressKey(editor, Qt::Key_Down);
-    EXPECT_EQ(f.Query.RecNo(), alwaysShown ? 2 : 1) << "from the last line only an always shown editor lets the grid move";
+// The lines are the editor window's own: wrapped at spaces, at a hard line break, and inside
+// a word too long for a line.
+TEST(DBGridInplaceEdit, UpAndDownMoveTheCaretBetweenTheWindowsLines) {
+  const char* texts[] = {"'aaaa aaaa aaaa aaaa'", "'ab' || char(13) || char(10) || 'cd'", "'WWWWWWWWWWWWWWWWWWWW'"};
+  for (const char* sqlText : texts) {
+    for (bool alwaysShown : {false, true}) {
+      const std::string what = std::string(sqlText) + (alwaysShown ? ", always shown" : "");
+      TEditGridForm f;
+      f.Connection.ExecuteSql(QStringLiteral("UPDATE pay SET name = %1 WHERE id = 2").arg(QString::fromUtf8(sqlText)));
+      f.Query.Close();
+      f.Query.Open();
+      TColumnX* name = f.Column(TEditGridForm::colName);
+      name->SetWordWrap(true);
+      name->SetWidth(50);
+      f.Grid->SetRowLines(5);
+      if (alwaysShown) f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+      f.Query.First();
+      f.Query.Next();
+      TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+      ASSERT_TRUE(editor->WordWrap()) << what;
+      editor->SetFocus();
+      const Integer length = Integer(editor->Text().length());
+      editor->SetSelStart(length);
+      editor->SetSelLength(0);
+      PressKey(editor, Qt::Key_Up);
+      EXPECT_LT(editor->SelStart(), length) << what;
+      EXPECT_EQ(f.Query.RecNo(), 2) << what;
+      PressKey(editor, Qt::Key_Down);
+      EXPECT_EQ(editor->SelStart(), length) << what << ": back on the last line";
+      EXPECT_EQ(f.Query.RecNo(), 2) << what;
+      PressKey(editor, Qt::Key_Down);
+      EXPECT_EQ(f.Query.RecNo(), alwaysShown ? 3 : 2)
+          << what << ": from the last line only an always shown editor lets the grid move";
+    }
   }
 }
 
@@ -485,4 +494,72 @@ TEST(DBGridInplaceEdit, TheFocusEnteringOrLeavingTheEditorRepaintsTheHighlighted
   f.Edit(TEditGridForm::colName);
   EXPECT_TRUE(paints.Painted.contains(indicator)) << "coming back shows the focused colours";
   f.Grid->Handle()->removeEventFilter(&paints);
+}
+
+// A column's buttons look and act in the editor as the cell shows them: a button of two
+// glyphs shows its first, and a disabled button is drawn active yet does nothing when pressed,
+// by the mouse or by its shortcut.
+TEST(DBGridInplaceEdit, TheColumnsButtonsLookAndActInTheEditorAsInTheCell) {
+  TEditGridForm f;
+  TColumnX* name = f.Column(TEditGridForm::colName);
+  auto* glyphButton = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+  glyphButton->SetStyle(ebsGlyphX);
+  TBitmap glyph(16, 8);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect(8, 0, 16, 8));
+  glyphButton->SetGlyph(&glyph);
+  glyphButton->SetNumGlyphs(2);
+  auto* disabled = static_cast<TEditButtonX*>(name->EditButtons()->Add());
+  disabled->SetStyle(ebsEllipsisX);
+  disabled->SetEnabled(false);
+  disabled->SetShortCut(ShortCut(Word('E'), TShiftState{ssCtrl}));
+  Integer clicks = 0;
+  disabled->OnClick = [&clicks](TObject*, bool&) { ++clicks; };
+  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+  ASSERT_TRUE(editor->Visible());
+
+  TEditButtonControlX* glyphControl = editor->ButtonControl(1);
+  ASSERT_TRUE(glyphControl && glyphControl->Visible());
+  const QImage shown = editor->Handle()->grab().toImage();
+  const TRect inWindow = editor->ClientRectInWindow();
+  Integer red = 0, blue = 0;
+  for (Integer y = glyphControl->Top(); y < glyphControl->Top() + glyphControl->Height(); ++y)
+    for (Integer x = glyphControl->Left(); x < glyphControl->Left() + glyphControl->Width(); ++x) {
+      const TColor c = QColorToColor(shown.pixelColor(inWindow.Left + x, inWindow.Top + y));
+      red += c == clRed;
+      blue += c == clBlue;
+    }
+  EXPECT_GT(red, 0) << "the first glyph";
+  EXPECT_EQ(blue, 0) << "the second glyph stays hidden";
+
+  TEditButtonControlX* disabledControl = editor->ButtonControl(2);
+  ASSERT_TRUE(disabledControl && disabledControl->Visible());
+  EXPECT_TRUE(disabledControl->Active());
+  EXPECT_FALSE(disabledControl->Enabled());
+  dbgridtest::ClickChild(editor, disabledControl);
+  EXPECT_EQ(clicks, 0) << "the mouse";
+  editor->SetFocus();
+  PressKey(editor, Qt::Key_E, QString(), Qt::ControlModifier);
+  EXPECT_EQ(clicks, 0) << "the shortcut";
+}
+
+// Delete with the whole text selected in a lookup or key-list column the editor shows plain
+// reaches the edit control, which deletes the text.
+TEST(DBGridInplaceEdit, DeleteOverTheWholeTextOfAPlainListColumnDeletesIt) {
+  for (Integer index : {Integer(TEditGridForm::colFlag), Integer(TEditGridForm::colTitle)}) {
+    TEditGridForm f;
+    TColumnX* column = f.Column(index);
+    if (index == TEditGridForm::colFlag) {
+      column->KeyList()->SetText(QStringLiteral("Y\nn"));
+      column->PickList()->SetText(QStringLiteral("Yes\nNo"));
+    }
+    column->SetButtonStyle(cbsNone);
+    TDBGridInplaceEdit* editor = f.Edit(index);
+    ASSERT_FALSE(editor->Text().isEmpty()) << index;
+    editor->SelectAll();
+    PressKey(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->Text(), String()) << index;
+  }
 }

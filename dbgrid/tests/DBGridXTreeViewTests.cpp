@@ -340,23 +340,29 @@ void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
 // in a right-to-left grid; a column whose reading order differs from the grid's keeps its
 // buttons and image clear of the indent. Beside the detail panel's expand buttons the editor
 // starts past the indent and the button, which the grid keeps showing. Either way a press on
-// the tree button opens or closes the record's node while the editor stays open.
+// the tree button opens or closes the record's node while the editor stays open, and so does
+// the second press of a double click on the editor's own button. A row panel's first column
+// holds the indent, the button and the editor alike.
 TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTogglesTheNode) {
   struct Case {
     TBiDiMode grid;
     bool detailPanel;
     // The column reads the other way and has an edit button and an image.
     bool otherOrder;
+    bool rowPanel;
   };
-  const std::initializer_list<Case> cases{{bdLeftToRight, false, false}, {bdRightToLeft, false, false},
-                                          {bdLeftToRight, true, false},  {bdRightToLeft, true, false},
-                                          {bdRightToLeft, false, true},  {bdLeftToRight, false, true}};
+  const std::initializer_list<Case> cases{
+      {bdLeftToRight, false, false, false}, {bdRightToLeft, false, false, false}, {bdLeftToRight, true, false, false},
+      {bdRightToLeft, true, false, false},  {bdRightToLeft, false, true, false},  {bdLeftToRight, false, true, false},
+      {bdLeftToRight, false, false, true},  {bdRightToLeft, false, false, true},  {bdLeftToRight, true, false, true},
+      {bdRightToLeft, true, false, true}};
   for (const Case& c : cases) {
     for (const Integer id : {4, 3}) {
       const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
                                (c.detailPanel ? ", detail panel" : "") + (c.otherOrder ? ", other order" : "") +
-                               ", record " + std::to_string(id);
+                               (c.rowPanel ? ", row panel" : "") + ", record " + std::to_string(id);
       dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+      g.Grid->RowPanel()->SetActive(c.rowPanel);
       TImageList images(nullptr);
       dbgridtest::FillRedSquares(images);
       g.NameColumn()->SetIndex(0);
@@ -387,11 +393,22 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       ASSERT_EQ(indent, id == 3 ? 18 : 36) << what;
       // The indent, and the expand button past it, at the side the grid's columns start at.
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
-      const TRect cell = g.Grid->CellRect(g.Grid->ColumnToGridCol(0), g.Grid->Row());
+      // The first column's own place: its cell, or its rectangle in the row panel.
+      const Integer gridCol = g.Grid->ColumnToGridCol(0);
+      const TRect cell = c.rowPanel ? g.Grid->PanelColumnRect(gridCol, g.Grid->Row(), 0)
+                                    : g.Grid->CellRect(gridCol, g.Grid->Row());
       const Integer band = indent + (c.detailPanel ? TCustomDBGridX::DetailButtonWidth : 0);
       const TRect shown = mirrored ? TRect(cell.Right - band, cell.Top, cell.Right, cell.Bottom)
                                    : TRect(cell.Left, cell.Top, cell.Left + band, cell.Bottom);
       const TRect e = editor->BoundsRect();
+      // The text starts past the indent and the expand button, where the cell paints it.
+      TRect textRoom;
+      editor->TextRect(textRoom);
+      const Integer textGap = mirrored ? shown.Left - (e.Left + textRoom.Right) : e.Left + textRoom.Left - shown.Right;
+      if (!c.otherOrder) {
+        EXPECT_GE(textGap, 0) << what;
+        EXPECT_LE(textGap, 3) << what;
+      }
       // Compared where the editor covers the indent, or where it leaves the indent and the button.
       TRect under;
       if (c.detailPanel) {
@@ -433,6 +450,27 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       editor->TextRect(text);
       ClickWhereShown(g.Grid, TPoint(editor->Left() + (text.Left + text.Right) / 2, y));
       EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": a press on the text leaves the node";
+      if (c.detailPanel) continue;
+
+      // Each press of a double click on the button in the editor's window toggles the node; the
+      // second press comes as the window system reports it, a double click.
+      QWidget* window = editor->Handle();
+      const TRect client = editor->ClientRectInWindow();
+      const Integer buttonX = mirrored ? editor->ClientWidth() - 1 - 9 : 9;
+      const QPointF at(client.Left + buttonX, client.Top + editor->ClientHeight() / 2);
+      const auto send = [&](QEvent::Type Type) {
+        const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(Type, at, window->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+        QApplication::processEvents();
+      };
+      send(QEvent::MouseButtonPress);
+      send(QEvent::MouseButtonRelease);
+      EXPECT_EQ(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the first press";
+      send(QEvent::MouseButtonDblClick);
+      send(QEvent::MouseButtonRelease);
+      EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the second press";
+      EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible()) << what;
     }
   }
 }

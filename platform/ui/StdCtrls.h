@@ -28,12 +28,14 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 // Edit messages. EM_GETSEL answers start and end in the low and high word; EM_SETSEL takes
 // them in WParam and LParam (a start of -1 removes the selection, an end of -1 means the end
 // of the text); EM_SETRECT(NP) and EM_GETRECT take a TRect* in LParam; EM_CHARFROMPOS takes
-// a client point in LParam and answers the character index; EM_GETMARGINS answers the left
-// and right margins; EM_REPLACESEL takes a const String* in LParam.
+// a client point in LParam and answers the character index; EM_LINEFROMCHAR takes a character
+// index in WParam (-1: the caret's) and answers the line that holds it, counted as
+// EM_GETLINECOUNT counts; EM_GETMARGINS answers the left and right margins; EM_REPLACESEL
+// takes a const String* in LParam.
 constexpr Cardinal EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, EM_SETRECT = 0x00B3,
                    EM_SETRECTNP = 0x00B4, EM_SCROLLCARET = 0x00B7, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
                    EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
-                   EM_UNDO = 0x00C7, EM_SETREADONLY = 0x00CF, EM_GETMARGINS = 0x00D4, EM_CHARFROMPOS = 0x00D7;
+                   EM_UNDO = 0x00C7, EM_LINEFROMCHAR = 0x00C9, EM_SETREADONLY = 0x00CF, EM_GETMARGINS = 0x00D4, EM_CHARFROMPOS = 0x00D7;
 // Edit window styles. A multi-line window that does not scroll sideways wraps its text;
 // EM_GETLINECOUNT then counts the lines as wrapped.
 constexpr Cardinal ES_MULTILINE = 0x0004, ES_AUTOHSCROLL = 0x0080;
@@ -176,6 +178,7 @@ protected:
   // as the user starts typing.
   virtual bool KeepsInputMethodWhileReadOnly() const { return false; }
   Integer CharFromPos(TPoint P) const;
+  Integer LineFromChar(Integer Index) const;
   QLineEdit* LineEdit() const;
   // The multi-line window (the memo's, or a wrapping edit's); nullptr for a line editor.
   QPlainTextEdit* TextEdit() const;

@@ -144,6 +144,14 @@ Integer TCustomEdit::CharFromPos(TPoint P) const {
   return LineEdit()->cursorPositionAt(QPoint(P.X + client.Left, P.Y + client.Top));
 }
 
+// A wrapping window counts its lines as it shows them; any other counts the line breaks.
+Integer TCustomEdit::LineFromChar(Integer Index) const {
+  if (const TWrappingEditWidget* wrapping = WrappingEdit())
+    return wrapping->VisualLineOf(Index < 0 ? wrapping->textCursor().position() : WidgetPosition(Index));
+  const Integer index = Index < 0 ? SelStart() : Index;
+  return Integer(Text().left(index).count(QStringLiteral("\r\n")));
+}
+
 void TCustomEdit::ApplyEditOptions() {
   const Qt::Alignment horizontal = FAlignment == taRightJustify ? Qt::AlignRight
                                    : FAlignment == taCenter     ? Qt::AlignHCenter
@@ -432,6 +440,7 @@ void TCustomEdit::HandleEditMessage(TMessage& Message) {
       if (const TWrappingEditWidget* wrapping = WrappingEdit()) Message.Result = wrapping->VisualLineCount();
       else Message.Result = Integer(Text().split(QStringLiteral("\r\n")).size());
       break;
+    case EM_LINEFROMCHAR: Message.Result = HandleAllocated() ? LineFromChar(Integer(intptr_t(Message.WParam))) : 0; break;
     case EM_REPLACESEL:
       if (Message.LParam) SetSelText(*reinterpret_cast<const String*>(Message.LParam));
       break;

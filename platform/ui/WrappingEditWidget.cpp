@@ -67,6 +67,20 @@ int TWrappingEditWidget::VisualLineCount() const {
   return lines;
 }
 
+int TWrappingEditWidget::VisualLineOf(int Position) const {
+  int lines = 0;
+  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const int count = layout ? std::max(1, layout->lineCount()) : 1;
+    if (Position < block.position() + block.length() || !block.next().isValid()) {
+      const QTextLine line = layout ? layout->lineForTextPosition(Position - block.position()) : QTextLine();
+      return lines + (line.isValid() ? line.lineNumber() : count - 1);
+    }
+    lines += count;
+  }
+  return std::max(0, lines - 1);
+}
+
 bool TWrappingEditWidget::event(QEvent* Event) {
   if (Event->type() == QEvent::Paint) {
     PaintPanel();

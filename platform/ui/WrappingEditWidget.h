@@ -18,6 +18,8 @@ public:
   void SetAlignment(Qt::Alignment Value);
   // The lines the text takes as it is wrapped now.
   int VisualLineCount() const;
+  // The line, as wrapped now, that holds the character at Position of the document.
+  int VisualLineOf(int Position) const;
 
 protected:
   // The form moves the focus on Tab before the window sees the key: a Tab that reaches the
