@@ -356,3 +356,93 @@ TEST(DBGridXFilterList, AnAlwaysShownEditorLeavesTheListOpenedByAPressOpenAndFol
   EXPECT_EQ(f.ShownNames(), (std::vector<String>{"Wang"})) << "the keys chose in the list";
   EXPECT_TRUE(f.Grid->InplaceEditor()->Visible()) << "the editor is back over its cell";
 }
+
+namespace {
+// The control holding the keyboard, none when no control of ours does.
+TControl* FocusedControl() { return FindControl(QApplication::focusWidget()); }
+
+// The form's window active and the grid focused, as after the user clicked into it.
+void FocusGridWindow(TFilterListForm& F) {
+  F.Form->Handle()->activateWindow();
+  QApplication::processEvents();
+  F.Grid->SetFocus();
+  QApplication::processEvents();
+}
+}  // namespace
+
+// The editor opened by F2 holds the keyboard while the title filter list is open: the focus
+// leaving the editor for another control or window closes the list without choosing, and the
+// focus going back to the grid keeps it open.
+TEST(DBGridXFilterList, TheListClosesWhenTheFocusLeavesTheEditorForAnythingButTheGrid) {
+  TFilterListForm f;
+  TEdit* other = new TEdit(f.Form);
+  other->SetParent(f.Form);
+  other->SetBounds(10, 215, 80, 20);
+  TForm* otherWindow = new TForm(f.Form);
+  otherWindow->SetBounds(600, 0, 100, 100);
+  struct Case {
+    const char* Name;
+    std::function<void()> MoveFocus;
+    bool StaysOpen;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a click on another control", [other] { dbgridtest::ClickClient(other, TPoint(5, 5)); }, false},
+           {"another window", [otherWindow] {
+              otherWindow->Show();
+              otherWindow->Handle()->activateWindow();
+            }, false},
+           {"the grid", [&f] { f.Grid->SetFocus(); }, true}}) {
+    FocusGridWindow(f);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f.Grid->Handle(), &f2);
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedControl(), f.Grid->InplaceEditor()) << c.Name << ": F2 opens the editor with the focus";
+    f.Grid->DropDownColumnFilterList(f.NameColumn());
+    f.List()->SetItemIndex(f.IndexOf("Li"));
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
+    ASSERT_EQ(FocusedControl(), f.Grid->InplaceEditor()) << c.Name << ": the list leaves the editor the focus";
+    c.MoveFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Grid->FilterListDropped(), c.StaysOpen) << c.Name;
+    EXPECT_EQ(f.NameColumn()->STFilter()->ExpressionStr(), "") << c.Name;
+    f.Grid->CloseFilterList(false);
+    otherWindow->Hide();
+  }
+}
+
+// However the list closes, by a click in it (the window system activating the list's window
+// for the press, as some do), Enter or Escape, the keyboard is with the grid or its editor
+// afterwards (the Enter's character that follows opens the editor).
+TEST(DBGridXFilterList, ClosingTheListLeavesTheFocusWithTheGrid) {
+  TFilterListForm f;
+  const auto key = [](int Key, const QString& Text) {
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a click in the list",
+            [&f] {
+              const TRect item = f.List()->ItemRect(f.IndexOf("(全部)"));
+              const TPoint at(item.Left + 3, item.Top + 2);
+              dbgridtest::SendLeftButton(f.List(), at, true);
+              QApplication::setActiveWindow(f.List()->Handle());
+              dbgridtest::SendLeftButton(f.List(), at, false);
+            }},
+           {"Enter", [&key] { key(Qt::Key_Return, QStringLiteral("\r")); }},
+           {"Escape", [&key] { key(Qt::Key_Escape, QString()); }}}) {
+    FocusGridWindow(f);
+    dbgridtest::ClickClient(f.Grid, FilterButtonPoint(f, 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
+    c.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Grid->FilterListDropped()) << c.Name;
+    EXPECT_TRUE(f.Grid->GridOrEditorFocused()) << c.Name;
+    EXPECT_EQ(QApplication::activeWindow(), f.Form->Handle()) << c.Name;
+  }
+}
