@@ -296,31 +296,65 @@ TEST(DBGridXFilterList, TheButtonUnderThePointerLightsUp) {
   EXPECT_EQ(ArrowPixels(f, button), 0);
 }
 
-TEST(DBGridXFilterList, TheListClosesWithoutChoosingWhenTheGridLosesTheFocus) {
+namespace {
+// The control holding the keyboard, none when no control of ours does.
+TControl* FocusedControl() { return FindControl(QApplication::focusWidget()); }
+
+// The form's window active and the grid focused, as after the user clicked into it.
+void FocusGridWindow(TFilterListForm& F) {
+  F.Form->Handle()->activateWindow();
+  QApplication::processEvents();
+  F.Grid->SetFocus();
+  QApplication::processEvents();
+}
+}  // namespace
+
+// The title filter list closes without choosing when the focus leaves the grid, or the editor
+// F2 opened over it, for another control or window; the focus going from the editor back to
+// the grid keeps it open.
+TEST(DBGridXFilterList, TheListClosesWithoutChoosingWhenTheFocusLeavesTheGridOrItsEditor) {
   TFilterListForm f;
   TEdit* other = new TEdit(f.Form);
   other->SetParent(f.Form);
+  other->SetBounds(10, 215, 80, 20);
   TForm* otherWindow = new TForm(f.Form);
   otherWindow->SetBounds(600, 0, 100, 100);
+  const auto activateOtherWindow = [otherWindow] {
+    otherWindow->Show();
+    otherWindow->Handle()->activateWindow();
+  };
   struct Case {
     const char* Name;
-    std::function<void()> TakeFocus;
+    bool FromEditor;
+    std::function<void()> MoveFocus;
+    bool StaysOpen;
   };
-  for (const Case& c : std::initializer_list<Case>{{"another control", [other] { other->SetFocus(); }},
-                                                  {"another window", [otherWindow] {
-                                                     otherWindow->Show();
-                                                     otherWindow->Handle()->activateWindow();
-                                                   }}}) {
-    f.Grid->SetFocus();
-    QApplication::processEvents();
+  for (const Case& c : std::initializer_list<Case>{
+           {"from the grid to another control", false, [other] { other->SetFocus(); }, false},
+           {"from the grid to another window", false, activateOtherWindow, false},
+           {"from the editor to a click on another control", true,
+            [other] { dbgridtest::ClickClient(other, TPoint(5, 5)); }, false},
+           {"from the editor to another window", true, activateOtherWindow, false},
+           {"from the editor to the grid", true, [&f] { f.Grid->SetFocus(); }, true}}) {
+    FocusGridWindow(f);
+    if (c.FromEditor) {
+      QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+      QApplication::sendEvent(f.Grid->Handle(), &f2);
+      QApplication::processEvents();
+    }
+    TControl* holder = c.FromEditor ? static_cast<TControl*>(f.Grid->InplaceEditor()) : f.Grid;
+    ASSERT_EQ(FocusedControl(), holder) << c.Name;
     f.Grid->DropDownColumnFilterList(f.NameColumn());
     f.List()->SetItemIndex(f.IndexOf("Li"));
     QApplication::processEvents();
     ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
-    c.TakeFocus();
+    ASSERT_EQ(FocusedControl(), holder) << c.Name << ": the list leaves the focus where it was";
+    c.MoveFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(f.Grid->FilterListDropped()) << c.Name;
+    EXPECT_EQ(f.Grid->FilterListDropped(), c.StaysOpen) << c.Name;
     EXPECT_EQ(f.NameColumn()->STFilter()->ExpressionStr(), "") << c.Name;
+    f.Grid->CloseFilterList(false);
+    otherWindow->Hide();
   }
 }
 
@@ -355,60 +389,6 @@ TEST(DBGridXFilterList, AnAlwaysShownEditorLeavesTheListOpenedByAPressOpenAndFol
   EXPECT_FALSE(f.Grid->FilterListDropped());
   EXPECT_EQ(f.ShownNames(), (std::vector<String>{"Wang"})) << "the keys chose in the list";
   EXPECT_TRUE(f.Grid->InplaceEditor()->Visible()) << "the editor is back over its cell";
-}
-
-namespace {
-// The control holding the keyboard, none when no control of ours does.
-TControl* FocusedControl() { return FindControl(QApplication::focusWidget()); }
-
-// The form's window active and the grid focused, as after the user clicked into it.
-void FocusGridWindow(TFilterListForm& F) {
-  F.Form->Handle()->activateWindow();
-  QApplication::processEvents();
-  F.Grid->SetFocus();
-  QApplication::processEvents();
-}
-}  // namespace
-
-// The editor opened by F2 holds the keyboard while the title filter list is open: the focus
-// leaving the editor for another control or window closes the list without choosing, and the
-// focus going back to the grid keeps it open.
-TEST(DBGridXFilterList, TheListClosesWhenTheFocusLeavesTheEditorForAnythingButTheGrid) {
-  TFilterListForm f;
-  TEdit* other = new TEdit(f.Form);
-  other->SetParent(f.Form);
-  other->SetBounds(10, 215, 80, 20);
-  TForm* otherWindow = new TForm(f.Form);
-  otherWindow->SetBounds(600, 0, 100, 100);
-  struct Case {
-    const char* Name;
-    std::function<void()> MoveFocus;
-    bool StaysOpen;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {"a click on another control", [other] { dbgridtest::ClickClient(other, TPoint(5, 5)); }, false},
-           {"another window", [otherWindow] {
-              otherWindow->Show();
-              otherWindow->Handle()->activateWindow();
-            }, false},
-           {"the grid", [&f] { f.Grid->SetFocus(); }, true}}) {
-    FocusGridWindow(f);
-    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-    QApplication::sendEvent(f.Grid->Handle(), &f2);
-    QApplication::processEvents();
-    ASSERT_EQ(FocusedControl(), f.Grid->InplaceEditor()) << c.Name << ": F2 opens the editor with the focus";
-    f.Grid->DropDownColumnFilterList(f.NameColumn());
-    f.List()->SetItemIndex(f.IndexOf("Li"));
-    QApplication::processEvents();
-    ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
-    ASSERT_EQ(FocusedControl(), f.Grid->InplaceEditor()) << c.Name << ": the list leaves the editor the focus";
-    c.MoveFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(f.Grid->FilterListDropped(), c.StaysOpen) << c.Name;
-    EXPECT_EQ(f.NameColumn()->STFilter()->ExpressionStr(), "") << c.Name;
-    f.Grid->CloseFilterList(false);
-    otherWindow->Hide();
-  }
 }
 
 // However the list closes, by a click in it (the window system activating the list's window
