@@ -17,6 +17,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SystemColors.h"
+#include <QApplication>
 
 namespace {
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
@@ -762,6 +763,8 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       CloseMRUList(false);
       DBGrid()->FollowFocusChange();
       TInplaceEdit::Dispatch(Message);
+      // The grid's title filter list stays open only while the focus stays with the grid.
+      if (FindControl(QApplication::focusWidget()) != DBGrid()) DBGrid()->FilterListFocusLost();
       return;
     case CM_CANCELMODE:
       TInplaceEdit::Dispatch(Message);

@@ -507,7 +507,7 @@ void TCustomDBGridX::UpdateColumnWidths() {
       const Integer gridCol = FIndicatorColCount + i;
       if (gridCol >= FullColCount()) break;
       TColumnX* column = FColumns->Items(i);
-      SetTabStops(gridCol, column->Visible() && !column->ReadOnly());
+      SetTabStops(gridCol, column->CanTabTo());
       const Integer width = column->Visible() ? WidthToGrid(column, column->Width()) : hiddenWidth;
       if (ColWidths(gridCol) != width) SetColWidths(gridCol, width);
     }

@@ -296,31 +296,65 @@ TEST(DBGridXFilterList, TheButtonUnderThePointerLightsUp) {
   EXPECT_EQ(ArrowPixels(f, button), 0);
 }
 
-TEST(DBGridXFilterList, TheListClosesWithoutChoosingWhenTheGridLosesTheFocus) {
+namespace {
+// The control holding the keyboard, none when no control of ours does.
+TControl* FocusedControl() { return FindControl(QApplication::focusWidget()); }
+
+// The form's window active and the grid focused, as after the user clicked into it.
+void FocusGridWindow(TFilterListForm& F) {
+  F.Form->Handle()->activateWindow();
+  QApplication::processEvents();
+  F.Grid->SetFocus();
+  QApplication::processEvents();
+}
+}  // namespace
+
+// The title filter list closes without choosing when the focus leaves the grid, or the editor
+// F2 opened over it, for another control or window; the focus going from the editor back to
+// the grid keeps it open.
+TEST(DBGridXFilterList, TheListClosesWithoutChoosingWhenTheFocusLeavesTheGridOrItsEditor) {
   TFilterListForm f;
   TEdit* other = new TEdit(f.Form);
   other->SetParent(f.Form);
+  other->SetBounds(10, 215, 80, 20);
   TForm* otherWindow = new TForm(f.Form);
   otherWindow->SetBounds(600, 0, 100, 100);
+  const auto activateOtherWindow = [otherWindow] {
+    otherWindow->Show();
+    otherWindow->Handle()->activateWindow();
+  };
   struct Case {
     const char* Name;
-    std::function<void()> TakeFocus;
+    bool FromEditor;
+    std::function<void()> MoveFocus;
+    bool StaysOpen;
   };
-  for (const Case& c : std::initializer_list<Case>{{"another control", [other] { other->SetFocus(); }},
-                                                  {"another window", [otherWindow] {
-                                                     otherWindow->Show();
-                                                     otherWindow->Handle()->activateWindow();
-                                                   }}}) {
-    f.Grid->SetFocus();
-    QApplication::processEvents();
+  for (const Case& c : std::initializer_list<Case>{
+           {"from the grid to another control", false, [other] { other->SetFocus(); }, false},
+           {"from the grid to another window", false, activateOtherWindow, false},
+           {"from the editor to a click on another control", true,
+            [other] { dbgridtest::ClickClient(other, TPoint(5, 5)); }, false},
+           {"from the editor to another window", true, activateOtherWindow, false},
+           {"from the editor to the grid", true, [&f] { f.Grid->SetFocus(); }, true}}) {
+    FocusGridWindow(f);
+    if (c.FromEditor) {
+      QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+      QApplication::sendEvent(f.Grid->Handle(), &f2);
+      QApplication::processEvents();
+    }
+    TControl* holder = c.FromEditor ? static_cast<TControl*>(f.Grid->InplaceEditor()) : f.Grid;
+    ASSERT_EQ(FocusedControl(), holder) << c.Name;
     f.Grid->DropDownColumnFilterList(f.NameColumn());
     f.List()->SetItemIndex(f.IndexOf("Li"));
     QApplication::processEvents();
     ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
-    c.TakeFocus();
+    ASSERT_EQ(FocusedControl(), holder) << c.Name << ": the list leaves the focus where it was";
+    c.MoveFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(f.Grid->FilterListDropped()) << c.Name;
+    EXPECT_EQ(f.Grid->FilterListDropped(), c.StaysOpen) << c.Name;
     EXPECT_EQ(f.NameColumn()->STFilter()->ExpressionStr(), "") << c.Name;
+    f.Grid->CloseFilterList(false);
+    otherWindow->Hide();
   }
 }
 
@@ -355,4 +389,40 @@ TEST(DBGridXFilterList, AnAlwaysShownEditorLeavesTheListOpenedByAPressOpenAndFol
   EXPECT_FALSE(f.Grid->FilterListDropped());
   EXPECT_EQ(f.ShownNames(), (std::vector<String>{"Wang"})) << "the keys chose in the list";
   EXPECT_TRUE(f.Grid->InplaceEditor()->Visible()) << "the editor is back over its cell";
+}
+
+// However the list closes, by a click in it (the window system activating the list's window
+// for the press, as some do), Enter or Escape, the keyboard is with the grid or its editor
+// afterwards (the Enter's character that follows opens the editor).
+TEST(DBGridXFilterList, ClosingTheListLeavesTheFocusWithTheGrid) {
+  TFilterListForm f;
+  const auto key = [](int Key, const QString& Text) {
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a click in the list",
+            [&f] {
+              const TRect item = f.List()->ItemRect(f.IndexOf("(全部)"));
+              const TPoint at(item.Left + 3, item.Top + 2);
+              dbgridtest::SendLeftButton(f.List(), at, true);
+              QApplication::setActiveWindow(f.List()->Handle());
+              dbgridtest::SendLeftButton(f.List(), at, false);
+            }},
+           {"Enter", [&key] { key(Qt::Key_Return, QStringLiteral("\r")); }},
+           {"Escape", [&key] { key(Qt::Key_Escape, QString()); }}}) {
+    FocusGridWindow(f);
+    dbgridtest::ClickClient(f.Grid, FilterButtonPoint(f, 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Grid->FilterListDropped()) << c.Name;
+    c.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Grid->FilterListDropped()) << c.Name;
+    EXPECT_TRUE(f.Grid->GridOrEditorFocused()) << c.Name;
+    EXPECT_EQ(QApplication::activeWindow(), f.Form->Handle()) << c.Name;
+  }
 }

@@ -140,6 +140,37 @@ TEST(DBGridXKeys, TabWrapsToTheNeighbourRecordAndSkipsReadOnlyColumns) {
   }
 }
 
+// The base grid's tab stops are the columns the Tab key stops at: a column without a field is
+// none, as a column over a read-only field, a read-only column and a hidden column are none;
+// with the indicator shown or not.
+TEST(DBGridXKeys, TheGridsTabStopsAreTheColumnsTabStopsAt) {
+  for (const bool indicator : {true, false}) {
+    TGridForm f;
+    for (const char* name : {"name", "base", "", "bonus", "flag", "qty"}) f.Grid->Columns()->Add()->SetFieldName(name);
+    f.Field("base")->SetReadOnly(true);
+    f.Grid->Columns()->Items(4)->SetReadOnly(true);
+    f.Grid->Columns()->Items(5)->SetVisible(false);
+    if (!indicator) f.Grid->SetOptions(f.Grid->Options() - TDBGridOptions{dgIndicator});
+    f.Bind();
+    const Integer offset = indicator ? 1 : 0;
+    ASSERT_EQ(f.Grid->ColumnToGridCol(0), offset);
+    const std::vector<bool> stops{true, false, false, true, false, false};
+    for (Integer i = 0; i < Integer(stops.size()); ++i)
+      EXPECT_EQ(f.Grid->TabStops(offset + i), stops[size_t(i)]) << "column " << i << (indicator ? "" : ", no indicator");
+    f.Query.First();
+    f.Grid->SetSelectedIndex(0);
+    f.Grid->SetFocus();
+    QApplication::processEvents();
+    std::vector<std::pair<Integer, Integer>> visited;
+    for (Integer i = 0; i < 3; ++i) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QApplication::sendEvent(f.Grid->Handle(), &tab);
+      visited.emplace_back(f.Query.RecNo(), f.Grid->SelectedIndex());
+    }
+    EXPECT_EQ(visited, (std::vector<std::pair<Integer, Integer>>{{1, 3}, {2, 0}, {2, 3}})) << (indicator ? "" : "no indicator");
+  }
+}
+
 TEST(DBGridXKeys, TabOverAReadOnlyDataSetStillMovesAlongTheRow) {
   TGridForm f;
   for (const char* name : {"name", "base", "bonus"}) f.Grid->Columns()->Add()->SetFieldName(name);

@@ -4,6 +4,7 @@
 // whose every record is a row.
 #include "DBGridXPaintTestSupport.h"
 #include "LookupGridForm.h"
+#include "grid/SizeGripX.h"
 #include "platform/rtl/ScopeGuards.h"
 #include <QScrollBar>
 
@@ -16,6 +17,7 @@ using dbgridtest::TPinnedClock;
 using dbgridtest::TRowModeCase;
 using dbgridtest::ShownDropDown;
 using dbgridtest::DataCellMiddle;
+using dbgridtest::SendMouse;
 
 TEST(DBLookupGrid, RowCountStaysWithinOneToAHundredRows) {
   TLookupForm f;
@@ -523,22 +525,36 @@ TEST(DBLookupGrid, FittedColumnsFillTheGridAndAColumnTheUserSizesSizesTheGrid) {
   expectFitted("a column sized by the user");
 }
 
-// A grid sized for more rows reads its window of the list again: the bar's page grows with it
-// and the key's record stays the current row.
-TEST(DBLookupGrid, AGridSizedForMoreRowsReadsItsWindowAgain) {
-  for (TRowModeCase mode : ListModes) {
-    TLookupForm f(mode, 40);
-    f.Lookup->SetRowCount(5);
-    f.Lookup->SetKeyValue(Variant(QStringLiteral("D12")));
-    QApplication::processEvents();
-    f.Lookup->SetRowCount(10);
-    QApplication::processEvents();
-    if (mode == TRowModeCase::Plain) {
-      EXPECT_EQ(f.Lookup->VertScrollBar()->ReadScrollInfo().nPage, 10u);
-      EXPECT_EQ(f.Lookup->WindowRecordCount(), 10);
+// A grid whose room for rows changes reads its window of the list again: sized for more rows,
+// or left fewer by titles in a larger font, the window and the bar's page hold the rows the
+// grid now shows, and the key's record stays the current row.
+TEST(DBLookupGrid, AGridWhoseRoomForRowsChangesReadsItsWindowAgain) {
+  struct Case {
+    const char* What;
+    Integer RowsBefore;
+    std::function<void(TDBLookupGridX*)> Change;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"sized for more rows", 5, [](TDBLookupGridX* Grid) { Grid->SetRowCount(10); }},
+           {"titles in a larger font", 10,
+            [](TDBLookupGridX* Grid) { Grid->TitleFont()->SetSize(Grid->TitleFont()->Size() * 4); }}})
+    for (TRowModeCase mode : ListModes) {
+      TLookupForm f(mode, 40);
+      f.Lookup->SetShowTitles(true);
+      f.Lookup->SetRowCount(c.RowsBefore);
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D12")));
+      QApplication::processEvents();
+      const Integer rowsBefore = f.Lookup->TCustomGridX::RowCount();
+      c.Change(f.Lookup);
+      QApplication::processEvents();
+      const Integer dataRows = f.Lookup->TCustomGridX::RowCount() - f.Lookup->HeaderRowCount();
+      if (mode == TRowModeCase::Plain) {
+        ASSERT_NE(f.Lookup->TCustomGridX::RowCount(), rowsBefore) << c.What;
+        EXPECT_EQ(f.Lookup->WindowRecordCount(), dataRows) << c.What;
+        EXPECT_EQ(f.Lookup->VertScrollBar()->ReadScrollInfo().nPage, unsigned(dataRows)) << c.What;
+      }
+      EXPECT_EQ(f.RowShowing(QStringLiteral("D12")), f.Lookup->Row()) << c.What << ", " << RowModeName(mode);
     }
-    EXPECT_EQ(f.RowShowing(QStringLiteral("D12")), f.Lookup->Row()) << RowModeName(mode);
-  }
 }
 
 // Titles of two lines make the title row taller, and the grid grows with it to keep its rows.
@@ -615,5 +631,33 @@ TEST(DBLookupGrid, APressThatDoesNotBringTheFocusChoosesNothing) {
     QApplication::processEvents();
     EXPECT_TRUE(f.Lookup->Focused()) << RowModeName(mode);
     EXPECT_EQ(f.Key(), QStringLiteral("D3")) << RowModeName(mode);
+  }
+}
+
+// The drop-down's choice does not follow the moves of a drag of its size grip, neither those
+// the grip takes over the rows nor one reaching the rows with the button still held; once the
+// grip is let go the choice follows a mouse that holds no button again.
+TEST(DBLookupGrid, DraggingTheDropDownsSizeGripChoosesNothing) {
+  for (TRowModeCase mode : ListModes) {
+    TLookupForm f(mode);
+    std::unique_ptr<TPopupDataGridX> popup = ShownDropDown(&f.ListSource, "code", "title");
+    popup->SetKeyValue(Variant(QStringLiteral("D1")));
+    QApplication::processEvents();
+    const auto rowPoint = [&popup](Integer Row) {
+      return TPoint(5, popup->TitleAreaHeight() + Row * popup->ListRowHeight() + 2);
+    };
+    TSizeGripX* grip = popup->SizeGrip();
+    const auto overGrip = [&](TPoint P) { return grip->ScreenToClient(popup->ClientToScreen(P)); };
+    const Integer height = popup->Height();
+    SendMouse(grip, QEvent::MouseButtonPress, TPoint(2, 2), Qt::LeftButton);
+    SendMouse(grip, QEvent::MouseMove, overGrip(rowPoint(2)), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_LT(popup->Height(), height) << RowModeName(mode) << ": the grip sizes the list";
+    EXPECT_EQ(popup->KeyValue().AsString(), QStringLiteral("D1")) << RowModeName(mode) << ", over the grip";
+    SendMouse(popup.get(), QEvent::MouseMove, rowPoint(1), Qt::LeftButton);
+    EXPECT_EQ(popup->KeyValue().AsString(), QStringLiteral("D1")) << RowModeName(mode) << ", over the rows";
+    SendMouse(grip, QEvent::MouseButtonRelease, overGrip(rowPoint(1)));
+    SendMouse(popup.get(), QEvent::MouseMove, rowPoint(1));
+    EXPECT_EQ(popup->KeyValue().AsString(), QStringLiteral("D2")) << RowModeName(mode) << ", after the drag";
   }
 }
