@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -361,7 +362,7 @@ String TSkinMenuBar::Caption(const QAction* Action) {
   return caption.isValid() ? caption.toString() : Action->text();
 }
 
-bool TSkinMenuBar::Paint(TBitmap& Work) const {
+bool TSkinMenuBar::Paint(TBitmap& Work, const QRect& Area) const {
   TSkinData* data = FForm->SkinData();
   if (!data || data->SkinNotBuilt()) return false;
   const TSkinModel& skin = data->Model();
@@ -369,6 +370,8 @@ bool TSkinMenuBar::Paint(TBitmap& Work) const {
   if (w <= 0 || h <= 0) return false;
   Work.SetSize(w, h);
   TCanvas* c = Work.Canvas();
+  // Only the area asked for is drawn: a hover repaints the items it changed, not the bar.
+  c->IntersectClipRect(TRect(Area.left(), Area.top(), Area.right() + 1, Area.bottom() + 1));
   const TRect whole(0, 0, w, h);
   if (skin.MenuBar && !skin.MenuBar->Image.Empty()) {
     const TDataSkinObject& e = *skin.MenuBar;
@@ -418,10 +421,11 @@ void TSkinMenuBar::StartTracking(QMenu* DropDown) {
 
 bool TSkinMenuBar::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched != FBar || Event->type() != QEvent::Paint) return false;
+  const QRect area = static_cast<QPaintEvent*>(Event)->rect();
   TBitmap work;
-  if (!Paint(work)) return false;
+  if (!Paint(work, area)) return false;
   QPainter p(FBar);
-  p.drawImage(0, 0, work.Image());
+  p.drawImage(area.topLeft(), work.Image(), area);
   return true;
 }
 

@@ -41,7 +41,8 @@ class TSkinMenuBar : public QObject {
 public:
   TSkinMenuBar(QMenuBar* Bar, TSkinForm* Form);
   ~TSkinMenuBar() override;
-  bool Paint(TBitmap& Work) const;
+  // Draws the Area of the bar (bar coordinates) into Work, which takes the bar's size.
+  bool Paint(TBitmap& Work, const QRect& Area) const;
   QMenuBar* Bar() const { return FBar; }
   // A drop-down of the bar is open.
   bool MenuTracking() const;
