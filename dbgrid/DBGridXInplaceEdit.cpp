@@ -22,15 +22,16 @@
 namespace {
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
-bool AllKeyFieldsModifiable(TField* Field) {
-  if (!Field->DataSet() || Field->KeyFields().isEmpty()) return false;
+// The lookup field's key fields in its own data set, none when any of them is missing.
+std::vector<TField*> KeyFieldsOf(TField* Field) {
   std::vector<TField*> keys;
+  if (!Field->DataSet() || Field->KeyFields().isEmpty()) return keys;
   try {
     Field->DataSet()->GetFieldList(keys, Field->KeyFields());
   } catch (const EDatabaseError&) {
-    return false;
+    keys.clear();
   }
-  return !keys.empty() && AllFieldsCanModify(keys);
+  return keys;
 }
 
 bool UpDownStyle(TInplaceEditStyleX Style) { return Style == iesUpDownX || Style == iesAltUpDownX; }
@@ -67,7 +68,12 @@ TInplaceEditStyleX TColumnX::EditorStyle(bool ForEditor) const {
     const bool gridWritable = !grid || (!grid->ReadOnly() && grid->GridDataLink()->Active() &&
                                         !grid->GridDataLink()->ReadOnly());
     const bool columnReadOnly = IsAssigned(cvReadOnly) && ReadOnly();
-    return AllKeyFieldsModifiable(field) && !columnReadOnly && gridWritable ? iesDataListX : iesPlainX;
+    // A designer sees the list's button although the key fields cannot take a value yet; the
+    // editor itself only offers a list it can write the chosen key from.
+    const bool designing = !ForEditor && grid && grid->ComponentState().Contains(csDesigning);
+    const std::vector<TField*> keys = KeyFieldsOf(field);
+    const bool keysWritable = !keys.empty() && (designing || AllFieldsCanModify(keys));
+    return keysWritable && !columnReadOnly && gridWritable ? iesDataListX : iesPlainX;
   }
   if (PickList()->Count() > 0 && !ReadOnly()) return iesPickListX;
   if (IsDateType(field->DataType()) && !ReadOnly()) return iesDateX;
@@ -632,6 +638,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // The edit control deletes what is still selected.
       return;
     } else if (column->OnNotInList && column->CanEditValue(true)) {
+      // The editor deletes here and keeps the key: handed on after the selection went, the key
+      // would take the character after it too, and the edit key would follow a text that is
+      // about to change.
       const Integer start = SelStart();
       const String rest = SelLength() > 0 ? TextWithoutSelection() : Text().remove(start, 1);
       SetTextKeepingGrid(rest, start, 0);
@@ -750,11 +759,14 @@ void TDBGridInplaceEdit::PasteText() {
   const String before = Text().left(start), after = Text().mid(start + SelLength());
   const bool keyList = column->CellKind() == TColumnX::ckKeyList;
   if (FStyle != iesDataListX && !keyList) {
-    if (clip.isEmpty() || !EditCanModify()) {
+    if (clip.isEmpty()) {
       TMessage paste{WM_PASTE, 0, 0, 0};
-      TCustomMaskEdit::Dispatch(paste);
+      TInplaceEdit::Dispatch(paste);
       return;
     }
+    // As the base editor's paste: a record that refuses editing shows no pasted text it could
+    // never keep.
+    if (!EditCanModify()) return;
     const String pasted = column->StripInvalidChars(clip);
     EnterDataSetEdit();
     SetTextKeepingGrid(before + pasted + after, start + Integer(pasted.length()), 0);
