@@ -287,20 +287,25 @@ TEST(DBGridInplaceEdit, PastingDropsRefusedCharactersAndTakesAnExactLookupMatch)
   EXPECT_EQ(f.Grid->EditKeyValue().AsString(), QStringLiteral("D3"));
 }
 
-// Ctrl+V in a plain column whose record refuses editing shows no text the record could never
-// keep.
-TEST(DBGridInplaceEdit, PastingIntoARecordThatRefusesEditingPastesNothing) {
-  TEditGridForm f;
-  TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
-  ASSERT_NE(editor, nullptr);
-  const String shown = editor->Text();
-  ASSERT_FALSE(shown.isEmpty());
-  f.Query.BeforeEdit = [](TDataSet*) { Abort(); };
-  editor->SelectAll();
-  Clipboard()->SetAsText(QStringLiteral("pasted"));
-  dbgridtest::PressKey(editor, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
-  EXPECT_EQ(editor->Text(), shown);
-  EXPECT_EQ(f.Query.State(), dsBrowse);
+// A plain column whose record does not go into edit state (a data source that does not edit
+// by itself) takes no paste, by Ctrl+V or by a program's paste message: the editor shows no
+// text the record could never keep.
+TEST(DBGridInplaceEdit, PastingIntoARecordThatDoesNotEditPastesNothing) {
+  for (const bool byKeys : {true, false}) {
+    const char* what = byKeys ? "Ctrl+V" : "WM_PASTE";
+    TEditGridForm f;
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+    ASSERT_NE(editor, nullptr) << what;
+    const String shown = editor->Text();
+    ASSERT_FALSE(shown.isEmpty()) << what;
+    f.Source.SetAutoEdit(false);
+    editor->SelectAll();
+    Clipboard()->SetAsText(QStringLiteral("pasted"));
+    if (byKeys) PressKey(editor, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    else editor->Perform(WM_PASTE);
+    EXPECT_EQ(editor->Text(), shown) << what;
+    EXPECT_EQ(f.Query.State(), dsBrowse) << what;
+  }
 }
 
 TEST(DBGridInplaceEdit, TheAlternativeDropDownOfATextColumnFiresTheEditButtonEvent) {
