@@ -638,9 +638,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // The edit control deletes what is still selected.
       return;
     } else if (column->OnNotInList && column->CanEditValue(true)) {
-      // The editor deletes here and keeps the key: handed on after the selection went, the key
-      // would take the character after it too, and the edit key would follow a text that is
-      // about to change.
+      // The editor deletes here and the key goes no further: handed on after the selection
+      // went, it would delete the character after it too, and the edit key would follow a text
+      // that is about to change.
       const Integer start = SelStart();
       const String rest = SelLength() > 0 ? TextWithoutSelection() : Text().remove(start, 1);
       SetTextKeepingGrid(rest, start, 0);
