@@ -22,15 +22,16 @@
 namespace {
 bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp; }
 
-bool AllKeyFieldsModifiable(TField* Field) {
-  if (!Field->DataSet() || Field->KeyFields().isEmpty()) return false;
+// The lookup field's key fields in its own data set, none when any of them is missing.
+std::vector<TField*> KeyFieldsOf(TField* Field) {
   std::vector<TField*> keys;
+  if (!Field->DataSet() || Field->KeyFields().isEmpty()) return keys;
   try {
     Field->DataSet()->GetFieldList(keys, Field->KeyFields());
   } catch (const EDatabaseError&) {
-    return false;
+    keys.clear();
   }
-  return !keys.empty() && AllFieldsCanModify(keys);
+  return keys;
 }
 
 bool UpDownStyle(TInplaceEditStyleX Style) { return Style == iesUpDownX || Style == iesAltUpDownX; }
@@ -67,7 +68,12 @@ TInplaceEditStyleX TColumnX::EditorStyle(bool ForEditor) const {
     const bool gridWritable = !grid || (!grid->ReadOnly() && grid->GridDataLink()->Active() &&
                                         !grid->GridDataLink()->ReadOnly());
     const bool columnReadOnly = IsAssigned(cvReadOnly) && ReadOnly();
-    return AllKeyFieldsModifiable(field) && !columnReadOnly && gridWritable ? iesDataListX : iesPlainX;
+    // A designer sees the list's button although the key fields cannot take a value yet; the
+    // editor itself only offers a list it can write the chosen key from.
+    const bool designing = !ForEditor && grid && grid->ComponentState().Contains(csDesigning);
+    const std::vector<TField*> keys = KeyFieldsOf(field);
+    const bool keysWritable = !keys.empty() && (designing || AllFieldsCanModify(keys));
+    return keysWritable && !columnReadOnly && gridWritable ? iesDataListX : iesPlainX;
   }
   if (PickList()->Count() > 0 && !ReadOnly()) return iesPickListX;
   if (IsDateType(field->DataType()) && !ReadOnly()) return iesDateX;
@@ -272,7 +278,24 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
   if (column && column->ImageList() && column->ShowImageAndText())
     takeFrom(imageEdge, column->ImageList()->Width() + 5);
   // The tree's indent stands where the grid's cells have it, whatever the field's own layout.
-  if (InTreeColumn()) takeFrom(grid->UseRightToLeftAlignment() ? Rect.Right : Rect.Left, grid->TreeNodeIndent() + 1);
+  if (InTreeColumn()) takeFrom(grid->UseRightToLeftAlignment() ? Rect.Right : Rect.Left, TreeIndentShown() + 1);
+}
+
+// The grid paints the indent from the start of the first visible column's cell, which columns
+// scrolled sideways by pixels move out of view, under the indicator: the editor starts at the
+// view's edge, past that part of the indent.
+Integer TDBGridInplaceEdit::TreeIndentHidden() {
+  TCustomDBGridX* grid = DBGrid();
+  TColumnX* column = Column();
+  if (!column) return 0;
+  const TRect cell = grid->RowPanel()->Active() ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
+                                                : grid->PaintedCellRect(grid->Col(), grid->Row());
+  const TRect bounds = BoundsRect();
+  return std::max<Integer>(0, grid->UseRightToLeftAlignment() ? cell.Right - bounds.Right : bounds.Left - cell.Left);
+}
+
+Integer TDBGridInplaceEdit::TreeIndentShown() {
+  return std::max<Integer>(0, DBGrid()->TreeNodeIndent() - TreeIndentHidden());
 }
 
 bool TDBGridInplaceEdit::InTreeColumn() const {
@@ -363,7 +386,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
   // inside it.
   const TRect client(0, 0, ClientWidth(), ClientHeight());
   TRect room = client;
-  if (TreeBesideButtons()) room.Right = std::max(room.Left, room.Right - grid->TreeNodeIndent());
+  if (TreeBesideButtons()) room.Right = std::max(room.Left, room.Right - TreeIndentShown());
   const TCustomDBGridX::TCellButtonsLayoutX layout =
       column ? grid->CellButtonsLayout(grid->CellButtonsOf(column, FStyle), room,
                                        grid->CellHas3DLook(grid->Col(), grid->Row(), {}))
@@ -615,6 +638,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // The edit control deletes what is still selected.
       return;
     } else if (column->OnNotInList && column->CanEditValue(true)) {
+      // The editor deletes here and the key goes no further: handed on after the selection
+      // went, it would delete the character after it too, and the edit key would follow a text
+      // that is about to change.
       const Integer start = SelStart();
       const String rest = SelLength() > 0 ? TextWithoutSelection() : Text().remove(start, 1);
       SetTextKeepingGrid(rest, start, 0);
@@ -733,11 +759,14 @@ void TDBGridInplaceEdit::PasteText() {
   const String before = Text().left(start), after = Text().mid(start + SelLength());
   const bool keyList = column->CellKind() == TColumnX::ckKeyList;
   if (FStyle != iesDataListX && !keyList) {
-    if (clip.isEmpty() || !EditCanModify()) {
+    if (clip.isEmpty()) {
       TMessage paste{WM_PASTE, 0, 0, 0};
-      TCustomMaskEdit::Dispatch(paste);
+      TInplaceEdit::Dispatch(paste);
       return;
     }
+    // As the base editor's paste: a record that refuses editing shows no pasted text it could
+    // never keep.
+    if (!EditCanModify()) return;
     const String pasted = column->StripInvalidChars(clip);
     EnterDataSetEdit();
     SetTextKeepingGrid(before + pasted + after, start + Integer(pasted.length()), 0);
@@ -844,7 +873,7 @@ void TDBGridInplaceEdit::PaintImage(TCanvas* Canvas) {
   TRect r(left, 0, left + images->Width(), Height());
   // Past the tree's indent when the indent stands on the image's side.
   if (InTreeColumn() && !TreeBesideButtons())
-    OffsetRect(r, mirrored ? -DBGrid()->TreeNodeIndent() : DBGrid()->TreeNodeIndent(), 0);
+    OffsetRect(r, mirrored ? -TreeIndentShown() : TreeIndentShown(), 0);
   Canvas->Brush()->SetColor(Color());
   Canvas->FillRect(r);
   DrawImageCentered(Canvas, r, images, FImageIndex, false);
@@ -860,6 +889,8 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   // Drawn in the grid's client coordinates, where the editor lies over the cell: the dotted
   // lines then keep the phase of the grid's own, wherever the editor stands.
   const Integer left = Left(), top = Top();
+  // The indent starts where the cell does, out of view as far as the cell is.
+  const Integer start = left - TreeIndentHidden();
   const Integer saved = Canvas->SaveState();
   TScopeGuard restore([Canvas, saved] { Canvas->RestoreState(saved); });
   // The canvas's clip is logical: it moves with the origin.
@@ -873,8 +904,9 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const auto place = [mirrored, mirror](const TRect& Band) {
     return mirrored ? TRect(mirror - Band.Right, Band.Top, mirror - Band.Left, Band.Bottom) : Band;
   };
-  const TRect band(left, top, left + indent, top + ClientHeight());
-  Canvas->Brush()->SetColor(Color());
+  const TRect band(start, top, start + indent, top + ClientHeight());
+  // The cell's indent shows the grid's colour, not the column's the text stands on.
+  Canvas->Brush()->SetColor(grid->Color());
   Canvas->FillRect(place(band));
   grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
                        mirrored);
@@ -885,7 +917,7 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
   if (next.IsEmpty() || grid->TreeNodeIndentOf(nextIndex) > indent) return;
   // Only what reaches above the next row lies inside the editor.
-  const TRect below(left, next.Top, left + indent, next.Bottom);
+  const TRect below(start, next.Top, start + indent, next.Bottom);
   grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
 }
 
@@ -915,7 +947,7 @@ void TDBGridInplaceEdit::WMSetCursor(TMessage& Message) {
 bool TDBGridInplaceEdit::OnTreeButton(Integer X) {
   if (!InTreeColumn()) return false;
   const Integer indent = DBGrid()->TreeNodeIndent();
-  const Integer x = DBGrid()->UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+  const Integer x = (DBGrid()->UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X) + TreeIndentHidden();
   return indent > 0 && x >= indent - TreeLevelIndent && x < indent;
 }
 

@@ -118,6 +118,10 @@ private:
   // The tree's indent stands on the side of the buttons: a column whose reading order differs
   // from the grid's.
   bool TreeBesideButtons() const;
+  // The part of the edited record's indent scrolled out of view before the editor's edge, and
+  // the part the editor shows.
+  Integer TreeIndentHidden();
+  Integer TreeIndentShown();
   // The edited record's tree lines and button in the editor's indent.
   void PaintTreeIndent(TCanvas* Canvas);
   // Client x X lies on the edited record's tree button.

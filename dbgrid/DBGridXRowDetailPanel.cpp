@@ -397,12 +397,12 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   };
   // The expand button stands past the record's tree indent, in a row panel's first column as in
   // a plain row: the editor leaves both to the grid, which shows and presses them where it
-  // paints them.
+  // paints them, also where they fill the column and leave the editor no room.
   const Integer beforeText = TreeNodeIndentOf(RecordIndexOfDataRow(DataRowOfGridRow(ARow))) + DetailButtonWidth;
   if (FRowPanel->Active()) {
     R = PanelColumnRect(ACol, ARow, FRowPanelColumn);
     const bool firstVisible = IsFirstVisibleColumn(FRowPanelColumn);
-    if (FRowDetailPanel->Active() && firstVisible && R.Width() > beforeText) SkipAtColumnStart(R, beforeText);
+    if (FRowDetailPanel->Active() && firstVisible) SkipAtColumnStart(R, std::min(beforeText, R.Width()));
     keepInside(CellRect(ACol, ARow));
     endWithBand();
     return;
@@ -415,7 +415,7 @@ void TCustomDBGridX::GetEditorRect(Integer ACol, Integer ARow, TRect& R) {
   if (grouped || (FRowDetailPanel->Active() && firstVisible)) {
     TRect content = PaintedCellRect(ACol, ARow);
     if (grouped) SkipAtColumnStart(content, FGroupIndentWidth);
-    if (FRowDetailPanel->Active() && firstVisible && content.Width() > beforeText) SkipAtColumnStart(content, beforeText);
+    if (FRowDetailPanel->Active() && firstVisible) SkipAtColumnStart(content, std::min(beforeText, content.Width()));
     if (mirrored) R.Right = std::max(R.Left, std::min(R.Right, content.Right));
     else R.Left = std::min(R.Right, std::max(R.Left, content.Left));
   }

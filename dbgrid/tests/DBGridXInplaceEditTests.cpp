@@ -31,11 +31,15 @@ TEST(DBGridInplaceEdit, EachColumnGetsTheEditorStyleOfItsButtonStyleAndField) {
     TInplaceEditStyleX style;
     bool button;
     const char* list;  // class of the active list, "" for none
+    // The lookup's key field cannot be written; a designer still sees the column's list.
+    bool keyReadOnly = false;
+    TInplaceEditStyleX designed = iesPlainX;
   };
   for (const Case& c : std::initializer_list<Case>{
            {TEditGridForm::colName, cbsAuto, false, iesPlainX, false, ""},
            {TEditGridForm::colFlag, cbsAuto, false, iesPickListX, true, "TPopupListboxX"},
            {TEditGridForm::colTitle, cbsAuto, false, iesDataListX, true, "TPopupDataGridX"},
+           {TEditGridForm::colTitle, cbsAuto, false, iesPlainX, false, "", true, iesDataListX},
            {TEditGridForm::colHired, cbsAuto, false, iesDateX, true, "TPopupMonthCalendarX"},
            {TEditGridForm::colHired, cbsAuto, true, iesPlainX, false, ""},
            {TEditGridForm::colBase, cbsDropDown, false, iesDropDownX, true, "TPopupCalculatorX"},
@@ -49,6 +53,7 @@ TEST(DBGridInplaceEdit, EachColumnGetsTheEditorStyleOfItsButtonStyleAndField) {
     f.Column(TEditGridForm::colFlag)->PickList()->SetText(QStringLiteral("Y\nn\nx"));
     f.Column(c.column)->SetButtonStyle(c.buttonStyle);
     if (c.readOnly) f.Column(c.column)->SetReadOnly(true);
+    f.Query.FieldByName(QStringLiteral("dept"))->SetReadOnly(c.keyReadOnly);
     TDBGridInplaceEdit* editor = f.Edit(c.column);
     ASSERT_NE(editor, nullptr);
     const String where = QStringLiteral("column %1 style %2").arg(c.column).arg(Integer(c.buttonStyle));
@@ -58,6 +63,10 @@ TEST(DBGridInplaceEdit, EachColumnGetsTheEditorStyleOfItsButtonStyleAndField) {
     EXPECT_EQ(editor->ActiveList() ? editor->ActiveList()->ClassName() : String(), QString::fromUtf8(c.list))
         << where.toStdString();
     EXPECT_EQ(editor->ButtonsWidth() > 0, c.button) << where.toStdString();
+    if (!c.keyReadOnly) continue;
+    f.Grid->SetDesigning(true);
+    EXPECT_EQ(f.Column(c.column)->EditorStyle(), c.designed) << where.toStdString() << ", designing";
+    f.Grid->SetDesigning(false);
   }
 }
 
@@ -221,6 +230,42 @@ TEST(DBGridInplaceEdit, LookupColumnsCompleteTypedTextAndGuardTheirKeys) {
   EXPECT_TRUE(f.Field("dept")->IsNull());
 }
 
+// With a not-in-list handler a lookup column's Delete takes the selection or else the
+// character after the caret, never both; Backspace takes the selection and the character
+// before it, and the edit key follows the text left.
+TEST(DBGridInplaceEdit, DeleteAndBackspaceInALookupColumnThatTakesTextsNotInItsList) {
+  struct Case {
+    int key;
+    const char* typed;
+    Integer selStart, selLength;
+    const char* text;
+    Integer caret;
+    const char* keyValue;  // "" for Null
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {Qt::Key_Delete, "", 2, 0, "Li", 2, "D2"},
+           {Qt::Key_Delete, "", 1, 1, "Ln", 1, ""},
+           {Qt::Key_Backspace, "\b", 3, 0, "Li", 2, "D2"},
+           {Qt::Key_Backspace, "\b", 2, 1, "L", 1, ""},
+       }) {
+    const std::string what = std::string(c.key == Qt::Key_Delete ? "Delete" : "Backspace") + " at " +
+                             std::to_string(c.selStart) + "+" + std::to_string(c.selLength);
+    TEditGridForm f;
+    f.Column(TEditGridForm::colTitle)->OnNotInList = [](TObject*, const String&, bool&) {};
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colTitle);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Lin")) << what;
+    editor->SetSelStart(c.selStart);
+    editor->SetSelLength(c.selLength);
+    PressKey(editor, c.key, QString::fromUtf8(c.typed));
+    EXPECT_EQ(editor->Text(), QString::fromUtf8(c.text)) << what;
+    EXPECT_EQ(editor->SelStart(), c.caret) << what;
+    EXPECT_EQ(editor->SelLength(), 0) << what;
+    EXPECT_EQ(f.Grid->EditKeyValue().IsNull() ? String() : f.Grid->EditKeyValue().AsString(),
+              QString::fromUtf8(c.keyValue))
+        << what;
+  }
+}
+
 TEST(DBGridInplaceEdit, PastingDropsRefusedCharactersAndTakesAnExactLookupMatch) {
   TEditGridForm f;
   TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colQty);
@@ -240,6 +285,27 @@ TEST(DBGridInplaceEdit, PastingDropsRefusedCharactersAndTakesAnExactLookupMatch)
   editor->Perform(WM_PASTE);
   EXPECT_EQ(editor->Text(), QStringLiteral("Wang"));
   EXPECT_EQ(f.Grid->EditKeyValue().AsString(), QStringLiteral("D3"));
+}
+
+// A plain column whose record does not go into edit state (a data source that does not edit
+// by itself) takes no paste, by Ctrl+V or by a program's paste message: the editor shows no
+// text the record could never keep.
+TEST(DBGridInplaceEdit, PastingIntoARecordThatDoesNotEditPastesNothing) {
+  for (const bool byKeys : {true, false}) {
+    const char* what = byKeys ? "Ctrl+V" : "WM_PASTE";
+    TEditGridForm f;
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+    ASSERT_NE(editor, nullptr) << what;
+    const String shown = editor->Text();
+    ASSERT_FALSE(shown.isEmpty()) << what;
+    f.Source.SetAutoEdit(false);
+    editor->SelectAll();
+    Clipboard()->SetAsText(QStringLiteral("pasted"));
+    if (byKeys) PressKey(editor, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    else editor->Perform(WM_PASTE);
+    EXPECT_EQ(editor->Text(), shown) << what;
+    EXPECT_EQ(f.Query.State(), dsBrowse) << what;
+  }
 }
 
 TEST(DBGridInplaceEdit, TheAlternativeDropDownOfATextColumnFiresTheEditButtonEvent) {

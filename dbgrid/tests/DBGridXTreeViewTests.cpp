@@ -342,7 +342,10 @@ void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
 // starts past the indent and the button, which the grid keeps showing. Either way a press on
 // the tree button opens or closes the record's node while the editor stays open, and so does
 // the second press of a double click on the editor's own button. A row panel's first column
-// holds the indent, the button and the editor alike.
+// holds the indent, the button and the editor alike. Columns scrolled sideways by pixels move
+// the indent partly out of view in the editor as in the cell; a column too narrow for the
+// indent and the expand button leaves both to the grid; the indent shows the grid's colour
+// whatever the column's.
 TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTogglesTheNode) {
   struct Case {
     TBiDiMode grid;
@@ -350,23 +353,34 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
     // The column reads the other way and has an edit button and an image.
     bool otherOrder;
     bool rowPanel;
+    Integer scrolled = 0;
+    bool narrow = false;
+    bool colored = false;
   };
   const std::initializer_list<Case> cases{
       {bdLeftToRight, false, false, false}, {bdRightToLeft, false, false, false}, {bdLeftToRight, true, false, false},
       {bdRightToLeft, true, false, false},  {bdRightToLeft, false, true, false},  {bdLeftToRight, false, true, false},
       {bdLeftToRight, false, false, true},  {bdRightToLeft, false, false, true},  {bdLeftToRight, true, false, true},
-      {bdRightToLeft, true, false, true}};
+      {bdRightToLeft, true, false, true},   {bdLeftToRight, false, false, false, 5},
+      {bdRightToLeft, false, false, false, 5}, {bdLeftToRight, true, false, false, 0, true},
+      {bdRightToLeft, true, false, false, 0, true}, {bdLeftToRight, false, false, false, 0, false, true}};
   for (const Case& c : cases) {
     for (const Integer id : {4, 3}) {
       const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
                                (c.detailPanel ? ", detail panel" : "") + (c.otherOrder ? ", other order" : "") +
-                               (c.rowPanel ? ", row panel" : "") + ", record " + std::to_string(id);
+                               (c.rowPanel ? ", row panel" : "") + (c.scrolled ? ", scrolled" : "") +
+                               (c.narrow ? ", narrow" : "") + (c.colored ? ", coloured" : "") + ", record " +
+                               std::to_string(id);
       dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
       g.Grid->RowPanel()->SetActive(c.rowPanel);
       TImageList images(nullptr);
       dbgridtest::FillRedSquares(images);
       g.NameColumn()->SetIndex(0);
-      g.NameColumn()->SetWidth(160);
+      // Narrower than the indent and the expand button of either record.
+      g.NameColumn()->SetWidth(c.narrow ? 30 : 160);
+      // A wide last column leaves the columns room to scroll.
+      if (c.scrolled) g.Grid->Columns()->Items(2)->SetWidth(400);
+      if (c.colored) g.NameColumn()->SetColor(clYellow);
       if (c.otherOrder) {
         TColumnX* name = g.NameColumn();
         name->SetBiDiMode(c.grid == bdRightToLeft ? bdLeftToRight : bdRightToLeft);
@@ -380,10 +394,13 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       g.GoTo(id);
       g.Grid->SetFocus();
       g.Grid->SetCol(g.Grid->ColumnToGridCol(0));
+      ASSERT_TRUE(dbgridtest::ScrollColumnsSideways(g.Grid, c.scrolled)) << what;
       dbgridtest::PressKey(g.Grid, Qt::Key_F2);
       QApplication::processEvents();
       TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
-      ASSERT_TRUE(editor && editor->Visible()) << what;
+      // A narrow column leaves the editor no room past the indent and the button: it stays hidden.
+      ASSERT_TRUE(editor && editor->Visible() != c.narrow) << what;
+      ASSERT_TRUE(g.Grid->EditorMode()) << what;
       if (c.otherOrder) {
         ASSERT_NE(editor->Column()->RightToLeftLayout(), g.Grid->UseRightToLeftAlignment()) << what;
         ASSERT_TRUE(editor->ButtonControl(0)->Visible()) << what;
@@ -393,19 +410,20 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       ASSERT_EQ(indent, id == 3 ? 18 : 36) << what;
       // The indent, and the expand button past it, at the side the grid's columns start at.
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
-      // The first column's own place: its cell, or its rectangle in the row panel.
+      // The first column's own place: its cell as painted, partly out of view when scrolled, or
+      // its rectangle in the row panel.
       const Integer gridCol = g.Grid->ColumnToGridCol(0);
       const TRect cell = c.rowPanel ? g.Grid->PanelColumnRect(gridCol, g.Grid->Row(), 0)
-                                    : g.Grid->CellRect(gridCol, g.Grid->Row());
+                                    : g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
       const Integer band = indent + (c.detailPanel ? TCustomDBGridX::DetailButtonWidth : 0);
       const TRect shown = mirrored ? TRect(cell.Right - band, cell.Top, cell.Right, cell.Bottom)
                                    : TRect(cell.Left, cell.Top, cell.Left + band, cell.Bottom);
-      const TRect e = editor->BoundsRect();
+      const TRect e = editor->Visible() ? editor->BoundsRect() : TRect();
       // The text starts past the indent and the expand button, where the cell paints it.
       TRect textRoom;
       editor->TextRect(textRoom);
       const Integer textGap = mirrored ? shown.Left - (e.Left + textRoom.Right) : e.Left + textRoom.Left - shown.Right;
-      if (!c.otherOrder) {
+      if (!c.otherOrder && !c.narrow) {
         EXPECT_GE(textGap, 0) << what;
         EXPECT_LE(textGap, 3) << what;
       }
@@ -413,7 +431,7 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       TRect under;
       if (c.detailPanel) {
         EXPECT_FALSE(IntersectRect(under, shown, e)) << what << ": the editor starts past the button";
-        under = shown;
+        IntersectRect(under, shown, cell);
       } else {
         ASSERT_TRUE(IntersectRect(under, shown, e)) << what << ": the editor covers the indent";
       }
@@ -439,13 +457,15 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
 
       g.Grid->SetEditorMode(true);
       QApplication::processEvents();
-      ASSERT_TRUE(editor->Visible()) << what;
+      ASSERT_TRUE(editor->Visible() != c.narrow) << what;
       const bool expanded = g.MemQuery.RecordNodeInfo(2).Expanded;
-      const Integer y = (e.Top + e.Bottom) / 2;
+      const Integer y = c.narrow ? (cell.Top + cell.Bottom) / 2 : (e.Top + e.Bottom) / 2;
       ClickWhereShown(g.Grid, TPoint(mirrored ? cell.Right - 1 - 9 : cell.Left + 9, y));
       EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the button toggles the node";
-      EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible()) << what;
+      EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible() != c.narrow) << what;
       EXPECT_EQ(g.CurrentId(), 3) << what;
+      EXPECT_EQ(g.Grid->LeftColOffset(), c.scrolled) << what;
+      if (c.narrow) continue;
       TRect text;
       editor->TextRect(text);
       ClickWhereShown(g.Grid, TPoint(editor->Left() + (text.Left + text.Right) / 2, y));
@@ -456,7 +476,7 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       // second press comes as the window system reports it, a double click.
       QWidget* window = editor->Handle();
       const TRect client = editor->ClientRectInWindow();
-      const Integer buttonX = mirrored ? editor->ClientWidth() - 1 - 9 : 9;
+      const Integer buttonX = (mirrored ? cell.Right - 1 - 9 : cell.Left + 9) - editor->Left();
       const QPointF at(client.Left + buttonX, client.Top + editor->ClientHeight() / 2);
       const auto send = [&](QEvent::Type Type) {
         const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
