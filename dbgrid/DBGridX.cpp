@@ -437,6 +437,7 @@ void TCustomDBGridX::SetFooterColor(TColor Value) {
 void TCustomDBGridX::SetFooterRowCount(Integer Value) {
   if (Value == FFooterRowCount || Value < 0) return;
   FFooterRowCount = Value;
+  UpdateMemTableLink();
   RequestLayout();
 }
 

@@ -82,7 +82,8 @@ void TCustomDBGridX::GetCellLineParams(Integer ACol, Integer ARow, Byte LineKind
   // A group row runs across the columns: no column line cuts its caption, only the grid's
   // last visible column closes it, and it draws the line under itself. A record's first
   // visible column holds the group bands, which run on down into the records below: the
-  // indent draws the line under the record itself, where the bands close.
+  // indent draws the line under the record itself, where the bands close. The indicator is a
+  // fixed column with lines of its own: a group row starts at the first data column.
   if (LineKind < 1 || LineKind > 3 || ACol < FIndicatorColCount || !GroupRowsShown() || !FDataLink->Active()) return;
   const TGroupDataTreeNodeX* node = ARow >= HeaderRowCount() && ARow < RowCount() ? GroupNodeAtRow(ARow) : nullptr;
   if (!node) return;

@@ -297,9 +297,13 @@ void TCustomDBGridX::InternalLayout() {
   // A failed layout leaves the grid scrolled as it was, as far as the columns allow.
   const Integer savedLeftCol = LeftCol();
   TScopeGuard restoreLeftCol([this, savedLeftCol] { SetLeftCol(std::min(savedLeftCol, ColCount() - 1)); });
-  // Setting the fixed columns below takes the view back to the first row; rows scrolled past
-  // the buffer keep the data row they had on top, as far as the rows allow.
+  // Setting the fixed columns below takes the view and the current row back to the first row;
+  // rows scrolled past the buffer keep the data row they had on top, as far as the rows allow.
+  // A current row the view was scrolled away from is put back without scrolling to it; one in
+  // view is followed as usual, so it stays in view when the rows grow.
   const Integer savedTopDataRow = TopRow() - FixedRows(), savedTopRowOffset = TopRowOffset();
+  const Integer savedDataRow = Row() - FixedRows();
+  const bool currentOutOfView = CellRect(LeftCol(), Row()).IsEmpty();
   RebindColumns();
   const Integer indicatorOffset = IndicatorShown() ? 1 : 0;
   FIndicatorColCount = Byte(indicatorOffset);
@@ -361,6 +365,10 @@ void TCustomDBGridX::InternalLayout() {
   if (RowsPastBuffer() && RowCount() > FixedRows()) {
     SetTopRow(std::clamp(FixedRows() + savedTopDataRow, FixedRows(), RowCount() - 1));
     ScrollByPixels(0, savedTopRowOffset);
+    if (currentOutOfView) {
+      const Integer row = std::clamp(FixedRows() + savedDataRow, FixedRows(), RowCount() - 1);
+      MoveToCell(std::max(Col(), FixedCols()), row, true, false, false);
+    }
   }
   UpdateRowCount();
   // A whole row is current: counting the rows anew is no reason to scroll sideways.

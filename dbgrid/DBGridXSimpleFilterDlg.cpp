@@ -194,9 +194,10 @@ void TDBGridXSimpleFilterDialog::LoadCondition(TComboBox* Operators, TDBComboBox
       const qsizetype n = text.size();
       const bool leading = n >= 1 && text[0] == u'%' && (n < 2 || text[1] != u'%');
       const bool trailing = n >= 1 && text[n - 1] == u'%' && (n < 2 || text[n - 2] != u'%');
-      if (leading && trailing && n >= 2) {
+      // A lone "%" is both: it loads as "contains" an empty value.
+      if (leading && trailing) {
         code = like ? 11 : 12;
-        text = text.mid(1, n - 2);
+        text = text.mid(1, std::max<qsizetype>(n - 2, 0));
       } else if (leading) {
         code = like ? 9 : 10;
         text = text.mid(1);

@@ -112,6 +112,40 @@ TEST(CustomFilterDialog, OperatorsRoundTripThroughTheColumnFilter) {
   EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join(u'\n').toStdString();
 }
 
+// A stored pattern loads as the operator its wildcards stand for, the wildcards taken off the
+// value; a lone "%" is a leading and a trailing one at once.
+TEST(CustomFilterDialog, AStoredPatternLoadsAsTheOperatorOfItsWildcards) {
+  TDialogForm f;
+  struct Case {
+    const char* Stored;
+    Integer Code;
+    const char* Shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"~Zh%", 7, "Zh"},
+                                                   {"!~Zh%", 8, "Zh"},
+                                                   {"~%ng", 9, "ng"},
+                                                   {"!~%ng", 10, "ng"},
+                                                   {"~%an%", 11, "an"},
+                                                   {"!~%an%", 12, "an"},
+                                                   {"~%", 11, ""},
+                                                   {"!~%", 12, ""},
+                                                   {"~L_", 13, "L_"},
+                                                   {"!~L_", 14, "L_"}}) {
+    f.Column(1)->STFilter()->SetExpressionText(QString::fromUtf8(c.Stored));
+    ASSERT_EQ(VarToStr(f.Column(1)->STFilter()->Expression().FirstOperand),
+              QString::fromUtf8(c.Stored).section(u'~', 1))
+        << c.Stored;
+    WhenModal<TDBGridXSimpleFilterDialog>([&](TDBGridXSimpleFilterDialog* d) {
+      EXPECT_EQ(d->OperatorCode(d->ComboBox1), c.Code) << c.Stored;
+      EXPECT_EQ(d->DBComboBoxEh1->Text(), QString::fromUtf8(c.Shown)) << c.Stored;
+      d->bCancel->Click();
+    });
+    EXPECT_FALSE(ShowCustomFilterDialog(f.Column(1))) << c.Stored;
+    f.Column(1)->STFilter()->Clear();
+  }
+  EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join(u'\n').toStdString();
+}
+
 TEST(CustomFilterDialog, AKeyedPickColumnShowsThePickTextsOfTheKeysItFilters) {
   TDialogForm f;
   TColumnX* column = f.Column(1);

@@ -194,12 +194,68 @@ TEST(GroupCursor, TheExpandBoxOnlyOpensAndClosesItsGroupAndTheCaptionTakesTheCur
   });
 }
 
+// Over two levels of groups (departments, then notes), presses on a second-level group row,
+// one after the other: its own box, 18 pixels in, opens and closes that group alone; the band
+// of the level above does nothing; with Ctrl the box opens or closes the whole second level.
+// The record stays current throughout, and the first level stays open.
+TEST(GroupCursor, ASecondLevelRowsBoxWorksItsGroupOrWithCtrlItsLevel) {
+  ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
+    TColumnX* note = g.Grid->Columns()->Add();
+    note->SetFieldName(QStringLiteral("note"));
+    note->SetWidth(60);
+    g.Grid->DataGrouping()->GroupLevels()->Add()->SetColumn(note);
+    for (Integer i = 0; i < 2; ++i) g.Grid->DataGrouping()->GroupLevels()->Items(i)->ExpandAll();
+    g.Grid->SetTopRow(g.Grid->FixedRows());
+    QApplication::processEvents();
+    const Integer subRow = g.Grid->HeaderRowCount() + 1;
+    TGridGroupDataTreeX* tree = g.Grid->DataGrouping()->Tree();
+    const Integer id = g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(subRow + 2)) + 1;
+    g.GoTo(id);
+    const auto groupOf = [&](Integer Id) {
+      return static_cast<TGroupDataTreeNodeX*>(tree->FindRecordNode(Id - 1)->Parent());
+    };
+    // A record of another department, and so of another second-level group.
+    const Integer otherId = id + 1;
+    ASSERT_EQ(g.Grid->GroupNodeAtRow(subRow), groupOf(id)) << what;
+    ASSERT_EQ(groupOf(id)->Level(), 2) << what;
+    ASSERT_NE(groupOf(otherId), groupOf(id)) << what;
+    struct TPress {
+      const char* What;
+      Integer Offset;
+      Qt::KeyboardModifiers Modifiers;
+      bool OwnOpen, OtherOpen;
+    };
+    for (const TPress& press : {TPress{"its box", 18 + 9, Qt::NoModifier, false, true},
+                                TPress{"its box again", 18 + 9, Qt::NoModifier, true, true},
+                                TPress{"the upper level's band", 9, Qt::NoModifier, true, true},
+                                TPress{"its box with Ctrl", 18 + 9, Qt::ControlModifier, false, false},
+                                TPress{"the upper level's band with Ctrl", 9, Qt::ControlModifier, false, false},
+                                TPress{"its box with Ctrl again", 18 + 9, Qt::ControlModifier, true, true}}) {
+      const Integer row = g.Grid->Row();
+      g.Click(IntoRow(g, subRow, press.Offset), Qt::LeftButton, press.Modifiers);
+      EXPECT_EQ(groupOf(id)->Expanded(), press.OwnOpen) << what << ", " << press.What;
+      EXPECT_EQ(groupOf(otherId)->Expanded(), press.OtherOpen) << what << ", " << press.What;
+      EXPECT_TRUE(static_cast<TGroupDataTreeNodeX*>(groupOf(id)->Parent())->Expanded()) << what << ", " << press.What;
+      EXPECT_TRUE(static_cast<TGroupDataTreeNodeX*>(groupOf(otherId)->Parent())->Expanded())
+          << what << ", " << press.What;
+      EXPECT_EQ(g.CurrentId(), id) << what << ", " << press.What;
+      EXPECT_EQ(g.Grid->GroupNodeAtRow(subRow), groupOf(id)) << what << ", " << press.What;
+      if (press.Offset < 18) {
+        EXPECT_EQ(g.Grid->Row(), row) << what << ", " << press.What << ": nothing moves";
+      }
+    }
+  });
+}
+
 // Groups opened and closed through the grouping model keep the current row on the current
-// record, or on the row of the closed group that hides it.
+// record, or on the row of the closed group that hides it, and bring it back to the record's
+// own row when they open again. The record is its group's second, so that neither the
+// group's row nor its first record stands in for it.
 TEST(GroupCursor, TheCurrentRowFollowsTheRecordAsTheModelOpensAndClosesGroups) {
   ForEachGroupedGrid(nullptr, [](TRowModeGrid& g, const std::string& what) {
     const Integer groupRow = StandAboveSecondGroup(g);
-    const Integer id = g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(groupRow + 1)) + 1;
+    ASSERT_FALSE(IsGroupRow(g, groupRow + 2)) << what;
+    const Integer id = g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(groupRow + 2)) + 1;
     g.GoTo(id);
     TGridGroupDataTreeX* tree = g.Grid->DataGrouping()->Tree();
     TGridDataGroupLevelX* level = g.Grid->DataGrouping()->GroupLevels()->Items(0);
@@ -208,17 +264,26 @@ TEST(GroupCursor, TheCurrentRowFollowsTheRecordAsTheModelOpensAndClosesGroups) {
     EXPECT_EQ(g.CurrentId(), id) << what << ": another group closed";
     EXPECT_EQ(g.Grid->Row(), g.RowShowing(id)) << what << ": another group closed";
 
-    level->CollapseAll();
-    QApplication::processEvents();
-    TGroupDataTreeNodeX* hiding = static_cast<TGroupDataTreeNodeX*>(tree->FindRecordNode(id - 1)->Parent());
-    EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), hiding) << what << ": on the closed group's row";
-    EXPECT_EQ(g.CurrentId(), id) << what << ": the record stays current";
-
-    level->ExpandAll();
-    QApplication::processEvents();
-    const Integer current = g.CurrentId();
-    EXPECT_TRUE(g.Grid->Row() == g.RowShowing(current) || g.Grid->GroupNodeAtRow(g.Grid->Row()) == hiding)
-        << what << ": all groups opened";
+    const auto ownGroup = [&] { return static_cast<TGroupDataTreeNodeX*>(tree->FindRecordNode(id - 1)->Parent()); };
+    struct TWay {
+      const char* What;
+      std::function<void()> Close, Open;
+    };
+    for (const TWay& way : {TWay{"its group's node", [&] { ownGroup()->SetExpanded(false); },
+                                 [&] { ownGroup()->SetExpanded(true); }},
+                            TWay{"the whole level", [&] { level->CollapseAll(); }, [&] { level->ExpandAll(); }}}) {
+      way.Close();
+      QApplication::processEvents();
+      EXPECT_EQ(g.CurrentId(), id) << what << ", " << way.What << " closed: the record stays current";
+      EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), ownGroup())
+          << what << ", " << way.What << " closed: on the closed group's row";
+      way.Open();
+      QApplication::processEvents();
+      EXPECT_EQ(g.CurrentId(), id) << what << ", " << way.What << " opened: the record stays current";
+      // Rows opened above it may push its row out of view: the view stays.
+      EXPECT_EQ(g.Grid->GroupNodeAtRow(g.Grid->Row()), tree->FindRecordNode(id - 1))
+          << what << ", " << way.What << " opened: back on the record's row";
+    }
   });
 }
 

@@ -93,21 +93,23 @@ inline void SendCtrl(TCustomDBGridX* Grid, bool Down) {
 
 // A click of the mouse's Button (the left one unless another is named) at window point At of
 // Window; a double click adds a second press the window system reports as such.
-inline void ClickWindow(QWidget* Window, QPointF At, bool Double = false, Qt::MouseButton Button = Qt::LeftButton) {
+inline void ClickWindow(QWidget* Window, QPointF At, bool Double = false, Qt::MouseButton Button = Qt::LeftButton,
+                        Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
   std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
   if (Double) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
   for (const QEvent::Type type : types) {
     QMouseEvent e(type, At, Window->mapToGlobal(At), Button, type == QEvent::MouseButtonRelease ? Qt::NoButton : Button,
-                  Qt::NoModifier);
+                  Modifiers);
     QApplication::sendEvent(Window, &e);
   }
 }
 
 // A click of the mouse's Button (the left one unless another is named) at client point P of
-// Control, through its window.
-inline void ClickClient(TWinControl* Control, TPoint P, Qt::MouseButton Button = Qt::LeftButton) {
+// Control, through its window, with the keys of Modifiers held.
+inline void ClickClient(TWinControl* Control, TPoint P, Qt::MouseButton Button = Qt::LeftButton,
+                        Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
   const TRect client = Control->ClientRectInWindow();
-  ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y), false, Button);
+  ClickWindow(Control->Handle(), QPointF(client.Left + P.X, client.Top + P.Y), false, Button, Modifiers);
 }
 
 // The left mouse button pressed (Down) or released at client point P of Control, through its

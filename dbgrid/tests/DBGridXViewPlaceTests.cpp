@@ -124,26 +124,37 @@ TEST(RowModes, PageKeysMoveByTheRowsShownWholeWithOrWithoutRowLines) {
 }
 
 // An option change rebuilds the layout: the rows in view and the current row stay where they
-// are, also scrolled well down.
+// are, also scrolled well down, and also where the wheel took the rows away from the current
+// record: the rebuild does not scroll back to it.
 TEST(RowModes, ALayoutRebuildKeepsTheRowsInViewAndTheCurrentRow) {
-  for (TRowModeCase mode : AllRowModes()) {
-    TRowModeGrid g(mode);
-    g.GoTo(30);
-    const auto before = g.Painted();
-    const Integer row = g.Grid->Row();
-    const TRect current = g.Grid->CellRect(g.Grid->Col(), row);
-    g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRowHighlight});
-    QApplication::processEvents();
-    const auto after = g.Painted();
-    EXPECT_EQ(g.Grid->Row(), row) << RowModeName(mode);
-    EXPECT_EQ(g.Grid->CellRect(g.Grid->Col(), g.Grid->Row()), current) << RowModeName(mode);
-    ASSERT_EQ(after.size(), before.size()) << RowModeName(mode);
-    for (const auto& [shown, painted] : before) {
-      ASSERT_TRUE(after.count(shown)) << RowModeName(mode) << ", row " << shown;
-      EXPECT_EQ(after.at(shown).Name, painted.Name) << RowModeName(mode) << ", row " << shown;
-      EXPECT_EQ(after.at(shown).Cell, painted.Cell) << RowModeName(mode) << ", row " << shown;
+  for (TRowModeCase mode : AllRowModes())
+    for (const bool wheeled : {false, true}) {
+      TRowModeGrid g(mode);
+      g.GoTo(30);
+      const std::string what = std::string(RowModeName(mode)) + (wheeled ? ", wheeled up" : "");
+      if (wheeled) {
+        const auto unwheeled = g.Painted();
+        g.Wheel(TRowModeGrid::Middle(g.Grid->ClientRect()), 3 * 120);
+        QApplication::processEvents();
+        // Over buffer rows the wheel moves the record instead.
+        const bool rowsMoved = g.Painted().begin()->second.Name != unwheeled.begin()->second.Name;
+        ASSERT_TRUE(rowsMoved || g.CurrentId() != 30) << what << ": the wheel moved nothing";
+      }
+      const auto before = g.Painted();
+      const Integer row = g.Grid->Row();
+      const TRect current = g.Grid->CellRect(g.Grid->Col(), row);
+      g.Grid->SetOptionsX(g.Grid->OptionsX() + TDBGridXOptions{dghRowHighlight});
+      QApplication::processEvents();
+      const auto after = g.Painted();
+      EXPECT_EQ(g.Grid->Row(), row) << what;
+      EXPECT_EQ(g.Grid->CellRect(g.Grid->Col(), g.Grid->Row()), current) << what;
+      ASSERT_EQ(after.size(), before.size()) << what;
+      for (const auto& [shown, painted] : before) {
+        ASSERT_TRUE(after.count(shown)) << what << ", row " << shown;
+        EXPECT_EQ(after.at(shown).Name, painted.Name) << what << ", row " << shown;
+        EXPECT_EQ(after.at(shown).Cell, painted.Cell) << what << ", row " << shown;
+      }
     }
-  }
 }
 
 // A change in the number of header rows (a filter row under the titles, the titles hidden)

@@ -132,9 +132,9 @@ public:
 
   LRESULT Send(Cardinal Msg, TPoint P, Word Keys = 0) { return Grid->Perform(Msg, Keys, PointToLParam(P)); }
   // A click of the mouse's Button (the left one unless another is named) at client point P,
-  // through the grid's window.
-  void Click(TPoint P, Qt::MouseButton Button = Qt::LeftButton) {
-    ClickClient(Grid, P, Button);
+  // through the grid's window, with the keys of Modifiers held.
+  void Click(TPoint P, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    ClickClient(Grid, P, Button, Modifiers);
     QApplication::processEvents();
   }
   // A turn of the mouse wheel by Delta (120 a notch, negative towards the user) over client
