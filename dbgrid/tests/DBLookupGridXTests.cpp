@@ -746,12 +746,12 @@ TEST(DBLookupGrid, TheSpecialRowsTextStandsOnTheSideOfTheDataRowsText) {
   for (TRowModeCase mode : ListModes) {
     for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
       TLookupForm f(mode);
+      f.Lookup->SpecRow()->SetVisible(true);
       f.Lookup->SetListField(QStringLiteral("title"));
       f.Lookup->SetLookupOptions(TDBLookupGridXOptions{});
-      f.Lookup->SpecRow()->SetVisible(true);
       f.Lookup->SetBiDiMode(bidi);
-      // Without a key no row shows the highlight or the focus box.
-      ASSERT_TRUE(f.Lookup->KeyValue().IsNull());
+      // The key's row, with its highlight and focus box, stands below the top data row.
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D20")));
       QApplication::processEvents();
       const QImage image = dbgridtest::GrabClient(f.Lookup);
       const auto inkOfRow = [&](Integer Row) {
@@ -764,6 +764,7 @@ TEST(DBLookupGrid, TheSpecialRowsTextStandsOnTheSideOfTheDataRowsText) {
       const std::string what = std::string(RowModeName(mode)) + (bidi == bdRightToLeft ? ", rtl" : ", ltr");
       ASSERT_FALSE(special.IsEmpty()) << what;
       ASSERT_FALSE(data.IsEmpty()) << what;
+      ASSERT_NE(f.Lookup->TopRow(), f.Lookup->Row()) << what;
       if (bidi == bdRightToLeft) {
         EXPECT_NEAR(special.Right, data.Right, 1) << what;
       } else {
