@@ -131,6 +131,8 @@ void TCustomDBGridX::DropDownFilterList(TColumnX* Column, const TRect& Rect, TGr
   FFilterListDropped = true;
 }
 
+// The focus needs no giving back: the list's window never takes it, and the window layer hands
+// any activation of it straight back.
 void TCustomDBGridX::CloseFilterList(bool Accept) {
   if (FFilterListColumn && FFilterListColumn->STFilter()->ListUpdating()) return;
   if (!FFilterListDropped) return;

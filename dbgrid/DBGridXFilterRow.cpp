@@ -283,6 +283,8 @@ void TCustomDBGridX::HolderKeyDown(TControl* Edit, Word& Key, TShiftState Shift)
   if (FFilterEdit && FFilterEdit->ListVisible()) return;
   const bool ctrl = Shift.Contains(ssCtrl);
   Word key = Key;
+  // The grid mirrors its columns only when it uses the right-to-left alignment, so only then do
+  // Left and Right point the other way along the columns.
   if (UseRightToLeftAlignment() && (key == VK_LEFT || key == VK_RIGHT)) key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   switch (key) {
     case VK_TAB:

@@ -783,7 +783,7 @@ void TDBLookupGridX::KeyDown(Word& Key, TShiftState Shift) {
     case VK_HOME: home = true; break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (!FListAutoFit) {
+      if (HorzScrollBar()->IsBarShown()) {
         TCustomDBGridX::KeyDown(Key, Shift);
         return;
       }
@@ -1111,9 +1111,9 @@ void TDBLookupGridX::PaintUnderTitleCell(Integer ACol, Integer ARow, Integer Dat
   canvas->Brush()->SetColor(background);
   canvas->FillRect(R);
   const String text = column ? column->SpecCell()->Text() : FSpecRow->ReadCellText(DataCol);
-  TAlignment alignment = Columns()->Items(DataCol)->Alignment();
-  if (RightToLeft()) alignment = alignment == taLeftJustify ? taRightJustify : alignment == taRightJustify ? taLeftJustify : alignment;
-  WriteCellText(Columns()->Items(DataCol), R, true, 2, 2, text, alignment, tlTop, false, false);
+  // The text writer mirrors the alignment of a right-to-left column, as for the data rows.
+  WriteCellText(Columns()->Items(DataCol), R, true, 2, 2, text, Columns()->Items(DataCol)->Alignment(), tlTop, false,
+                false);
   if (FSpecRow->Selected) {
     canvas->Font()->SetColor(clWindowText);
     canvas->Brush()->SetColor(clWindow);

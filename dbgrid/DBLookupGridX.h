@@ -224,7 +224,9 @@ protected:
   // The current record's values of the key fields.
   Variant CurrentListKey() const;
   // The list is a memory table whose every record is a row of the grid: the window is the
-  // whole list, and the base grid scrolls it.
+  // whole list, and the base grid scrolls it. Any other memory table (no vertical smooth step,
+  // grouping or tree view) is read through the data link's buffer, as the base grid reads it,
+  // so that both grids agree on which record a row shows.
   bool ListRowsAreRecords() const { return RowMode() == grmMemTableRowsX; }
   // The current record's place in the window and the window's size.
   void ReadListWindow();

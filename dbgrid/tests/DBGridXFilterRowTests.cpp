@@ -232,6 +232,34 @@ TEST(DBGridXFilterRow, AnApplyHandlerThatRaisesStillRestoresTheLeftColumnAndRepa
   EXPECT_EQ(f.Grid->LeftCol(), 3);
 }
 
+// Enter in the filter row of a grid scrolled sideways keeps the columns in view, and the data
+// set stands where the new filter put it: on its first passing record, not back on the record
+// that was current before, even where that one still passes.
+TEST(DBGridXFilterRow, EnterInTheFilterRowKeepsTheColumnsInViewAndTheDataWhereTheFilterPutIt) {
+  struct Case {
+    const char* current;
+    const char* typed;
+    const char* first;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"Li", "< 2500", "Zhang"}, {"Zhang", "> 1500", "Li"}, {"Wang", ">= 2000", "Li"}}) {
+    TFilterRowForm f;
+    f.Grid->SetBounds(10, 10, 200, 200);
+    const Integer leftCol = f.Grid->ColumnToGridCol(2);
+    f.Grid->SetLeftCol(leftCol);
+    ASSERT_GT(f.Grid->LeftCol(), f.Grid->FixedCols()) << c.typed << ": scrolled sideways";
+    ASSERT_TRUE(f.Query.Locate(QStringLiteral("name"), Variant(QString::fromUtf8(c.current)), {})) << c.current;
+    QApplication::processEvents();
+    f.ClickFilterCell(2);
+    ASSERT_TRUE(f.Grid->FilterEditMode()) << c.typed;
+    Type(f.Editor(), QString::fromUtf8(c.typed));
+    PressKey(f.Editor(), Qt::Key_Return, QStringLiteral("\r"));
+    QApplication::processEvents();
+    EXPECT_EQ(f.Grid->LeftCol(), leftCol) << c.typed;
+    EXPECT_EQ(f.Field("name")->AsString(), QString::fromUtf8(c.first)) << c.typed << " from " << c.current;
+  }
+}
+
 TEST(DBGridXFilterRow, ARejectedTextKeepsTheOldConditionAndItsText) {
   TFilterRowForm f;
   f.Filter(2)->SetExpressionText("> 1500");

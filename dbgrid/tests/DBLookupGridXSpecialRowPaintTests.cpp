@@ -1,6 +1,6 @@
 // The lookup grid's special row as it is painted: the focus box around the whole selected row
-// however many columns share it, the row's own font, and the text of the key read in the
-// result field's column.
+// however many columns share it, the row's own font, the text of the key read in the result
+// field's column, and the side its text stands on in either reading direction.
 #include "DBGridXPaintTestSupport.h"
 #include "LookupGridForm.h"
 
@@ -85,4 +85,38 @@ TEST(DBLookupGridSpecRowPaint, OverALookupFieldTheKeysTextIsReadInTheResultField
   ASSERT_TRUE(row->Selected);
   EXPECT_EQ(f.Lookup->DisplayText(), QStringLiteral("(none)"));
   f.Lookup->SetDataSource(nullptr);
+}
+
+// The special row's text stands on the side of the data rows' text, in a grid read from left
+// to right and in one read from right to left.
+TEST(DBLookupGridSpecRowPaint, TheTextStandsOnTheSideOfTheDataRowsText) {
+  for (dbgridtest::TRowModeCase mode : dbgridtest::ListModes) {
+    for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
+      TLookupForm f(mode);
+      f.Lookup->SpecRow()->SetVisible(true);
+      f.Lookup->SetListField(QStringLiteral("title"));
+      f.Lookup->SetLookupOptions(TDBLookupGridXOptions{});
+      f.Lookup->SetBiDiMode(bidi);
+      // The key's row, with its highlight and focus box, stands below the top data row.
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D20")));
+      QApplication::processEvents();
+      const QImage image = dbgridtest::GrabClient(f.Lookup);
+      const auto inkOfRow = [&](Integer Row) {
+        const TRect cell = f.Lookup->CellRect(f.Lookup->ColumnToGridCol(0), Row);
+        const TRect band(0, cell.Top + 1, f.Lookup->ClientWidth(), cell.Bottom - 1);
+        return dbgridtest::BoundsOfInk(image, band, dbgridtest::BackgroundOf(image, band));
+      };
+      const Integer header = f.Lookup->HeaderRowCount();
+      const TRect special = inkOfRow(header - 1), data = inkOfRow(f.Lookup->TopRow());
+      const std::string what = std::string(dbgridtest::RowModeName(mode)) + (bidi == bdRightToLeft ? ", rtl" : ", ltr");
+      ASSERT_FALSE(special.IsEmpty()) << what;
+      ASSERT_FALSE(data.IsEmpty()) << what;
+      ASSERT_NE(f.Lookup->TopRow(), f.Lookup->Row()) << what;
+      if (bidi == bdRightToLeft) {
+        EXPECT_NEAR(special.Right, data.Right, 1) << what;
+      } else {
+        EXPECT_NEAR(special.Left, data.Left, 1) << what;
+      }
+    }
+  }
 }

@@ -107,6 +107,58 @@ TEST(DBLookupGrid, TheKeysRecordIsTheCurrentRowInViewAndTheWheelScrollsOrMovesTh
           << "the list moved onto the record below the window";
       EXPECT_NE(listCode, QStringLiteral("D31"));
     }
+    // The window is the whole list where every record is a row, else the buffered records.
+    if (mode == TRowModeCase::MemTableRows) {
+      EXPECT_EQ(f.Lookup->WindowRecordIndex(), f.ListData()->RecNo() - 1);
+      EXPECT_EQ(f.Lookup->WindowRecordCount(), f.ListData()->RecordCount());
+    } else {
+      EXPECT_EQ(f.Lookup->WindowRecordIndex(), listCode.mid(1).toInt() - f.FirstShownNumber());
+      EXPECT_EQ(f.Lookup->WindowRecordCount(), f.Lookup->VisibleDataRowCount());
+    }
+  }
+}
+
+// A key steps from the key's record over a window of buffered records, where the wheel or the
+// bar may have taken the list elsewhere; where every record is a row the list stands on the
+// key's record unless something else moved it, and the key steps from where the list stands.
+TEST(DBLookupGrid, AKeyStepsFromTheKeysRecordOverAWindowAndFromTheListAmongAllRecords) {
+  struct Away {
+    const char* how;
+    std::function<void(TLookupForm&)> move;
+    const char* plain;
+    const char* memTable;
+  };
+  const std::initializer_list<Away> aways{
+      {"the wheel", [](TLookupForm& f) { dbgridtest::TurnWheel(f.Lookup, DataCellMiddle(f.Lookup, 0), -120); },
+       "D32", "D32"},
+      {"a line of the bar",
+       [](TLookupForm& f) {
+         qobject_cast<QScrollBar*>(f.Lookup->ScrollBarWidget(SB_VERT))->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+       },
+       "D32", "D32"},
+      // Where the key's record left the window the list goes back onto it, and the step is spent.
+      {"a page of the bar",
+       [](TLookupForm& f) {
+         qobject_cast<QScrollBar*>(f.Lookup->ScrollBarWidget(SB_VERT))->triggerAction(QAbstractSlider::SliderPageStepAdd);
+       },
+       "D31", "D32"},
+      {"the list moved by code", [](TLookupForm& f) { f.ListData()->MoveBy(3); }, "D32", "D35"}};
+  for (TRowModeCase mode : ListModes) {
+    for (const Away& away : aways) {
+      TLookupForm f(mode, 60);
+      f.Lookup->SetRowCount(5);
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D31")));
+      QApplication::processEvents();
+      away.move(f);
+      QApplication::processEvents();
+      const String listCode = f.ListData()->FieldByName(QStringLiteral("code"))->AsString();
+      if (mode == TRowModeCase::Plain) {
+        EXPECT_NE(listCode, QStringLiteral("D31")) << away.how << " took the list away";
+      }
+      f.Press(Qt::Key_Down);
+      EXPECT_EQ(f.Key(), QString::fromUtf8(mode == TRowModeCase::Plain ? away.plain : away.memTable))
+          << RowModeName(mode) << ", after " << away.how << " (the list stood on " << listCode.toStdString() << ")";
+    }
   }
 }
 
@@ -659,5 +711,31 @@ TEST(DBLookupGrid, DraggingTheDropDownsSizeGripChoosesNothing) {
     SendMouse(grip, QEvent::MouseButtonRelease, overGrip(rowPoint(1)));
     SendMouse(popup.get(), QEvent::MouseMove, rowPoint(1));
     EXPECT_EQ(popup->KeyValue().AsString(), QStringLiteral("D2")) << RowModeName(mode) << ", after the drag";
+  }
+}
+
+// Left and Right step the key while the horizontal bar is hidden, also when it is switched off
+// without fitting the columns; where the bar shows they are the grid's, and the key stays.
+TEST(DBLookupGrid, LeftAndRightStepTheKeyOnlyWhileTheHorizontalBarIsHidden) {
+  struct Case {
+    const char* what;
+    std::function<void(TDBLookupGridX*)> setUp;
+    bool barShown;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"the bar switched off", [](TDBLookupGridX* G) { G->HorzScrollBar()->SetVisible(false); }, false},
+           {"a column wider than the grid", [](TDBLookupGridX* G) { G->Columns()->Items(0)->SetWidth(400); }, true}}) {
+    for (TRowModeCase mode : ListModes) {
+      TLookupForm f(mode);
+      ASSERT_FALSE(f.Lookup->AutoFitColWidths());
+      c.setUp(f.Lookup);
+      f.Lookup->SetKeyValue(Variant(QStringLiteral("D2")));
+      QApplication::processEvents();
+      ASSERT_EQ(f.Lookup->HorzScrollBar()->IsBarShown(), c.barShown) << c.what;
+      f.Press(Qt::Key_Right);
+      EXPECT_EQ(f.Key(), c.barShown ? QStringLiteral("D2") : QStringLiteral("D3")) << c.what << ", " << RowModeName(mode);
+      f.Press(Qt::Key_Left);
+      EXPECT_EQ(f.Key(), QStringLiteral("D2")) << c.what << ", " << RowModeName(mode);
+    }
   }
 }
