@@ -646,6 +646,9 @@ void TDBLookupGridX::RefreshListWindow() {
   if (FRefreshing) return;
   TFlagOn refreshing(FRefreshing);
   ReadListWindow();
+  // The rows follow the window without a layout rebuild: a rebuild at every step of the list
+  // would throw away the pixel offset of memory-table rows, and the rebuild's own row count
+  // comes back here anyway.
   if (HandleAllocated()) {
     UpdateVertScrollBar();
     FollowActiveRecord();
