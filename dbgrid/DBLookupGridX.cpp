@@ -1179,10 +1179,11 @@ void TPopupDataGridX::KeyUp(Word& Key, TShiftState Shift) { TDBLookupGridX::KeyU
 
 void TPopupDataGridX::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TFlagOn user(FUserAction);
-  FStateAtPress = GridState() != msIdle;
   // Opening or closing a node of the list's tree is no pick: the release keeps the list open.
   if (Button == mbLeft) FMayClose = !HandleTreeButtonClick(X, Y, true);
   TDBLookupGridX::MouseDown(Button, Shift, X, Y);
+  // A press that started sizing or moving (the state it left) is no pick either.
+  FStateAtPress = GridState() != msIdle;
 }
 
 void TPopupDataGridX::MouseMove(TShiftState Shift, Integer X, Integer Y) {
