@@ -751,7 +751,8 @@ public:
   virtual void FireGetCellParams(bool EditMode, TColCellParamsX* Params);
   TDataSet* ListDataSet() const;
   TDataSet* LookupDataSet() const;
-  // The editor style of the column; ForEditor leaves out the test that the lookup data set is open.
+  // The editor style of the column; ForEditor leaves out the test that the lookup data set is open
+  // and the designer's allowance for key fields that cannot take a value yet.
   TInplaceEditStyleX EditorStyle(bool ForEditor = false) const;
   bool LocateLookupRecord() const;
   // The column's drop-down data grid, made on first use and kept until the column goes.
