@@ -127,8 +127,8 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
     return false;
   const TRect r = PaintedCellRect(cell.X, cell.Y);
   // The point's distance from the edge the indent starts at: the first visible column's own
-  // rectangle inside a row panel, the cell's edge otherwise; a right-to-left grid shows the
-  // indent at the right edge, mirrored.
+  // rectangle inside a row panel, the cell's edge past a grouped record's group bands otherwise;
+  // a right-to-left grid shows the indent at the right edge, mirrored.
   Integer x = 0;
   if (FRowPanel->Active()) {
     TColumnX* column = PanelColumnUnder(cell, X, Y, false);
@@ -137,7 +137,7 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
     x = *offset;
   } else {
     if (!IsFirstVisibleColumn(dataCol)) return false;
-    x = FromCellStart(r, X);
+    x = FromCellStart(r, X) - (FDataGrouping->IsGroupingWorking() ? FGroupIndentWidth : 0);
   }
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const Integer indent = TreeNodeIndentOf(recordIndex);

@@ -344,8 +344,8 @@ void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
 // the second press of a double click on the editor's own button. A row panel's first column
 // holds the indent, the button and the editor alike. Columns scrolled sideways by pixels move
 // the indent partly out of view in the editor as in the cell; a column too narrow for the
-// indent and the expand button leaves both to the grid; the indent shows the grid's colour
-// whatever the column's.
+// indent and the expand button leaves both to the grid, in a row panel and past the group
+// indent of grouped records too; the indent shows the grid's colour whatever the column's.
 TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTogglesTheNode) {
   struct Case {
     TBiDiMode grid;
@@ -356,6 +356,7 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
     Integer scrolled = 0;
     bool narrow = false;
     bool colored = false;
+    bool grouped = false;
   };
   const std::initializer_list<Case> cases{
       {bdLeftToRight, false, false, false}, {bdRightToLeft, false, false, false}, {bdLeftToRight, true, false, false},
@@ -363,13 +364,17 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       {bdLeftToRight, false, false, true},  {bdRightToLeft, false, false, true},  {bdLeftToRight, true, false, true},
       {bdRightToLeft, true, false, true},   {bdLeftToRight, false, false, false, 5},
       {bdRightToLeft, false, false, false, 5}, {bdLeftToRight, true, false, false, 0, true},
-      {bdRightToLeft, true, false, false, 0, true}, {bdLeftToRight, false, false, false, 0, false, true}};
+      {bdRightToLeft, true, false, false, 0, true}, {bdLeftToRight, false, false, false, 0, false, true},
+      {bdLeftToRight, false, false, true, 5},       {bdRightToLeft, false, false, true, 5},
+      {bdLeftToRight, true, false, true, 0, true},  {bdRightToLeft, true, false, true, 0, true},
+      {bdLeftToRight, true, false, false, 0, true, false, true},
+      {bdRightToLeft, true, false, false, 0, true, false, true}};
   for (const Case& c : cases) {
     for (const Integer id : {4, 3}) {
       const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
                                (c.detailPanel ? ", detail panel" : "") + (c.otherOrder ? ", other order" : "") +
                                (c.rowPanel ? ", row panel" : "") + (c.scrolled ? ", scrolled" : "") +
-                               (c.narrow ? ", narrow" : "") + (c.colored ? ", coloured" : "") + ", record " +
+                               (c.narrow ? ", narrow" : "") + (c.colored ? ", coloured" : "") + (c.grouped ? ", grouped" : "") + ", record " +
                                std::to_string(id);
       dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
       g.Grid->RowPanel()->SetActive(c.rowPanel);
@@ -390,6 +395,7 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
         name->SetNotInKeyListIndex(1);
       }
       g.Grid->RowDetailPanel()->SetActive(c.detailPanel);
+      if (c.grouped) g.GroupByDepartment();
       g.Grid->SetBiDiMode(c.grid);
       g.GoTo(id);
       g.Grid->SetFocus();
@@ -411,10 +417,14 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       // The indent, and the expand button past it, at the side the grid's columns start at.
       const bool mirrored = g.Grid->UseRightToLeftAlignment();
       // The first column's own place: its cell as painted, partly out of view when scrolled, or
-      // its rectangle in the row panel.
+      // its rectangle in the row panel; the tree starts past a grouped record's group indent.
       const Integer gridCol = g.Grid->ColumnToGridCol(0);
-      const TRect cell = c.rowPanel ? g.Grid->PanelColumnRect(gridCol, g.Grid->Row(), 0)
-                                    : g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
+      TRect cell = c.rowPanel ? g.Grid->PanelColumnRect(gridCol, g.Grid->Row(), 0)
+                              : g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
+      if (c.grouped) {
+        ASSERT_TRUE(g.Grid->DataGrouping()->IsGroupingWorking()) << what;
+        (mirrored ? cell.Right : cell.Left) += mirrored ? -g.Grid->GroupIndentWidth() : g.Grid->GroupIndentWidth();
+      }
       const Integer band = indent + (c.detailPanel ? TCustomDBGridX::DetailButtonWidth : 0);
       const TRect shown = mirrored ? TRect(cell.Right - band, cell.Top, cell.Right, cell.Bottom)
                                    : TRect(cell.Left, cell.Top, cell.Left + band, cell.Bottom);
