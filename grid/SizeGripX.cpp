@@ -81,6 +81,8 @@ void TSizeGripX::ShowGrip(bool Show) {
 }
 
 void TSizeGripX::Dispatch(TMessage& Message) {
+  // The drag lives only while the grip holds the mouse.
+  if (Message.Msg == WM_CAPTURECHANGED || Message.Msg == WM_CANCELMODE) FDragging = false;
   if (Message.Msg == WM_MOVE && !FMovingItself) {
     TCustomControl::Dispatch(Message);
     MoveToCorner();

@@ -368,25 +368,33 @@ bool TSkinMenuBar::Paint(TBitmap& Work, const QRect& Area) const {
   const TSkinModel& skin = data->Model();
   const Integer w = FBar->width(), h = FBar->height();
   if (w <= 0 || h <= 0) return false;
+  const TRect whole(0, 0, w, h);
+  // The bar without highlights or captions is composed once for its size and frame (a new skin
+  // makes a new painter); a hover or press only copies back the part under the items it changed.
+  const Integer frame = FForm->IsActive() ? 1 : 2;
+  if (FBackgroundSize != QSize(w, h) || FBackgroundFrame != frame) {
+    FBackground.SetSize(w, h);
+    TCanvas* b = FBackground.Canvas();
+    if (skin.MenuBar && !skin.MenuBar->Image.Empty()) {
+      const TDataSkinObject& e = *skin.MenuBar;
+      if (e.Tile == 1) DrawSkinImage(b, whole, e.Image, e.Margins(), frame, 2, false, false, true);
+      else DrawSkinStrip(b, whole, e.Image, e.Margins(), frame, 2, false, true);
+    } else {
+      b->Brush()->SetStyle(bsSolid);
+      b->Brush()->SetColor(skin.Menubar);
+      b->FillRect(whole);
+    }
+    FBackgroundSize = QSize(w, h);
+    FBackgroundFrame = frame;
+  }
   Work.SetSize(w, h);
   TCanvas* c = Work.Canvas();
-  // Only the area asked for is drawn: a hover repaints the items it changed, not the bar.
   c->IntersectClipRect(TRect(Area.left(), Area.top(), Area.right() + 1, Area.bottom() + 1));
-  const TRect whole(0, 0, w, h);
-  if (skin.MenuBar && !skin.MenuBar->Image.Empty()) {
-    const TDataSkinObject& e = *skin.MenuBar;
-    const Integer frame = FForm->IsActive() ? 1 : 2;
-    if (e.Tile == 1) DrawSkinImage(c, whole, e.Image, e.Margins(), frame, 2, false, false, true);
-    else DrawSkinStrip(c, whole, e.Image, e.Margins(), frame, 2, false, true);
-  } else {
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(skin.Menubar);
-    c->FillRect(whole);
-  }
+  c->CopyRect(whole, FBackground.Canvas(), whole);
   for (QAction* action : FBar->actions()) {
     const QRect g = FBar->actionGeometry(action);
     const String caption = Caption(action);
-    if (!action->isVisible() || g.isEmpty() || caption.isEmpty()) continue;
+    if (!action->isVisible() || g.isEmpty() || caption.isEmpty() || !g.intersects(Area)) continue;
     const TRect r(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
     if (action == FBar->activeAction()) {
       // Hot or pressed (its drop-down open): a one-pixel frame in the highlight colour.

@@ -5,6 +5,7 @@
 // Qt keeps laying out the items, tracking the mouse and the keyboard (Left and Right move
 // between the bar's drop-downs, wrapping round), so what is hit is always what is drawn. The
 // bar's accelerators are the form's, not Qt's: Alt+letter reaches the form's controls first. A drop-down of the bar opens with its first item selected.
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinModel.h"
 #include <QMenuBar>
@@ -58,6 +59,10 @@ protected:
 private:
   QPointer<QMenuBar> FBar;
   TSkinForm* FForm;
+  // The bar as last composed, without highlights or captions, and the size and frame it is for.
+  mutable TBitmap FBackground;
+  mutable QSize FBackgroundSize;
+  mutable Integer FBackgroundFrame = 0;
 };
 
 // Hides the separators among Item's sub-items that stand first, last or right after another

@@ -91,12 +91,16 @@ TEST(SizeGripX, DraggingStopsAtTheWorkAreaAndIgnoresRepeatedPoints) {
   EXPECT_EQ(Popup.Left() + Popup.Width(), WorkArea.Right);
   EXPECT_EQ(Popup.Top() + Popup.Height(), WorkArea.Bottom);
   EXPECT_EQ(Grip.Left() + Grip.Width(), Popup.ClientWidth());
-  // Released, the drag is over: a later move with the button held (a press that began elsewhere)
-  // sizes nothing.
+  // Released, or the mouse taken from the grip before the release came, the drag is over: a
+  // later move with the button held (a press that began elsewhere) sizes nothing.
   const TRect Sized = Popup.BoundsRect();
-  Send(WM_LBUTTONUP, TPoint(Start.X + 900, Start.Y + 900), 0);
-  Send(WM_MOUSEMOVE, TPoint(Start.X - 30, Start.Y - 30), MK_LBUTTON);
-  EXPECT_EQ(Popup.BoundsRect(), Sized);
+  for (const Cardinal End : {Cardinal(WM_LBUTTONUP), Cardinal(WM_CAPTURECHANGED), Cardinal(WM_CANCELMODE)}) {
+    Send(WM_LBUTTONDOWN, Start, MK_LBUTTON);
+    if (End == WM_LBUTTONUP) Send(WM_LBUTTONUP, Start, 0);
+    else Grip.Perform(End, 0, 0);
+    Send(WM_MOUSEMOVE, TPoint(Start.X - 30, Start.Y - 30), MK_LBUTTON);
+    EXPECT_EQ(Popup.BoundsRect(), Sized) << End;
+  }
   EXPECT_EQ(Resized, 2);
 }
 
