@@ -901,9 +901,7 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   if (clipped) Canvas->SelectClipRegion(&clip);
   const bool mirrored = grid->UseRightToLeftAlignment();
   const Integer mirror = 2 * left + ClientWidth();
-  const auto place = [mirrored, mirror](const TRect& Band) {
-    return mirrored ? TRect(mirror - Band.Right, Band.Top, mirror - Band.Left, Band.Bottom) : Band;
-  };
+  const auto place = [mirrored, mirror](const TRect& Band) { return mirrored ? MirroredAcross(mirror, Band) : Band; };
   const TRect band(start, top, start + indent, top + ClientHeight());
   // The cell's indent shows the grid's colour, not the column's the text stands on.
   Canvas->Brush()->SetColor(grid->Color());
