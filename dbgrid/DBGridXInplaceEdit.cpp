@@ -288,10 +288,14 @@ Integer TDBGridInplaceEdit::TreeIndentHidden() {
   TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
   if (!column) return 0;
-  const TRect cell = grid->RowPanel()->Active() ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
-                                                : grid->PaintedCellRect(grid->Col(), grid->Row());
+  const bool panel = grid->RowPanel()->Active();
+  const TRect cell = panel ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
+                           : grid->PaintedCellRect(grid->Col(), grid->Row());
+  // Over grouped records the tree starts past the group bands the cell paints first.
+  const Integer bands = !panel && grid->DataGrouping()->IsGroupingWorking() ? grid->GroupIndentWidth() : 0;
   const TRect bounds = BoundsRect();
-  return std::max<Integer>(0, grid->UseRightToLeftAlignment() ? cell.Right - bounds.Right : bounds.Left - cell.Left);
+  return std::max<Integer>(0, grid->UseRightToLeftAlignment() ? cell.Right - bands - bounds.Right
+                                                              : bounds.Left - cell.Left - bands);
 }
 
 Integer TDBGridInplaceEdit::TreeIndentShown() {
@@ -908,14 +912,15 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   Canvas->FillRect(place(band));
   grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
                        mirrored);
-  // The next row's closing line reaches up into this row's indent, where the grid shows it over
-  // the edited record's bottom.
+  // The next record's closing line reaches up into this row's indent, where the grid shows it over
+  // the edited record's bottom; a group row below draws no tree.
   if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
   const TRect next = grid->CellRect(grid->Col(), grid->Row() + 1);
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
-  if (next.IsEmpty() || grid->TreeNodeIndentOf(nextIndex) > indent) return;
-  // Only what reaches above the next row lies inside the editor.
-  const TRect below(start, next.Top, start + indent, next.Bottom);
+  if (next.IsEmpty() || nextIndex < 0 || grid->TreeNodeIndentOf(nextIndex) > indent) return;
+  // Only what reaches above the next row lies inside the editor. The next row is laid out at its
+  // whole height, as the grid paints it, even where the client's bottom cuts it short.
+  const TRect below(start, next.Top, start + indent, next.Top + grid->RowHeights(grid->Row() + 1));
   grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
 }
 

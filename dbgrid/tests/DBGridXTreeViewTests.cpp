@@ -345,7 +345,9 @@ void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
 // holds the indent, the button and the editor alike. Columns scrolled sideways by pixels move
 // the indent partly out of view in the editor as in the cell; a column too narrow for the
 // indent and the expand button leaves both to the grid, in a row panel and past the group
-// indent of grouped records too; the indent shows the grid's colour whatever the column's.
+// indent of grouped records too; the indent shows the grid's colour whatever the column's. Past
+// the group indent the editor's tree starts where the cell's does, also over the last row in view,
+// whose next row the client's bottom cuts short.
 TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTogglesTheNode) {
   struct Case {
     TBiDiMode grid;
@@ -368,7 +370,9 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       {bdLeftToRight, false, false, true, 5},       {bdRightToLeft, false, false, true, 5},
       {bdLeftToRight, true, false, true, 0, true},  {bdRightToLeft, true, false, true, 0, true},
       {bdLeftToRight, true, false, false, 0, true, false, true},
-      {bdRightToLeft, true, false, false, 0, true, false, true}};
+      {bdRightToLeft, true, false, false, 0, true, false, true},
+      {bdLeftToRight, false, false, false, 0, false, false, true},
+      {bdRightToLeft, false, false, false, 0, false, false, true}};
   for (const Case& c : cases) {
     for (const Integer id : {4, 3}) {
       const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
@@ -424,6 +428,11 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       if (c.grouped) {
         ASSERT_TRUE(g.Grid->DataGrouping()->IsGroupingWorking()) << what;
         (mirrored ? cell.Right : cell.Left) += mirrored ? -g.Grid->GroupIndentWidth() : g.Grid->GroupIndentWidth();
+        // Record 4 stands in the last whole row, above one the client cuts short.
+        if (id == 4) {
+          const Integer nextRow = g.Grid->Row() + 1;
+          ASSERT_LT(g.Grid->CellRect(gridCol, nextRow).Height(), g.Grid->RowHeights(nextRow)) << what;
+        }
       }
       const Integer band = indent + (c.detailPanel ? TCustomDBGridX::DetailButtonWidth : 0);
       const TRect shown = mirrored ? TRect(cell.Right - band, cell.Top, cell.Right, cell.Bottom)
