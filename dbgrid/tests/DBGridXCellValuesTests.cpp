@@ -199,3 +199,36 @@ TEST(DBGridXCellValues, ADoubleClickStepsAnIntegerButNotPastItsRange) {
   doubleClick();
   EXPECT_EQ(f.Field("qty")->AsInteger(), 2147483647) << "no wrap to -2147483648";
 }
+
+// A click on a check-box cell steps it once, on the release over the pressed cell; with
+// DblClickNextVal only the double click steps it, and a double click's own release never adds
+// a step.
+TEST(DBGridXCellValues, AClickStepsACheckBoxOnceAndADoubleClickOnlyWithDblClickNextVal) {
+  struct Case {
+    bool dblClickNextVal, doubleClick;
+    bool steps;
+  };
+  for (const Case& k :
+       std::initializer_list<Case>{{false, false, true}, {false, true, true}, {true, false, false}, {true, true, true}}) {
+    const std::string what = std::string(k.dblClickNextVal ? "DblClickNextVal" : "plain") +
+                             (k.doubleClick ? ", double click" : ", click");
+    TGridForm f;
+    TColumnX* name = f.AddColumn("name", 80);
+    TColumnX* flag = f.AddColumn("flag", 60);
+    flag->SetCheckboxes(true);
+    SetList(flag->KeyList(), {"Y", "n", "x"});
+    flag->SetDblClickNextVal(k.dblClickNextVal);
+    f.Bind();
+    f.Grid->SetFocus();
+    f.Grid->SetCol(f.Grid->ColumnToGridCol(name->Index()));
+    QApplication::processEvents();
+    ASSERT_EQ(f.Field("flag")->AsString(), "Y") << what;
+    const TRect cell = f.Grid->CellRect(f.Grid->ColumnToGridCol(flag->Index()), f.Grid->Row());
+    const TRect client = f.Grid->ClientRectInWindow();
+    dbgridtest::ClickWindow(f.Grid->Handle(),
+                            QPointF(client.Left + (cell.Left + cell.Right) / 2, client.Top + (cell.Top + cell.Bottom) / 2),
+                            k.doubleClick);
+    QApplication::processEvents();
+    EXPECT_EQ(f.Field("flag")->AsString(), k.steps ? "n" : "Y") << what;
+  }
+}

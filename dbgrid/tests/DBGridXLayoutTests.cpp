@@ -133,6 +133,9 @@ TEST(DBGridXLayout, CellTypesCoverEveryArea) {
   f.Bind();
   f.Grid->STFilter()->SetVisible(true);
   f.Grid->SetFooterRowCount(2);
+  // A negative count is no count: the footer rows stay.
+  f.Grid->SetFooterRowCount(-1);
+  ASSERT_EQ(f.Grid->FooterRowCount(), 2);
   f.Grid->RequestLayout();
   const Integer data = f.Grid->RowCount();
   ASSERT_GT(data, 3);
