@@ -372,7 +372,15 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       {bdLeftToRight, true, false, false, 0, true, false, true},
       {bdRightToLeft, true, false, false, 0, true, false, true},
       {bdLeftToRight, false, false, false, 0, false, false, true},
-      {bdRightToLeft, false, false, false, 0, false, false, true}};
+      {bdRightToLeft, false, false, false, 0, false, false, true},
+      {bdLeftToRight, false, false, true, 0, false, false, true},
+      {bdRightToLeft, false, false, true, 0, false, false, true},
+      {bdLeftToRight, true, false, true, 0, false, false, true},
+      {bdRightToLeft, true, false, true, 0, false, false, true},
+      {bdLeftToRight, false, false, false, 5, false, false, true},
+      {bdRightToLeft, false, false, false, 5, false, false, true},
+      {bdLeftToRight, false, false, true, 5, false, false, true},
+      {bdRightToLeft, true, false, false, 5, false, false, true}};
   for (const Case& c : cases) {
     for (const Integer id : {4, 3}) {
       const std::string what = std::string(c.grid == bdRightToLeft ? "right to left" : "left to right") +
@@ -427,9 +435,11 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
                               : g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
       if (c.grouped) {
         ASSERT_TRUE(g.Grid->DataGrouping()->IsGroupingWorking()) << what;
-        (mirrored ? cell.Right : cell.Left) += mirrored ? -g.Grid->GroupIndentWidth() : g.Grid->GroupIndentWidth();
+        // A row panel's column rectangle stands past the group indent already.
+        if (!c.rowPanel)
+          (mirrored ? cell.Right : cell.Left) += mirrored ? -g.Grid->GroupIndentWidth() : g.Grid->GroupIndentWidth();
         // Record 4 stands in the last whole row, above one the client cuts short.
-        if (id == 4) {
+        if (id == 4 && !c.rowPanel) {
           const Integer nextRow = g.Grid->Row() + 1;
           ASSERT_LT(g.Grid->CellRect(gridCol, nextRow).Height(), g.Grid->RowHeights(nextRow)) << what;
         }
