@@ -190,6 +190,12 @@ void TDBGridInplaceEdit::ApplyEditorStyle(TInplaceEditStyleX Style) {
   Invalidate();
 }
 
+void TDBGridInplaceEdit::Invalidate() {
+  TCustomDBGridX* grid = DBGrid();
+  if (grid && grid->RowPanel()->Active()) TWinControl::Invalidate();
+  else TInplaceEdit::Invalidate();
+}
+
 bool TDBGridInplaceEdit::UsesCalculator() const {
   TColumnX* column = Column();
   return (FStyle == iesDropDownX || FStyle == iesAltDropDownX) && column &&
@@ -281,16 +287,22 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
   if (InTreeColumn()) takeFrom(grid->UseRightToLeftAlignment() ? Rect.Right : Rect.Left, TreeIndentShown() + 1);
 }
 
+TRect TDBGridInplaceEdit::TreeCellRect() {
+  TCustomDBGridX* grid = DBGrid();
+  TColumnX* column = Column();
+  if (!column) return TRect();
+  return grid->RowPanel()->Active() ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
+                                    : grid->PaintedCellRect(grid->Col(), grid->Row());
+}
+
 // The grid paints the indent from the start of the first visible column's cell, which columns
 // scrolled sideways by pixels move out of view, under the indicator: the editor starts at the
 // view's edge, past that part of the indent.
 Integer TDBGridInplaceEdit::TreeIndentHidden() {
   TCustomDBGridX* grid = DBGrid();
-  TColumnX* column = Column();
-  if (!column) return 0;
+  if (!Column()) return 0;
   const bool panel = grid->RowPanel()->Active();
-  const TRect cell = panel ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
-                           : grid->PaintedCellRect(grid->Col(), grid->Row());
+  const TRect cell = TreeCellRect();
   // Over grouped records the tree starts past the group bands the cell paints first.
   const Integer bands = !panel && grid->DataGrouping()->IsGroupingWorking() ? grid->GroupIndentWidth() : 0;
   const TRect bounds = BoundsRect();
@@ -906,21 +918,26 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const bool mirrored = grid->UseRightToLeftAlignment();
   const Integer mirror = 2 * left + ClientWidth();
   const auto place = [mirrored, mirror](const TRect& Band) { return mirrored ? MirroredAcross(mirror, Band) : Band; };
-  const TRect band(start, top, start + indent, top + ClientHeight());
+  // The tree is laid out on the whole row, as the cell has it where the client cuts the row short
+  // at the titles or at the bottom; the editor shows the part it covers.
+  const TRect cell = TreeCellRect();
+  const TRect band(start, cell.Top, start + indent, cell.Bottom);
   // The cell's indent shows the grid's colour, not the column's the text stands on.
   Canvas->Brush()->SetColor(grid->Color());
   Canvas->FillRect(place(band));
   grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
                        mirrored);
-  // The next record's closing line reaches up into this row's indent, where the grid shows it over
-  // the edited record's bottom; a group row below draws no tree.
+  // The next record's closing line reaches up into this row, where the grid shows it over the
+  // edited record's bottom: in the indent, or over the text where the next record stands deeper;
+  // a group row below draws no tree.
   if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
   const TRect next = grid->CellRect(grid->Col(), grid->Row() + 1);
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
-  if (next.IsEmpty() || nextIndex < 0 || grid->TreeNodeIndentOf(nextIndex) > indent) return;
+  if (next.IsEmpty() || nextIndex < 0) return;
   // Only what reaches above the next row lies inside the editor. The next row is laid out at its
   // whole height, as the grid paints it, even where the client's bottom cuts it short.
-  const TRect below(start, next.Top, start + indent, next.Top + grid->RowHeights(grid->Row() + 1));
+  const TRect below(start, next.Top, start + grid->TreeNodeIndentOf(nextIndex),
+                    next.Top + grid->RowHeights(grid->Row() + 1));
   grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
 }
 

@@ -46,6 +46,8 @@ public:
   // The input method the grid chose for the current column.
   void SetIme(TImeMode Mode, const String& Name);
   TImeMode ImeMode() const { return FImeMode; }
+  // In a row panel only the editor repaints, not the grid's whole-record cell under it.
+  void Invalidate() override;
   // The text and the edit key value of the grid follow the editor after the user deleted
   // part of a lookup or key-list text.
   void ResyncEditKey();
@@ -118,6 +120,9 @@ private:
   // The tree's indent stands on the side of the buttons: a column whose reading order differs
   // from the grid's.
   bool TreeBesideButtons() const;
+  // Where the grid paints the edited record's first column, whole, however far the client cuts
+  // it short: its cell, or its place in the row panel.
+  TRect TreeCellRect();
   // The part of the edited record's indent scrolled out of view before the editor's edge, and
   // the part the editor shows.
   Integer TreeIndentHidden();

@@ -151,6 +151,9 @@ void TCustomDBGridX::PressTreeIndent(Integer RecordIndex, bool OnButton) {
   // Another row's button takes the grid to that row's record: an open panel closes first, and
   // a panel that may not close keeps the tree as it is as well as the record.
   if (OnButton && RecordIndex != FMemTable->CurrentRecordIndex() && !CloseDetailPanelForMove()) return;
+  // Text typed into the editor reaches the field first: the data set's refresh reloads the
+  // editor from it.
+  FDataLink->UpdateRecord();
   TDataSet* dataSet = DataSet();
   const Integer topRow = TopRow();
   {

@@ -106,6 +106,8 @@ public:
   bool IsWindowShown() const;
   void FocusIfShown();
   bool EditCanModify() override;
+  // The editor, and the grid's area under it.
+  void Invalidate() override;
 
   void Dispatch(TMessage& Message) override;
 

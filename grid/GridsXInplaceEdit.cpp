@@ -39,6 +39,14 @@ void TInplaceEdit::LoadCellContents() {
 
 bool TInplaceEdit::IsWindowShown() const { return HandleAllocated() && Visible(); }
 
+void TInplaceEdit::Invalidate() {
+  TCustomMaskEdit::Invalidate();
+  if (!FGrid || !HandleAllocated()) return;
+  const TPoint topLeft = FGrid->ScreenToClient(ClientToScreen(TPoint(0, 0)));
+  const TRect under(topLeft.X, topLeft.Y, topLeft.X + ClientWidth(), topLeft.Y + ClientHeight());
+  FGrid->InvalidateRect(&under, false);
+}
+
 void TInplaceEdit::PlaceAt(const TRect& R, bool Redraw) {
   if (R.IsEmpty()) {
     HideEditWindow();

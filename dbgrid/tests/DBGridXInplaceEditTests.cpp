@@ -629,3 +629,23 @@ TEST(DBGridInplaceEdit, DeleteOverTheWholeTextOfAPlainListColumnDeletesIt) {
     EXPECT_EQ(editor->Text(), String()) << index;
   }
 }
+
+// Repainting the editor repaints the grid's area under it too, except in a row panel, where
+// the area belongs to the record's whole cell and only the editor repaints.
+TEST(DBGridInplaceEdit, RepaintingTheEditorRepaintsTheGridUnderItOutsideARowPanel) {
+  for (const bool rowPanel : {false, true}) {
+    TEditGridForm f;
+    f.Grid->RowPanel()->SetActive(rowPanel);
+    TDBGridInplaceEdit* editor = f.Edit(TEditGridForm::colName);
+    ASSERT_TRUE(editor->IsWindowShown()) << rowPanel;
+    QApplication::processEvents();
+    f.Grid->Update();
+    ASSERT_TRUE(f.Grid->PendingPaintRegion().isEmpty()) << rowPanel;
+    editor->Invalidate();
+    const TRect r = editor->BoundsRect();
+    const QRegion pending = f.Grid->PendingPaintRegion();
+    EXPECT_EQ(pending.contains(QRect(r.Left, r.Top, r.Width(), r.Height())), !rowPanel) << rowPanel;
+    EXPECT_EQ(pending.isEmpty(), rowPanel) << rowPanel;
+    EXPECT_FALSE(editor->PendingPaintRegion().isEmpty()) << rowPanel;
+  }
+}

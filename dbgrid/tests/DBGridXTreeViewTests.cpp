@@ -482,15 +482,32 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
           if (open.pixel(x, y) != closed.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
       EXPECT_EQ(differing, 0) << what << ": first at " << firstX - cell.Left << ", " << firstY - cell.Top
                               << " in the cell";
+      // A next record that stands deeper closes its indent with a line reaching up over the edited
+      // record's last two pixel rows, past the edited record's indent: over the text in the editor.
+      const Integer nextIndent =
+          g.Grid->TreeNodeIndentOf(g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(g.Grid->Row()) + 1));
+      if (!c.detailPanel && !c.narrow && !c.otherOrder && nextIndent > indent) {
+        const Integer x = mirrored ? cell.Right - nextIndent : cell.Left + nextIndent - 1;
+        ASSERT_EQ(closed.pixel(x, e.Bottom - 1) & 0xFFFFFF, 0xC0C0C0u) << what;
+        for (Integer y = e.Bottom - 2; y < e.Bottom; ++y)
+          EXPECT_EQ(open.pixel(x, y), closed.pixel(x, y)) << what << ": the next record's line, " << e.Bottom - y;
+      }
       if (id != 3) continue;
 
       g.Grid->SetEditorMode(true);
       QApplication::processEvents();
       ASSERT_TRUE(editor->Visible() != c.narrow) << what;
+      // Text typed before the press stays in the editor as the node opens or closes.
+      if (!c.narrow) {
+        dbgridtest::PressKey(editor, Qt::Key_End);
+        dbgridtest::PressKey(editor, Qt::Key_X, QStringLiteral("X"));
+      }
+      const String typed = editor->Text();
       const bool expanded = g.MemQuery.RecordNodeInfo(2).Expanded;
       const Integer y = c.narrow ? (cell.Top + cell.Bottom) / 2 : (e.Top + e.Bottom) / 2;
       ClickWhereShown(g.Grid, TPoint(mirrored ? cell.Right - 1 - 9 : cell.Left + 9, y));
       EXPECT_NE(g.MemQuery.RecordNodeInfo(2).Expanded, expanded) << what << ": the button toggles the node";
+      EXPECT_EQ(editor->Text(), typed) << what << ": the typed text stays";
       EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible() != c.narrow) << what;
       EXPECT_EQ(g.CurrentId(), 3) << what;
       EXPECT_EQ(g.Grid->LeftColOffset(), c.scrolled) << what;
@@ -522,6 +539,72 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       EXPECT_TRUE(g.Grid->EditorMode() && editor->Visible()) << what;
     }
   }
+}
+
+// An edited row the client cuts short, at its bottom or scrolled by pixels under the titles,
+// shows the part of its tree the editor covers where the cell has it: the tree is laid out on
+// the whole row, not on the part in view.
+TEST(TreeViewRows, TheEditorShowsACutRowsTreeWhereTheCellHasIt) {
+  enum TLayout { Plain, Grouped, RowPanel };
+  for (const TLayout layout : {Plain, Grouped, RowPanel})
+    for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft})
+      for (const bool underTitles : {false, true})
+        for (const Integer id : {3, 4}) {
+          const std::string what = std::string(layout == Plain ? "plain" : layout == Grouped ? "grouped" : "row panel") +
+                                   (direction == bdRightToLeft ? ", right to left" : ", left to right") +
+                                   (underTitles ? ", under the titles" : ", at the bottom") + ", record " +
+                                   std::to_string(id);
+          dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+          g.Grid->RowPanel()->SetActive(layout == RowPanel);
+          g.NameColumn()->SetIndex(0);
+          g.NameColumn()->SetWidth(160);
+          if (layout == Grouped) g.GroupByDepartment();
+          g.Grid->SetBiDiMode(direction);
+          g.Grid->VertScrollBar()->SetSmoothStep(underTitles);
+          g.GoTo(id);
+          g.Grid->SetFocus();
+          const Integer gridCol = g.Grid->ColumnToGridCol(0);
+          g.Grid->SetCol(gridCol);
+          QApplication::processEvents();
+          if (underTitles) {
+            g.Grid->SetTopRow(g.Grid->Row());
+            QApplication::processEvents();
+            g.Grid->ScrollByPixels(0, 7);
+          } else {
+            // The client ends half way down the row.
+            const TRect row = g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
+            g.Grid->SetHeight(g.Grid->Height() - g.Grid->ClientHeight() + row.Top + row.Height() / 2);
+          }
+          QApplication::processEvents();
+          const TRect shownRow = g.Grid->CellRect(gridCol, g.Grid->Row());
+          ASSERT_LT(shownRow.Height(), g.Grid->RowHeights(g.Grid->Row())) << what;
+          TRect cell = layout == RowPanel ? g.Grid->PanelColumnRect(gridCol, g.Grid->Row(), 0)
+                                          : g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
+          const bool mirrored = g.Grid->UseRightToLeftAlignment();
+          if (layout == Grouped) (mirrored ? cell.Right : cell.Left) += mirrored ? -g.Grid->GroupIndentWidth() : g.Grid->GroupIndentWidth();
+          dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+          QApplication::processEvents();
+          TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
+          ASSERT_TRUE(editor && editor->Visible()) << what;
+          const Integer indent = g.Grid->TreeNodeIndent();
+          const TRect indentBand = mirrored ? TRect(cell.Right - indent, cell.Top, cell.Right, cell.Bottom)
+                                            : TRect(cell.Left, cell.Top, cell.Left + indent, cell.Bottom);
+          TRect under;
+          ASSERT_TRUE(IntersectRect(under, indentBand, editor->BoundsRect())) << what;
+          const QImage open = dbgridtest::GrabClient(g.Grid);
+          g.Grid->SetEditorMode(false);
+          TEdit elsewhere(g.Form);
+          elsewhere.SetParent(g.Form);
+          elsewhere.SetFocus();
+          QApplication::processEvents();
+          const QImage closed = dbgridtest::GrabClient(g.Grid);
+          Integer differing = 0, firstX = -1, firstY = -1;
+          for (Integer y = under.Top; y < under.Bottom; ++y)
+            for (Integer x = under.Left; x < under.Right; ++x)
+              if (open.pixel(x, y) != closed.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+          EXPECT_EQ(differing, 0) << what << ": first at " << firstX - cell.Left << ", " << firstY - cell.Top
+                                  << " in the cell";
+        }
 }
 
 }  // namespace
