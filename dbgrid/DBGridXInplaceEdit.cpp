@@ -895,17 +895,12 @@ void TDBGridInplaceEdit::PaintImage(TCanvas* Canvas) {
   DrawImageCentered(Canvas, r, images, FImageIndex, false);
 }
 
-// The edited record's tree lines and button, in the indent the text leaves at the start of the
-// editor (at its right in a right-to-left grid), as the cell under it shows them.
-void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
-  if (!InTreeColumn()) return;
-  TCustomDBGridX* grid = DBGrid();
-  const Integer indent = grid->TreeNodeIndent();
-  if (indent <= 0) return;
-  // Drawn in the grid's client coordinates, where the editor lies over the cell: the dotted
-  // lines then keep the phase of the grid's own, wherever the editor stands.
+// Runs Draw with Canvas in the grid's client coordinates, where the editor lies over the cell:
+// the dotted lines then keep the phase of the grid's own, wherever the editor stands. Draw gets
+// the x where the edited record's indent starts, out of view as far as the cell is, and the
+// placing of a band laid out from the columns' start (mirrored in a right-to-left grid).
+void TDBGridInplaceEdit::DrawOverTheTreeColumn(TCanvas* Canvas, const TTreeDrawing& Draw) {
   const Integer left = Left(), top = Top();
-  // The indent starts where the cell does, out of view as far as the cell is.
   const Integer start = left - TreeIndentHidden();
   const Integer saved = Canvas->SaveState();
   TScopeGuard restore([Canvas, saved] { Canvas->RestoreState(saved); });
@@ -915,39 +910,61 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
   const bool clipped = Canvas->HasClipRegion();
   Canvas->SetWindowOrg(TPoint(left, top));
   if (clipped) Canvas->SelectClipRegion(&clip);
-  const bool mirrored = grid->UseRightToLeftAlignment();
+  const bool mirrored = DBGrid()->UseRightToLeftAlignment();
   const Integer mirror = 2 * left + ClientWidth();
-  const auto place = [mirrored, mirror](const TRect& Band) { return mirrored ? MirroredAcross(mirror, Band) : Band; };
-  // The tree is laid out on the whole row, as the cell has it where the client cuts the row short
-  // at the titles or at the bottom; the editor shows the part it covers.
-  const TRect cell = TreeCellRect();
-  const TRect band(start, cell.Top, start + indent, cell.Bottom);
-  // The cell's indent shows the grid's colour, not the column's the text stands on.
-  Canvas->Brush()->SetColor(grid->Color());
-  Canvas->FillRect(place(band));
-  grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(), place,
-                       mirrored);
-  // The next record's closing line reaches up into this row, where the grid shows it over the
-  // edited record's bottom: in the indent, or over the text where the next record stands deeper;
-  // a group row below draws no tree.
-  if (!grid->Options().Contains(dgRowLines) || grid->Row() + 1 >= grid->RowCount()) return;
+  Draw(start, [mirrored, mirror](const TRect& Band) { return mirrored ? MirroredAcross(mirror, Band) : Band; });
+}
+
+// The edited record's tree lines and button, in the indent the text leaves at the start of the
+// editor (at its right in a right-to-left grid), as the cell under it shows them.
+void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
+  if (!InTreeColumn()) return;
+  TCustomDBGridX* grid = DBGrid();
+  const Integer indent = grid->TreeNodeIndent();
+  if (indent <= 0) return;
+  DrawOverTheTreeColumn(Canvas, [&](Integer Start, const TBandPlacing& Place) {
+    // The tree is laid out on the whole row, as the cell has it where the client cuts the row
+    // short at the titles or at the bottom; the editor shows the part it covers.
+    const TRect cell = TreeCellRect();
+    const TRect band(Start, cell.Top, Start + indent, cell.Bottom);
+    // The cell's indent shows the grid's colour, not the column's the text stands on.
+    Canvas->Brush()->SetColor(grid->Color());
+    Canvas->FillRect(Place(band));
+    grid->DrawTreeIndent(Canvas, grid->MemTable()->CurrentRecordIndex(), band, band.Bottom, grid->TreeDotParity(),
+                         Place, grid->UseRightToLeftAlignment());
+  });
+}
+
+// The next record's closing line reaches up into the edited row, where the grid, painting the
+// next row after this one, shows it over the record's bottom: in the indent, or over the text
+// and the image where the next record stands deeper. A group row below draws no tree.
+void TDBGridInplaceEdit::PaintNextRecordsLine(TCanvas* Canvas) {
+  TCustomDBGridX* grid = DBGrid();
+  if (!InTreeColumn() || grid->TreeNodeIndent() <= 0 || !grid->Options().Contains(dgRowLines) ||
+      grid->Row() + 1 >= grid->RowCount())
+    return;
   const TRect next = grid->CellRect(grid->Col(), grid->Row() + 1);
   const Integer nextIndex = grid->RecordIndexOfDataRow(grid->DataRowOfGridRow(grid->Row()) + 1);
   if (next.IsEmpty() || nextIndex < 0) return;
-  // Only what reaches above the next row lies inside the editor. The next row is laid out at its
-  // whole height, as the grid paints it, even where the client's bottom cuts it short.
-  const TRect below(start, next.Top, start + grid->TreeNodeIndentOf(nextIndex),
-                    next.Top + grid->RowHeights(grid->Row() + 1));
-  grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), place, mirrored);
+  DrawOverTheTreeColumn(Canvas, [&](Integer Start, const TBandPlacing& Place) {
+    // Only what reaches above the next row lies inside the editor. The next row is laid out at
+    // its whole height, as the grid paints it, even where the client's bottom cuts it short.
+    const TRect below(Start, next.Top, Start + grid->TreeNodeIndentOf(nextIndex),
+                      next.Top + grid->RowHeights(grid->Row() + 1));
+    grid->DrawTreeIndent(Canvas, nextIndex, below, below.Bottom, grid->TreeDotParity(), Place,
+                         grid->UseRightToLeftAlignment());
+  });
 }
 
 // The edit control fills its whole window when it paints, so the marks and the image go
-// on top of it, where its text never reaches.
+// on top of it, where its text never reaches; the next record's line goes last, as the grid
+// paints the next row after this one.
 void TDBGridInplaceEdit::PaintWindow(TCanvas* Canvas) {
   TInplaceEdit::PaintWindow(Canvas);
   PaintTreeIndent(Canvas);
   PaintRequiredMark(Canvas);
   PaintImage(Canvas);
+  PaintNextRecordsLine(Canvas);
 }
 
 // The text cursor only where text can be typed: the arrow over the image and the buttons.

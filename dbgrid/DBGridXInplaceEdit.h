@@ -127,8 +127,13 @@ private:
   // the part the editor shows.
   Integer TreeIndentHidden();
   Integer TreeIndentShown();
+  using TBandPlacing = std::function<TRect(const TRect&)>;
+  using TTreeDrawing = std::function<void(Integer Start, const TBandPlacing& Place)>;
+  void DrawOverTheTreeColumn(TCanvas* Canvas, const TTreeDrawing& Draw);
   // The edited record's tree lines and button in the editor's indent.
   void PaintTreeIndent(TCanvas* Canvas);
+  // What the next record's tree shows over the edited record's bottom.
+  void PaintNextRecordsLine(TCanvas* Canvas);
   // Client x X lies on the edited record's tree button.
   bool OnTreeButton(Integer X);
   void ActivateEditorIme();

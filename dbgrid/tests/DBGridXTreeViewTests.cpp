@@ -607,6 +607,56 @@ TEST(TreeViewRows, TheEditorShowsACutRowsTreeWhereTheCellHasIt) {
         }
 }
 
+// A next record that stands deeper closes its indent with a line over the edited record's
+// bottom, which the grid paints after the record's cell: over its image too, in the editor as in
+// the cell.
+TEST(TreeViewRows, TheNextRecordsLineCrossesTheEditorsImageAsItCrossesTheCells) {
+  for (const TBiDiMode direction : {bdLeftToRight, bdRightToLeft}) {
+    const char* what = direction == bdRightToLeft ? "right to left" : "left to right";
+    dbgridtest::TRowModeGrid g(dbgridtest::TRowModeCase::TreeView);
+    // An image wide enough to reach the next record's line past the edited record's indent.
+    TImageList images(nullptr);
+    images.SetSize(20, 16);
+    TBitmap red(20, 16);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect(0, 0, 20, 16));
+    for (Integer i = 0; i < 2; ++i) images.Add(&red, nullptr);
+    TColumnX* name = g.NameColumn();
+    name->SetIndex(0);
+    name->SetWidth(160);
+    name->SetImageList(&images);
+    name->SetShowImageAndText(true);
+    name->SetNotInKeyListIndex(1);
+    g.Grid->SetBiDiMode(direction);
+    g.GoTo(3);
+    g.Grid->SetFocus();
+    const Integer gridCol = g.Grid->ColumnToGridCol(0);
+    g.Grid->SetCol(gridCol);
+    dbgridtest::PressKey(g.Grid, Qt::Key_F2);
+    QApplication::processEvents();
+    TDBGridInplaceEdit* editor = g.Grid->DBInplaceEditor();
+    ASSERT_TRUE(editor && editor->Visible() && editor->ImageIndex() == 1) << what;
+    const Integer nextIndent =
+        g.Grid->TreeNodeIndentOf(g.Grid->RecordIndexOfDataRow(g.Grid->DataRowOfGridRow(g.Grid->Row()) + 1));
+    ASSERT_GT(nextIndent, g.Grid->TreeNodeIndent()) << what;
+    const TRect cell = g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
+    const Integer x = g.Grid->UseRightToLeftAlignment() ? cell.Right - nextIndent : cell.Left + nextIndent - 1;
+    const TRect e = editor->BoundsRect();
+    const QImage open = dbgridtest::GrabClient(g.Grid);
+    g.Grid->SetEditorMode(false);
+    TEdit elsewhere(g.Form);
+    elsewhere.SetParent(g.Form);
+    elsewhere.SetFocus();
+    QApplication::processEvents();
+    const QImage closed = dbgridtest::GrabClient(g.Grid);
+    // The image stands in the line's column, whose fill runs down to the line.
+    ASSERT_EQ(closed.pixel(x, (e.Top + e.Bottom) / 2) & 0xFFFFFF, 0xFF0000u) << what;
+    ASSERT_EQ(closed.pixel(x, e.Bottom - 1) & 0xFFFFFF, 0xC0C0C0u) << what;
+    for (Integer y = e.Bottom - 2; y < e.Bottom; ++y)
+      EXPECT_EQ(open.pixel(x, y), closed.pixel(x, y)) << what << ", " << e.Bottom - y << " above the bottom";
+  }
+}
+
 }  // namespace
 
 TEST_F(TreeView, TreeLinesWithRowLinesPaintThroughABuffer) {
