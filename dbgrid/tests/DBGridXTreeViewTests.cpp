@@ -541,6 +541,18 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
   }
 }
 
+// The grid's client with the editor open, then with it closed and the focus elsewhere, where the
+// edited cell shows the colours the editor had.
+std::pair<QImage, QImage> GrabEditorOpenThenClosed(dbgridtest::TRowModeGrid& G) {
+  const QImage open = dbgridtest::GrabClient(G.Grid);
+  G.Grid->SetEditorMode(false);
+  TEdit elsewhere(G.Form);
+  elsewhere.SetParent(G.Form);
+  elsewhere.SetFocus();
+  QApplication::processEvents();
+  return {open, dbgridtest::GrabClient(G.Grid)};
+}
+
 // An edited row the client cuts short, at its bottom or scrolled by pixels under the titles,
 // shows the part of its tree the editor covers where the cell has it: the tree is laid out on
 // the whole row, not on the part in view.
@@ -591,13 +603,7 @@ TEST(TreeViewRows, TheEditorShowsACutRowsTreeWhereTheCellHasIt) {
                                             : TRect(cell.Left, cell.Top, cell.Left + indent, cell.Bottom);
           TRect under;
           ASSERT_TRUE(IntersectRect(under, indentBand, editor->BoundsRect())) << what;
-          const QImage open = dbgridtest::GrabClient(g.Grid);
-          g.Grid->SetEditorMode(false);
-          TEdit elsewhere(g.Form);
-          elsewhere.SetParent(g.Form);
-          elsewhere.SetFocus();
-          QApplication::processEvents();
-          const QImage closed = dbgridtest::GrabClient(g.Grid);
+          const auto [open, closed] = GrabEditorOpenThenClosed(g);
           Integer differing = 0, firstX = -1, firstY = -1;
           for (Integer y = under.Top; y < under.Bottom; ++y)
             for (Integer x = under.Left; x < under.Right; ++x)
@@ -642,13 +648,7 @@ TEST(TreeViewRows, TheNextRecordsLineCrossesTheEditorsImageAsItCrossesTheCells) 
     const TRect cell = g.Grid->PaintedCellRect(gridCol, g.Grid->Row());
     const Integer x = g.Grid->UseRightToLeftAlignment() ? cell.Right - nextIndent : cell.Left + nextIndent - 1;
     const TRect e = editor->BoundsRect();
-    const QImage open = dbgridtest::GrabClient(g.Grid);
-    g.Grid->SetEditorMode(false);
-    TEdit elsewhere(g.Form);
-    elsewhere.SetParent(g.Form);
-    elsewhere.SetFocus();
-    QApplication::processEvents();
-    const QImage closed = dbgridtest::GrabClient(g.Grid);
+    const auto [open, closed] = GrabEditorOpenThenClosed(g);
     // The image stands in the line's column, whose fill runs down to the line.
     ASSERT_EQ(closed.pixel(x, (e.Top + e.Bottom) / 2) & 0xFFFFFF, 0xFF0000u) << what;
     ASSERT_EQ(closed.pixel(x, e.Bottom - 1) & 0xFFFFFF, 0xC0C0C0u) << what;
