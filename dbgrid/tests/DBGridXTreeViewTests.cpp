@@ -324,6 +324,17 @@ TEST(TreeViewRows, GroupedTreeRowLinesStandOnTheRecordsLastLine) {
   }
 }
 
+// A and B agree over R; else how many pixels differ, and where the first lies in Cell.
+::testing::AssertionResult SamePixelsIn(const QImage& A, const QImage& B, const TRect& R, const TRect& Cell) {
+  Integer differing = 0, firstX = -1, firstY = -1;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x)
+      if (A.pixel(x, y) != B.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX - Cell.Left << ", "
+                                       << firstY - Cell.Top << " in the cell";
+}
+
 // A click at client point P of Grid, through the window that lies there: the open editor's
 // where it covers the point, else the grid's.
 void ClickWhereShown(TCustomDBGridX* Grid, TPoint P) {
@@ -476,12 +487,7 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       elsewhere.SetFocus();
       const QImage closed = c.detailPanel ? closedFocused : dbgridtest::GrabClient(g.Grid);
       g.Grid->SetFocus();
-      Integer differing = 0, firstX = -1, firstY = -1;
-      for (Integer y = under.Top; y < under.Bottom; ++y)
-        for (Integer x = under.Left; x < under.Right; ++x)
-          if (open.pixel(x, y) != closed.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
-      EXPECT_EQ(differing, 0) << what << ": first at " << firstX - cell.Left << ", " << firstY - cell.Top
-                              << " in the cell";
+      EXPECT_TRUE(SamePixelsIn(open, closed, under, cell)) << what;
       // A next record that stands deeper closes its indent with a line reaching up over the edited
       // record's last two pixel rows, past the edited record's indent: over the text in the editor.
       const Integer nextIndent =
@@ -604,12 +610,7 @@ TEST(TreeViewRows, TheEditorShowsACutRowsTreeWhereTheCellHasIt) {
           TRect under;
           ASSERT_TRUE(IntersectRect(under, indentBand, editor->BoundsRect())) << what;
           const auto [open, closed] = GrabEditorOpenThenClosed(g);
-          Integer differing = 0, firstX = -1, firstY = -1;
-          for (Integer y = under.Top; y < under.Bottom; ++y)
-            for (Integer x = under.Left; x < under.Right; ++x)
-              if (open.pixel(x, y) != closed.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
-          EXPECT_EQ(differing, 0) << what << ": first at " << firstX - cell.Left << ", " << firstY - cell.Top
-                                  << " in the cell";
+          EXPECT_TRUE(SamePixelsIn(open, closed, under, cell)) << what;
         }
 }
 
