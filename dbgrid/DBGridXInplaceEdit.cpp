@@ -927,6 +927,8 @@ void TDBGridInplaceEdit::PaintTreeIndent(TCanvas* Canvas) {
     // short at the titles or at the bottom; the editor shows the part it covers.
     const TRect cell = TreeCellRect();
     const TRect band(Start, cell.Top, Start + indent, cell.Bottom);
+    // A box's dotted arm runs a pixel past the indent, where the cell paints its content over it.
+    Canvas->IntersectClipRect(Place(band));
     // The cell's indent shows the grid's colour, not the column's the text stands on.
     Canvas->Brush()->SetColor(grid->Color());
     Canvas->FillRect(Place(band));

@@ -488,6 +488,11 @@ TEST(TreeViewRows, TheEditorShowsTheEditedRecordsTreeAsTheCellDoesAndItsButtonTo
       const QImage closed = c.detailPanel ? closedFocused : dbgridtest::GrabClient(g.Grid);
       g.Grid->SetFocus();
       EXPECT_TRUE(SamePixelsIn(open, closed, under, cell)) << what;
+      // The content starts right past the indent, where the tree leaves nothing of its own.
+      if (!c.detailPanel && !c.narrow && !c.otherOrder) {
+        const Integer x = mirrored ? shown.Left - 1 : shown.Right;
+        EXPECT_TRUE(SamePixelsIn(open, closed, TRect(x, e.Top, x + 1, e.Bottom), cell)) << what << ": past the indent";
+      }
       // A next record that stands deeper closes its indent with a line reaching up over the edited
       // record's last two pixel rows, past the edited record's indent: over the text in the editor.
       const Integer nextIndent =
