@@ -641,6 +641,9 @@ public:
   // 18 pixels per node level of the record (of the current record for TreeNodeIndent).
   Integer TreeNodeIndentOf(Integer RecordIndex) const;
   Integer TreeNodeIndent() const;
+  // The group bands a record's first visible column starts with, before its tree: none in a
+  // row panel, which lays its first column out past them itself.
+  Integer GroupBandsBeforeTree() const;
   // How far right of its cell the first visible column's content starts in data row DataRow:
   // past the group indent, the record's tree indent and the detail button.
   Integer FirstColumnIndent(Integer DataRow) const;
@@ -1039,6 +1042,9 @@ public:
   // Where column DataCol shows in grid row ARow: its panel cell with the row panel, else its
   // grid cell.
   TRect ColumnCellRect(Integer DataCol, Integer ARow);
+  // Where column DataCol's cell in grid cell (ACol, ARow) is painted, whole however far it is
+  // scrolled out of view: its place in the row panel, else the grid cell.
+  TRect PaintedColumnRect(Integer ACol, Integer ARow, Integer DataCol);
   // Whether the cell of column DataCol in grid column ACol lies in the current (or the
   // pointer's hot) column: with the row panel one grid cell holds every column, so there the
   // data column decides.

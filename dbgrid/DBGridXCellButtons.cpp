@@ -83,8 +83,7 @@ bool TCustomDBGridX::InCellButtonsStrip(TColumnX* Column, TGridCoord At, const T
 }
 
 bool TCustomDBGridX::OnCellButtonsStrip(TColumnX* Column, TGridCoord At, TPoint P) {
-  const TRect painted =
-      FRowPanel->Active() ? PanelColumnRect(At.X, At.Y, Column->Index()) : PaintedCellRect(At.X, At.Y);
+  const TRect painted = PaintedColumnRect(At.X, At.Y, Column->Index());
   // The buttons are painted at the cell's far end, which a right-to-left grid mirrors.
   return PtInRect(painted, P) &&
          InCellButtonsStrip(Column, At, painted, painted.Left + FromCellStart(painted, P.X));

@@ -277,8 +277,7 @@ Integer TCustomDBGridX::DataCellButtonAtPoint(TGridCoord Cell, TPoint P) {
   if (!ShowsEditButtons(column, currentRow, currentRow && column->Index() == SelectedIndex())) return -1;
   // The buttons are painted at the far end of the cell as painted, which a right-to-left grid
   // mirrors.
-  const TRect cell = FRowPanel->Active() ? PanelColumnRect(Cell.X, Cell.Y, column->Index())
-                                         : PaintedCellRect(Cell.X, Cell.Y);
+  const TRect cell = PaintedColumnRect(Cell.X, Cell.Y, column->Index());
   return CellButtonAtPoint(column, Cell, cell, TPoint(cell.Left + FromCellStart(cell, P.X), P.Y));
 }
 

@@ -288,11 +288,8 @@ void TDBGridInplaceEdit::TextRect(TRect& Rect) {
 }
 
 TRect TDBGridInplaceEdit::TreeCellRect() {
-  TCustomDBGridX* grid = DBGrid();
   TColumnX* column = Column();
-  if (!column) return TRect();
-  return grid->RowPanel()->Active() ? grid->PanelColumnRect(grid->Col(), grid->Row(), column->Index())
-                                    : grid->PaintedCellRect(grid->Col(), grid->Row());
+  return column ? DBGrid()->PaintedColumnRect(DBGrid()->Col(), DBGrid()->Row(), column->Index()) : TRect();
 }
 
 // The grid paints the indent from the start of the first visible column's cell, which columns
@@ -301,10 +298,9 @@ TRect TDBGridInplaceEdit::TreeCellRect() {
 Integer TDBGridInplaceEdit::TreeIndentHidden() {
   TCustomDBGridX* grid = DBGrid();
   if (!Column()) return 0;
-  const bool panel = grid->RowPanel()->Active();
   const TRect cell = TreeCellRect();
   // Over grouped records the tree starts past the group bands the cell paints first.
-  const Integer bands = !panel && grid->DataGrouping()->IsGroupingWorking() ? grid->GroupIndentWidth() : 0;
+  const Integer bands = grid->GroupBandsBeforeTree();
   const TRect bounds = BoundsRect();
   return std::max<Integer>(0, grid->UseRightToLeftAlignment() ? cell.Right - bands - bounds.Right
                                                               : bounds.Left - cell.Left - bands);

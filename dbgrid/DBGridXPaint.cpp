@@ -647,7 +647,7 @@ void TCustomDBGridX::PaintDataCell(Integer ACol, Integer ARow, Integer DataCol, 
   // The first visible column leads with the row's group bands (the row panel makes room for
   // them itself), its tree lines and its expand button: only in a row that shows a record.
   const bool firstVisible = IsFirstVisibleColumn(DataCol);
-  if (firstVisible && !FRowPanel->Active() && FDataGrouping->IsGroupingWorking() && FGroupIndentWidth > 0) {
+  if (firstVisible && GroupBandsBeforeTree() > 0) {
     PaintGroupIndent(DataRow, R, FDataGrouping->ActiveLevelCount());
     canvas->Brush()->SetColor(column->Color());
     R.Bottom -= 1;

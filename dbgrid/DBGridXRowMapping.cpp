@@ -235,6 +235,10 @@ TRect TCustomDBGridX::ColumnCellRect(Integer DataCol, Integer ARow) {
   return PanelColumnRect(FIndicatorColCount, ARow, DataCol);
 }
 
+TRect TCustomDBGridX::PaintedColumnRect(Integer ACol, Integer ARow, Integer DataCol) {
+  return FRowPanel->Active() ? PanelColumnRect(ACol, ARow, DataCol) : PaintedCellRect(ACol, ARow);
+}
+
 bool TCustomDBGridX::CellInCurrentColumn(Integer ACol, Integer DataCol) const {
   return FRowPanel->Active() ? DataCol == FRowPanelColumn : ACol == Col();
 }

@@ -19,17 +19,19 @@ Integer TCustomDBGridX::TreeNodeIndent() const {
   return TreeViewShown() ? TreeNodeIndentOf(FMemTable->CurrentRecordIndex()) : 0;
 }
 
+Integer TCustomDBGridX::GroupBandsBeforeTree() const {
+  return FDataGrouping->IsGroupingWorking() && !FRowPanel->Active() ? FGroupIndentWidth : 0;
+}
+
 Integer TCustomDBGridX::FirstColumnIndent(Integer DataRow) const {
   const Integer button = FRowDetailPanel->Active() ? DetailButtonWidth : 0;
-  // The row panel lays its first column out past the group indent itself.
-  const Integer group = FDataGrouping->IsGroupingWorking() && !FRowPanel->Active() ? FGroupIndentWidth : 0;
-  return group + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
+  return GroupBandsBeforeTree() + TreeNodeIndentOf(RecordIndexOfDataRow(DataRow)) + button;
 }
 
 TRect TCustomDBGridX::FirstColumnContent(Integer DataRow, const TRect& R) const {
   TRect content = R;
   content.Left += FirstColumnIndent(DataRow);
-  if (FDataGrouping->IsGroupingWorking() && !FRowPanel->Active() && FGroupIndentWidth > 0) content.Bottom -= 1;
+  if (GroupBandsBeforeTree() > 0) content.Bottom -= 1;
   return content;
 }
 
@@ -137,7 +139,7 @@ bool TCustomDBGridX::HandleTreeButtonClick(Integer X, Integer Y, bool CheckOnly)
     x = *offset;
   } else {
     if (!IsFirstVisibleColumn(dataCol)) return false;
-    x = FromCellStart(r, X) - (FDataGrouping->IsGroupingWorking() ? FGroupIndentWidth : 0);
+    x = FromCellStart(r, X) - GroupBandsBeforeTree();
   }
   const Integer recordIndex = RecordIndexOfDataRow(dataRow);
   const Integer indent = TreeNodeIndentOf(recordIndex);
