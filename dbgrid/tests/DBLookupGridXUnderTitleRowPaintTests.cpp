@@ -13,7 +13,7 @@ TColor Inverted(TColor Color) { return dbgridtest::Rgb(Color) ^ 0xFFFFFF; }
 
 // The dots of the box run along the row's top and bottom through every cell and down both
 // ends of the row.
-TEST(DBLookupGridSpecRowPaint, TheSelectedRowsFocusBoxGoesAroundTheWholeRow) {
+TEST(DBLookupGridUnderTitleRowPaint, TheSelectedRowsFocusBoxGoesAroundTheWholeRow) {
   TLookupForm f;
   TADOQuery three;
   three.SetConnection(&f.Connection);
@@ -46,7 +46,7 @@ TEST(DBLookupGridSpecRowPaint, TheSelectedRowsFocusBoxGoesAroundTheWholeRow) {
 }
 
 // A column's own special-row font does not change the font the row is painted in.
-TEST(DBLookupGridSpecRowPaint, TheRowIsPaintedInTheSpecialRowsFont) {
+TEST(DBLookupGridUnderTitleRowPaint, TheRowIsPaintedInTheSpecialRowsFont) {
   TLookupForm f;
   f.Lookup->SetListField(QStringLiteral("title"));
   TSpecRowX* row = f.Lookup->SpecRow();
@@ -68,7 +68,7 @@ TEST(DBLookupGridSpecRowPaint, TheRowIsPaintedInTheSpecialRowsFont) {
 
 // Over a lookup field the result field gives the key's text wherever it stands among the list
 // fields, also the special row's text while that row is selected.
-TEST(DBLookupGridSpecRowPaint, OverALookupFieldTheKeysTextIsReadInTheResultFieldsColumn) {
+TEST(DBLookupGridUnderTitleRowPaint, OverALookupFieldTheKeysTextIsReadInTheResultFieldsColumn) {
   TLookupForm f;
   f.Lookup->SetListSource(nullptr);
   f.Lookup->SetKeyField(QString());
@@ -89,7 +89,7 @@ TEST(DBLookupGridSpecRowPaint, OverALookupFieldTheKeysTextIsReadInTheResultField
 
 // The special row's text stands on the side of the data rows' text, in a grid read from left
 // to right and in one read from right to left.
-TEST(DBLookupGridSpecRowPaint, TheTextStandsOnTheSideOfTheDataRowsText) {
+TEST(DBLookupGridUnderTitleRowPaint, TheTextStandsOnTheSideOfTheDataRowsText) {
   for (dbgridtest::TRowModeCase mode : dbgridtest::ListModes) {
     for (const TBiDiMode bidi : {bdLeftToRight, bdRightToLeft}) {
       TLookupForm f(mode);
