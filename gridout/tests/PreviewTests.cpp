@@ -59,6 +59,19 @@ QString RunTool(const QString& Program, const QStringList& Args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The desktop's wheel lines set to Lines while it lives, so that a test counts a turn's lines
+// whatever the desktop says.
+class TWheelLinesSetting {
+public:
+  explicit TWheelLinesSetting(int Lines) : FBefore(QApplication::wheelScrollLines()) {
+    QApplication::setWheelScrollLines(Lines);
+  }
+  ~TWheelLinesSetting() { QApplication::setWheelScrollLines(FBefore); }
+
+private:
+  int FBefore;
+};
+
 }  // namespace
 
 TEST(PrinterPreview, PageCountsFollowTheRecordingAndANewDocumentDiscardsTheOld) {
@@ -197,6 +210,7 @@ TEST(PreviewBox, ClickZoomsInAndOutAndDraggingStopsAtTheLimits) {
 }
 
 TEST(PreviewBox, TheWheelTurnsPagesThatFitAndScrollsOthers) {
+  const TWheelLinesSetting lines(3);
   BoxOnForm f(600, 500);
   TPreviewBox* box = f.Box;
   Record(box->Preview(), 3);
@@ -218,6 +232,7 @@ TEST(PreviewBox, TheWheelTurnsPagesThatFitAndScrollsOthers) {
 // Qt joins a fast spin's notches into one event and splits a fine wheel's notch into several:
 // each whole turn is one step, however the events carry it.
 TEST(PreviewBox, EveryWholeTurnOfTheWheelIsOneStep) {
+  const TWheelLinesSetting lines(3);
   struct Case { const char* Name; Integer ScaleMode; std::vector<int> Deltas; Integer Page, Steps; };
   for (const Case& C : std::initializer_list<Case>{{"two turns down at once", 9, {-240}, 3, 0},
                                                    {"two half turns down", 9, {-60, -60}, 2, 0},
@@ -243,11 +258,9 @@ TEST(PreviewBox, EveryWholeTurnOfTheWheelIsOneStep) {
 
 // One turn scrolls by the desktop's wheel lines, scaled with the zoom.
 TEST(PreviewBox, AWheelTurnScrollsTheDesktopsWheelLinesAtTheZoom) {
-  const int before = QApplication::wheelScrollLines();
-  TScopeGuard restore([before] { QApplication::setWheelScrollLines(before); });
   struct Case { Integer ScaleMode, Lines, Percent; };
   for (const Case& C : std::initializer_list<Case>{{3, 5, 100}, {2, 2, 150}, {1, 7, 200}}) {
-    QApplication::setWheelScrollLines(C.Lines);
+    const TWheelLinesSetting lines(C.Lines);
     BoxOnForm f(600, 500);
     TPreviewBox* box = f.Box;
     Record(box->Preview(), 2);
